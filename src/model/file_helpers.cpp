@@ -1,0 +1,197 @@
+#include "model/file_helpers.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "platform/sys/files.h"
+#include "platform/sys/paths.h"
+#include "platform/sys/text.h"
+#include "platform/ui/ui.h"
+
+namespace fs = std::filesystem;
+
+const std::array<ImageFileType, 8> g_imageFileTypes = {{
+    {true, true, "Supported files", "*.bmp;*.gif;*.jpg;*.jpeg;*.png;*.ico;*.tif;*.tiff;*.wmf;*.emf"},
+    {true, true, "BMP files", "*.bmp"},
+    {true, true, "GIF files", "*.gif"},
+    {true, true, "JPG files", "*.jpg;*.jpeg"},
+    {true, true, "PNG files", "*.png"},
+    {true, true, "TIF files", "*.tif;*.tiff"},
+    {true, true, "ICON files", "*.ico"},
+    {true, false, "WMF EMF files", "*.wmf;*.emf"},
+}};
+
+std::string GetProgramFolder() { return sys::ProgramFolder(); }
+
+namespace {
+
+bool StartsWith(const std::string& data, std::string_view magic) {
+    return data.size() >= magic.size() && std::memcmp(data.data(), magic.data(), magic.size()) == 0;
+}
+
+std::uint32_t Le32(const std::string& d, std::size_t at) {
+    auto b = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(d[at + i])); };
+    return b(0) | (b(1) << 8) | (b(2) << 16) | (b(3) << 24);
+}
+
+}  // namespace
+
+bool IsImageFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::string head(64, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    using namespace std::string_view_literals;
+    if (StartsWith(head, "BM"sv) && head.size() >= 26) return true;
+    if (StartsWith(head, "GIF87a"sv) || StartsWith(head, "GIF89a"sv)) return true;
+    if (StartsWith(head, "\xFF\xD8\xFF"sv)) return true;
+    if (StartsWith(head, "\x89PNG\r\n\x1A\n"sv)) return true;
+    if (StartsWith(head, "II*\0"sv) || StartsWith(head, "MM\0*"sv)) return true;
+    if (StartsWith(head, "\xD7\xCD\xC6\x9A"sv)) return true;  // placeable WMF
+    if ((StartsWith(head, "\x01\x00\x09\x00"sv) || StartsWith(head, "\x02\x00\x09\x00"sv)) && head.size() >= 18)
+        return true;  // plain WMF header
+    if (head.size() >= 44 && Le32(head, 0) == 1 && std::memcmp(head.data() + 40, " EMF", 4) == 0) return true;
+    if (StartsWith(head, "\0\0\1\0"sv) && head.size() >= 22 && (head[4] != 0 || head[5] != 0)) return true;  // ICO
+    return false;
+}
+
+std::string BuildImageFileFilter(bool forOpen) {
+    std::string filter;
+    for (const ImageFileType& row : g_imageFileTypes) {
+        if (!(forOpen ? row.readable : row.writable)) continue;
+        std::string lower = row.patterns;
+        std::string upper = lower;
+        for (char& c : upper)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (!filter.empty()) filter += '|';
+        filter += row.description;
+        filter += '|';
+        filter += lower;
+        filter += ';';
+        filter += upper;
+    }
+    return filter;
+}
+
+std::string GetFileExtension(std::string_view path) {
+    std::size_t dot = path.rfind('.');
+    return dot == std::string_view::npos ? std::string() : std::string(path.substr(dot + 1));
+}
+
+int GetImageTypeFromExtension(std::string_view ext) {
+    struct Row {
+        const char* names[3];
+        int type;
+    };
+    static const Row rows[] = {
+        {{"bmp"}, kImageTypeBmp},          {{"jpg", "jpeg"}, kImageTypeJpeg}, {{"gif"}, kImageTypeGif},
+        {{"png"}, kImageTypePng},          {{"ico"}, kImageTypeIco},          {{"tiff", "tif"}, kImageTypeTiff},
+        {{"tga"}, kImageTypeTga},          {{"pcx"}, kImageTypePcx},          {{"wbmp"}, kImageTypeWbmp},
+        {{"wmf", "emf"}, kImageTypeWmf},   {{"jp2", "j2k"}, kImageTypeJp2},   {{"jpc", "j2c"}, kImageTypeJpc},
+        {{"pgx"}, kImageTypePgx},          {{"ras"}, kImageTypeRas},          {{"pnm", "pgm", "ppm"}, kImageTypePnm},
+    };
+    for (const Row& row : rows)
+        for (const char* name : row.names)
+            if (name && ext == name) return row.type;
+    return kImageTypeUnknown;
+}
+
+namespace {
+
+void DeleteContents(const fs::path& folder) {
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        const fs::path& child = it->path();
+        std::error_code sec;
+        fs::file_status st = fs::symlink_status(child, sec);
+        if (!sec && fs::is_directory(st)) {
+            DeleteContents(child);
+            fs::remove(child, sec);
+        } else {
+            fs::remove(child, sec);  // a file, or a link itself: never what it points to
+        }
+    }
+}
+
+}  // namespace
+
+int DeleteFolderTree(const std::string& folder) {
+    std::error_code ec;
+    fs::file_status st = fs::symlink_status(folder, ec);
+    if (ec || !fs::is_directory(st)) return 0;
+    DeleteContents(folder);
+    if (fs::remove(folder, ec) && !ec) return 1;
+    fs::remove(folder, ec);
+    return 0;
+}
+
+std::string FormatFileSize(std::int64_t size) {
+    char text[32];
+    if (size < 0 || size == 0) {
+        std::snprintf(text, sizeof text, "0%s", "KB");
+    } else if (size > (std::int64_t{1} << 30)) {
+        std::snprintf(text, sizeof text, "%d%s", static_cast<int>(size >> 30), "GB");
+    } else if (size > (std::int64_t{1} << 20)) {
+        std::snprintf(text, sizeof text, "%d%s", static_cast<int>(size >> 20), "MB");
+    } else if (size > 1024) {
+        std::snprintf(text, sizeof text, "%d%s", static_cast<int>(size >> 10), "KB");
+    } else {
+        std::snprintf(text, sizeof text, "1%s", "KB");
+    }
+    return text;
+}
+
+namespace {
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    return s;
+}
+
+// The value of key in section of an INI text; section and key compare without case.
+std::string IniValue(std::string_view text, std::string_view section, std::string_view key) {
+    bool inSection = false;
+    const std::string wantSection = sys::AsciiLower(section), wantKey = sys::AsciiLower(key);
+    while (!text.empty()) {
+        std::size_t eol = text.find('\n');
+        std::string_view line = Trim(text.substr(0, eol));
+        text = eol == std::string_view::npos ? std::string_view() : text.substr(eol + 1);
+        if (line.empty() || line.front() == ';') continue;
+        if (line.front() == '[') {
+            std::size_t close = line.find(']');
+            inSection = close != std::string_view::npos && sys::AsciiLower(Trim(line.substr(1, close - 1))) == wantSection;
+            continue;
+        }
+        std::size_t eq = line.find('=');
+        if (!inSection || eq == std::string_view::npos) continue;
+        if (sys::AsciiLower(Trim(line.substr(0, eq))) != wantKey) continue;
+        std::string_view value = Trim(line.substr(eq + 1));
+        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+            value = value.substr(1, value.size() - 2);
+        return std::string(value);
+    }
+    return {};
+}
+
+}  // namespace
+
+int ReadLinkIni(const std::string& key, std::string& value) {
+    const std::string path = sys::JoinPath(GetProgramFolder(), "link.ini");
+    std::string text;
+    if (!sys::ReadWholeFile(path, text)) {
+        ui::MessageBox("Could not find file " + path + "!");
+        return 1;
+    }
+    value = std::string(sys::Utf8Prefix(IniValue(text, "Link", key), 255));
+    if (value.empty()) {
+        ui::MessageBox("File " + path + " is incorrect!");
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <condition_variable>
+#include <mutex>
+
+namespace sys {
+
+/// An event that releases one waiter and then resets itself.
+class AutoResetEvent {
+public:
+    static constexpr int kInfinite = -1;
+
+    explicit AutoResetEvent(bool initiallySet = false) : m_set(initiallySet) {}
+    AutoResetEvent(const AutoResetEvent&) = delete;
+    AutoResetEvent& operator=(const AutoResetEvent&) = delete;
+
+    void Set();
+    void Reset();
+    /// Waits until the event is set (and resets it), or the timeout in milliseconds ends.
+    /// Returns true when the event was set. A timeout of 0 only tests it.
+    bool Wait(int timeoutMs = kInfinite);
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    bool m_set;
+};
+
+}  // namespace sys

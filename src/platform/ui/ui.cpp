@@ -1,0 +1,33 @@
+#include "platform/ui/ui.h"
+
+#include <atomic>
+#include <cstdio>
+
+namespace ui {
+namespace {
+
+class HeadlessUserInterface final : public UserInterface {
+public:
+    int MessageBox(const std::string& text, const std::string& caption, unsigned style) override {
+        std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
+        switch (style & 0xF) {
+            case kYesNo:
+            case kYesNoCancel: return kResultYes;
+            default: return kResultOk;
+        }
+    }
+};
+
+HeadlessUserInterface g_headless;
+std::atomic<UserInterface*> g_installed{nullptr};
+
+}  // namespace
+
+void Install(UserInterface* implementation) { g_installed.store(implementation); }
+
+UserInterface& Get() {
+    UserInterface* p = g_installed.load();
+    return p ? *p : g_headless;
+}
+
+}  // namespace ui

@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "platform/sys/clock.h"
+#include "platform/sys/events.h"
+#include "platform/sys/files.h"
+#include "platform/sys/paths.h"
+#include "platform/sys/random15.h"
+#include "platform/sys/text.h"
+#include "support/temp_folder.h"
+
+TEST(Random15, FollowsTheClassicRunTimeSequenceFromItsSeed) {
+    sys::SeedRandom15(1);
+    const int expected[] = {41, 18467, 6334, 26500, 19169, 15724, 11478, 29358};
+    for (int e : expected) EXPECT_EQ(sys::Random15(), e);
+    sys::SeedRandom15(12345);
+    int first = sys::Random15();
+    sys::SeedRandom15(12345);
+    EXPECT_EQ(sys::Random15(), first);
+}
+
+TEST(Random15, StaysInFifteenBits) {
+    sys::SeedRandom15(0xDEADBEEF);
+    int highest = 0;
+    for (int i = 0; i < 100000; ++i) {
+        int v = sys::Random15();
+        ASSERT_GE(v, 0);
+        ASSERT_LE(v, sys::kRandom15Max);
+        highest = std::max(highest, v);
+    }
+    EXPECT_GT(highest, 32000);
+}
+
+TEST(Random15, ScriptedValuesComeFirstThenTheGeneratorResumes) {
+    sys::SeedRandom15(1);
+    {
+        sys::ScopedRandom15Script script{7, 32767, 0};
+        EXPECT_EQ(sys::Random15(), 7);
+        EXPECT_EQ(script.Remaining(), 2u);
+        EXPECT_EQ(sys::Random15(), 32767);
+        EXPECT_EQ(sys::Random15(), 0);
+        EXPECT_EQ(sys::Random15(), 41);
+    }
+    EXPECT_EQ(sys::Random15(), 18467);
+}
+
+TEST(AutoResetEvent, ReleasesOneWaitThenResets) {
+    sys::AutoResetEvent event;
+    EXPECT_FALSE(event.Wait(0));
+    event.Set();
+    EXPECT_TRUE(event.Wait(0));
+    EXPECT_FALSE(event.Wait(0));
+    event.Set();
+    event.Reset();
+    EXPECT_FALSE(event.Wait(10));
+}
+
+TEST(AutoResetEvent, WakesAWaiterOnAnotherThread) {
+    sys::AutoResetEvent event;
+    std::thread setter([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        event.Set();
+    });
+    EXPECT_TRUE(event.Wait(sys::AutoResetEvent::kInfinite));
+    setter.join();
+}
+
+TEST(AutoResetEvent, TimedWaitLastsAboutItsTimeout) {
+    sys::AutoResetEvent event;
+    std::uint64_t start = sys::TickCountMs();
+    EXPECT_FALSE(event.Wait(50));
+    EXPECT_GE(sys::TickCountMs() - start, 45u);
+}
+
+TEST(Text, Utf8PrefixNeverCutsACharacter) {
+    struct Case {
+        std::string_view text;
+        std::size_t max;
+        std::string_view expected;
+    };
+    const Case cases[] = {
+        {"abcdef", 4, "abcd"},
+        {"abc", 10, "abc"},
+        {"ab\xC3\xA9", 3, "ab"},              // é is two bytes
+        {"ab\xC3\xA9", 4, "ab\xC3\xA9"},
+        {"\xE2\x82\xAC\xE2\x82\xAC", 5, "\xE2\x82\xAC"},  // two euro signs
+        {"\xF0\x9F\x98\x80x", 3, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(sys::Utf8Prefix(c.text, c.max), c.expected) << c.text;
+}
+
+TEST(Text, Utf16LittleEndianToUtf8) {
+    using namespace std::string_literals;
+    EXPECT_EQ(sys::Utf16LeToUtf8("a\0\xE9\0\xAC\x20"s), "a\xC3\xA9\xE2\x82\xAC");
+    EXPECT_EQ(sys::Utf16LeToUtf8("\x3D\xD8\x00\xDE"s), "\xF0\x9F\x98\x80");  // surrogate pair
+    EXPECT_EQ(sys::Utf16LeToUtf8("a\0\0\0b\0"s), "a");                       // stops at zero
+    EXPECT_EQ(sys::Utf16LeToUtf8("\x00\xD8x\0"s), "\xEF\xBF\xBDx");          // lone surrogate
+}
+
+TEST(Text, ParseInt32ReadsLikeAtoiButSaturates) {
+    struct Case {
+        std::string_view text;
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        {"42", 42},          {"  -17x", -17},          {"+5", 5},   {"", 0},  {"abc", 0},
+        {"2147483647", 2147483647}, {"2147483648", 2147483647}, {"99999999999999999999", 2147483647},
+        {"-2147483648", -2147483647 - 1}, {"-99999999999999", -2147483647 - 1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(sys::ParseInt32(c.text), c.expected) << c.text;
+}
+
+TEST(Paths, JoinPathPutsOneSlashBetween) {
+    EXPECT_EQ(sys::JoinPath("/a/b", "c.txt"), "/a/b/c.txt");
+    EXPECT_EQ(sys::JoinPath("/a/b/", "c.txt"), "/a/b/c.txt");
+    EXPECT_EQ(sys::JoinPath("/a/b/", "/c.txt"), "/a/b/c.txt");
+    EXPECT_EQ(sys::JoinPath("", "c.txt"), "c.txt");
+}
+
+TEST(Paths, ProgramFolderIsTheExecutablesFolderUnlessATestMovesIt) {
+    std::string real = sys::ProgramFolder();
+    ASSERT_FALSE(real.empty());
+    EXPECT_EQ(real.back(), '/');
+    EXPECT_TRUE(std::filesystem::exists(real + "platform_tests"));
+    sys::SetProgramFolderForTesting("/tmp/somewhere");
+    EXPECT_EQ(sys::ProgramFolder(), "/tmp/somewhere/");
+    sys::SetProgramFolderForTesting("");
+    EXPECT_EQ(sys::ProgramFolder(), real);
+}
+
+TEST(Clock, LocalTimeTextIsInTheCLocale) {
+    std::tm t{};
+    t.tm_year = 126;
+    t.tm_mon = 11;
+    t.tm_mday = 14;
+    t.tm_hour = 14;
+    t.tm_min = 5;
+    t.tm_sec = 9;
+    t.tm_isdst = -1;
+    EXPECT_EQ(sys::FormatLocalTime("%H:%M:%S, %b %d, %Y", std::mktime(&t)), "14:05:09, Dec 14, 2026");
+}
+
+TEST(Files, ReplaceFileContentsSwapsTheWholeFile) {
+    test::TempFolder dir;
+    std::string path = dir.Write("a.xml", "old content that is longer");
+    ASSERT_TRUE(sys::ReplaceFileContents(path, "new"));
+    EXPECT_EQ(test::ReadFile(path), "new");
+    std::string data;
+    ASSERT_TRUE(sys::ReadWholeFile(path, data));
+    EXPECT_EQ(data, "new");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+}
+
+TEST(Files, AFailedReplaceLeavesTheOldFileAndNoTemporary) {
+    test::TempFolder dir;
+    std::string error;
+    EXPECT_FALSE(sys::ReplaceFileContents(dir / "missing/a.xml", "x", &error));
+    EXPECT_NE(error.find("missing"), std::string::npos);
+    // A folder in the way of the rename: nothing of it changes.
+    std::string blocker = dir / "blocker";
+    std::filesystem::create_directory(blocker);
+    dir.Write("blocker/keep.txt", "keep");
+    EXPECT_FALSE(sys::ReplaceFileContents(blocker, "x", &error));
+    EXPECT_EQ(test::ReadFile(blocker + "/keep.txt"), "keep");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+}
+
+TEST(Files, ReadWholeFileFailsOnMissingFilesAndFolders) {
+    test::TempFolder dir;
+    std::string data, error;
+    EXPECT_FALSE(sys::ReadWholeFile(dir / "nope", data, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(sys::ReadWholeFile(dir.Path(), data));
+}
