@@ -9,20 +9,25 @@ inline constexpr int kMotionEffectNone = 20;
 inline constexpr int kMotionEffectRandom = 21;
 
 /// Motion kinds: the family a picture's motion effect is drawn from.
-enum MotionKind : int { kMotionKindNone = 0, kMotionKindPan = 1, kMotionKindPanZoom = 2, kMotionKindPanZoomRotate = 3 };
+enum MotionKind : int {
+    kMotionKindNone = 0,
+    kMotionKindPan = 1,
+    kMotionKindPanZoom = 2,
+    kMotionKindPanZoomRotate = 3
+};
 
 /// Texts of the transition types, by type id (18 is the random choice, lower-case).
 inline constexpr std::array<std::string_view, 19> TransitionNames = {
-    "Alpha", "Accordion", "Blinds", "Circle", "Clock", "Cube fly", "Diagonal sweep",
-    "Door",  "Flip",      "Fly",    "Polygon", "Rotate in", "Shutter", "Spin",
-    "Sweep", "Twist",     "Wipe",   "Zoom",   "random",
+    "Alpha", "Accordion", "Blinds", "Circle",  "Clock",     "Cube fly", "Diagonal sweep",
+    "Door",  "Flip",      "Fly",    "Polygon", "Rotate in", "Shutter",  "Spin",
+    "Sweep", "Twist",     "Wipe",   "Zoom",    "random",
 };
 
 /// Texts of the transition preset list, by list position: Random first, then types 0 to 17.
 inline constexpr std::array<std::string_view, 19> TransitionListNames = {
-    "Random",  "Alpha",     "Accordion", "Blinds", "Circle", "Clock", "Cube fly",
-    "Diagonal sweep", "Door", "Flip", "Fly", "Polygon", "Rotate in", "Shutter",
-    "Spin",    "Sweep",     "Twist",     "Wipe",   "Zoom",
+    "Random",         "Alpha", "Accordion", "Blinds", "Circle",  "Clock",     "Cube fly",
+    "Diagonal sweep", "Door",  "Flip",      "Fly",    "Polygon", "Rotate in", "Shutter",
+    "Spin",           "Sweep", "Twist",     "Wipe",   "Zoom",
 };
 
 /// Texts of the motion effects, by motion-effect code (21 names the random choice).
@@ -52,7 +57,8 @@ inline constexpr std::array<std::string_view, 22> MotionEffectNames = {
 };
 
 /// Texts of the motion kinds, by kind.
-inline constexpr std::array<std::string_view, 4> MotionKindNames = {"None", "Pan", "Pan/Zoom", "Pan/Zoom/Rotate"};
+inline constexpr std::array<std::string_view, 4> MotionKindNames = {"None", "Pan", "Pan/Zoom",
+                                                                    "Pan/Zoom/Rotate"};
 
 /// A motion-effect code for a motion kind: 20 (none) for kind 0 without drawing a random
 /// number; for kinds 1, 2 and 3 one draw of the 15-bit source gives a pan (0..7), a pan or

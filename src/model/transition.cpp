@@ -22,9 +22,13 @@ struct RandomRule {
 };
 
 // min(r / divisor, last): one of the values 0..last.
-constexpr RandomRule Choice(int divisor, int last) { return {divisor, 0, 0, last}; }
+constexpr RandomRule Choice(int divisor, int last) {
+    return {divisor, 0, 0, last};
+}
 // r / divisor + first, at most last: a count (blinds, corners).
-constexpr RandomRule Count(int divisor, int first, int last) { return {divisor, first, first, last}; }
+constexpr RandomRule Count(int divisor, int first, int last) {
+    return {divisor, first, first, last};
+}
 // r / 405 raised to 1 and lowered to 80: an edge width.
 constexpr RandomRule kWidth = {405, 0, 1, 80};
 // true when r / 16380 is not 0.
@@ -48,6 +52,7 @@ struct TypeRow {
     bool HasTwoParams() const { return firstElement != nullptr; }
 };
 
+// clang-format off
 constexpr std::array<TypeRow, kTransitionTypeCount> kTypes = {{
     {"TRANSITION_EFFECT_ALPHA", "TRANSITION_EFFECT_ALPHA_PARAM", nullptr, nullptr, {0, 0}, kThreeWay, {}, false},
     {"TRANSITION_EFFECT_ACCORDION", "TRANSITION_EFFECT_ACCORDION_PARAM", nullptr, nullptr, {0, 0}, kTwoWay, {}, false},
@@ -78,6 +83,7 @@ constexpr std::array<TypeRow, kTransitionTypeCount> kTypes = {{
     {"TRANSITION_EFFECT_ZOOM", "TRANSITION_EFFECT_ZOOM_PARAM", nullptr, nullptr, {0, 0}, kTwoWay, {}, false},
     {"TRANSITION_EFFECT_RANDOM", nullptr, nullptr, nullptr, {0, 0}, {}, {}, false},
 }};
+// clang-format on
 
 int Draw(const RandomRule& rule) {
     const int r = sys::Random15();
@@ -85,7 +91,9 @@ int Draw(const RandomRule& rule) {
 }
 
 // A concrete type id drawn for the random choice: r / 1820, with the rare 18 folded into 17.
-int DrawConcreteType() { return std::min(sys::Random15() / 1820, static_cast<int>(kTransitionZoom)); }
+int DrawConcreteType() {
+    return std::min(sys::Random15() / 1820, static_cast<int>(kTransitionZoom));
+}
 
 int TypeOfNameValue(std::string_view nameValue) {
     for (int type = 0; type < kTransitionTypeCount; ++type)
@@ -102,25 +110,30 @@ struct Makers {
 
 template <class T>
 constexpr Makers MakersOf() {
-    return {[](bool random) -> std::unique_ptr<CTransition> { return std::make_unique<T>(random); },
-            [](const CTransition& preset) -> std::unique_ptr<CTransition> { return std::make_unique<T>(preset); },
-            [](TransitionParams stored) -> std::unique_ptr<CTransition> { return std::make_unique<T>(stored); }};
+    return {
+        [](bool random) -> std::unique_ptr<CTransition> { return std::make_unique<T>(random); },
+        [](const CTransition& preset) -> std::unique_ptr<CTransition> { return std::make_unique<T>(preset); },
+        [](TransitionParams stored) -> std::unique_ptr<CTransition> { return std::make_unique<T>(stored); }};
 }
 
 template <>
 constexpr Makers MakersOf<CTransitionRandom>() {
     return {[](bool) -> std::unique_ptr<CTransition> { return std::make_unique<CTransitionRandom>(); },
-            [](const CTransition&) -> std::unique_ptr<CTransition> { return std::make_unique<CTransitionRandom>(); },
-            [](TransitionParams) -> std::unique_ptr<CTransition> { return std::make_unique<CTransitionRandom>(); }};
+            [](const CTransition&) -> std::unique_ptr<CTransition> {
+                return std::make_unique<CTransitionRandom>();
+            },
+            [](TransitionParams) -> std::unique_ptr<CTransition> {
+                return std::make_unique<CTransitionRandom>();
+            }};
 }
 
 constexpr std::array<Makers, kTransitionTypeCount> kMakers = {
-    MakersOf<CTransitionAlpha>(),   MakersOf<CTransitionAccordion>(), MakersOf<CTransitionBlinds>(),
-    MakersOf<CTransitionCircle>(),  MakersOf<CTransitionClock>(),     MakersOf<CTransitionCubeFly>(),
-    MakersOf<CTransitionDiagonalSweep>(), MakersOf<CTransitionDoor>(), MakersOf<CTransitionFlip>(),
-    MakersOf<CTransitionFly>(),     MakersOf<CTransitionPolygon>(),   MakersOf<CTransitionRotateIn>(),
-    MakersOf<CTransitionShutter>(), MakersOf<CTransitionSpin>(),      MakersOf<CTransitionSweep>(),
-    MakersOf<CTransitionTwist>(),   MakersOf<CTransitionWipe>(),      MakersOf<CTransitionZoom>(),
+    MakersOf<CTransitionAlpha>(),         MakersOf<CTransitionAccordion>(), MakersOf<CTransitionBlinds>(),
+    MakersOf<CTransitionCircle>(),        MakersOf<CTransitionClock>(),     MakersOf<CTransitionCubeFly>(),
+    MakersOf<CTransitionDiagonalSweep>(), MakersOf<CTransitionDoor>(),      MakersOf<CTransitionFlip>(),
+    MakersOf<CTransitionFly>(),           MakersOf<CTransitionPolygon>(),   MakersOf<CTransitionRotateIn>(),
+    MakersOf<CTransitionShutter>(),       MakersOf<CTransitionSpin>(),      MakersOf<CTransitionSweep>(),
+    MakersOf<CTransitionTwist>(),         MakersOf<CTransitionWipe>(),      MakersOf<CTransitionZoom>(),
     MakersOf<CTransitionRandom>(),
 };
 
@@ -167,7 +180,8 @@ bool WriteElement(CXmlDocument& doc, int type, TransitionParams params) {
     if (!doc.AppendElement("TRANSITION_EFFECT_SETTING", nullptr, false)) return false;
     bool ok = doc.WriteAttribute(doc.Current(), "NAME", row.nameValue);
     if (!row.paramElement) return ok;
-    if (!row.HasTwoParams()) return ok && doc.AppendElement(row.paramElement, std::to_string(params.first).c_str(), true);
+    if (!row.HasTwoParams())
+        return ok && doc.AppendElement(row.paramElement, std::to_string(params.first).c_str(), true);
     ok = ok && doc.AppendElement(row.paramElement, nullptr, true) && doc.EnterElement();
     ok = ok && doc.AppendElement(row.firstElement, std::to_string(params.first).c_str(), true);
     ok = ok && doc.AppendElement(row.secondElement, std::to_string(params.second).c_str(), true);
@@ -176,7 +190,9 @@ bool WriteElement(CXmlDocument& doc, int type, TransitionParams params) {
 
 }  // namespace transition_table
 
-bool CTransition::WriteXml(CXmlDocument&) const { return false; }
+bool CTransition::WriteXml(CXmlDocument&) const {
+    return false;
+}
 
 void CTransition::EditSettings() {}
 
@@ -184,6 +200,7 @@ bool CTransitionRandom::WriteXml(CXmlDocument& doc) const {
     return transition_table::WriteElement(doc, kTransitionRandom, {});
 }
 
+// clang-format off
 void CTransitionAlpha::EditSettings() { EditWithInstalledEditor(*this); }
 void CTransitionAccordion::EditSettings() { EditWithInstalledEditor(*this); }
 void CTransitionBlinds::EditSettings() { EditWithInstalledEditor(*this); }
@@ -202,8 +219,11 @@ void CTransitionSweep::EditSettings() { EditWithInstalledEditor(*this); }
 void CTransitionTwist::EditSettings() { EditWithInstalledEditor(*this); }
 void CTransitionWipe::EditSettings() { EditWithInstalledEditor(*this); }
 void CTransitionZoom::EditSettings() { EditWithInstalledEditor(*this); }
+// clang-format on
 
-void InstallTransitionSettingsEditor(TransitionSettingsEditor* editor) { g_editor.store(editor); }
+void InstallTransitionSettingsEditor(TransitionSettingsEditor* editor) {
+    g_editor.store(editor);
+}
 
 std::unique_ptr<CTransition> NewTransition(bool random) {
     return NewTransitionOfType(random ? kTransitionRandom : kTransitionAlpha);
@@ -235,7 +255,8 @@ TransitionReadResult ReadTransitionElement(CXmlDocument& doc, std::unique_ptr<CT
     if (row.paramElement) {
         if (!doc.EnterElement()) return TransitionReadResult::kMissingParameter;
         if (!row.HasTwoParams()) {
-            if (!FindAndRead(doc, row.paramElement, params.first)) return TransitionReadResult::kMissingParameter;
+            if (!FindAndRead(doc, row.paramElement, params.first))
+                return TransitionReadResult::kMissingParameter;
         } else {
             if (!doc.NextElement(row.paramElement) || !doc.EnterElement())
                 return TransitionReadResult::kMissingParameter;

@@ -35,7 +35,9 @@ enum TransitionType : int {
 inline constexpr int kTransitionTypeCount = 19;
 
 /// True for the types the renderers draw (0 to 17).
-constexpr bool IsConcreteTransitionType(int type) { return type >= 0 && type < kTransitionRandom; }
+constexpr bool IsConcreteTransitionType(int type) {
+    return type >= 0 && type < kTransitionRandom;
+}
 
 /// The stored parameter values of a transition: 0 where a type has fewer than two; the
 /// flags of Clock and Wipe are 0 or 1.
@@ -71,7 +73,8 @@ public:
     }
 
 protected:
-    CTransition(int type, TransitionParams params) : m_type(type), m_first(params.first), m_second(params.second) {}
+    CTransition(int type, TransitionParams params)
+        : m_type(type), m_first(params.first), m_second(params.second) {}
 
     void StoreParams(TransitionParams params) {
         m_first.store(params.first, std::memory_order_relaxed);
@@ -104,10 +107,12 @@ public:
 
     /// Random parameters when `random`, else the defaults.
     explicit CTransitionOneParam(bool random)
-        : CTransition(kType, random ? transition_table::RandomParams(kType) : transition_table::DefaultParams(kType)) {}
+        : CTransition(kType, random ? transition_table::RandomParams(kType)
+                                    : transition_table::DefaultParams(kType)) {}
     /// The preset's parameter when the preset is of this type, else a random one.
     explicit CTransitionOneParam(const CTransition& preset)
-        : CTransition(kType, preset.GetType() == kType ? preset.GetParams() : transition_table::RandomParams(kType)) {}
+        : CTransition(kType, preset.GetType() == kType ? preset.GetParams()
+                                                       : transition_table::RandomParams(kType)) {}
     /// Exactly the given value, as read from a file (no range check).
     explicit CTransitionOneParam(TransitionParams stored) : CTransition(kType, {stored.first, 0}) {}
     CTransitionOneParam(const CTransition*) = delete;  // a pointer would silently pick the bool constructor
@@ -115,7 +120,9 @@ public:
     /// Stores the value unchanged, without a range check.
     void SetParams(int first) { StoreParams({first, 0}); }
 
-    bool WriteXml(CXmlDocument& doc) const override { return transition_table::WriteElement(doc, kType, GetParams()); }
+    bool WriteXml(CXmlDocument& doc) const override {
+        return transition_table::WriteElement(doc, kType, GetParams());
+    }
 };
 
 /// A type with two parameters; `Second` is int, or bool for the flags of Clock and Wipe.
@@ -130,9 +137,11 @@ public:
     static Pair RandomParams() { return ToPair(transition_table::RandomParams(kType)); }
 
     explicit CTransitionTwoParams(bool random)
-        : CTransition(kType, random ? transition_table::RandomParams(kType) : transition_table::DefaultParams(kType)) {}
+        : CTransition(kType, random ? transition_table::RandomParams(kType)
+                                    : transition_table::DefaultParams(kType)) {}
     explicit CTransitionTwoParams(const CTransition& preset)
-        : CTransition(kType, preset.GetType() == kType ? preset.GetParams() : transition_table::RandomParams(kType)) {}
+        : CTransition(kType, preset.GetType() == kType ? preset.GetParams()
+                                                       : transition_table::RandomParams(kType)) {}
     /// The given values as read from a file; a flag is true for anything but 0.
     explicit CTransitionTwoParams(TransitionParams stored) : CTransition(kType, Normalized(stored)) {}
     CTransitionTwoParams(const CTransition*) = delete;
@@ -140,7 +149,9 @@ public:
     /// Stores the values unchanged, without a range check.
     void SetParams(int first, Second second) { StoreParams({first, static_cast<std::int32_t>(second)}); }
 
-    bool WriteXml(CXmlDocument& doc) const override { return transition_table::WriteElement(doc, kType, GetParams()); }
+    bool WriteXml(CXmlDocument& doc) const override {
+        return transition_table::WriteElement(doc, kType, GetParams());
+    }
 
 private:
     static Pair ToPair(TransitionParams p) { return {p.first, static_cast<Second>(p.second)}; }

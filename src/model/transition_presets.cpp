@@ -6,9 +6,13 @@
 
 namespace {
 
-bool IsPosition(int position) { return position >= 0 && position < CTransitionPresets::kCount; }
+bool IsPosition(int position) {
+    return position >= 0 && position < CTransitionPresets::kCount;
+}
 
-int PositionOfType(int type) { return type == kTransitionRandom ? 0 : type + 1; }
+int PositionOfType(int type) {
+    return type == kTransitionRandom ? 0 : type + 1;
+}
 
 }  // namespace
 

@@ -20,14 +20,16 @@ public:
 
     /// The cover pictures in the program folder's "EffectCover" folder, by list position.
     static constexpr std::array<std::string_view, kCount> kCoverFileNames = {
-        "random.jpg",  "alpha.jpg",    "accordion.jpg", "blinds.jpg",  "circle.jpg",
-        "clock.jpg",   "cubefly.jpg",  "diagonalsweep.jpg", "door.jpg", "flip.jpg",
-        "fly.jpg",     "polygon.jpg",  "rotatein.jpg",  "shutter.jpg", "spin.jpg",
-        "sweep.jpg",   "twist.jpg",    "wipe.jpg",      "zoom.jpg",
+        "random.jpg", "alpha.jpg",   "accordion.jpg",     "blinds.jpg",  "circle.jpg",
+        "clock.jpg",  "cubefly.jpg", "diagonalsweep.jpg", "door.jpg",    "flip.jpg",
+        "fly.jpg",    "polygon.jpg", "rotatein.jpg",      "shutter.jpg", "spin.jpg",
+        "sweep.jpg",  "twist.jpg",   "wipe.jpg",          "zoom.jpg",
     };
 
     /// The transition type each list position holds: 18 at 0, then position - 1.
-    static constexpr int TypeAtPosition(int position) { return position == 0 ? kTransitionRandom : position - 1; }
+    static constexpr int TypeAtPosition(int position) {
+        return position == 0 ? kTransitionRandom : position - 1;
+    }
 
     /// Fixes the cover paths from the program folder and starts with the default presets.
     CTransitionPresets();
