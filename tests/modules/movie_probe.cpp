@@ -72,9 +72,9 @@ MovieProbe ProbeMovie(const std::string& path) {
         while (avcodec_receive_frame(d.context.get(), frame.get()) >= 0) {
             if (&d == &video) {
                 const int w = frame->width, h = frame->height;
-                probe.frames.push_back({PlaneMean(frame.get(), 0, w, h),
-                                        PlaneMean(frame.get(), 1, w / 2, h / 2),
-                                        PlaneMean(frame.get(), 2, w / 2, h / 2), frame->key_frame != 0});
+                probe.frames.push_back(
+                    {PlaneMean(frame.get(), 0, w, h), PlaneMean(frame.get(), 1, w / 2, h / 2),
+                     PlaneMean(frame.get(), 2, w / 2, h / 2), av_get_picture_type_char(frame->pict_type)});
             } else {
                 probe.audioSamples += frame->nb_samples;
                 probe.audioFrameSize = std::max(probe.audioFrameSize, frame->nb_samples);
@@ -92,6 +92,11 @@ MovieProbe ProbeMovie(const std::string& path) {
     for (Decoder* d : {&video, &audio}) {
         avcodec_send_packet(d->context.get(), nullptr);
         drain(*d);
+    }
+    if (const auto* cpb = reinterpret_cast<const AVCPBProperties*>(
+            av_stream_get_side_data(vs, AV_PKT_DATA_CPB_PROPERTIES, nullptr))) {
+        probe.videoMaxRate = cpb->max_bitrate;
+        probe.videoBufferBits = static_cast<int>(cpb->buffer_size);
     }
     probe.opened = true;
     return probe;

@@ -7,6 +7,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace encoder {
 namespace {
@@ -34,6 +35,18 @@ bool SupportsLayout(const AVChannelLayout* layouts, const AVChannelLayout& wante
 
 bool IsMpegVideo(AVCodecID id) {
     return id == AV_CODEC_ID_MPEG1VIDEO || id == AV_CODEC_ID_MPEG2VIDEO;
+}
+
+/// Hands the encoder's stream-wide data (the video buffer it was told to keep, ...) to the
+/// muxer, which sizes the program stream's buffers from it.
+int CopyCodedSideData(const AVCodecContext* codec, AVStream* stream) {
+    for (int i = 0; i < codec->nb_coded_side_data; ++i) {
+        const AVPacketSideData& data = codec->coded_side_data[i];
+        uint8_t* copy = av_stream_new_side_data(stream, data.type, data.size);
+        if (!copy) return AVERROR(ENOMEM);
+        std::memcpy(copy, data.data, data.size);
+    }
+    return 0;
 }
 
 }  // namespace
@@ -83,14 +96,19 @@ bool MovieEncoder::OpenVideo() {
         c->rc_min_rate = disc->constantVideoRate ? s.videoBitRate : 0;
         c->rc_buffer_size = disc->videoBufferBits;
         if (disc->scanOffset) options.Set("scan_offset", "1");
+        // A disc's groups of pictures keep their length: no extra I frames at changes of scene.
+        options.Set("sc_threshold", "1000000000");
     }
     if (m_output->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     int rc = avcodec_open2(c, codec, options.Address());
     if (rc < 0) return Fail(std::string("cannot open the video encoder '") + codec->name + "'", rc);
+    if (!options.FirstLeftOver().empty())
+        return Fail(std::string("the video encoder '") + codec->name + "' has no option '" + options.FirstLeftOver() + "'");
 
     m_videoStream = avformat_new_stream(m_output.get(), nullptr);
     if (!m_videoStream) return Fail("out of memory for the video stream", AVERROR(ENOMEM));
     rc = avcodec_parameters_from_context(m_videoStream->codecpar, c);
+    if (rc >= 0) rc = CopyCodedSideData(c, m_videoStream);
     if (rc < 0) return Fail("cannot set up the video stream", rc);
     m_videoStream->time_base = c->time_base;
     m_videoStream->avg_frame_rate = s.frameRate;
@@ -136,6 +154,7 @@ bool MovieEncoder::OpenAudio() {
     m_audioStream = avformat_new_stream(m_output.get(), nullptr);
     if (!m_audioStream) return Fail("out of memory for the audio stream", AVERROR(ENOMEM));
     rc = avcodec_parameters_from_context(m_audioStream->codecpar, c);
+    if (rc >= 0) rc = CopyCodedSideData(c, m_audioStream);
     if (rc < 0) return Fail("cannot set up the audio stream", rc);
     m_audioStream->time_base = c->time_base;
 
