@@ -1,9 +1,11 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <numeric>
 
 #include "modules/encoder/encoder_module.h"
 #include "movie_probe.h"
@@ -145,6 +147,17 @@ void ExpectAudioAsLongAsVideo(const test::MovieProbe& movie, int frames, AVRatio
         << movie.audioFrameSize << "-sample frames, " << priming << " priming samples";
 }
 
+/// The RMS level of the audio from `from` to `to` seconds (10 ms blocks).
+double AudioLevel(const test::MovieProbe& movie, double from, double to) {
+    const std::size_t first = static_cast<std::size_t>(from * 100), last = static_cast<std::size_t>(to * 100);
+    if (last > movie.audioLevels.size() || first >= last) return -1.0;
+    return std::accumulate(movie.audioLevels.begin() + first, movie.audioLevels.begin() + last, 0.0) /
+           static_cast<double>(last - first);
+}
+
+// The soundtrack's tone has an RMS level of 0.17.
+constexpr double kToneLevel = 0.17;
+
 TEST_P(EncoderModuleExport, WritesAMovieThatReadsBackAsSent) {
     const ExportCase& c = GetParam();
     if (c.needs && !avcodec_find_encoder_by_name(c.needs))
@@ -169,6 +182,7 @@ TEST_P(EncoderModuleExport, WritesAMovieThatReadsBackAsSent) {
     EXPECT_EQ(got.frames.size(), static_cast<std::size_t>(frames));
     ExpectColoursOfFrames(got);
     ExpectAudioAsLongAsVideo(got, frames, c.frameRate);
+    EXPECT_NEAR(AudioLevel(got, 0.1, 0.3), kToneLevel, 0.06) << "the soundtrack's tone is heard";
 }
 
 constexpr AVRational kNtsc{30000, 1001};
@@ -508,6 +522,8 @@ TEST_F(EncoderModuleFailures, ASoundtrackShorterThanTheVideoEndsInSilence) {
     EXPECT_EQ(got.sampleRate, 44100);
     EXPECT_EQ(got.channels, 2);
     ExpectAudioAsLongAsVideo(got, 20, AVRational{25, 1});
+    EXPECT_NEAR(AudioLevel(got, 0.03, 0.08), kToneLevel, 0.03);
+    EXPECT_LT(AudioLevel(got, 0.15, 0.75), 0.001);
     EXPECT_EQ(Log(), "");
 }
 

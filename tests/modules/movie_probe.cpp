@@ -20,6 +20,27 @@ double PlaneMean(const AVFrame* f, int plane, int w, int h) {
     return count ? sum / static_cast<double>(count) : 0.0;
 }
 
+/// One sample of the first channel as -1..1, for the sample formats libav's decoders give.
+double FirstChannelSample(const AVFrame* f, int i) {
+    const int channels = f->ch_layout.nb_channels;
+    switch (f->format) {
+        case AV_SAMPLE_FMT_S16:
+            return reinterpret_cast<const int16_t*>(f->data[0])[i * channels] / 32768.0;
+        case AV_SAMPLE_FMT_S16P:
+            return reinterpret_cast<const int16_t*>(f->data[0])[i] / 32768.0;
+        case AV_SAMPLE_FMT_S32:
+            return reinterpret_cast<const int32_t*>(f->data[0])[i * channels] / 2147483648.0;
+        case AV_SAMPLE_FMT_S32P:
+            return reinterpret_cast<const int32_t*>(f->data[0])[i] / 2147483648.0;
+        case AV_SAMPLE_FMT_FLT:
+            return reinterpret_cast<const float*>(f->data[0])[i * channels];
+        case AV_SAMPLE_FMT_FLTP:
+            return reinterpret_cast<const float*>(f->data[0])[i];
+        default:
+            return 0.0;
+    }
+}
+
 struct Decoder {
     CodecContextPtr context;
     int stream = -1;
@@ -68,6 +89,9 @@ MovieProbe ProbeMovie(const std::string& path) {
 
     PacketPtr packet(av_packet_alloc());
     FramePtr frame(av_frame_alloc());
+    const int block = std::max(1, probe.sampleRate / 100);
+    double blockSum = 0;
+    int blockFill = 0;
     auto drain = [&](Decoder& d) {
         while (avcodec_receive_frame(d.context.get(), frame.get()) >= 0) {
             if (&d == &video) {
@@ -78,6 +102,15 @@ MovieProbe ProbeMovie(const std::string& path) {
             } else {
                 probe.audioSamples += frame->nb_samples;
                 probe.audioFrameSize = std::max(probe.audioFrameSize, frame->nb_samples);
+                for (int i = 0; i < frame->nb_samples; ++i) {
+                    const double v = FirstChannelSample(frame.get(), i);
+                    blockSum += v * v;
+                    if (++blockFill == block) {
+                        probe.audioLevels.push_back(std::sqrt(blockSum / block));
+                        blockSum = 0;
+                        blockFill = 0;
+                    }
+                }
             }
             av_frame_unref(frame.get());
         }

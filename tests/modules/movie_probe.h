@@ -22,15 +22,16 @@ struct MovieProbe {
     int height = 0;
     AVRational frameRate{0, 1};  ///< the video stream's r_frame_rate
     AVRational sampleAspect{0, 1};
-    int64_t videoMaxRate = 0;             ///< the peak rate the video's headers state
-    int videoBufferBits = 0;              ///< the VBV buffer the video's headers ask for
+    int64_t videoMaxRate = 0;  ///< the peak rate the video's headers state
+    int videoBufferBits = 0;   ///< the VBV buffer the video's headers ask for
     int sampleRate = 0;
     int channels = 0;
-    int audioFrameSize = 0;    ///< samples per audio packet, as decoded
-    int64_t audioSamples = 0;  ///< decoded samples
+    int audioFrameSize = 0;           ///< samples per audio packet, as decoded
+    int64_t audioSamples = 0;         ///< decoded samples
+    std::vector<double> audioLevels;  ///< RMS of the first channel per 10 ms, full scale 1
     struct Frame {
         double y, u, v;  ///< mean of each plane over the middle half of the frame
-        char type;  ///< picture type: 'I', 'P', 'B'
+        char type;       ///< picture type: 'I', 'P', 'B'
     };
     std::vector<Frame> frames;  ///< decoded video frames in display order
 };

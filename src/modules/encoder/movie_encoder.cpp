@@ -12,6 +12,8 @@ extern "C" {
 namespace encoder {
 namespace {
 
+constexpr int kFrameAlign = 64;
+
 bool Supports(const AVPixelFormat* formats, AVPixelFormat wanted) {
     if (!formats) return true;
     for (; *formats != AV_PIX_FMT_NONE; ++formats)
@@ -103,7 +105,8 @@ bool MovieEncoder::OpenVideo() {
     int rc = avcodec_open2(c, codec, options.Address());
     if (rc < 0) return Fail(std::string("cannot open the video encoder '") + codec->name + "'", rc);
     if (!options.FirstLeftOver().empty())
-        return Fail(std::string("the video encoder '") + codec->name + "' has no option '" + options.FirstLeftOver() + "'");
+        return Fail(std::string("the video encoder '") + codec->name + "' has no option '" +
+                    options.FirstLeftOver() + "'");
 
     m_videoStream = avformat_new_stream(m_output.get(), nullptr);
     if (!m_videoStream) return Fail("out of memory for the video stream", AVERROR(ENOMEM));
@@ -116,17 +119,33 @@ bool MovieEncoder::OpenVideo() {
     m_videoStream->sample_aspect_ratio = c->sample_aspect_ratio;
 
     m_videoFrame.reset(av_frame_alloc());
-    if (!m_videoFrame) return Fail("out of memory for a frame", AVERROR(ENOMEM));
-    m_videoFrame->format = c->pix_fmt;
-    m_videoFrame->width = c->width;
-    m_videoFrame->height = c->height;
-    m_videoFrame->color_range = c->color_range;
-    m_videoFrame->colorspace = c->colorspace;
-    m_videoFrame->color_primaries = c->color_primaries;
-    m_videoFrame->color_trc = c->color_trc;
-    m_videoFrame->sample_aspect_ratio = c->sample_aspect_ratio;
-    rc = av_frame_get_buffer(m_videoFrame.get(), 0);
-    if (rc < 0) return Fail("out of memory for a frame", rc);
+    const int size = av_image_get_buffer_size(c->pix_fmt, c->width, c->height, kFrameAlign);
+    if (size < 0) return Fail("cannot size a frame", size);
+    m_framePool.reset(
+        av_buffer_pool_init(static_cast<std::size_t>(size) + AV_INPUT_BUFFER_PADDING_SIZE, nullptr));
+    if (!m_videoFrame || !m_framePool) return Fail("out of memory for a frame", AVERROR(ENOMEM));
+    return true;
+}
+
+bool MovieEncoder::NextVideoFrame() {
+    // The encoder may still hold the last frames (B frames look ahead): each frame gets a
+    // buffer of its own from the pool.
+    AVFrame* f = m_videoFrame.get();
+    const AVCodecContext* c = m_video.get();
+    av_frame_unref(f);
+    f->buf[0] = av_buffer_pool_get(m_framePool.get());
+    if (!f->buf[0]) return Fail("out of memory for a frame", AVERROR(ENOMEM));
+    int rc = av_image_fill_arrays(f->data, f->linesize, f->buf[0]->data, c->pix_fmt, c->width, c->height,
+                                  kFrameAlign);
+    if (rc < 0) return Fail("cannot lay out a frame", rc);
+    f->format = c->pix_fmt;
+    f->width = c->width;
+    f->height = c->height;
+    f->color_range = c->color_range;
+    f->colorspace = c->colorspace;
+    f->color_primaries = c->color_primaries;
+    f->color_trc = c->color_trc;
+    f->sample_aspect_ratio = c->sample_aspect_ratio;
     return true;
 }
 
@@ -248,9 +267,8 @@ bool MovieEncoder::AddFrame(const uint8_t* yuv420) {
     if (m_failed) return false;
     if (!m_open) return Fail("no movie is open");
     if (!yuv420) return Fail("no frame was given");
+    if (!NextVideoFrame()) return false;
     AVFrame* frame = m_videoFrame.get();
-    int rc = av_frame_make_writable(frame);
-    if (rc < 0) return Fail("out of memory for a frame", rc);
     const int w = m_settings.width, h = m_settings.height;
     const uint8_t* u = yuv420 + static_cast<std::size_t>(w) * h;
     const uint8_t* v = u + static_cast<std::size_t>(w / 2) * (h / 2);

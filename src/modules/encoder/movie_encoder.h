@@ -38,6 +38,7 @@ private:
     bool Fail(const std::string& what, int code = 0);
     bool OpenVideo();
     bool OpenAudio();
+    bool NextVideoFrame();
     bool Encode(AVCodecContext* codec, AVStream* stream, const AVFrame* frame);
     bool EncodeAudioUntil(int64_t samples, bool videoEnded);
     int64_t AudioSamplesAt(int64_t frames) const;
@@ -50,6 +51,7 @@ private:
     AVStream* m_videoStream = nullptr;
     AVStream* m_audioStream = nullptr;
     FramePtr m_videoFrame;
+    BufferPoolPtr m_framePool;  ///< frame buffers, reused once the encoder lets them go
     FramePtr m_audioFrame;
     PacketPtr m_packet;
     SoundtrackReader m_soundtrack;

@@ -58,8 +58,14 @@ bool SoundtrackReader::ConfigureResampler(const AVFrame* input) {
     SwrContext* swr = nullptr;
     int rc = swr_alloc_set_opts2(&swr, &m_layout, m_format, m_sampleRate, &inputLayout,
                                  static_cast<AVSampleFormat>(input->format), input->sample_rate, 0, nullptr);
+    const bool mono = inputLayout.nb_channels == 1;
     av_channel_layout_uninit(&inputLayout);
     m_resampler.reset(swr);
+    // A mono soundtrack plays at its own loudness on both channels of a stereo movie.
+    if (rc >= 0 && mono && m_layout.nb_channels == 2) {
+        const double both[2] = {1.0, 1.0};
+        rc = swr_set_matrix(swr, both, 1);
+    }
     if (rc >= 0) rc = swr_init(swr);
     if (rc < 0) return Fail("cannot resample the soundtrack", rc);
     m_inputFormat = static_cast<AVSampleFormat>(input->format);
