@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
-#include <fstream>
+#include <thread>
 
 #include "modules/audio/audio_module.h"
 #include "platform/media/loaded_module.h"
@@ -38,6 +39,8 @@ protected:
     static int Convert(const std::string& from, const std::string& to, sys::AutoResetEvent* stop = nullptr) {
         return s_convert(from.c_str(), to.c_str(), stop);
     }
+
+    long FileCount() const { return std::distance(std::filesystem::directory_iterator(m_files.Path()), {}); }
 
     test::TempFolder m_files;
     static inline test::TempFolder* s_folder = nullptr;
@@ -84,7 +87,7 @@ TEST_F(AudioModuleTest, ConvertsAFileOntoItself) {
     const test::DecodedAudio decoded = test::DecodeWholeFile(path);
     EXPECT_EQ(decoded.sampleRate, AUDIO_MODULE_SAMPLE_RATE);
     EXPECT_NEAR(decoded.seconds, 1.2, 2 * kMp2FrameSeconds + 0.03);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_files.Path()), {}), 1);
+    EXPECT_EQ(FileCount(), 1);
 }
 
 TEST_F(AudioModuleTest, AFailedConversionWritesNothingAndLogsTheReason) {
@@ -96,7 +99,7 @@ TEST_F(AudioModuleTest, AFailedConversionWritesNothingAndLogsTheReason) {
 
     EXPECT_EQ(test::ReadFile(target), "the piece of an earlier run");
     EXPECT_FALSE(std::filesystem::exists(m_files / "new.mp2"));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_files.Path()), {}), 2);
+    EXPECT_EQ(FileCount(), 2);
     const std::string log = Log();
     EXPECT_NE(log.find("xToMp2 failed to convert " + garbage), std::string::npos) << log;
     EXPECT_NE(log.find("No such file or directory"), std::string::npos) << log;
@@ -110,7 +113,25 @@ TEST_F(AudioModuleTest, AStopRequestEndsTheConversionAndStaysSetForTheCaller) {
     EXPECT_EQ(Convert(wav, m_files / "b.mp2", &stop), XTOMP2_STOPPED);
     EXPECT_TRUE(stop.IsSet());
     EXPECT_FALSE(std::filesystem::exists(m_files / "b.mp2"));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_files.Path()), {}), 2);
+    EXPECT_EQ(FileCount(), 2);
+}
+
+TEST_F(AudioModuleTest, AStopRequestDuringTheConversionIsSeen) {
+    const std::string wav = test::WriteWav(m_files / "long.wav", 22050, 1, 60.0);
+    sys::AutoResetEvent stop;
+    std::atomic<bool> done = false;
+    // Asks for the stop once the conversion has begun writing its partial file.
+    std::thread stopper([&] {
+        while (!done && FileCount() < 2) std::this_thread::yield();
+        stop.Set();
+    });
+    const int result = Convert(wav, m_files / "long.mp2", &stop);
+    done = true;
+    stopper.join();
+    EXPECT_EQ(result, XTOMP2_STOPPED);
+    EXPECT_TRUE(stop.IsSet());
+    EXPECT_FALSE(std::filesystem::exists(m_files / "long.mp2"));
+    EXPECT_EQ(FileCount(), 1);
 }
 
 TEST_F(AudioModuleTest, ReportsWholeSecondsAndZeroForWhatItCannotRead) {

@@ -192,6 +192,9 @@ AudioDecoder::Result AudioDecoder::Next(std::vector<std::int16_t>& samples) {
         if (m->error.empty()) m->error = "no file is open";
         return Result::kError;
     }
+    // A decoder reports a bad packet once and goes on; one that never does is broken.
+    constexpr int kMaxErrorsInARow = 1000;
+    int errorsInARow = 0;
     while (!m->ended) {
         int rc = avcodec_receive_frame(m->codec.get(), m->frame.get());
         if (rc == 0) {
@@ -213,9 +216,14 @@ AudioDecoder::Result AudioDecoder::Next(std::vector<std::int16_t>& samples) {
         } else if (rc == AVERROR(ENOMEM)) {
             m->Fail("cannot decode", rc);
             return Result::kError;
+        } else if (++errorsInARow > kMaxErrorsInARow) {
+            m->Fail("the decoder keeps failing", rc);
+            return Result::kError;
         } else {
             m->lastDecodeError = rc;
+            continue;
         }
+        errorsInARow = 0;
     }
     if (!m->FlushResampler(samples)) return Result::kError;
     if (!samples.empty()) {
