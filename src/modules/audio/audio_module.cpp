@@ -35,6 +35,13 @@ std::string Text(const char* s) {
     return s ? s : "";
 }
 
+void LogQuietly(const char* text) noexcept {
+    try {
+        WriteLog(text);
+    } catch (...) {
+    }
+}
+
 }  // namespace
 
 extern "C" AUDIO_MODULE_EXPORT int xToMp2(const char* sourcePath, const char* mp2Path, void* stopEvent) {
@@ -52,7 +59,7 @@ extern "C" AUDIO_MODULE_EXPORT int xToMp2(const char* sourcePath, const char* mp
         }
         return result;
     } catch (...) {
-        WriteLog("xToMp2 failed to convert " + Text(sourcePath) + ": out of memory");
+        LogQuietly("xToMp2 failed: out of memory");
         return XTOMP2_FAILED;
     }
 }
