@@ -3,12 +3,12 @@
 #include <cmath>
 #include <cstdio>
 
-#include "modules/encoder/av_handles.h"
+#include "platform/media/av_handles.h"
 
 namespace test {
 namespace {
 
-using namespace encoder;
+using namespace media;
 
 double PlaneMean(const AVFrame* f, int plane, int w, int h) {
     double sum = 0;

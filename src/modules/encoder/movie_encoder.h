@@ -3,11 +3,13 @@
 #include <cstdint>
 #include <string>
 
-#include "modules/encoder/av_handles.h"
+#include "platform/media/av_handles.h"
 #include "modules/encoder/encoder_settings.h"
 #include "modules/encoder/soundtrack_reader.h"
 
 namespace encoder {
+
+using namespace media;
 
 /// One movie file being written: planar YUV 4:2:0 frames in, encoded video interleaved
 /// with the soundtrack's audio out. Every call after a failure fails; the reason stays in

@@ -2,9 +2,11 @@
 
 #include <string>
 
-#include "modules/encoder/av_handles.h"
+#include "platform/media/av_handles.h"
 
 namespace encoder {
+
+using namespace media;
 
 /// Reads a soundtrack file (any audio libav decodes; the program hands over mp2) as
 /// samples in the encoder's format, rate and layout. After the soundtrack's end it gives

@@ -1,12 +1,14 @@
 #pragma once
 
-// Owning handles for the FFmpeg objects our audio code uses. Each one frees its object
-// with the matching libav call; none can be copied.
+// Owning handles for the FFmpeg objects the program and its modules use. Each one frees
+// its object with the matching libav call; none can be copied, moving hands the object on.
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/audio_fifo.h>
+#include <libavutil/buffer.h>
+#include <libavutil/dict.h>
 #include <libavutil/error.h>
 #include <libswresample/swresample.h>
 }
@@ -21,7 +23,7 @@ struct InputFormatCloser {
 };
 struct OutputFormatCloser {
     void operator()(AVFormatContext* c) const {
-        if (!(c->oformat->flags & AVFMT_NOFILE)) avio_closep(&c->pb);
+        if (c->pb && !(c->oformat->flags & AVFMT_NOFILE)) avio_closep(&c->pb);
         avformat_free_context(c);
     }
 };
@@ -37,6 +39,12 @@ struct PacketFreer {
 struct ResamplerFreer {
     void operator()(SwrContext* s) const { swr_free(&s); }
 };
+struct AudioFifoFreer {
+    void operator()(AVAudioFifo* f) const { av_audio_fifo_free(f); }
+};
+struct BufferPoolFreer {
+    void operator()(AVBufferPool* p) const { av_buffer_pool_uninit(&p); }
+};
 
 /// A demuxer opened with avformat_open_input.
 using InputFormatPtr = std::unique_ptr<AVFormatContext, InputFormatCloser>;
@@ -46,6 +54,29 @@ using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextFreer>;
 using FramePtr = std::unique_ptr<AVFrame, FrameFreer>;
 using PacketPtr = std::unique_ptr<AVPacket, PacketFreer>;
 using ResamplerPtr = std::unique_ptr<SwrContext, ResamplerFreer>;
+using AudioFifoPtr = std::unique_ptr<AVAudioFifo, AudioFifoFreer>;
+/// The pool lives on until the last buffer taken from it is released.
+using BufferPoolPtr = std::unique_ptr<AVBufferPool, BufferPoolFreer>;
+
+/// An options dictionary filled before a libav call that consumes or rewrites it.
+class Dictionary {
+public:
+    Dictionary() = default;
+    ~Dictionary() { av_dict_free(&m_dict); }
+    Dictionary(const Dictionary&) = delete;
+    Dictionary& operator=(const Dictionary&) = delete;
+
+    void Set(const char* key, const std::string& value) { av_dict_set(&m_dict, key, value.c_str(), 0); }
+    AVDictionary** Address() { return &m_dict; }
+    /// The first key the last call left unused, or empty.
+    std::string FirstLeftOver() const {
+        const AVDictionaryEntry* e = av_dict_get(m_dict, "", nullptr, AV_DICT_IGNORE_SUFFIX);
+        return e ? e->key : "";
+    }
+
+private:
+    AVDictionary* m_dict = nullptr;
+};
 
 /// The channel layout an AVChannelLayout owns (custom layouts allocate) freed on scope exit.
 class ChannelLayout {
