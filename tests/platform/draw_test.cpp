@@ -1,0 +1,277 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/draw/affine.h"
+#include "platform/draw/copy_area.h"
+#include "platform/draw/draw_image.h"
+#include "platform/draw/fill.h"
+#include "platform/image/raster.h"
+#include "platform/image/transform.h"
+
+using draw::Composite;
+using draw::IRect;
+using draw::Paint;
+using draw::PointF;
+using draw::RectF;
+using image::PixelFormat;
+using image::Raster;
+
+namespace {
+
+constexpr std::uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF, kWhite = 0xFFFFFFFF,
+                        kBlack = 0xFF000000;
+
+Raster Solid(int w, int h, std::uint32_t argb, PixelFormat format = PixelFormat::kBgr24) {
+    Raster r = Raster::Create(w, h, format);
+    draw::Clear(r, argb);
+    return r;
+}
+
+// The pixel as 0xAARRGGBB (alpha 0xFF for 24-bit rasters).
+std::uint32_t At(const Raster& r, int x, int y) {
+    const std::uint8_t* p = r.Pixel(x, y);
+    const std::uint32_t a = r.HasAlpha() ? p[3] : 0xFF;
+    return a << 24 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0];
+}
+
+int Channel(std::uint32_t argb, int shift) {
+    return static_cast<int>((argb >> shift) & 0xFF);
+}
+
+// Each pixel a distinct colour, so placements can be checked pixel by pixel.
+Raster Numbered(int w, int h, PixelFormat format = PixelFormat::kBgr24) {
+    Raster r = Raster::Create(w, h, format);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* p = r.Pixel(x, y);
+            p[0] = static_cast<std::uint8_t>(x * 16 + y);
+            p[1] = static_cast<std::uint8_t>(y * 16 + x);
+            p[2] = static_cast<std::uint8_t>(x + y * 7 + 1);
+            if (format == PixelFormat::kBgra32) p[3] = 255;
+        }
+    return r;
+}
+
+bool SamePixels(const Raster& a, const Raster& b) {
+    if (a.Width() != b.Width() || a.Height() != b.Height() || a.Format() != b.Format()) return false;
+    for (int y = 0; y < a.Height(); ++y)
+        if (std::memcmp(a.Row(y), b.Row(y), static_cast<std::size_t>(a.Width() * a.BytesPerPixel())) != 0)
+            return false;
+    return true;
+}
+
+// Columns (or rows) of a raster that hold `argb`.
+int CountColumns(const Raster& r, int y, std::uint32_t argb) {
+    int n = 0;
+    for (int x = 0; x < r.Width(); ++x) n += At(r, x, y) == argb;
+    return n;
+}
+
+}  // namespace
+
+TEST(DrawFill, ClearAndFillsOnBothFormats) {
+    Raster rgb = Solid(4, 3, 0x80123456);
+    EXPECT_EQ(At(rgb, 3, 2), 0xFF123456u);
+    Raster argb = Solid(4, 3, 0x80123456, PixelFormat::kBgra32);
+    EXPECT_EQ(At(argb, 0, 0), 0x80123456u);
+
+    draw::FillRect(rgb, {1, 1, 10, 10}, 0x80FFFFFF, Composite::kSourceOver);  // clipped to the raster
+    EXPECT_EQ(At(rgb, 0, 0), 0xFF123456u);
+    // red: (255 * 128 + 0x12 * 127 + 127) / 255 = 137 = 0x89; green 0x9A, blue 0xAB alike
+    EXPECT_EQ(At(rgb, 3, 2), 0xFF899AABu);
+    draw::FillRect(argb, {0, 0, 1, 1}, 0x00000000, Composite::kSourceCopy);
+    EXPECT_EQ(At(argb, 0, 0), 0u);
+    draw::FillRect(argb, {0, 0, 1, 1}, 0x80FF0000, Composite::kSourceOver);
+    EXPECT_EQ(At(argb, 0, 0), 0x80FF0000u);  // over nothing: the colour itself
+}
+
+TEST(DrawImage, WholePixelPlacementCopiesExactlyAndClips) {
+    const Raster src = Numbered(5, 4);
+    Raster dst = Solid(8, 6, kBlack);
+    draw::DrawImage(dst, src, {-2, 3});
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const bool inside = x < 3 && y >= 3;
+            const std::uint32_t expect = inside ? At(src, x + 2, y - 3) : kBlack;
+            EXPECT_EQ(At(dst, x, y), expect) << x << "," << y;
+        }
+    Raster dst32 = Solid(5, 4, 0, PixelFormat::kBgra32);
+    draw::DrawImage(dst32, src, {0, 0});
+    EXPECT_EQ(At(dst32, 4, 3), At(src, 4, 3));  // a 24-bit source makes the pixels opaque
+}
+
+TEST(DrawImage, ConstantAlphaBlendsBlackToWhite) {
+    const Raster white = Solid(4, 4, kWhite);
+    for (float alpha : {0.0f, 0.25f, 0.5f, 0.75f, 1.0f, 1.5f, -1.0f}) {
+        Raster dst = Solid(4, 4, kBlack);
+        Paint paint;
+        paint.alpha = alpha;
+        draw::DrawImage(dst, white, {0, 0}, paint);
+        const float expect = 255.0f * std::clamp(alpha, 0.0f, 1.0f);
+        EXPECT_NEAR(Channel(At(dst, 2, 2), 8), expect, 1.0f) << alpha;
+    }
+}
+
+TEST(DrawImage, FractionalRectanglesCoverPixelCentresAndTileWithoutGaps) {
+    const Raster red = Solid(7, 7, kRed);
+    Raster dst = Solid(20, 1, kBlack);
+    draw::DrawImageRect(dst, red, {10.3f, 0, 5, 1});  // centres 10.5 .. 14.5 lie in [10.3, 15.3)
+    EXPECT_EQ(CountColumns(dst, 0, kRed), 5);
+    EXPECT_EQ(At(dst, 10, 0), kRed);
+    EXPECT_EQ(At(dst, 14, 0), kRed);
+    EXPECT_EQ(At(dst, 15, 0), kBlack);
+
+    // Two pictures meeting at x + w, at many fractional positions: every pixel is covered.
+    const Raster blue = Solid(31, 3, kBlue), green = Solid(31, 3, kGreen);
+    for (int i = 0; i <= 500; ++i) {
+        const float x = -31.0f + static_cast<float>(i) * (31.0f / 500.0f);
+        Raster frame = Solid(31, 3, kBlack);
+        draw::DrawImage(frame, blue, {x, 0});
+        draw::DrawImage(frame, green, {x + 31.0f, 0});
+        for (int c = 0; c < 31; ++c) ASSERT_NE(At(frame, c, 1), kBlack) << "gap at " << c << " for x " << x;
+    }
+}
+
+TEST(DrawImage, NegativeWidthMirrorsAndZeroDrawsNothing) {
+    Raster src = Solid(4, 2, kRed);
+    draw::FillRect(src, {2, 0, 2, 2}, kBlue, Composite::kSourceCopy);
+    Raster dst = Solid(4, 2, kBlack);
+    draw::DrawImageRect(dst, src, {4, 0, -4, 2});
+    EXPECT_EQ(At(dst, 0, 0), kBlue);
+    EXPECT_EQ(At(dst, 3, 1), kRed);
+
+    Raster untouched = Solid(4, 2, kBlack);
+    draw::DrawImageRect(untouched, src, {1, 0, 0, 2});
+    draw::DrawImageRect(untouched, src, {1, 0, 3, 0});
+    draw::DrawImagePoints(untouched, src, {0, 0}, {4, 0}, {8, 0});  // degenerate
+    EXPECT_EQ(CountColumns(untouched, 0, kBlack), 4);
+    EXPECT_EQ(CountColumns(untouched, 1, kBlack), 4);
+}
+
+TEST(DrawImage, BilinearScalingBetweenTexelCentres) {
+    Raster src = Solid(2, 1, kBlack);
+    draw::FillRect(src, {1, 0, 1, 1}, kWhite, Composite::kSourceCopy);
+    Raster dst = Solid(4, 1, kRed);
+    draw::DrawImageRect(dst, src, {0, 0, 4, 1});
+    // Centres map to texel positions -0.25, 0.25, 0.75, 1.25, clamped at the edges.
+    const int expect[4] = {0, 64, 191, 255};
+    for (int x = 0; x < 4; ++x) EXPECT_NEAR(Channel(At(dst, x, 0), 0), expect[x], 1) << x;
+
+    // A source rectangle samples only inside itself: the white half never bleeds in.
+    Raster left = Solid(4, 1, kRed);
+    draw::DrawImageRectRect(left, src, {0, 0, 4, 1}, {0, 0, 1, 1});
+    EXPECT_EQ(CountColumns(left, 0, kBlack), 4);
+}
+
+TEST(DrawImage, TransparentSourceInterpolatesPremultiplied) {
+    // Opaque red next to transparent green: halfway between them the colour stays red.
+    Raster src = Raster::Create(2, 1, PixelFormat::kBgra32);
+    draw::FillRect(src, {0, 0, 1, 1}, kRed, Composite::kSourceCopy);
+    draw::FillRect(src, {1, 0, 1, 1}, 0x0000FF00, Composite::kSourceCopy);
+    Raster dst = Solid(3, 1, kBlack);
+    draw::DrawImageRect(dst, src, {0, 0, 3, 1});
+    const std::uint32_t mid = At(dst, 1, 0);
+    EXPECT_NEAR(Channel(mid, 16), 128, 2);
+    EXPECT_EQ(Channel(mid, 8), 0);
+
+    Raster over = Solid(2, 1, kBlue);
+    Raster half = Solid(2, 1, 0x80FF0000, PixelFormat::kBgra32);
+    draw::DrawImage(over, half, {0, 0});
+    EXPECT_NEAR(Channel(At(over, 0, 0), 16), 128, 1);
+    EXPECT_NEAR(Channel(At(over, 0, 0), 0), 127, 1);
+}
+
+TEST(DrawImage, SourceCopyReplacesAlpha) {
+    Raster layer = Solid(3, 3, kRed, PixelFormat::kBgra32);
+    Paint paint;
+    paint.composite = Composite::kSourceCopy;
+    paint.alpha = 0.5f;
+    Raster copy = layer.Clone();
+    draw::DrawImage(layer, copy, {0, 0}, paint);
+    EXPECT_EQ(At(layer, 1, 1), 0x80FF0000u);  // alpha halved, colour kept
+}
+
+TEST(DrawImage, ParallelogramFromThreeCorners) {
+    const Raster src = Numbered(4, 4);
+    Raster same = Solid(4, 4, kBlack), shear = Solid(12, 4, kBlack);
+    draw::DrawImagePoints(same, src, {0, 0}, {4, 0}, {0, 4});
+    EXPECT_TRUE(SamePixels(same, src));
+
+    // A shear: row y moves right by 2y pixels; its centre row sits at x + 2 * (y + 0.5).
+    draw::DrawImagePoints(shear, src, {0, 0}, {4, 0}, {8, 4});
+    for (int y = 0; y < 4; ++y) {
+        EXPECT_EQ(CountColumns(shear, y, kBlack), 8) << y;
+        EXPECT_EQ(At(shear, 2 * y + 1, y) != kBlack, true) << y;
+        EXPECT_EQ(At(shear, 2 * y, y), kBlack) << y;
+    }
+}
+
+TEST(DrawImage, RotationAboutAPoint) {
+    const Raster src = Numbered(6, 4);
+    Raster turned = Solid(6, 4, kBlack);
+    Paint paint;
+    paint.transform = draw::Affine::RotationAbout(180.0f, {3, 2});
+    draw::DrawImage(turned, src, {0, 0}, paint);
+    Raster expect = src.Clone();
+    image::Rotate180(expect);
+    EXPECT_TRUE(SamePixels(turned, expect));
+
+    // A quarter turn clockwise on the screen: the top-left corner goes to the top-right.
+    const Raster square = Numbered(4, 4);
+    Raster quarter = Solid(4, 4, kBlack);
+    paint.transform = draw::Affine::RotationAbout(90.0f, {2, 2});
+    draw::DrawImage(quarter, square, {0, 0}, paint);
+    EXPECT_EQ(At(quarter, 3, 0), At(square, 0, 0));
+    EXPECT_EQ(At(quarter, 0, 3), At(square, 3, 3));
+    paint.transform = draw::Affine::RotationAbout(-270.0f, {2, 2});
+    Raster again = Solid(4, 4, kBlack);
+    draw::DrawImage(again, square, {0, 0}, paint);
+    EXPECT_TRUE(SamePixels(again, quarter));
+
+    // At 45 degrees the corners of the frame stay uncovered and the centre is drawn.
+    Raster tilted = Solid(20, 20, kBlack);
+    paint.transform = draw::Affine::RotationAbout(45.0f, {10, 10});
+    draw::DrawImage(tilted, Solid(20, 20, kWhite), {0, 0}, paint);
+    EXPECT_EQ(At(tilted, 0, 0), kBlack);
+    EXPECT_EQ(At(tilted, 19, 19), kBlack);
+    EXPECT_EQ(At(tilted, 10, 10), kWhite);
+    EXPECT_EQ(At(tilted, 10, 1), kWhite);
+}
+
+TEST(DrawImage, ClipLimitsEveryDrawing) {
+    Raster dst = Solid(10, 10, kBlack);
+    Paint paint;
+    paint.clip = IRect{2, 3, 4, 5};
+    draw::DrawImageRect(dst, Solid(3, 3, kRed), {-5, -5, 20, 20}, paint);
+    paint.transform = draw::Affine::RotationAbout(30.0f, {5, 5});
+    draw::DrawImageRect(dst, Solid(3, 3, kRed), {-5, -5, 20, 20}, paint);
+    int red = 0;
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x) {
+            const bool inside = x >= 2 && x < 6 && y >= 3 && y < 8;
+            red += At(dst, x, y) == kRed;
+            if (!inside) {
+                EXPECT_EQ(At(dst, x, y), kBlack);
+            }
+        }
+    EXPECT_EQ(red, 20);
+}
+
+TEST(DrawCopyArea, ClonesAnAreaWithFormatConversion) {
+    const Raster src = Numbered(6, 5);
+    const Raster area = draw::CloneArea(src, {1, 2, 3, 2}, PixelFormat::kBgra32);
+    ASSERT_EQ(area.Width(), 3);
+    ASSERT_EQ(area.Height(), 2);
+    EXPECT_EQ(At(area, 0, 0), At(src, 1, 2));
+    EXPECT_EQ(At(area, 2, 1), At(src, 3, 3));
+    EXPECT_TRUE(draw::CloneArea(src, {4, 0, 3, 1}, PixelFormat::kBgr24).IsEmpty());  // not inside
+
+    const Raster half = Solid(2, 2, 0x80FFFFFF, PixelFormat::kBgra32);
+    const Raster flat = draw::CloneArea(half, {0, 0, 2, 2}, PixelFormat::kBgr24);
+    EXPECT_EQ(At(flat, 1, 1), 0xFF808080u);  // over black
+    Raster wrong = Raster::Create(3, 3, PixelFormat::kBgr24);
+    EXPECT_FALSE(draw::CopyArea(wrong, half, {0, 0, 2, 2}));
+}
