@@ -1,11 +1,10 @@
 #include "model/file_helpers.h"
 
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
+#include "platform/image/image_file.h"
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
@@ -26,37 +25,17 @@ const std::array<ImageFileType, 8> g_imageFileTypes = {{
 
 std::string GetProgramFolder() { return sys::ProgramFolder(); }
 
-namespace {
-
-bool StartsWith(const std::string& data, std::string_view magic) {
-    return data.size() >= magic.size() && std::memcmp(data.data(), magic.data(), magic.size()) == 0;
-}
-
-std::uint32_t Le32(const std::string& d, std::size_t at) {
-    auto b = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(d[at + i])); };
-    return b(0) | (b(1) << 8) | (b(2) << 16) | (b(3) << 24);
-}
-
-}  // namespace
-
 bool IsImageFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::string head(64, '\0');
-    in.read(head.data(), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<std::size_t>(in.gcount()));
-    using namespace std::string_view_literals;
-    if (StartsWith(head, "BM"sv) && head.size() >= 26) return true;
-    if (StartsWith(head, "GIF87a"sv) || StartsWith(head, "GIF89a"sv)) return true;
-    if (StartsWith(head, "\xFF\xD8\xFF"sv)) return true;
-    if (StartsWith(head, "\x89PNG\r\n\x1A\n"sv)) return true;
-    if (StartsWith(head, "II*\0"sv) || StartsWith(head, "MM\0*"sv)) return true;
-    if (StartsWith(head, "\xD7\xCD\xC6\x9A"sv)) return true;  // placeable WMF
-    if ((StartsWith(head, "\x01\x00\x09\x00"sv) || StartsWith(head, "\x02\x00\x09\x00"sv)) && head.size() >= 18)
-        return true;  // plain WMF header
-    if (head.size() >= 44 && Le32(head, 0) == 1 && std::memcmp(head.data() + 40, " EMF", 4) == 0) return true;
-    if (StartsWith(head, "\0\0\1\0"sv) && head.size() >= 22 && (head[4] != 0 || head[5] != 0)) return true;  // ICO
-    return false;
+    switch (image::DetectImageFileType(path)) {
+        case kImageTypeBmp:
+        case kImageTypeGif:
+        case kImageTypeJpeg:
+        case kImageTypePng:
+        case kImageTypeIco:
+        case kImageTypeTiff:
+        case kImageTypeWmf: return true;
+        default: return false;
+    }
 }
 
 std::string BuildImageFileFilter(bool forOpen) {

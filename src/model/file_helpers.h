@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/image/image_type.h"
+
 /// One row of the picture filters of the file dialogs.
 struct ImageFileType {
     bool readable;            ///< open dialogs list the row
@@ -15,19 +17,16 @@ struct ImageFileType {
 
 extern const std::array<ImageFileType, 8> g_imageFileTypes;
 
-/// Image-kit format numbers.
-enum ImageType : int {
-    kImageTypeUnknown = 0, kImageTypeBmp = 1, kImageTypeGif = 2, kImageTypeJpeg = 3, kImageTypePng = 4,
-    kImageTypeIco = 5, kImageTypeTiff = 6, kImageTypeTga = 7, kImageTypePcx = 8, kImageTypeWbmp = 9,
-    kImageTypeWmf = 10, kImageTypeJp2 = 11, kImageTypeJpc = 12, kImageTypePgx = 13, kImageTypePnm = 14,
-    kImageTypeRas = 15,
-};
+/// Image-kit format numbers (kImageTypeBmp, ...), as the kit defines them.
+using image::ImageType;
+using enum image::ImageType;
 
 /// The folder of the running program, ending with '/'.
 std::string GetProgramFolder();
 
-/// True when the file's content starts like a picture the program reads: BMP, GIF, JPEG,
-/// PNG, ICO, TIFF, WMF (placeable or plain) or EMF. Missing or unreadable files give false.
+/// True when the image kit's probe recognises the file's content as one of the picture
+/// formats of the open dialogs: BMP, GIF, JPEG, PNG, ICO, TIFF, WMF (placeable or plain)
+/// or EMF, whatever the extension. Missing or unreadable files give false.
 bool IsImageFile(const std::string& path);
 
 /// The wildcard of a file dialog ("description|patterns|..."), from the rows that are

@@ -1,0 +1,262 @@
+#include "platform/image/image_file.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <sys/stat.h>
+
+#include "platform/image/jpeg_codec.h"
+#include "platform/image/magick_codec.h"
+#include "platform/sys/files.h"
+
+namespace image {
+namespace {
+
+// Enough for every signature below.
+constexpr std::size_t kHeadBytes = 64;
+
+bool StartsWith(std::string_view data, std::string_view magic) {
+    return data.size() >= magic.size() && std::memcmp(data.data(), magic.data(), magic.size()) == 0;
+}
+
+std::uint32_t Le32(std::string_view d, std::size_t at) {
+    auto b = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(d[at + i])); };
+    return b(0) | (b(1) << 8) | (b(2) << 16) | (b(3) << 24);
+}
+
+unsigned Byte(std::string_view d, std::size_t at) { return static_cast<unsigned char>(d[at]); }
+
+bool IsEmf(std::string_view head) {
+    return head.size() >= 44 && Le32(head, 0) == 1 && std::memcmp(head.data() + 40, " EMF", 4) == 0;
+}
+
+bool IsPcx(std::string_view h) {
+    if (h.size() < 66 || Byte(h, 0) != 0x0A) return false;
+    const unsigned version = Byte(h, 1), encoding = Byte(h, 2), bits = Byte(h, 3), planes = Byte(h, 65);
+    return (version == 0 || (version >= 2 && version <= 5)) && encoding <= 1 &&
+           (bits == 1 || bits == 2 || bits == 4 || bits == 8) && planes >= 1 && planes <= 4;
+}
+
+bool IsPnm(std::string_view h) {
+    return h.size() >= 3 && h[0] == 'P' && h[1] >= '1' && h[1] <= '7' &&
+           (h[2] == ' ' || h[2] == '\t' || h[2] == '\r' || h[2] == '\n' || h[2] == '#');
+}
+
+enum class Route { kJpeg, kMagick, kUnsupported };
+
+Route RouteOf(int type, std::string_view head) {
+    switch (type) {
+        case kImageTypeJpeg: return Route::kJpeg;
+        case kImageTypeWmf: return IsEmf(head) ? Route::kUnsupported : Route::kMagick;
+        case kImageTypeJp2:
+        case kImageTypeJpc:
+        case kImageTypePgx: return Route::kUnsupported;
+        default: return type > 0 && type <= kImageTypeLast ? Route::kMagick : Route::kUnsupported;
+    }
+}
+
+std::string UnsupportedText(int type, std::string_view head) {
+    if (type == kImageTypeWmf && IsEmf(head)) return "EMF pictures are not supported";
+    if (type == kImageTypeJp2 || type == kImageTypeJpc || type == kImageTypePgx)
+        return "JPEG-2000 pictures are not supported";
+    return "not a picture format the program reads";
+}
+
+// The content's own format wins over the expected one; without a signature the
+// expected format is tried.
+int ResolveType(std::string_view head, int expected) {
+    const int detected = DetectImageType(head);
+    if (detected != kImageTypeUnknown) return detected;
+    return expected > 0 && expected <= kImageTypeLast ? expected : kImageTypeUnknown;
+}
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+std::string ReadHead(std::FILE* file) {
+    std::string head(kHeadBytes, '\0');
+    head.resize(std::fread(head.data(), 1, head.size(), file));
+    return head;
+}
+
+}  // namespace
+
+const char* ImageTypeName(int type) {
+    static const char* const names[] = {"unknown", "BMP", "GIF", "JPEG", "PNG", "ICO", "TIFF", "TGA",
+                                        "PCX",     "WBMP", "WMF", "JP2",  "JPC", "PGX", "PNM",  "RAS"};
+    return type >= 0 && type <= kImageTypeLast ? names[type] : names[0];
+}
+
+int DetectImageType(std::string_view h) {
+    using namespace std::string_view_literals;
+    if (StartsWith(h, "\xFF\xD8\xFF"sv)) return kImageTypeJpeg;
+    if (StartsWith(h, "\x89PNG\r\n\x1A\n"sv)) return kImageTypePng;
+    if (StartsWith(h, "BM"sv) && h.size() >= 26) return kImageTypeBmp;
+    if (StartsWith(h, "GIF87a"sv) || StartsWith(h, "GIF89a"sv)) return kImageTypeGif;
+    if (StartsWith(h, "II*\0"sv) || StartsWith(h, "MM\0*"sv) || StartsWith(h, "II+\0"sv) || StartsWith(h, "MM\0+"sv))
+        return kImageTypeTiff;
+    if (StartsWith(h, "\0\0\1\0"sv) && h.size() >= 22 && (h[4] != 0 || h[5] != 0)) return kImageTypeIco;
+    if (StartsWith(h, "\xD7\xCD\xC6\x9A"sv)) return kImageTypeWmf;  // placeable metafile
+    if ((StartsWith(h, "\1\0\x09\0"sv) || StartsWith(h, "\2\0\x09\0"sv)) && h.size() >= 18) return kImageTypeWmf;
+    if (IsEmf(h)) return kImageTypeWmf;
+    if (StartsWith(h, "\x59\xA6\x6A\x95"sv)) return kImageTypeRas;
+    if (StartsWith(h, "\0\0\0\x0CjP  \r\n\x87\n"sv)) return kImageTypeJp2;
+    if (StartsWith(h, "\xFF\x4F\xFF\x51"sv)) return kImageTypeJpc;
+    if (StartsWith(h, "PG ML "sv) || StartsWith(h, "PG LM "sv)) return kImageTypePgx;
+    if (IsPnm(h)) return kImageTypePnm;
+    if (IsPcx(h)) return kImageTypePcx;
+    return kImageTypeUnknown;
+}
+
+int DetectImageFileType(const std::string& path) {
+    FilePtr file(std::fopen(path.c_str(), "rbe"));
+    if (!file) return kImageTypeUnknown;
+    return DetectImageType(ReadHead(file.get()));
+}
+
+int ChooseJpegScaleDenominator(int width, int height, int coverWidth, int coverHeight) {
+    if (coverWidth <= 0 && coverHeight <= 0) return 1;
+    for (int d : {8, 4, 2}) {
+        // libjpeg rounds a scaled side up.
+        const int w = (width + d - 1) / d, h = (height + d - 1) / d;
+        if (w >= coverWidth && h >= coverHeight) return d;
+    }
+    return 1;
+}
+
+LoadedImage LoadImageFromMemory(std::string_view bytes, const LoadOptions& options) {
+    LoadedImage out;
+    if (bytes.empty()) {
+        out.error = "the file is empty";
+        return out;
+    }
+    const std::string_view head = bytes.substr(0, kHeadBytes);
+    out.type = ResolveType(head, options.type);
+    switch (out.type == kImageTypeUnknown ? Route::kUnsupported : RouteOf(out.type, head)) {
+        case Route::kJpeg:
+            if (detail::DecodeJpeg(bytes, options.coverWidth, options.coverHeight, out)) return out;
+            break;
+        case Route::kMagick:
+            if (detail::DecodeWithMagick(bytes, out.type, out)) return out;
+            break;
+        case Route::kUnsupported:
+            out.error = UnsupportedText(out.type, head);
+            return out;
+    }
+    out.raster.Reset();
+    out.error = std::string(ImageTypeName(out.type)) + ": " + out.error;
+    return out;
+}
+
+LoadedImage LoadImage(const std::string& path, const LoadOptions& options) {
+    LoadedImage out;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > kMaxImageFileBytes) {
+        out.error = path + ": the file is too large for a picture";
+        return out;
+    }
+    std::string bytes, error;
+    if (!sys::ReadWholeFile(path, bytes, &error)) {
+        out.error = error;
+        return out;
+    }
+    out = LoadImageFromMemory(bytes, options);
+    if (!out.ok()) out.error = path + ": " + out.error;
+    return out;
+}
+
+LoadedImage LoadImageAtSize(const std::string& path, int width, int height, ResampleMode mode, int type) {
+    LoadOptions options;
+    options.type = type;
+    options.coverWidth = width;
+    options.coverHeight = height;
+    LoadedImage out = LoadImage(path, options);
+    if (!out.ok() || (out.raster.Width() == width && out.raster.Height() == height)) return out;
+    Raster scaled = Resample(out.raster, width, height, mode);
+    if (scaled.IsEmpty()) {
+        out.raster.Reset();
+        out.error = path + ": the picture cannot be resampled to " + std::to_string(width) + "x" + std::to_string(height);
+        return out;
+    }
+    out.raster = std::move(scaled);
+    return out;
+}
+
+ImageInfo ProbeImage(const std::string& path, int type) {
+    ImageInfo info;
+    FilePtr file(std::fopen(path.c_str(), "rbe"));
+    if (!file) {
+        info.error = path + ": cannot open the file: " + std::strerror(errno);
+        return info;
+    }
+    const std::string head = ReadHead(file.get());
+    if (head.empty()) {
+        info.error = path + ": the file is empty";
+        return info;
+    }
+    info.type = ResolveType(head, type);
+    std::rewind(file.get());
+    bool ok = false;
+    switch (info.type == kImageTypeUnknown ? Route::kUnsupported : RouteOf(info.type, head)) {
+        case Route::kJpeg: ok = detail::ProbeJpeg(file.get(), info); break;
+        case Route::kMagick: ok = detail::ProbeWithMagick(file.get(), info.type, info); break;
+        case Route::kUnsupported: info.error = UnsupportedText(info.type, head); break;
+    }
+    if (ok && (info.width <= 0 || info.height <= 0 || info.width > kMaxRasterDimension ||
+               info.height > kMaxRasterDimension || std::int64_t{info.width} * info.height > kMaxRasterPixels)) {
+        ok = false;
+        info.error = "the picture is too large or empty (" + std::to_string(info.width) + "x" +
+                     std::to_string(info.height) + ")";
+    }
+    if (!ok) {
+        if (info.error.empty()) info.error = "the picture's header cannot be read";
+        info.error = path + ": " + info.error;
+    }
+    return info;
+}
+
+bool CanWriteImageType(int type) {
+    switch (type) {
+        case kImageTypeBmp:
+        case kImageTypeGif:
+        case kImageTypeJpeg:
+        case kImageTypePng:
+        case kImageTypeTiff:
+        case kImageTypeTga:
+        case kImageTypePcx:
+        case kImageTypeWbmp:
+        case kImageTypePnm:
+        case kImageTypeRas: return true;
+        default: return false;
+    }
+}
+
+bool EncodeImage(const Raster& raster, int type, std::string& bytes, const SaveOptions& options, std::string* error) {
+    std::string reason;
+    bool ok = false;
+    if (raster.IsEmpty()) {
+        reason = "there is no picture to save";
+    } else if (!CanWriteImageType(type)) {
+        reason = std::string("saving ") + ImageTypeName(type) + " pictures is not supported";
+    } else if (type == kImageTypeJpeg) {
+        ok = detail::EncodeJpeg(raster, options.jpegQuality, bytes, reason);
+    } else {
+        ok = detail::EncodeWithMagick(raster, type, bytes, reason);
+    }
+    if (!ok && error) *error = reason;
+    return ok;
+}
+
+bool SaveImage(const Raster& raster, const std::string& path, int type, const SaveOptions& options,
+               std::string* error) {
+    std::string bytes, reason;
+    if (!EncodeImage(raster, type, bytes, options, &reason)) {
+        if (error) *error = path + ": " + reason;
+        return false;
+    }
+    return sys::ReplaceFileContents(path, bytes, error);
+}
+
+}  // namespace image

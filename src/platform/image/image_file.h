@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/image/image_type.h"
+#include "platform/image/raster.h"
+#include "platform/image/resample.h"
+
+namespace image {
+
+/// JPEG quality used when the caller gives none.
+inline constexpr int kDefaultJpegQuality = 90;
+/// Largest picture file the kit reads.
+inline constexpr std::int64_t kMaxImageFileBytes = std::int64_t{1} << 30;
+
+/// How to load a picture.
+struct LoadOptions {
+    /// The format the caller expects, usually from the file's extension; 0 detects. When the
+    /// content carries another format's signature, the content wins.
+    int type = kImageTypeUnknown;
+    /// The size the picture will be resampled to (0, 0: full size). A JPEG is then decoded
+    /// with DCT scaling at the smallest of 1/8, 1/4, 1/2 that still gives at least
+    /// coverWidth x coverHeight pixels (else at full size); other formats load at full size.
+    int coverWidth = 0;
+    int coverHeight = 0;
+};
+
+/// A loaded picture, or why it could not be loaded.
+struct LoadedImage {
+    Raster raster;                 ///< 24-bit, or 32-bit when the picture has alpha; empty on failure
+    int type = kImageTypeUnknown;  ///< the format the content was read as
+    int fileWidth = 0;             ///< the picture's size in the file (before DCT scaling)
+    int fileHeight = 0;
+    std::string error;  ///< why loading failed
+    bool ok() const { return !raster.IsEmpty(); }
+};
+
+/// Format and size of a picture file, read from its header alone.
+struct ImageInfo {
+    int type = kImageTypeUnknown;  ///< set as soon as the content's signature is recognised
+    int width = 0;
+    int height = 0;
+    std::string error;
+    bool ok() const { return error.empty(); }
+};
+
+/// Loads a picture file. GIF gives its first frame, TIFF its first page, ICO its largest
+/// image; EMF and JPEG-2000 are refused as not supported. Corrupt, truncated or empty files
+/// and pictures above the raster limits fail with a reason; nothing is allocated for a
+/// declared size above the limits. Safe to call from several threads at once.
+LoadedImage LoadImage(const std::string& path, const LoadOptions& options = {});
+
+/// LoadImage over bytes in memory.
+LoadedImage LoadImageFromMemory(std::string_view bytes, const LoadOptions& options = {});
+
+/// Loads a picture covering width x height (DCT scaling for JPEG) and resamples it to
+/// exactly width x height with `mode`.
+LoadedImage LoadImageAtSize(const std::string& path, int width, int height, ResampleMode mode,
+                            int type = kImageTypeUnknown);
+
+/// Reads the format and size from the file's header without decoding pixels. `type` is
+/// the expected format (needed for TGA and WBMP, which carry no signature); 0 detects.
+ImageInfo ProbeImage(const std::string& path, int type = kImageTypeUnknown);
+
+/// The format whose signature the bytes start with; 0 when none matches. TGA and WBMP have
+/// no signature and are never detected; WMF and EMF both give kImageTypeWmf.
+int DetectImageType(std::string_view head);
+
+/// DetectImageType over the first bytes of a file; 0 when it cannot be read.
+int DetectImageFileType(const std::string& path);
+
+/// The DCT scaling denominator (1, 2, 4 or 8) a width x height JPEG is decoded at so that
+/// the result still covers coverWidth x coverHeight: the largest d in 8, 4, 2 with
+/// ceil(width / d) >= coverWidth and ceil(height / d) >= coverHeight, else 1. A cover of
+/// 0 x 0 asks for the full size.
+int ChooseJpegScaleDenominator(int width, int height, int coverWidth, int coverHeight);
+
+/// How to save a picture.
+struct SaveOptions {
+    int jpegQuality = kDefaultJpegQuality;  ///< 1..100
+};
+
+/// True for the formats the kit writes: BMP, GIF (a palette is built), JPEG, PNG, TIFF,
+/// TGA, PCX, WBMP (black and white), PNM and RAS.
+bool CanWriteImageType(int type);
+
+/// Encodes the raster in a format. False with the reason in `error`.
+bool EncodeImage(const Raster& raster, int type, std::string& bytes, const SaveOptions& options = {},
+                 std::string* error = nullptr);
+
+/// Encodes and writes a picture file. The file is replaced through a temporary file, so a
+/// failure (full disk, unwritable folder) leaves an existing file as it was.
+bool SaveImage(const Raster& raster, const std::string& path, int type, const SaveOptions& options = {},
+               std::string* error = nullptr);
+
+}  // namespace image

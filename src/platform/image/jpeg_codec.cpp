@@ -1,0 +1,263 @@
+#include "platform/image/jpeg_codec.h"
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdlib>
+#include <cstring>
+
+// jpeglib.h needs size_t and FILE declared first, and jerror.h needs jpeglib.h.
+#include <jpeglib.h>
+
+#include <jerror.h>
+
+namespace image::detail {
+namespace {
+
+// A progressive file may hold any number of scans; past this many it is refused rather
+// than decoded for minutes.
+constexpr int kMaxScans = 1000;
+// libjpeg's own working memory (coefficient buffers of progressive files and so on).
+constexpr long kMaxDecoderMemory = 1L << 30;
+
+// libjpeg reports errors through error_exit, which must not return: it jumps back to the
+// setjmp in the Run* function below. Every object with a destructor lives in the caller's
+// frame, so the jump skips no destructor and reads no indeterminate local.
+struct ErrorManager {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+    bool rowsDone;  // every output row was read: a missing end marker no longer matters
+};
+
+[[noreturn]] void FailWith(j_common_ptr cinfo, const char* text) {
+    auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+    std::snprintf(err->message, sizeof err->message, "%s", text);
+    std::longjmp(err->jump, 1);
+}
+
+[[noreturn]] void ErrorExit(j_common_ptr cinfo) {
+    auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+    cinfo->err->format_message(cinfo, err->message);
+    std::longjmp(err->jump, 1);
+}
+
+// Warnings that mean pixels are missing or garbage fail the load; the harmless ones
+// (extra bytes between markers, unknown JFIF revision, ...) are ignored.
+void EmitMessage(j_common_ptr cinfo, int level) {
+    if (level >= 0) return;
+    auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+    err->pub.num_warnings++;
+    switch (err->pub.msg_code) {
+        case JWRN_JPEG_EOF:
+            if (err->rowsDone) return;
+            [[fallthrough]];
+        case JWRN_HIT_MARKER:
+        case JWRN_HUFF_BAD_CODE:
+        case JWRN_ARITH_BAD_CODE:
+        case JWRN_MUST_RESYNC:
+        case JWRN_NOT_SEQUENTIAL:
+        case JWRN_BOGUS_PROGRESSION:
+            ErrorExit(cinfo);
+        default:
+            return;
+    }
+}
+
+void OutputMessage(j_common_ptr) {}
+
+void ProgressMonitor(j_common_ptr cinfo) {
+    if (cinfo->is_decompressor && reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxScans)
+        FailWith(cinfo, "too many scans in a progressive JPEG");
+}
+
+void InitErrorManager(ErrorManager& err) {
+    jpeg_std_error(&err.pub);
+    err.pub.error_exit = ErrorExit;
+    err.pub.emit_message = EmitMessage;
+    err.pub.output_message = OutputMessage;
+    err.message[0] = '\0';
+    err.rowsDone = false;
+}
+
+struct Decoder {
+    jpeg_decompress_struct cinfo{};
+    ErrorManager err{};
+    jpeg_progress_mgr progress{};
+    LoadedImage* out = nullptr;
+    unsigned char* cmykRow = nullptr;
+
+    Decoder() {
+        InitErrorManager(err);
+        cinfo.err = &err.pub;
+        progress.progress_monitor = ProgressMonitor;
+    }
+    ~Decoder() {
+        jpeg_destroy_decompress(&cinfo);  // a no-op while nothing was created
+        std::free(cmykRow);
+    }
+    Decoder(const Decoder&) = delete;
+    Decoder& operator=(const Decoder&) = delete;
+};
+
+bool CheckDeclaredSize(Decoder& d) {
+    const JDIMENSION w = d.cinfo.image_width, h = d.cinfo.image_height;
+    if (w == 0 || h == 0) FailWith(reinterpret_cast<j_common_ptr>(&d.cinfo), "the JPEG declares an empty picture");
+    if (w > static_cast<JDIMENSION>(kMaxRasterDimension) || h > static_cast<JDIMENSION>(kMaxRasterDimension) ||
+        std::int64_t{w} * h > kMaxRasterPixels) {
+        std::snprintf(d.err.message, sizeof d.err.message, "the picture is too large (%ux%u)", w, h);
+        return false;
+    }
+    return true;
+}
+
+// Adobe files store CMYK inverted (0 = full ink); plain CMYK files do not.
+void CmykRowToBgr(const unsigned char* cmyk, unsigned char* bgr, int width, bool inverted) {
+    for (int x = 0; x < width; ++x, cmyk += 4, bgr += 3) {
+        int c = cmyk[0], m = cmyk[1], y = cmyk[2], k = cmyk[3];
+        if (!inverted) {
+            c = 255 - c;
+            m = 255 - m;
+            y = 255 - y;
+            k = 255 - k;
+        }
+        bgr[0] = static_cast<unsigned char>((y * k + 127) / 255);
+        bgr[1] = static_cast<unsigned char>((m * k + 127) / 255);
+        bgr[2] = static_cast<unsigned char>((c * k + 127) / 255);
+    }
+}
+
+bool RunDecode(Decoder& d, const unsigned char* data, std::size_t size, int coverWidth, int coverHeight) {
+    if (setjmp(d.err.jump)) return false;
+    jpeg_create_decompress(&d.cinfo);
+    d.cinfo.mem->max_memory_to_use = kMaxDecoderMemory;
+    d.cinfo.progress = &d.progress;
+    jpeg_mem_src(&d.cinfo, data, static_cast<unsigned long>(size));
+    jpeg_read_header(&d.cinfo, TRUE);
+    d.out->fileWidth = static_cast<int>(d.cinfo.image_width);
+    d.out->fileHeight = static_cast<int>(d.cinfo.image_height);
+    if (!CheckDeclaredSize(d)) return false;
+
+    d.cinfo.scale_num = 1;
+    d.cinfo.scale_denom = static_cast<unsigned>(ChooseJpegScaleDenominator(
+        d.out->fileWidth, d.out->fileHeight, coverWidth, coverHeight));
+    const bool cmyk = d.cinfo.jpeg_color_space == JCS_CMYK || d.cinfo.jpeg_color_space == JCS_YCCK;
+    d.cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
+    jpeg_start_decompress(&d.cinfo);
+
+    const int width = static_cast<int>(d.cinfo.output_width), height = static_cast<int>(d.cinfo.output_height);
+    d.out->raster = Raster::Create(width, height, PixelFormat::kBgr24);
+    if (d.out->raster.IsEmpty()) FailWith(reinterpret_cast<j_common_ptr>(&d.cinfo), "not enough memory for the picture");
+    if (cmyk) {
+        d.cmykRow = static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(width) * 4));
+        if (!d.cmykRow) FailWith(reinterpret_cast<j_common_ptr>(&d.cinfo), "not enough memory for the picture");
+    }
+    Raster& raster = d.out->raster;
+    while (d.cinfo.output_scanline < d.cinfo.output_height) {
+        const int y = static_cast<int>(d.cinfo.output_scanline);
+        if (cmyk) {
+            JSAMPROW row = d.cmykRow;
+            jpeg_read_scanlines(&d.cinfo, &row, 1);
+            CmykRowToBgr(d.cmykRow, raster.Row(y), width, d.cinfo.saw_Adobe_marker);
+        } else {
+            JSAMPROW rows[4];
+            const int count = std::min(4, height - y);
+            for (int i = 0; i < count; ++i) rows[i] = raster.Row(y + i);
+            jpeg_read_scanlines(&d.cinfo, rows, static_cast<JDIMENSION>(count));
+        }
+    }
+    d.err.rowsDone = true;
+    jpeg_finish_decompress(&d.cinfo);
+    return true;
+}
+
+struct Prober {
+    jpeg_decompress_struct cinfo{};
+    ErrorManager err{};
+
+    Prober() {
+        InitErrorManager(err);
+        cinfo.err = &err.pub;
+    }
+    ~Prober() { jpeg_destroy_decompress(&cinfo); }
+    Prober(const Prober&) = delete;
+    Prober& operator=(const Prober&) = delete;
+};
+
+bool RunProbe(Prober& p, std::FILE* file, ImageInfo& info) {
+    if (setjmp(p.err.jump)) return false;
+    jpeg_create_decompress(&p.cinfo);
+    jpeg_stdio_src(&p.cinfo, file);
+    jpeg_read_header(&p.cinfo, TRUE);
+    info.width = static_cast<int>(p.cinfo.image_width);
+    info.height = static_cast<int>(p.cinfo.image_height);
+    return true;
+}
+
+struct Encoder {
+    jpeg_compress_struct cinfo{};
+    ErrorManager err{};
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+
+    Encoder() {
+        InitErrorManager(err);
+        cinfo.err = &err.pub;
+    }
+    ~Encoder() {
+        jpeg_destroy_compress(&cinfo);
+        std::free(buffer);
+    }
+    Encoder(const Encoder&) = delete;
+    Encoder& operator=(const Encoder&) = delete;
+};
+
+bool RunEncode(Encoder& e, const Raster& raster, int quality) {
+    if (setjmp(e.err.jump)) return false;
+    jpeg_create_compress(&e.cinfo);
+    jpeg_mem_dest(&e.cinfo, &e.buffer, &e.size);
+    e.cinfo.image_width = static_cast<JDIMENSION>(raster.Width());
+    e.cinfo.image_height = static_cast<JDIMENSION>(raster.Height());
+    e.cinfo.input_components = raster.BytesPerPixel();
+    e.cinfo.in_color_space = raster.HasAlpha() ? JCS_EXT_BGRX : JCS_EXT_BGR;
+    jpeg_set_defaults(&e.cinfo);
+    jpeg_set_quality(&e.cinfo, quality, TRUE);
+    jpeg_start_compress(&e.cinfo, TRUE);
+    while (e.cinfo.next_scanline < e.cinfo.image_height) {
+        // libjpeg's row type is not const, but compression only reads the rows.
+        JSAMPROW row = const_cast<JSAMPROW>(raster.Row(static_cast<int>(e.cinfo.next_scanline)));
+        jpeg_write_scanlines(&e.cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&e.cinfo);
+    return true;
+}
+
+}  // namespace
+
+bool DecodeJpeg(std::string_view bytes, int coverWidth, int coverHeight, LoadedImage& out) {
+    Decoder d;
+    d.out = &out;
+    if (RunDecode(d, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), coverWidth, coverHeight))
+        return true;
+    out.raster.Reset();
+    out.error = d.err.message;
+    return false;
+}
+
+bool ProbeJpeg(std::FILE* file, ImageInfo& info) {
+    Prober p;
+    if (RunProbe(p, file, info)) return true;
+    info.error = p.err.message;
+    return false;
+}
+
+bool EncodeJpeg(const Raster& raster, int quality, std::string& bytes, std::string& error) {
+    Encoder e;
+    if (!RunEncode(e, raster, std::clamp(quality, 1, 100))) {
+        error = e.err.message;
+        return false;
+    }
+    bytes.assign(reinterpret_cast<const char*>(e.buffer), e.size);
+    return true;
+}
+
+}  // namespace image::detail

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "platform/image/image_file.h"
+
+// Every format but JPEG, through GraphicsMagick's C API.
+namespace image::detail {
+
+bool DecodeWithMagick(std::string_view bytes, int type, LoadedImage& out);
+bool ProbeWithMagick(std::FILE* file, int type, ImageInfo& info);
+bool EncodeWithMagick(const Raster& raster, int type, std::string& bytes, std::string& error);
+
+}  // namespace image::detail

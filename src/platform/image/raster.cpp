@@ -1,0 +1,66 @@
+#include "platform/image/raster.h"
+
+#include <cstring>
+#include <utility>
+
+namespace image {
+
+Raster& Raster::operator=(Raster&& other) noexcept {
+    m_pixels = std::move(other.m_pixels);
+    m_width = std::exchange(other.m_width, 0);
+    m_height = std::exchange(other.m_height, 0);
+    m_stride = std::exchange(other.m_stride, 0);
+    m_format = std::exchange(other.m_format, PixelFormat::kBgr24);
+    return *this;
+}
+
+Raster Raster::Create(int width, int height, PixelFormat format) {
+    Raster r;
+    if (width <= 0 || height <= 0 || width > kMaxRasterDimension || height > kMaxRasterDimension) return r;
+    if (std::int64_t{width} * height > kMaxRasterPixels) return r;
+    const std::ptrdiff_t stride = (std::ptrdiff_t{width} * image::BytesPerPixel(format) + 3) & ~std::ptrdiff_t{3};
+    // calloc: large buffers come as fresh zero pages, so clearing costs nothing up front.
+    auto* p = static_cast<std::uint8_t*>(std::calloc(static_cast<std::size_t>(stride), static_cast<std::size_t>(height)));
+    if (!p) return r;
+    r.m_pixels.reset(p);
+    r.m_width = width;
+    r.m_height = height;
+    r.m_stride = stride;
+    r.m_format = format;
+    return r;
+}
+
+Raster Raster::Clone() const {
+    if (IsEmpty()) return {};
+    Raster copy = Create(m_width, m_height, m_format);
+    if (!copy.IsEmpty()) std::memcpy(copy.Data(), Data(), SizeBytes());
+    return copy;
+}
+
+Raster Raster::ConvertedTo(PixelFormat format) const {
+    if (format == m_format) return Clone();
+    if (IsEmpty()) return {};
+    Raster out = Create(m_width, m_height, format);
+    if (out.IsEmpty()) return out;
+    for (int y = 0; y < m_height; ++y) {
+        const std::uint8_t* s = Row(y);
+        std::uint8_t* d = out.Row(y);
+        if (format == PixelFormat::kBgra32) {
+            for (int x = 0; x < m_width; ++x, s += 3, d += 4) {
+                d[0] = s[0];
+                d[1] = s[1];
+                d[2] = s[2];
+                d[3] = 255;
+            }
+        } else {
+            for (int x = 0; x < m_width; ++x, s += 4, d += 3) {
+                d[0] = s[0];
+                d[1] = s[1];
+                d[2] = s[2];
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace image
