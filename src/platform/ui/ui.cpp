@@ -4,6 +4,13 @@
 #include <cstdio>
 
 namespace ui {
+
+void UserInterface::PostMessage(unsigned, std::uintptr_t, std::intptr_t) {}
+
+std::vector<std::string> UserInterface::ChooseFilesToOpen(const OpenFilesRequest&) {
+    return {};
+}
+
 namespace {
 
 class HeadlessUserInterface final : public UserInterface {
@@ -12,8 +19,10 @@ public:
         std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
         switch (style & 0xF) {
             case kYesNo:
-            case kYesNoCancel: return kResultYes;
-            default: return kResultOk;
+            case kYesNoCancel:
+                return kResultYes;
+            default:
+                return kResultOk;
         }
     }
 };
@@ -23,7 +32,9 @@ std::atomic<UserInterface*> g_installed{nullptr};
 
 }  // namespace
 
-void Install(UserInterface* implementation) { g_installed.store(implementation); }
+void Install(UserInterface* implementation) {
+    g_installed.store(implementation);
+}
 
 UserInterface& Get() {
     UserInterface* p = g_installed.load();

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace ui {
 
@@ -19,13 +21,32 @@ enum MessageBoxStyle : unsigned {
 /// What the user answered.
 enum MessageBoxResult : int { kResultOk = 1, kResultCancel = 2, kResultYes = 6, kResultNo = 7 };
 
+/// A file chooser in open mode, owned by the main window.
+struct OpenFilesRequest {
+    /// "description|patterns|...||", patterns separated by ';' ("*.mp3;*.wav").
+    std::string filter;
+    /// The folder the chooser opens in; empty for the chooser's own choice.
+    std::string initialFolder;
+    /// Several files may be picked at once.
+    bool multiSelect = true;
+};
+
 /// What the wx-free core asks of the user interface. The application installs its wx
 /// implementation once at start-up; tests install recording fakes. Called on the
-/// user-interface thread only.
+/// user-interface thread only, except PostMessage.
 class UserInterface {
 public:
     virtual ~UserInterface() = default;
     virtual int MessageBox(const std::string& text, const std::string& caption, unsigned style) = 0;
+
+    /// Queues one of the program's window messages (messages.h) for the main window, which
+    /// handles it or hands it to the page it concerns. Safe from any thread; never waits
+    /// for the message to be handled. The default drops it.
+    virtual void PostMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
+
+    /// Runs a modal file chooser and gives the picked paths in the chooser's order; empty
+    /// when the user cancels. The default cancels.
+    virtual std::vector<std::string> ChooseFilesToOpen(const OpenFilesRequest& request);
 };
 
 /// Installs the implementation (not owned; null restores the default, which answers
@@ -38,6 +59,16 @@ UserInterface& Get();
 /// Shows a modal message box and returns the button pressed.
 inline int MessageBox(const std::string& text, const std::string& caption = "", unsigned style = kOk) {
     return Get().MessageBox(text, caption, style);
+}
+
+/// Posts a window message to the main window (see UserInterface::PostMessage).
+inline void PostMessage(unsigned message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0) {
+    Get().PostMessage(message, wParam, lParam);
+}
+
+/// Lets the user pick files to open; empty on cancel.
+inline std::vector<std::string> ChooseFilesToOpen(const OpenFilesRequest& request) {
+    return Get().ChooseFilesToOpen(request);
 }
 
 }  // namespace ui

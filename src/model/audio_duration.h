@@ -1,0 +1,16 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+/// Tells how long a music file plays, in whole seconds; 0 for a file that cannot be read.
+using AudioDurationProvider = std::function<int(const std::string& path)>;
+
+/// Installs the provider that GetAudioDuration asks (the audio converter module at start-up,
+/// a fake in tests); an empty one restores the default, which counts every file as one
+/// second long, as the program does when the converter module is missing.
+void SetAudioDurationProvider(AudioDurationProvider provider);
+
+/// The duration of a music file in whole seconds from the installed provider. Safe from any
+/// thread.
+int GetAudioDuration(const std::string& path);

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+
+class CXmlDocument;
+
+/// One music file of a slideshow's soundtrack, with where it starts and how long it plays.
+class CAudioTrack {
+public:
+    CAudioTrack() = default;
+    /// A track of a music file. When the file is missing, `defaultMusicPath` plays in its
+    /// place (the file name and piece path stay as given). The duration comes from
+    /// GetAudioDuration; the track starts at 0.
+    CAudioTrack(std::string path, std::string fileName, std::string piecePath,
+                const std::string& defaultMusicPath);
+
+    const std::string& GetPath() const { return m_path; }
+    const std::string& GetFileName() const { return m_fileName; }
+    /// Where the audio converter writes this track's piece of the soundtrack.
+    const std::string& GetPiecePath() const { return m_piecePath; }
+    void SetPiecePath(std::string path) { m_piecePath = std::move(path); }
+    /// The file name without the part from its last dot.
+    std::string GetBaseName() const;
+
+    int GetStartSeconds() const { return m_startSeconds; }
+    const std::string& GetStartText() const { return m_startText; }
+    void SetStartTime(int seconds);
+    int GetDurationSeconds() const { return m_durationSeconds; }
+    const std::string& GetDurationText() const { return m_durationText; }
+
+    /// Appends "VELA_AUDIO_FILE_INFO" after the document's current element with the seven
+    /// fields as attributes; afterwards it is the current element.
+    bool WriteXml(CXmlDocument& doc) const;
+    /// Takes the seven fields from the current element when it is "VELA_AUDIO_FILE_INFO";
+    /// false (nothing changed) for any other element.
+    bool ReadXml(const CXmlDocument& doc);
+
+private:
+    std::string m_path;
+    std::string m_fileName;
+    std::string m_piecePath;
+    int m_startSeconds = 0;
+    std::string m_startText = "00:00:00";
+    int m_durationSeconds = 0;
+    std::string m_durationText = "00:00:00";
+};

@@ -1,0 +1,70 @@
+#include "model/picture_thumbnail.h"
+
+#include <cstring>
+#include <optional>
+
+#include "platform/image/compose.h"
+#include "platform/image/image_file.h"
+
+namespace {
+
+image::Raster WhiteBox(int width, int height) {
+    image::Raster box = image::Raster::Create(width, height, image::PixelFormat::kBgr24);
+    if (!box.IsEmpty()) std::memset(box.Data(), 0xFF, box.SizeBytes());
+    return box;
+}
+
+}  // namespace
+
+FitRect FitIntoBox(int pictureWidth, int pictureHeight, int boxWidth, int boxHeight) {
+    if (pictureWidth <= 0 || pictureHeight <= 0 || boxWidth <= 0 || boxHeight <= 0) return {};
+    const double w = pictureWidth, h = pictureHeight, W = boxWidth, H = boxHeight;
+    const double sx = static_cast<float>(W / w);
+    const double sy = static_cast<float>(H / h);
+    FitRect fit;
+    if (sy < sx) {
+        fit.x = static_cast<int>((W - w * sy) * 0.5);
+        fit.width = static_cast<int>(w * sy);
+        fit.height = static_cast<int>(h * sy);
+    } else {
+        fit.y = static_cast<int>((H - h * sx) * 0.5);
+        fit.width = static_cast<int>(w * sx);
+        fit.height = static_cast<int>(h * sx);
+    }
+    return fit;
+}
+
+image::Raster FlattenOntoWhite(const image::Raster& source) {
+    if (!source.HasAlpha()) return source.Clone();
+    image::Raster out = image::Raster::Create(source.Width(), source.Height(), image::PixelFormat::kBgr24);
+    if (out.IsEmpty()) return out;
+    for (int y = 0; y < source.Height(); ++y) {
+        const std::uint8_t* p = source.Row(y);
+        std::uint8_t* q = out.Row(y);
+        for (int x = 0; x < source.Width(); ++x, p += 4, q += 3) {
+            const unsigned a = p[3];
+            for (int c = 0; c < 3; ++c)
+                q[c] = static_cast<std::uint8_t>((p[c] * a + 255 * (255 - a) + 127) / 255);
+        }
+    }
+    return out;
+}
+
+image::Raster RenderFittedOnWhite(const std::string& path, int typeHint, int boxWidth, int boxHeight) {
+    image::Raster box = WhiteBox(boxWidth, boxHeight);
+    if (box.IsEmpty()) return box;
+    const image::ImageInfo info = image::ProbeImage(path, typeHint);
+    if (!info.ok()) return box;
+    const FitRect fit = FitIntoBox(info.width, info.height, boxWidth, boxHeight);
+    if (fit.width <= 0 || fit.height <= 0) return box;
+    image::LoadedImage loaded =
+        image::LoadImageAtSize(path, fit.width, fit.height, image::ResampleMode::kBicubic, typeHint);
+    if (!loaded.ok()) return box;
+    if (loaded.raster.HasAlpha()) {
+        const image::Raster flat = FlattenOntoWhite(loaded.raster);
+        image::DrawKeyed(box, flat, fit.x, fit.y, std::nullopt);
+    } else {
+        image::DrawKeyed(box, loaded.raster, fit.x, fit.y, std::nullopt);
+    }
+    return box;
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "platform/image/raster.h"
+
+/// A thumbnail box in pixels.
+struct ThumbnailSize {
+    int width;
+    int height;
+};
+
+/// The thumbnail boxes by thumbnail size index. Rows 0 to 3 are the thumbnail list's boxes,
+/// rows 5 to 8 its item spacings; row 1 (80x60) is also the slideshow cover picture.
+inline constexpr std::array<ThumbnailSize, 10> g_thumbnailSizes = {{
+    {60, 45},
+    {80, 60},
+    {160, 120},
+    {320, 240},
+    {80, 60},
+    {76, 95},
+    {96, 110},
+    {176, 170},
+    {336, 290},
+    {200, 100},
+}};
+
+/// The size index of the slideshow cover picture's box.
+inline constexpr int kCoverThumbnailSizeIndex = 1;
+
+/// Where a picture lands in a box.
+struct FitRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const FitRect&, const FitRect&) = default;
+};
+
+/// Fits a w x h picture into a W x H box, contained and centred: sx = W / w and sy = H / h
+/// rounded to float; the smaller one scales (sx when they are equal) and the free space of
+/// the other axis is halved. Products are taken in double with the float scale and
+/// truncated, so 4000x3000 into 80x60 gives 79x59 at (0, 0). Empty for a side that is not
+/// positive.
+FitRect FitIntoBox(int pictureWidth, int pictureHeight, int boxWidth, int boxHeight);
+
+/// Draws a picture file contained and centred on white into a new 24-bit box of
+/// boxWidth x boxHeight (bicubic, JPEG decoded to size; alpha is laid over white).
+/// `typeHint` is the format its name suggests (0 detects). A picture that cannot be read
+/// leaves the box white; the result is empty only when memory is short or the box is empty.
+image::Raster RenderFittedOnWhite(const std::string& path, int typeHint, int boxWidth, int boxHeight);
+
+/// A 24-bit copy of a raster with any alpha laid over opaque white.
+image::Raster FlattenOntoWhite(const image::Raster& source);

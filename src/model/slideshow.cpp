@@ -1,0 +1,430 @@
+#include "model/slideshow.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "model/file_helpers.h"
+#include "model/log.h"
+#include "model/name_tables.h"
+#include "model/project_context.h"
+#include "model/transition.h"
+#include "platform/sys/paths.h"
+#include "platform/sys/text.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/ui.h"
+
+// The user-interface thread is the only one that changes m_pictures, so it reads the vector
+// without the lock; every change, and every read from another thread, takes it.
+
+namespace {
+
+// Truncation toward zero, held inside the int range so that absurd durations stay defined.
+int TruncToInt(long double value) {
+    if (!(value > static_cast<long double>(INT_MIN))) return value != value ? 0 : INT_MIN;
+    if (!(value < static_cast<long double>(INT_MAX))) return INT_MAX;
+    return static_cast<int>(value);
+}
+
+std::string NamePart(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool IsMusicExtension(const std::string& path) {
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos) return false;
+    const std::string ext = sys::AsciiLower(std::string_view(path).substr(dot + 1));
+    return ext == "mp3" || ext == "mp2" || ext == "wav" || ext == "wma";
+}
+
+}  // namespace
+
+CSlideshow::CSlideshow(ProjectContext& project, std::string name, std::string programFolder,
+                       std::string workingFolder)
+    : m_project(project), m_name(std::move(name)), m_programFolder(std::move(programFolder)) {
+    const std::string temp = sys::JoinPath(workingFolder, "temp");
+    m_pieceFolder = temp;
+    m_joinedAudioPath = sys::JoinPath(temp, m_name + ".mp2");
+    m_videoOutputPath = sys::JoinPath(temp, m_name + ".mpg");
+    m_coverPicturePath = sys::JoinPath(temp, "cover_" + m_name + ".bmp");
+}
+
+int CSlideshow::GetPictureCount() const {
+    std::lock_guard lock(m_picturesMutex);
+    return static_cast<int>(m_pictures.size());
+}
+
+std::shared_ptr<CPictureItem> CSlideshow::GetPicture(int index) const {
+    std::lock_guard lock(m_picturesMutex);
+    if (index < 0 || index >= static_cast<int>(m_pictures.size())) return nullptr;
+    return m_pictures[static_cast<std::size_t>(index)];
+}
+
+std::vector<std::shared_ptr<CPictureItem>> CSlideshow::GetPictures() const {
+    std::lock_guard lock(m_picturesMutex);
+    return m_pictures;
+}
+
+bool CSlideshow::HasWorkingCopy(const std::string& path) const {
+    return std::any_of(m_pictures.begin(), m_pictures.end(),
+                       [&](const auto& picture) { return picture->GetWorkingCopyPath() == path; });
+}
+
+int CSlideshow::AddRecord(std::shared_ptr<CPictureItem> item, const CProjectSetting& defaults) {
+    item->GetSetting().CopyFrom(defaults);
+    {
+        std::lock_guard lock(m_picturesMutex);
+        m_pictures.push_back(std::move(item));
+    }
+    UpdateTimes();
+    if (m_pictures.size() == 1) SetCover(0);
+    return 0;
+}
+
+int CSlideshow::AddPicture(const std::string& path, const CProjectSetting& defaults) {
+    m_project.SetModified();
+    if (path.empty() || HasWorkingCopy(path) || !IsImageFile(path)) return 1;
+    std::shared_ptr<CPictureItem> item = CPictureItem::Open(path);
+    if (!item) return 1;
+    return AddRecord(std::move(item), defaults);
+}
+
+int CSlideshow::AddPictureWithThumbnail(const std::string& path, const CProjectSetting& defaults,
+                                        const image::Raster& thumbnail, int sizeIndex) {
+    m_project.SetModified();
+    if (path.empty() || HasWorkingCopy(path) || !IsImageFile(path)) return 1;
+    return AddRecord(CPictureItem::OpenWithThumbnail(path, thumbnail, sizeIndex), defaults);
+}
+
+int CSlideshow::AddPictureUnchecked(const std::string& path) {
+    std::shared_ptr<CPictureItem> item = CPictureItem::Open(path);
+    if (!item) return 1;
+    m_project.SetModified();
+    std::lock_guard lock(m_picturesMutex);
+    m_pictures.push_back(std::move(item));
+    return 0;
+}
+
+int CSlideshow::RemovePictureKeepTimes(int index) {
+    if (index < 0 || index >= static_cast<int>(m_pictures.size())) return 1;
+    m_project.SetModified();
+    std::lock_guard lock(m_picturesMutex);
+    m_pictures.erase(m_pictures.begin() + index);
+    return 0;
+}
+
+int CSlideshow::RemovePicture(int index) {
+    if (RemovePictureKeepTimes(index) != 0) return 1;
+    UpdateTimes();
+    return 0;
+}
+
+void CSlideshow::RemovePictures(std::span<const int> indices) {
+    std::vector<int> sorted(indices.begin(), indices.end());
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    bool coverRemoved = false;
+    for (auto it = sorted.rbegin(); it != sorted.rend(); ++it) {
+        if (RemovePictureKeepTimes(*it) == 0 && *it == m_coverIndex) coverRemoved = true;
+    }
+    UpdateTimes();
+    if (coverRemoved && !m_pictures.empty()) SetCover(0);
+}
+
+int CSlideshow::ReplacePicture(int index, const CPictureItem& source) {
+    if (index < 0 || index >= static_cast<int>(m_pictures.size())) return 1;
+    std::shared_ptr<CPictureItem> item = CPictureItem::Open(source.GetWorkingCopyPath());
+    if (!item) return 1;
+    item->SetFileName(source.GetFileName());
+    m_project.SetModified();
+    std::lock_guard lock(m_picturesMutex);
+    m_pictures[static_cast<std::size_t>(index)] = std::move(item);
+    return 0;
+}
+
+int CSlideshow::SwapPictures(int i, int j) {
+    const int count = static_cast<int>(m_pictures.size());
+    if (i < 0 || i >= count || j < 0 || j >= count || i == j) return 1;
+    m_project.SetModified();
+    std::lock_guard lock(m_picturesMutex);
+    std::swap(m_pictures[static_cast<std::size_t>(i)], m_pictures[static_cast<std::size_t>(j)]);
+    return 0;
+}
+
+int CSlideshow::MovePictureUp(int index) {
+    if (index < 0 || index >= static_cast<int>(m_pictures.size())) return 1;
+    if (index > 0) SwapPictures(index - 1, index);
+    return 0;
+}
+
+int CSlideshow::MovePictureDown(int index) {
+    if (index < 0 || index >= static_cast<int>(m_pictures.size())) return 1;
+    if (index + 1 < static_cast<int>(m_pictures.size())) SwapPictures(index, index + 1);
+    return 0;
+}
+
+int CSlideshow::MovePictures(std::span<int> indices, int target, bool before) {
+    if (indices.empty()) {
+        UpdateTimes();
+        return target;
+    }
+    m_project.SetModified();
+    for (std::size_t k = 0; k < indices.size(); ++k) {
+        const int e = indices[k];
+        const int count = static_cast<int>(m_pictures.size());
+        if (e < 0 || e >= count || target < 0 || target >= count) {
+            UpdateTimes();
+            return -1;
+        }
+        const int insertAt = before ? target : target + 1;
+        {
+            std::lock_guard lock(m_picturesMutex);
+            std::shared_ptr<CPictureItem> moved = m_pictures[static_cast<std::size_t>(e)];
+            m_pictures.insert(m_pictures.begin() + insertAt, std::move(moved));
+            m_pictures.erase(m_pictures.begin() + (e > insertAt ? e + 1 : e));
+        }
+        for (std::size_t later = k + 1; later < indices.size(); ++later)
+            if (indices[later] < insertAt) --indices[later];
+        if (before) {
+            if (e > target) {
+                indices[k] = target;
+                ++target;
+            } else {
+                indices[k] = target - 1;
+            }
+        } else {
+            if (e < target) {
+                indices[k] = target;
+                --target;
+            } else {
+                indices[k] = target + 1;
+            }
+        }
+    }
+    UpdateTimes();
+    return target;
+}
+
+void CSlideshow::RenumberPictures() {
+    for (std::size_t i = 0; i < m_pictures.size(); ++i) m_pictures[i]->SetPosition(static_cast<int>(i));
+}
+
+template <class Less>
+void CSlideshow::SortPictures(Less less) {
+    RenumberPictures();
+    m_project.SetModified();
+    std::lock_guard lock(m_picturesMutex);
+    std::stable_sort(m_pictures.begin(), m_pictures.end(),
+                     [&](const auto& a, const auto& b) { return less(*a, *b); });
+}
+
+void CSlideshow::SortByNameAscending() {
+    SortPictures(
+        [](const CPictureItem& a, const CPictureItem& b) { return a.GetFileName() < b.GetFileName(); });
+}
+
+void CSlideshow::SortByNameDescending() {
+    SortPictures(
+        [](const CPictureItem& a, const CPictureItem& b) { return b.GetFileName() < a.GetFileName(); });
+}
+
+void CSlideshow::SortByTimeAscending() {
+    SortPictures([](const CPictureItem& a, const CPictureItem& b) {
+        return a.GetCreationTime() < b.GetCreationTime();
+    });
+}
+
+void CSlideshow::SortByTimeDescending() {
+    SortPictures([](const CPictureItem& a, const CPictureItem& b) {
+        return b.GetCreationTime() < a.GetCreationTime();
+    });
+}
+
+template <class Apply>
+void CSlideshow::ForEachListed(std::span<const int> indices, Apply apply) {
+    m_project.SetModified();
+    for (int index : indices)
+        if (index >= 0 && index < static_cast<int>(m_pictures.size()))
+            apply(*m_pictures[static_cast<std::size_t>(index)]);
+}
+
+void CSlideshow::SetMotionEffect(std::span<const int> indices, int motionKind) {
+    ForEachListed(indices,
+                  [&](CPictureItem& p) { p.GetEffect().SetMotionEffect(RandomMotionEffect(motionKind)); });
+}
+
+void CSlideshow::SetPictureDuration(std::span<const int> indices, int seconds) {
+    ForEachListed(indices, [&](CPictureItem& p) { p.GetEffect().SetPictureSeconds(seconds); });
+    UpdateTimes();
+}
+
+void CSlideshow::SetTransitionDuration(std::span<const int> indices, int seconds) {
+    ForEachListed(indices, [&](CPictureItem& p) { p.GetEffect().SetTransitionSeconds(seconds); });
+    UpdateTimes();
+}
+
+void CSlideshow::SetTransition(std::span<const int> indices, const CTransition& preset) {
+    ForEachListed(indices,
+                  [&](CPictureItem& p) { p.GetEffect().SetTransition(NewTransitionFromPreset(preset)); });
+}
+
+float CSlideshow::GetFrameRate() const {
+    return m_pictures.empty() ? ModelFrameRate(kTvNtsc) : m_pictures.front()->GetSetting().GetFrameRate();
+}
+
+void CSlideshow::UpdateTimes() {
+    const long double rate = GetFrameRate();
+    int frames = 0;
+    for (const auto& picture : m_pictures) {
+        picture->SetStartTime(TruncToInt(frames / rate));
+        const CPictureEffect& effect = picture->GetEffect();
+        const long double seconds =
+            static_cast<long double>(effect.GetPictureSeconds()) + effect.GetTransitionSeconds();
+        frames = TruncToInt(seconds * rate + frames);
+    }
+    if (frames != 0) {
+        const CPictureEffect& first = m_pictures.front()->GetEffect();
+        frames = TruncToInt(frames + rate);
+        const long double firstSeconds =
+            static_cast<long double>(first.GetTransitionSeconds()) + first.GetPictureSeconds();
+        frames = TruncToInt(frames - firstSeconds * rate);
+    }
+    m_totalFrames.store(frames, std::memory_order_relaxed);
+}
+
+double CSlideshow::GetTotalSeconds() const {
+    if (m_pictures.empty()) return 0.0;
+    return static_cast<double>(GetTotalFrames()) / static_cast<double>(GetFrameRate());
+}
+
+void CSlideshow::SetCover(int index) {
+    m_coverIndex = index;
+    m_project.SetModified();
+    if (index > static_cast<int>(m_pictures.size()) - 1) return;
+    WriteCoverImage();
+    ui::PostMessage(ui::WM_REFRESH_CURRENT_TREE, 0, 0);
+}
+
+std::shared_ptr<CPictureItem> CSlideshow::GetCoverPicture() {
+    if (m_pictures.empty()) return nullptr;
+    m_coverIndex = std::clamp(m_coverIndex, 0, static_cast<int>(m_pictures.size()) - 1);
+    return m_pictures[static_cast<std::size_t>(m_coverIndex)];
+}
+
+bool CSlideshow::WriteCoverImage() {
+    std::shared_ptr<CPictureItem> cover = GetCoverPicture();
+    if (!cover) return false;
+    if (cover->SaveScaledBmp(m_coverPicturePath)) return true;
+    WriteLog("Can not write the cover picture " + m_coverPicturePath);
+    return false;
+}
+
+void CSlideshow::AddAudioFromDialog() {
+    ui::OpenFilesRequest request;
+    request.filter = "All Support Files (*.mp3 *.mp2 *.wav)|*.mp3;*.mp2;*.wav||";
+    request.multiSelect = true;
+    const std::string workingFolder = m_project.GetWorkingFolder();
+    for (const std::string& path : ui::ChooseFilesToOpen(request)) {
+        if (IsMusicExtension(path)) AddAudio(path, workingFolder);
+        m_project.SetModified();
+    }
+}
+
+void CSlideshow::AddDefaultAudio() {
+    AddAudio(sys::JoinPath(m_programFolder, "menu_pic/default.mp3"), m_project.GetWorkingFolder());
+}
+
+int CSlideshow::AddAudio(const std::string& path, const std::string& workingFolder) {
+    if (path.empty() || workingFolder.empty()) return 1;
+    if (std::any_of(m_tracks.begin(), m_tracks.end(), [&](const auto& t) { return t->GetPath() == path; }))
+        return 1;
+    m_pieceFolder = sys::JoinPath(workingFolder, "temp");
+    m_pieceExtension = "mp2";
+    auto track =
+        std::make_unique<CAudioTrack>(path, NamePart(path), std::string(), m_project.GetDefaultMusicPath());
+    if (track->GetDurationSeconds() == 0) {
+        ui::MessageBox("file:'" + path + "' is not a legal mp3 file, so it will not be added!", "", ui::kOk);
+    } else {
+        m_tracks.push_back(std::move(track));
+        RenamePieces();
+        m_project.SetModified();
+    }
+    UpdateAudioStartTimes();
+    return 0;
+}
+
+int CSlideshow::RemoveAudio(int index) {
+    if (index < 0 || index >= GetAudioCount()) return 1;
+    m_tracks.erase(m_tracks.begin() + index);
+    m_project.SetModified();
+    RenamePieces();
+    UpdateAudioStartTimes();
+    return 0;
+}
+
+void CSlideshow::MoveAudioUp(int index) {
+    if (index <= 0 || index >= GetAudioCount()) return;
+    std::swap(m_tracks[static_cast<std::size_t>(index - 1)], m_tracks[static_cast<std::size_t>(index)]);
+    m_project.SetModified();
+    RenamePieces();
+    UpdateAudioStartTimes();
+}
+
+void CSlideshow::MoveAudioDown(int index) {
+    if (index < 0 || index + 1 >= GetAudioCount()) return;
+    MoveAudioUp(index + 1);
+}
+
+void CSlideshow::RemoveAllAudio() {
+    if (m_tracks.empty()) return;
+    m_tracks.clear();
+    m_project.SetModified();
+}
+
+const CAudioTrack* CSlideshow::GetAudio(int index) const {
+    if (index < 0 || index >= GetAudioCount()) return nullptr;
+    return m_tracks[static_cast<std::size_t>(index)].get();
+}
+
+void CSlideshow::UpdateAudioStartTimes() {
+    int sum = 0;
+    for (const auto& track : m_tracks) {
+        track->SetStartTime(sum);
+        sum = TruncToInt(static_cast<long double>(sum) + track->GetDurationSeconds());
+    }
+}
+
+void CSlideshow::RenamePieces() {
+    for (std::size_t k = 0; k < m_tracks.size(); ++k) {
+        CAudioTrack& track = *m_tracks[k];
+        const std::string name =
+            m_name + "_" + std::to_string(k) + "_" + track.GetBaseName() + "." + m_pieceExtension;
+        track.SetPiecePath(sys::JoinPath(m_pieceFolder, name));
+    }
+}
+
+void CSlideshow::SetAudioPieceNames(const std::string& extension, const std::string& folder) {
+    m_joinedAudioPath = sys::JoinPath(folder, m_name + "." + extension);
+    m_pieceFolder = folder;
+    m_pieceExtension = extension;
+    RenamePieces();
+}
+
+std::string CSlideshow::GetJoinedAudioPath() const {
+    return m_tracks.empty() ? std::string() : m_joinedAudioPath;
+}
+
+void CSlideshow::SetVideoOutputName(const std::string& extension, const std::string& folder) {
+    m_videoOutputPath = sys::JoinPath(folder, m_name + "." + extension);
+}
+
+void CSlideshow::SetTempFolder(const std::string& folder) {
+    m_joinedAudioPath = sys::JoinPath(folder, m_name + ".mp2");
+    m_videoOutputPath = sys::JoinPath(folder, m_name + ".mpg");
+    m_coverPicturePath = sys::JoinPath(folder, "cover_" + m_name + ".bmp");
+    m_pieceFolder = folder;
+    m_pieceExtension = "mp2";
+    RenamePieces();
+    for (const auto& picture : m_pictures) picture->RebaseWorkingCopy(folder);
+}
