@@ -158,6 +158,14 @@ TransitionParams DefaultParams(int type) {
     return IsConcreteTransitionType(type) ? kTypes[type].defaults : TransitionParams{};
 }
 
+TransitionParams ClampParams(int type, TransitionParams params) {
+    if (!IsConcreteTransitionType(type)) return {};
+    const TypeRow& row = kTypes[type];
+    params.first = std::clamp(params.first, row.firstRule.low, row.firstRule.high);
+    params.second = std::clamp(params.second, row.secondRule.low, row.secondRule.high);
+    return params;
+}
+
 TransitionParams RandomParams(int type) {
     TransitionParams params;
     if (!IsConcreteTransitionType(type)) return params;

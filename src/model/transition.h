@@ -94,6 +94,10 @@ TransitionParams DefaultParams(int type);
 /// Fresh random parameters of a type, one draw of the 15-bit source per parameter, in the
 /// type's order (zeros and no draw for 18 and unknown ids).
 TransitionParams RandomParams(int type);
+/// The parameters limited to the type's ranges (a one-parameter type's second becomes 0,
+/// a flag 0 or 1); zeros for 18 and unknown ids. Values read from a file are stored as
+/// they were, so the renderers limit them with this before use.
+TransitionParams ClampParams(int type, TransitionParams params);
 /// Appends the stored form of a type with these parameters (see CTransition::WriteXml).
 bool WriteElement(CXmlDocument& doc, int type, TransitionParams params);
 }  // namespace transition_table

@@ -238,6 +238,20 @@ TEST(TransitionFactories, RandomPresetGivesEveryConcreteTypeWithinItsRanges) {
     }
 }
 
+TEST(TransitionTypes, ClampLimitsStoredValuesToTheRanges) {
+    for (const TypeCase& c : kTypeCases) {
+        if (!IsConcreteTransitionType(c.type)) {
+            EXPECT_EQ(transition_table::ClampParams(c.type, {5, 5}), (TransitionParams{0, 0}));
+            continue;
+        }
+        const TransitionParams low = transition_table::ClampParams(c.type, {INT_MIN, -1});
+        const TransitionParams high = transition_table::ClampParams(c.type, {INT_MAX, 1000});
+        EXPECT_EQ(low, (TransitionParams{c.first.low, c.second.low})) << c.type;
+        EXPECT_EQ(high, (TransitionParams{c.first.high, c.second.high})) << c.type;
+        EXPECT_EQ(transition_table::ClampParams(c.type, c.defaults), c.defaults) << c.type;
+    }
+}
+
 TEST(TransitionFactories, NewPictureTransitionIsAnAlphaOfRandomMode) {
     for (int draw : {0, 12000, kMax}) {
         sys::ScopedRandom15Script script({draw});

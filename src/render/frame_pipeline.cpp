@@ -1,0 +1,263 @@
+#include "render/frame_pipeline.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "model/picture_item.h"
+#include "platform/draw/draw_image.h"
+#include "platform/draw/fill.h"
+#include "platform/sys/events.h"
+#include "platform/sys/text.h"
+#include "render/fit_rect.h"
+#include "render/frame_sink.h"
+#include "render/picture_loader.h"
+#include "render/render_clock.h"
+#include "render/transition_renderers.h"
+
+namespace {
+
+constexpr std::uint32_t kWhite = 0xFFFFFFFF;
+
+int ClampToInt(long long v) {
+    return static_cast<int>(std::clamp<long long>(v, 0, INT_MAX));
+}
+
+// Runs `use` with the context's loader, or the image kit's when none is installed.
+template <class Use>
+auto WithLoader(RenderContext* ctx, Use use) {
+    if (ctx->loader) return use(*ctx->loader);
+    ImageKitPictureLoader kit;
+    return use(kit);
+}
+
+template <class Use>
+auto WithClock(RenderContext* ctx, Use use) {
+    if (ctx->clock) return use(*ctx->clock);
+    SystemRenderClock system;
+    return use(system);
+}
+
+// Draws a picture file fitted into the frame, over what the frame holds.
+void DrawFitted(RenderContext* ctx, const std::string& path) {
+    const int W = ctx->frameRect.width, H = ctx->frameRect.height;
+    draw::RectF fitted;
+    image::Raster picture = WithLoader(ctx, [&](PictureLoader& loader) {
+        return loader.Load(path, [&](PictureSize file) {
+            fitted = FitRect(W, H, file.width, file.height);
+            return PictureSize{static_cast<int>(std::ceil(fitted.width)),
+                               static_cast<int>(std::ceil(fitted.height))};
+        });
+    });
+    draw::DrawImageRect(ctx->frame, picture, fitted);
+}
+
+void ShowStill(RenderContext* ctx) {
+    if (ctx->sink) ctx->sink->ShowStill(ctx->frame);
+}
+
+}  // namespace
+
+bool InitRenderContext(RenderContext& ctx, RenderMode mode, int width, int height) {
+    ctx.mode = mode;
+    ctx.frameRect = {0, 0, width, height};
+    ctx.pictureIndex = ctx.motionFrame = ctx.segmentFrames = ctx.transitionFrames = ctx.framesPerSecond = 0;
+    ctx.progress = ctx.progressStep = 0.0;
+    ctx.frame = image::Raster::Create(
+        width, height, mode == kRenderExport ? image::PixelFormat::kBgr24 : image::PixelFormat::kBgra32);
+    return !ctx.frame.IsEmpty() && InitMotionLayer(ctx.motion, width, height);
+}
+
+int FramesPerSecondFromRateText(std::string_view rateText) {
+    return std::max(0, sys::ParseInt32(rateText));
+}
+
+int SegmentFrameCount(int framesPerSecond, int pictureSeconds, int transitionSeconds) {
+    const long long seconds =
+        static_cast<long long>(std::max(0, pictureSeconds)) + std::max(0, transitionSeconds);
+    return ClampToInt(static_cast<long long>(std::max(0, framesPerSecond)) * seconds);
+}
+
+int TransitionFrameCount(int framesPerSecond, int transitionSeconds) {
+    return ClampToInt(static_cast<long long>(std::max(0, framesPerSecond)) * std::max(0, transitionSeconds));
+}
+
+long long CountSlideshowFrames(const RenderSource& source, int framesPerSecond) {
+    if (source.pictures.empty()) return 0;
+    long long frames = std::max(0, framesPerSecond);
+    for (std::size_t i = 1; i < source.pictures.size(); ++i) {
+        const CPictureEffect& effect = source.pictures[i]->GetEffect();
+        if (!IsConcreteTransitionType(effect.GetTransition().GetType())) continue;
+        frames +=
+            SegmentFrameCount(framesPerSecond, effect.GetPictureSeconds(), effect.GetTransitionSeconds());
+    }
+    return frames;
+}
+
+SegmentPicture ReadSegmentPicture(const RenderContext& ctx, int index) {
+    SegmentPicture seg;
+    const CTransition* transition = nullptr;
+    if (ctx.mode == kRenderTransitionPreview) {
+        seg.path = ctx.source.incomingPicturePath;
+        seg.motionEffect = ctx.source.incomingMotionEffect;
+        seg.pictureSeconds = ctx.source.displaySeconds;
+        seg.transitionSeconds = ctx.source.transitionSeconds;
+        transition = ctx.source.transition;
+    } else {
+        if (index < 0 || index >= static_cast<int>(ctx.source.pictures.size())) return seg;
+        const CPictureItem& picture = *ctx.source.pictures[static_cast<std::size_t>(index)];
+        const CPictureEffect& effect = picture.GetEffect();
+        seg.path = picture.GetWorkingCopyPath();
+        seg.motionEffect = effect.GetMotionEffect();
+        seg.pictureSeconds = effect.GetPictureSeconds();
+        seg.transitionSeconds = effect.GetTransitionSeconds();
+        transition = &effect.GetTransition();
+    }
+    if (seg.motionEffect < 0 || seg.motionEffect > kMotionNone) seg.motionEffect = kMotionNone;
+    seg.pictureSeconds = std::max(0, seg.pictureSeconds);
+    seg.transitionSeconds = std::max(0, seg.transitionSeconds);
+    if (transition) {
+        seg.transitionType = transition->GetType();
+        seg.transitionParams = transition_table::ClampParams(seg.transitionType, transition->GetParams());
+    }
+    return seg;
+}
+
+int OutputFrame(RenderContext* ctx) {
+    int result = 0;
+    if (ctx->mode == kRenderExport) {
+        if (ctx->sink) result = ctx->sink->TakeFrame(ctx->frame);
+        if (result != 0) return result;
+        ctx->progress += ctx->progressStep;
+        if (ctx->progressCallback) ctx->progressCallback(static_cast<int>(ctx->progress));
+    } else {
+        WithClock(ctx, [&](RenderClock& clock) {
+            const std::uint32_t elapsed = clock.TickMs() - ctx->lastTick;
+            const std::uint32_t period = static_cast<std::uint32_t>(std::max(0, ctx->framePeriod));
+            if (elapsed < period) clock.SleepMs(period - elapsed);
+            ctx->lastTick = clock.TickMs();
+            return 0;
+        });
+        if (ctx->sink) result = ctx->sink->TakeFrame(ctx->frame);
+        if (result != 0) return result;
+    }
+    if (ctx->stopEvent && ctx->stopEvent->IsSet()) return 2;
+    return 0;
+}
+
+int RenderFirstPicture(RenderContext* ctx) {
+    if (ctx->mode == kRenderTransitionPreview) {
+        DrawFitted(ctx, ctx->source.stillPicturePath);
+        ctx->lastTick = WithClock(ctx, [](RenderClock& clock) { return clock.TickMs(); });
+        ShowStill(ctx);
+        return 0;
+    }
+    if (ctx->source.pictures.empty()) return 0;
+    ctx->pictureIndex = 0;
+    ctx->motionFrame = 0;
+    ctx->transitionFrames = 0;
+    ctx->segment = ReadSegmentPicture(*ctx, 0);
+    const int S = ctx->segmentFrames;
+    if (S <= 0) return 0;
+    const int code = GetSegmentMotionKind(ctx);
+    const std::uint32_t background = GetBackgroundColor(ctx);
+    LoadSegmentPicture(ctx);
+    ctx->lastTick = WithClock(ctx, [](RenderClock& clock) { return clock.TickMs(); });
+    int result = 0;
+    for (int k = 0; k < S && result == 0; ++k) {
+        StepMotion(ctx->motion, ctx->motionFrame, code, background);
+        ++ctx->motionFrame;
+        draw::Paint fade;
+        fade.alpha = static_cast<float>(k + 1) / static_cast<float>(S);
+        draw::Clear(ctx->frame, kWhite);
+        draw::DrawImage(ctx->frame, ctx->motion.canvas, {0, 0}, fade);
+        result = OutputFrame(ctx);
+    }
+    return result;
+}
+
+int ShowFirstPicture(RenderContext* ctx) {
+    if (ctx->mode != kRenderSlideshowPreview) return 1;
+    if (!ctx->source.pictures.empty()) DrawFitted(ctx, ctx->source.pictures.front()->GetWorkingCopyPath());
+    ShowStill(ctx);
+    return 0;
+}
+
+void LoadSegmentPicture(RenderContext* ctx) {
+    MotionLayer& layer = ctx->motion;
+    layer.picture.Reset();
+    const int code = GetSegmentMotionKind(ctx);
+    bool sized = false;
+    if (!ctx->segment.path.empty()) {
+        layer.picture = WithLoader(ctx, [&](PictureLoader& loader) {
+            return loader.Load(ctx->segment.path, [&](PictureSize file) {
+                SetupMotion(code, layer.geometry, ctx->segmentFrames, file.width, file.height);
+                sized = true;
+                return PictureSize{layer.geometry.prescaledWidth, layer.geometry.prescaledHeight};
+            });
+        });
+    }
+    if (!sized) {
+        // Nothing is known of the picture: its frames show the background alone.
+        MotionGeometry& g = layer.geometry;
+        g.prescaledWidth = g.prescaledHeight = 0;
+        g.x = g.y = g.w = g.h = g.dx = g.dy = g.degreesPerFrame = 0.0f;
+    }
+}
+
+SegmentTransition GetSegmentTransition(const RenderContext* ctx) {
+    return {ctx->segment.transitionType, ctx->segment.transitionParams};
+}
+
+int GetSegmentMotionKind(const RenderContext* ctx) {
+    return ctx->segment.motionEffect;
+}
+
+std::uint32_t GetBackgroundColor(const RenderContext* ctx) {
+    return ctx->source.background;
+}
+
+sys::AutoResetEvent* GetStopEvent(const RenderContext* ctx) {
+    return ctx->stopEvent;
+}
+
+int RenderSegment(RenderContext* ctx) {
+    if (ctx->segmentFrames <= 0) return 0;
+    const TransitionRenderer renderer = FindTransitionRenderer(GetSegmentTransition(ctx).type);
+    return renderer ? renderer(ctx) : 0;
+}
+
+int RenderSlideshow(RenderContext* ctx) {
+    ctx->progress = 0.0;
+    ctx->pictureIndex = 0;
+    ctx->motionFrame = 0;
+    ctx->segmentFrames = std::max(0, ctx->framesPerSecond);
+    int result = RenderFirstPicture(ctx);
+    const int count = static_cast<int>(ctx->source.pictures.size());
+    for (int i = 1; i < count && result == 0; ++i) {
+        if (ctx->mode == kRenderExport && ctx->readFramesPerSecond)
+            ctx->framesPerSecond = ctx->readFramesPerSecond();
+        const int F = ctx->framesPerSecond;
+        ctx->pictureIndex = i;
+        ctx->motionFrame = 0;
+        ctx->segment = ReadSegmentPicture(*ctx, i);
+        if (!IsConcreteTransitionType(ctx->segment.transitionType)) continue;
+        ctx->segmentFrames =
+            SegmentFrameCount(F, ctx->segment.pictureSeconds, ctx->segment.transitionSeconds);
+        ctx->transitionFrames = TransitionFrameCount(F, ctx->segment.transitionSeconds);
+        result = RenderSegment(ctx);
+    }
+    return result;
+}
+
+int RenderTransitionPreview(RenderContext* ctx) {
+    int result = RenderFirstPicture(ctx);
+    if (result != 0) return result;
+    const int F = ctx->framesPerSecond;
+    ctx->pictureIndex = 0;
+    ctx->motionFrame = 0;
+    ctx->segment = ReadSegmentPicture(*ctx, 0);
+    ctx->segmentFrames = SegmentFrameCount(F, ctx->segment.pictureSeconds, ctx->segment.transitionSeconds);
+    ctx->transitionFrames = TransitionFrameCount(F, ctx->segment.transitionSeconds);
+    return RenderSegment(ctx);
+}

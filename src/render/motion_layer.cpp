@@ -1,0 +1,200 @@
+#include "render/motion_layer.h"
+
+#include <cstdlib>
+
+#include "platform/draw/affine.h"
+#include "platform/draw/draw_image.h"
+#include "platform/draw/fill.h"
+
+namespace {
+
+constexpr float kPanMargin = 1.05f;  // single precision: 1.0499999523...
+constexpr float kZoomOutScale = 1.25f;
+
+bool IsPan(int code) {
+    return code >= 0 && code <= 7;
+}
+bool IsZoomOut(int code) {
+    return (code >= 13 && code <= 17) || code == kMotionZoomOutRotate;
+}
+
+void PlacePan(MotionGeometry& g, int code, int S) {
+    const int W = g.frameWidth, H = g.frameHeight, sw = g.prescaledWidth, sh = g.prescaledHeight;
+    const bool wide = W - sw <= 0;
+    const int centredX = (W - sw) / 2, centredY = (H - sh) / 2;
+    const float stepX = static_cast<float>(std::abs(W - sw)) / static_cast<float>(S);
+    const float stepY = static_cast<float>(std::abs(H - sh)) / static_cast<float>(S);
+    int x = centredX, y = centredY;
+    float dx = 0.0f, dy = 0.0f;
+    switch (code) {
+        case kMotionPanLeftToRight:
+            x = wide ? 0 : centredX, dx = -stepX;
+            break;
+        case kMotionPanRightToLeft:
+            x = wide ? W - sw : centredX, dx = stepX;
+            break;
+        case kMotionPanLeftDownToRightUp:
+            x = wide ? 0 : centredX, y = wide ? H - sh : centredY, dx = -stepX, dy = stepY;
+            break;
+        case kMotionPanRightUpToLeftDown:
+            x = wide ? W - sw : centredX, y = wide ? 0 : centredY, dx = stepX, dy = -stepY;
+            break;
+        case kMotionPanLeftUpToRightDown:
+            x = wide ? 0 : centredX, y = wide ? 0 : centredY, dx = -stepX, dy = -stepY;
+            break;
+        case kMotionPanRightDownToLeftUp:
+            x = wide ? W - sw : centredX, y = wide ? H - sh : centredY, dx = stepX, dy = stepY;
+            break;
+        case kMotionPanUpToDown:
+            y = wide ? 0 : centredY, dy = -stepY;
+            break;
+        case kMotionPanDownToUp:
+            y = wide ? H - sh : centredY, dy = stepY;
+            break;
+        default:
+            break;
+    }
+    g.x = static_cast<float>(x);
+    g.y = static_cast<float>(y);
+    g.w = static_cast<float>(sw);
+    g.h = static_cast<float>(sh);
+    g.dx = dx;
+    g.dy = dy;
+}
+
+// Zooms and no motion; sw and sh are the fitted size before a zoom out's enlargement.
+void PlaceZoom(MotionGeometry& g, int code, int S, int sw, int sh) {
+    const float W = static_cast<float>(g.frameWidth), H = static_cast<float>(g.frameHeight);
+    if (code == kMotionNone) {
+        g.w = static_cast<float>(sw);
+        g.h = static_cast<float>(sh);
+        g.x = static_cast<float>((g.frameWidth - sw) / 2);
+        g.y = static_cast<float>((g.frameHeight - sh) / 2);
+        return;
+    }
+    const bool out = IsZoomOut(code);
+    g.w = out ? static_cast<float>(static_cast<int>(kZoomOutScale * static_cast<float>(sw)))
+              : static_cast<float>(sw);
+    g.h = out ? static_cast<float>(static_cast<int>(kZoomOutScale * static_cast<float>(sh)))
+              : static_cast<float>(sh);
+    const float dw = static_cast<float>(sw) / 4.0f / static_cast<float>(S);
+    const float dh = static_cast<float>(sh) / 4.0f / static_cast<float>(S);
+    g.dx = out ? -dw : dw;
+    g.dy = out ? -dh : dh;
+    const int anchor =
+        code >= 18 ? 0 : (code - 8) % 5;  // 0 centre, 1 left-up, 2 right-up, 3 left-down, 4 right-down
+    switch (anchor) {
+        case 0:
+            g.x = (W - g.w) * 0.5f, g.y = (H - g.h) * 0.5f;
+            break;
+        case 1:
+            g.x = 0.0f, g.y = 0.0f;
+            break;
+        case 2:
+            g.x = W - g.w, g.y = 0.0f;
+            break;
+        case 3:
+            g.x = 0.0f, g.y = H - g.h;
+            break;
+        default:
+            g.x = W - g.w, g.y = H - g.h;
+            break;
+    }
+    if (code == kMotionZoomInRotate) g.degreesPerFrame = 30.0f / static_cast<float>(S);
+    if (code == kMotionZoomOutRotate) g.degreesPerFrame = -30.0f / static_cast<float>(S);
+}
+
+void Redraw(MotionLayer& layer, int code, float turn, std::uint32_t background) {
+    draw::Clear(layer.canvas, background);
+    const MotionGeometry& g = layer.geometry;
+    draw::Paint paint;
+    if (code == kMotionZoomInRotate || code == kMotionZoomOutRotate)
+        paint.transform = draw::Affine::RotationAbout(
+            turn, {static_cast<float>(g.frameWidth / 2), static_cast<float>(g.frameHeight / 2)});
+    draw::DrawImageRect(layer.canvas, layer.picture, {g.x, g.y, g.w, g.h}, paint);
+}
+
+}  // namespace
+
+bool InitMotionLayer(MotionLayer& layer, int frameWidth, int frameHeight) {
+    layer.picture.Reset();
+    layer.geometry = {};
+    layer.geometry.frameWidth = frameWidth;
+    layer.geometry.frameHeight = frameHeight;
+    layer.canvas = image::Raster::Create(frameWidth, frameHeight, image::PixelFormat::kBgr24);
+    return !layer.canvas.IsEmpty();
+}
+
+void SetupMotion(int code, MotionGeometry& g, int segmentFrames, int pictureWidth, int pictureHeight) {
+    g.dx = g.dy = g.degreesPerFrame = 0.0f;
+    if (code < 0 || code > kMotionNone || pictureWidth <= 0 || pictureHeight <= 0) return;
+    const int W = g.frameWidth, H = g.frameHeight;
+    const float A = static_cast<float>(pictureHeight) / static_cast<float>(pictureWidth);
+    const bool taller = static_cast<float>(H) / static_cast<float>(W) < A;
+    int sw = 0, sh = 0;
+    if (IsPan(code)) {
+        if (taller) {
+            sh = static_cast<int>(static_cast<float>(H) * kPanMargin);
+            sw = static_cast<int>(static_cast<float>(sh) / A);
+        } else {
+            sw = static_cast<int>(static_cast<float>(W) * kPanMargin);
+            sh = static_cast<int>(static_cast<float>(sw) * A);
+        }
+    } else if (taller) {
+        sh = H;
+        sw = static_cast<int>(static_cast<float>(H) / A);
+    } else {
+        sw = W;
+        sh = static_cast<int>(static_cast<float>(W) * A);
+    }
+    if (pictureHeight < sh || pictureWidth < sw) sw = pictureWidth, sh = pictureHeight;
+    g.prescaledWidth = sw;
+    g.prescaledHeight = sh;
+    if (IsZoomOut(code)) {
+        g.prescaledWidth = static_cast<int>(kZoomOutScale * static_cast<float>(sw));
+        g.prescaledHeight = static_cast<int>(kZoomOutScale * static_cast<float>(sh));
+    }
+    const int S = segmentFrames > 0 ? segmentFrames : 1;
+    if (IsPan(code))
+        PlacePan(g, code, S);
+    else
+        PlaceZoom(g, code, S, sw, sh);
+    if (segmentFrames <= 0) g.dx = g.dy = g.degreesPerFrame = 0.0f;
+}
+
+void MoveMotionRect(MotionGeometry& g, int code, int frames) {
+    const float n = static_cast<float>(frames);
+    const float dx = n * g.dx, dy = n * g.dy;
+    if (code == 0 || code == 1) {
+        g.x += dx;
+    } else if (code >= 2 && code <= 5) {
+        g.x += dx, g.y += dy;
+    } else if (code == 6 || code == 7) {
+        g.y += dy;
+    } else if (code == 8 || code == 13) {
+        g.x -= dx / 2.0f, g.y -= dy / 2.0f, g.w += dx, g.h += dy;
+    } else if (code == 9 || code == 14) {
+        g.w += dx, g.h += dy;
+    } else if (code == 10 || code == 15) {
+        g.x -= dx, g.w += dx, g.h += dy;
+    } else if (code == 11 || code == 16) {
+        g.y -= dy, g.w += dx, g.h += dy;
+    } else if (code == 12 || code == 17 || code == 18 || code == 19) {
+        g.x -= dx, g.y -= dy, g.w += dx, g.h += dy;
+    }
+}
+
+float MotionTurn(const MotionGeometry& g, int code, int frames) {
+    if (code != kMotionZoomInRotate && code != kMotionZoomOutRotate) return 0.0f;
+    return static_cast<float>(frames) * g.degreesPerFrame;
+}
+
+void StepMotion(MotionLayer& layer, int frameCounter, int code, std::uint32_t background) {
+    MoveMotionRect(layer.geometry, code, 1);
+    Redraw(layer, code, MotionTurn(layer.geometry, code, frameCounter), background);
+}
+
+void AdvanceMotion(MotionLayer& layer, int frames, int code, std::uint32_t background) {
+    MoveMotionRect(layer.geometry, code, frames);
+    Redraw(layer, code, MotionTurn(layer.geometry, code, frames), background);
+}

@@ -1,0 +1,36 @@
+#include "render/transition_renderers.h"
+
+#include <array>
+
+#include "model/transition.h"
+#include "render/transition_alpha.h"
+
+namespace {
+
+// By type id; the types without a renderer of their own yet cross-fade.
+constexpr std::array<TransitionRenderer, kTransitionRandom> kRenderers = {
+    RenderAlphaTransition,      // 0 Alpha
+    RenderCrossFadeTransition,  // 1 Accordion
+    RenderCrossFadeTransition,  // 2 Blinds
+    RenderCrossFadeTransition,  // 3 Circle
+    RenderCrossFadeTransition,  // 4 Clock
+    RenderCrossFadeTransition,  // 5 Cube fly
+    RenderCrossFadeTransition,  // 6 Diagonal sweep
+    RenderDoorTransition,       // 7 Door
+    RenderCrossFadeTransition,  // 8 Flip
+    RenderCrossFadeTransition,  // 9 Fly
+    RenderCrossFadeTransition,  // 10 Polygon
+    RenderCrossFadeTransition,  // 11 Rotate in
+    RenderCrossFadeTransition,  // 12 Shutter
+    RenderSpinTransition,       // 13 Spin
+    RenderCrossFadeTransition,  // 14 Sweep
+    RenderCrossFadeTransition,  // 15 Twist
+    RenderWipeTransition,       // 16 Wipe
+    RenderZoomTransition,       // 17 Zoom
+};
+
+}  // namespace
+
+TransitionRenderer FindTransitionRenderer(int type) {
+    return IsConcreteTransitionType(type) ? kRenderers[static_cast<std::size_t>(type)] : nullptr;
+}

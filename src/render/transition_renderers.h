@@ -1,0 +1,17 @@
+#pragma once
+
+struct RenderContext;
+
+/// A transition renderer: renders the context's current segment; 0 after its last frame,
+/// else the first non-zero result of OutputFrame (2 when stopped, or the encoder's code).
+using TransitionRenderer = int (*)(RenderContext* ctx);
+
+/// The renderer of a transition type id 0..17; null for any other id. A type whose
+/// renderer is not built yet is rendered as a cross-fade.
+TransitionRenderer FindTransitionRenderer(int type);
+
+int RenderAlphaTransition(RenderContext* ctx);
+int RenderDoorTransition(RenderContext* ctx);
+int RenderSpinTransition(RenderContext* ctx);
+int RenderWipeTransition(RenderContext* ctx);
+int RenderZoomTransition(RenderContext* ctx);

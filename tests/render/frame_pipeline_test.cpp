@@ -1,0 +1,303 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "model/picture_item.h"
+#include "platform/sys/events.h"
+#include "render/frame_pipeline.h"
+#include "render_fakes.h"
+
+using namespace render_test;
+
+TEST(FramePipeline, FramesPerSecondIsTheWholePartOfTheRateText) {
+    EXPECT_EQ(FramesPerSecondFromRateText("29.97"), 29);
+    EXPECT_EQ(FramesPerSecondFromRateText("25"), 25);
+    EXPECT_EQ(FramesPerSecondFromRateText("30"), 30);
+    EXPECT_EQ(FramesPerSecondFromRateText(""), 0);
+    EXPECT_EQ(FramesPerSecondFromRateText("fast"), 0);
+    EXPECT_EQ(FramesPerSecondFromRateText("-5"), 0);
+    EXPECT_EQ(SegmentFrameCount(29, 3, 2), 145);
+    EXPECT_EQ(SegmentFrameCount(25, -3, 2), 50);
+    EXPECT_EQ(SegmentFrameCount(30, 2000000000, 2000000000), INT_MAX);
+    EXPECT_EQ(TransitionFrameCount(25, -1), 0);
+}
+
+TEST(FramePipeline, FrameCountTable) {
+    struct Case {
+        const char* what;
+        const char* rate;
+        std::vector<TestPicture> pictures;
+        int frames;
+        int loads;
+    };
+    const TestPicture p32{kRed, 3, 2};
+    TestPicture random = p32;
+    random.transitionType = kTransitionRandom;
+    TestPicture empty = p32;
+    empty.pictureSeconds = empty.transitionSeconds = 0;
+    TestPicture negative = p32;
+    negative.pictureSeconds = -4;
+    const std::vector<Case> cases = {
+        {"one picture fades in for a second (29.97)", "29.97", {p32}, 29, 1},
+        {"one picture fades in for a second (25)", "25", {p32}, 25, 1},
+        {"three pictures at 25", "25", {p32, p32, p32}, 25 + 125 + 125, 3},
+        {"three pictures at 29.97 count 29 a second", "29.97", {p32, p32, p32}, 29 + 145 + 145, 3},
+        {"mixed durations", "25", {p32, {kRed, 3, 2}, {kRed, 4, 3}}, 25 + 125 + 175, 3},
+        {"an unresolved random transition gives no frames", "25", {p32, random, {kRed, 1, 1}}, 25 + 50, 2},
+        {"a segment of no frames is skipped unloaded", "25", {p32, empty, {kRed, 1, 1}}, 25 + 50, 2},
+        {"negative display seconds count as 0", "25", {p32, negative}, 25 + 50, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestRun run(kRenderExport, 8, 6, FramesPerSecondFromRateText(c.rate));
+        run.AddPictures(c.pictures);
+        EXPECT_EQ(RenderSlideshow(&run.ctx), 0);
+        EXPECT_EQ(run.sink.frames, c.frames);
+        EXPECT_EQ(CountSlideshowFrames(run.ctx.source, run.ctx.framesPerSecond), c.frames);
+        EXPECT_EQ(static_cast<int>(run.loader.loads.size()), c.loads);
+    }
+}
+
+TEST(FramePipeline, ExportReadsTheFrameRateBeforeEveryPicture) {
+    TestRun run(kRenderExport, 8, 6, 25);
+    run.AddPictures({{kRed, 1, 1}, {kRed, 1, 1}, {kRed, 1, 1}});
+    int reads = 0;
+    run.ctx.readFramesPerSecond = [&] { return ++reads == 1 ? 29 : 10; };
+    EXPECT_EQ(RenderSlideshow(&run.ctx), 0);
+    EXPECT_EQ(reads, 2);
+    EXPECT_EQ(run.sink.frames, 25 + 58 + 20);
+}
+
+TEST(FramePipeline, EachPictureIsLoadedOnceAtItsPrescaledSize) {
+    TestRun run(kRenderExport, 720, 480, 1);
+    run.AddPictures({{kRed, 1, 0, kTransitionAlpha, {}, 20, {1600, 1200}},
+                     {kBlue, 2, 0, kTransitionWipe, {}, 0, {6000, 4000}}});
+    EXPECT_EQ(RenderSlideshow(&run.ctx), 0);
+    ASSERT_EQ(run.loader.loads.size(), 2u);
+    ASSERT_EQ(run.loader.chosen.size(), 2u);
+    EXPECT_EQ(run.loader.chosen[0], (PictureSize{640, 480}));
+    EXPECT_EQ(run.loader.chosen[1], (PictureSize{755, 503}));
+    EXPECT_EQ(run.sink.frames, 3);
+}
+
+TEST(FramePipeline, FirstPictureFadesInFromWhite) {
+    TestRun run(kRenderExport, 16, 12, 4);
+    run.sink.keepFrames = true;
+    run.AddPictures({{kRed, 3, 2, kTransitionAlpha, {}, 20, {32, 24}}});
+    EXPECT_EQ(RenderSlideshow(&run.ctx), 0);
+    ASSERT_EQ(run.sink.kept.size(), 4u);
+    const int expect[4] = {191, 128, 64, 0};
+    for (int k = 0; k < 4; ++k) {
+        const std::uint32_t p = At(run.sink.kept[k], 8, 6);
+        EXPECT_EQ(Channel(p, 16), 255) << k;
+        EXPECT_NEAR(Channel(p, 8), expect[k], 1) << k;
+        EXPECT_NEAR(Channel(p, 0), expect[k], 1) << k;
+    }
+    EXPECT_EQ(MaxDistanceTo(run.sink.kept[3], kRed), 0);
+}
+
+TEST(FramePipeline, FirstPictureMotionRunsWithinTheFadeIn) {
+    TestRun run(kRenderExport, 72, 48, 12);
+    run.AddPictures({{kRed, 3, 2, kTransitionAlpha, {}, 0, {300, 200}}});
+    EXPECT_EQ(RenderSlideshow(&run.ctx), 0);
+    const MotionGeometry& g = run.ctx.motion.geometry;
+    EXPECT_EQ(g.prescaledWidth, 75);
+    EXPECT_NEAR(g.x, 72.0f - 75.0f, 1e-4);  // the pan crossed the whole overhang in F frames
+}
+
+TEST(FramePipeline, SkippedPictureLeavesTheLastFrameAsTheOutgoingPicture) {
+    TestRun run(kRenderExport, 16, 12, 10);
+    run.sink.keepFrames = true;
+    run.AddPictures(
+        {{kRed, 1, 1}, {kGreen, 1, 1, kTransitionRandom}, {kBlue, 1, 1, kTransitionAlpha, {0, 0}}});
+    EXPECT_EQ(RenderSlideshow(&run.ctx), 0);
+    ASSERT_EQ(run.sink.kept.size(), 30u);
+    const std::uint32_t first = At(run.sink.kept[10], 5, 5);  // red under blue at alpha 0.1
+    EXPECT_NEAR(Channel(first, 16), 230, 1);
+    EXPECT_EQ(Channel(first, 8), 0);
+    EXPECT_NEAR(Channel(first, 0), 26, 1);
+}
+
+TEST(FramePipeline, ExportStopsAfterTheFrameDuringWhichTheStopWasSet) {
+    for (int k : {1, 12, 40}) {
+        SCOPED_TRACE(k);
+        TestRun run(kRenderExport, 16, 12, 10);
+        run.AddPictures(
+            {{kRed, 1, 1}, {kBlue, 2, 1, kTransitionWipe, {2, 1}}, {kGreen, 2, 1, kTransitionSpin}});
+        sys::AutoResetEvent stop;
+        run.ctx.stopEvent = &stop;
+        int progressCalls = 0;
+        run.ctx.progressCallback = [&](int) { ++progressCalls; };
+        run.sink.onFrame = [&](int index) {
+            if (index == k - 1) stop.Set();
+        };
+        EXPECT_EQ(RenderSlideshow(&run.ctx), 2);
+        EXPECT_EQ(run.sink.frames, k);
+        EXPECT_EQ(progressCalls, k);
+    }
+}
+
+TEST(FramePipeline, EncoderErrorEndsTheExportAtOnce) {
+    struct Case {
+        int failAt, code, progressCalls, loads;
+    };
+    for (const Case& c : {Case{9, 5, 9, 1}, Case{14, 7, 14, 2}}) {
+        SCOPED_TRACE(c.code);
+        TestRun run(kRenderExport, 16, 12, 10);
+        run.AddPictures({{kRed, 1, 1}, {kBlue, 1, 1, kTransitionZoom}, {kGreen, 1, 1}});
+        int progressCalls = 0;
+        run.ctx.progressCallback = [&](int) { ++progressCalls; };
+        run.sink.failAtFrame = c.failAt;
+        run.sink.failWith = c.code;
+        EXPECT_EQ(RenderSlideshow(&run.ctx), c.code);
+        EXPECT_EQ(run.sink.frames, c.failAt + 1);
+        EXPECT_EQ(progressCalls, c.progressCalls);
+        EXPECT_EQ(static_cast<int>(run.loader.loads.size()), c.loads);  // no later picture loaded
+    }
+}
+
+TEST(FramePipeline, ProgressReportsTheTruncatedSumOfSteps) {
+    TestRun run(kRenderExport, 8, 6, 7);
+    run.AddPictures({{kRed, 1, 1}, {kRed, 2, 1}, {kRed, 1, 2}});
+    const long long total = CountSlideshowFrames(run.ctx.source, 7);
+    run.ctx.progressStep = 65535.0 / static_cast<double>(total);
+    std::vector<int> reported;
+    run.ctx.progressCallback = [&](int position) { reported.push_back(position); };
+    EXPECT_EQ(RenderSlideshow(&run.ctx), 0);
+    ASSERT_EQ(static_cast<long long>(reported.size()), total);
+    double sum = 0.0;
+    for (std::size_t k = 0; k < reported.size(); ++k) {
+        sum += run.ctx.progressStep;
+        EXPECT_EQ(reported[k], static_cast<int>(sum)) << k;
+    }
+    EXPECT_GE(reported.back(), 65534);
+    EXPECT_LE(reported.back(), 65535);
+}
+
+TEST(FramePipeline, PreviewFramesArePacedByThePeriod) {
+    TestRun run(kRenderSlideshowPreview, 8, 6, 30);
+    run.ctx.framePeriod = 33;
+    run.ctx.lastTick = 100;
+    run.clock.now = 110;  // ready 10 ms after the last frame: shown 23 ms later
+    EXPECT_EQ(OutputFrame(&run.ctx), 0);
+    ASSERT_EQ(run.clock.sleeps, (std::vector<std::uint32_t>{23}));
+    EXPECT_EQ(run.ctx.lastTick, 133u);
+    run.clock.now = 200;  // late: shown at once
+    EXPECT_EQ(OutputFrame(&run.ctx), 0);
+    EXPECT_EQ(run.clock.sleeps.size(), 1u);
+    EXPECT_EQ(run.ctx.lastTick, 200u);
+    run.ctx.lastTick = 0xFFFFFFF0u;  // the tick count wraps around
+    run.clock.now = 5;
+    EXPECT_EQ(OutputFrame(&run.ctx), 0);
+    EXPECT_EQ(run.clock.sleeps.back(), 12u);
+    EXPECT_EQ(run.sink.frames, 3);
+}
+
+TEST(FramePipeline, PreviewStopsOnItsStopEvent) {
+    TestRun run(kRenderSlideshowPreview, 8, 6, 30);
+    run.AddPictures({{kRed, 1, 1}, {kBlue, 1, 1}});
+    sys::AutoResetEvent stop;
+    run.ctx.stopEvent = &stop;
+    run.sink.onFrame = [&](int index) {
+        if (index == 2) stop.Set();
+    };
+    EXPECT_EQ(RenderSlideshow(&run.ctx), 2);
+    EXPECT_EQ(run.sink.frames, 3);
+    EXPECT_TRUE(stop.IsSet());  // left for the driver that stops the run
+}
+
+TEST(FramePipeline, TransitionPreviewShowsPictureAThenOneSegment) {
+    TestRun run(kRenderTransitionPreview, 32, 24, 30);
+    run.sink.keepFrames = true;
+    const std::string a = run.folder / "a.jpg", b = run.folder / "b.jpg";
+    run.loader.Add(a, {{32, 12}, kRed});
+    run.loader.Add(b, {{64, 48}, kBlue});
+    StoredTransition alpha(kTransitionAlpha, {0, 0});
+    run.ctx.source.stillPicturePath = a;
+    run.ctx.source.incomingPicturePath = b;
+    run.ctx.source.incomingMotionEffect = 20;
+    run.ctx.source.displaySeconds = 3;
+    run.ctx.source.transitionSeconds = 2;
+    run.ctx.source.transition = &alpha;
+    EXPECT_EQ(RenderTransitionPreview(&run.ctx), 0);
+    EXPECT_EQ(run.sink.stills, 1);
+    EXPECT_EQ(run.sink.frames, 150);
+    EXPECT_EQ(run.loader.loads, (std::vector<std::string>{a, b}));
+    // Picture A fitted to the full width, centred; the rest of the frame left as it was.
+    EXPECT_EQ(At(run.sink.lastStill, 16, 12), kRed);
+    EXPECT_EQ(At(run.sink.lastStill, 16, 2), 0u);
+    EXPECT_NEAR(Channel(At(run.sink.kept[0], 16, 12), 16), 255 * 59 / 60, 1);
+    EXPECT_EQ(MaxDistanceTo(run.sink.kept[59], kBlue), 0);  // the 60th frame ends the transition
+    EXPECT_EQ(MaxDistanceTo(run.sink.kept[149], kBlue), 0);
+}
+
+TEST(FramePipeline, ShowFirstPictureOnlyInTheSlideshowPreview) {
+    TestRun preview(kRenderSlideshowPreview, 20, 20, 25);
+    preview.AddPictures({{kGreen, 1, 1, kTransitionAlpha, {}, 20, {10, 20}}, {kBlue}});
+    EXPECT_EQ(ShowFirstPicture(&preview.ctx), 0);
+    EXPECT_EQ(preview.sink.stills, 1);
+    EXPECT_EQ(preview.sink.frames, 0);
+    EXPECT_EQ(At(preview.sink.lastStill, 10, 10), kGreen);  // fitted to the full height
+    EXPECT_EQ(At(preview.sink.lastStill, 2, 10), 0u);
+
+    TestRun exportRun(kRenderExport, 20, 20, 25);
+    exportRun.AddPictures({{kGreen}});
+    EXPECT_EQ(ShowFirstPicture(&exportRun.ctx), 1);
+    EXPECT_EQ(exportRun.sink.stills, 0);
+    EXPECT_TRUE(exportRun.loader.loads.empty());
+}
+
+TEST(FramePipeline, UnloadablePictureStillYieldsItsFramesOfBackground) {
+    TestPicture missing{kGreen, 2, 1, kTransitionWipe, {0, 1}, 0};
+    missing.missing = true;
+    TestRun run(kRenderExport, 16, 12, 10);
+    run.sink.keepFrames = true;
+    run.ctx.source.background = kBlack;
+    run.AddPictures({{kRed, 1, 1}, missing});
+    EXPECT_EQ(RenderSlideshow(&run.ctx), 0);
+    ASSERT_EQ(run.sink.frames, 10 + 30);
+    EXPECT_EQ(MaxDistanceTo(run.sink.kept.back(), kBlack), 0);
+    const MotionGeometry& g = run.ctx.motion.geometry;
+    EXPECT_EQ(g.w, 0.0f);  // no size taken from a picture that never loaded
+    EXPECT_FALSE(std::isnan(g.x));
+
+    // A picture whose header reads but whose pixels do not: its size is known, its
+    // frames show the background.
+    TestRun corrupt(kRenderExport, 16, 12, 10);
+    corrupt.sink.keepFrames = true;
+    corrupt.AddPictures({{kRed, 1, 1}});
+    const std::string path = corrupt.ctx.source.pictures[0]->GetWorkingCopyPath();
+    corrupt.loader.Add(path, {{64, 48}, kRed, false, true});
+    EXPECT_EQ(RenderSlideshow(&corrupt.ctx), 0);
+    EXPECT_EQ(corrupt.sink.frames, 10);
+    EXPECT_EQ(MaxDistanceTo(corrupt.sink.kept.back(), kBlack), 0);  // faded from white to the background
+}
+
+TEST(FramePipeline, SegmentValuesAreMadeSafeWhenRead) {
+    TestRun run(kRenderExport, 8, 6, 25);
+    run.AddPictures({{kRed, 1, 1, kTransitionWipe, {9, 4}, 33},
+                     {kRed, -2, -3, kTransitionAlpha, {-2, 8}, -1},
+                     {kRed, 1, 1, kTransitionBlinds, {5, 99}, 21}});
+    const SegmentPicture wipe = ReadSegmentPicture(run.ctx, 0);
+    EXPECT_EQ(wipe.transitionParams, (TransitionParams{3, 1}));
+    EXPECT_EQ(wipe.motionEffect, 20);
+    const SegmentPicture alpha = ReadSegmentPicture(run.ctx, 1);
+    EXPECT_EQ(alpha.transitionParams, (TransitionParams{0, 0}));
+    EXPECT_EQ(alpha.pictureSeconds, 0);
+    EXPECT_EQ(alpha.transitionSeconds, 0);
+    EXPECT_EQ(alpha.motionEffect, 20);
+    const SegmentPicture blinds = ReadSegmentPicture(run.ctx, 2);
+    EXPECT_EQ(blinds.transitionParams, (TransitionParams{1, 10}));
+    EXPECT_EQ(blinds.motionEffect, 20);
+    EXPECT_EQ(ReadSegmentPicture(run.ctx, 3).transitionType, -1);
+}
+
+TEST(FramePipeline, EmptySlideshowRendersNothing) {
+    TestRun run(kRenderExport, 8, 6, 25);
+    EXPECT_EQ(RenderSlideshow(&run.ctx), 0);
+    EXPECT_EQ(run.sink.frames, 0);
+    EXPECT_TRUE(run.loader.loads.empty());
+}

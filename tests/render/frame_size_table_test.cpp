@@ -1,0 +1,30 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "render/frame_size_table.h"
+
+TEST(FrameSizeTable, RowsAsTabled) {
+    const int sizes[23][2] = {{720, 480}, {720, 576}, {480, 480}, {480, 576}, {352, 240}, {352, 288},
+                              {160, 120}, {240, 180}, {320, 240}, {400, 300}, {480, 360}, {512, 384},
+                              {640, 480}, {720, 540}, {768, 576}, {800, 600}, {320, 180}, {640, 360},
+                              {960, 540}, {176, 144}, {368, 208}, {320, 240}, {160, 112}};
+    const auto rows = FrameSizeTable();
+    ASSERT_EQ(rows.size(), 23u);
+    for (int i = 0; i < 23; ++i) {
+        EXPECT_EQ(rows[i].index, i);
+        EXPECT_EQ(rows[i].width, sizes[i][0]) << i;
+        EXPECT_EQ(rows[i].height, sizes[i][1]) << i;
+        EXPECT_EQ(std::string(rows[i].name), std::to_string(sizes[i][0]) + "x" + std::to_string(sizes[i][1]));
+    }
+}
+
+TEST(FrameSizeTable, LookupByWholeName) {
+    const FrameSizeRow* row = FindFrameSize("320x240");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->index, 8);
+    ASSERT_NE(FindFrameSize("960x540"), nullptr);
+    EXPECT_EQ(FindFrameSize("960x540")->index, 18);
+    for (const char* missing : {"300x200", "720x48", "720x4800", "", " 720x480", "720X480"})
+        EXPECT_EQ(FindFrameSize(missing), nullptr) << missing;
+}
