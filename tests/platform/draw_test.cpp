@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -274,4 +275,100 @@ TEST(DrawCopyArea, ClonesAnAreaWithFormatConversion) {
     EXPECT_EQ(At(flat, 1, 1), 0xFF808080u);  // over black
     Raster wrong = Raster::Create(3, 3, PixelFormat::kBgr24);
     EXPECT_FALSE(draw::CopyArea(wrong, half, {0, 0, 2, 2}));
+}
+
+namespace {
+
+// The documented sampling rule, in double precision: the destination pixel centre maps back
+// to the source through `inverse`, and the texel coordinate (u - 0.5, v - 0.5), clamped to
+// the source, is interpolated bilinearly. False when the centre falls outside the source
+// (or so near its edge that either answer is right).
+bool Reference(const Raster& src, const draw::Affine& inverse, int px, int py, double out[3]) {
+    const double cx = px + 0.5, cy = py + 0.5;
+    const double u = inverse.m11 * cx + inverse.m21 * cy + inverse.dx;
+    const double v = inverse.m12 * cx + inverse.m22 * cy + inverse.dy;
+    const double w = src.Width(), h = src.Height();
+    if (u < 1e-3 || v < 1e-3 || u > w - 1e-3 || v > h - 1e-3) return false;
+    const double su = std::clamp(u - 0.5, 0.0, w - 1), sv = std::clamp(v - 0.5, 0.0, h - 1);
+    const int iu = static_cast<int>(su), iv = static_cast<int>(sv);
+    const int iu1 = std::min(iu + 1, src.Width() - 1), iv1 = std::min(iv + 1, src.Height() - 1);
+    const double fu = su - iu, fv = sv - iv;
+    for (int c = 0; c < 3; ++c) {
+        const double top = src.Pixel(iu, iv)[c] * (1 - fu) + src.Pixel(iu1, iv)[c] * fu;
+        const double bottom = src.Pixel(iu, iv1)[c] * (1 - fu) + src.Pixel(iu1, iv1)[c] * fu;
+        out[c] = top * (1 - fv) + bottom * fv;
+    }
+    return true;
+}
+
+// A smooth but varied picture, so interpolation errors show.
+Raster Waves(int w, int h, PixelFormat format = PixelFormat::kBgr24) {
+    Raster r = Raster::Create(w, h, format);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* p = r.Pixel(x, y);
+            p[0] = static_cast<std::uint8_t>(127.5 + 127.5 * std::sin(x * 0.21 + y * 0.05));
+            p[1] = static_cast<std::uint8_t>(127.5 + 127.5 * std::cos(y * 0.17 - x * 0.03));
+            p[2] = static_cast<std::uint8_t>((x * 3 + y * 5) % 256);
+            if (format == PixelFormat::kBgra32) p[3] = 255;
+        }
+    return r;
+}
+
+}  // namespace
+
+TEST(DrawImage, EveryKernelFollowsTheSamplingRule) {
+    struct Case {
+        const char* what;
+        int sw, sh, dw, dh;
+        RectF rect;
+        float degrees;
+        PixelFormat format;
+    };
+    const Case cases[] = {
+        {"own size at a fractional offset", 40, 30, 50, 40, {3.37f, 2.81f, 40, 30}, 0, PixelFormat::kBgr24},
+        {"own size past the left and top edges",
+         40,
+         30,
+         50,
+         40,
+         {-7.6f, -3.2f, 40, 30},
+         0,
+         PixelFormat::kBgr24},
+        {"enlarged", 40, 30, 70, 50, {1.5f, 0.25f, 54.8f, 41.1f}, 0, PixelFormat::kBgr24},
+        {"reduced eightfold over many chunks", 5000, 9, 700, 9, {0.4f, 0, 600, 9}, 0, PixelFormat::kBgr24},
+        {"mirrored both ways", 40, 30, 60, 50, {52.3f, 44.1f, -45.5f, -37.2f}, 0, PixelFormat::kBgr24},
+        {"32-bit source, enlarged", 40, 30, 70, 50, {1.5f, 0.25f, 54.8f, 41.1f}, 0, PixelFormat::kBgra32},
+        {"turned", 40, 30, 60, 60, {10.2f, 15.7f, 40, 30}, 33.0f, PixelFormat::kBgr24},
+        {"turned and scaled, 32-bit", 40, 30, 60, 60, {5.2f, 9.7f, 47, 35}, -121.0f, PixelFormat::kBgra32},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Raster src = Waves(c.sw, c.sh, c.format);
+        Raster dst = Solid(c.dw, c.dh, kBlack);
+        Paint paint;
+        const draw::PointF centre{c.dw / 2.0f, c.dh / 2.0f};
+        if (c.degrees != 0) paint.transform = draw::Affine::RotationAbout(c.degrees, centre);
+        draw::DrawImageRect(dst, src, c.rect, paint);
+        // Inverse: undo the turn, then the rectangle's placement.
+        const draw::Affine unturn = draw::Affine::RotationAbout(-c.degrees, centre);
+        draw::Affine unplace;
+        unplace.m11 = c.sw / c.rect.width;
+        unplace.m22 = c.sh / c.rect.height;
+        unplace.dx = -c.rect.x * unplace.m11;
+        unplace.dy = -c.rect.y * unplace.m22;
+        const draw::Affine inverse = unturn.Then(unplace);
+        int checked = 0, worst = 0;
+        for (int y = 0; y < c.dh; ++y)
+            for (int x = 0; x < c.dw; ++x) {
+                double expect[3];
+                if (!Reference(src, inverse, x, y, expect)) continue;
+                ++checked;
+                for (int ch = 0; ch < 3; ++ch)
+                    worst = std::max(
+                        worst, static_cast<int>(std::lround(std::fabs(dst.Pixel(x, y)[ch] - expect[ch]))));
+            }
+        EXPECT_GT(checked, c.dw * c.dh / 4);
+        EXPECT_LE(worst, 3);
+    }
 }

@@ -123,15 +123,152 @@ void Blit(image::Raster& dst, const image::Raster& src, const Target& t, int ox,
     }
 }
 
-// Axis-aligned scaled drawing: texel coordinate s = offset + centre * step on each axis.
-// Works in strips of columns so that the column taps are computed once per strip.
+// Composes one run of interpolated 24-bit colours (3 bytes a pixel) onto a destination row.
+template <int DB, bool kCopy>
+inline void PutRow(std::uint8_t* __restrict d, const std::uint8_t* __restrict c, int n, unsigned k) {
+    if constexpr (DB == 3) {
+        if (kCopy || k == 256) {
+            std::memcpy(d, c, static_cast<std::size_t>(n) * 3);
+            return;
+        }
+        const unsigned keep = 256 - k;
+        for (int i = 0; i < n * 3; ++i) d[i] = static_cast<std::uint8_t>((c[i] * k + d[i] * keep + 128) >> 8);
+    } else {
+        for (int i = 0; i < n; ++i, d += 4, c += 3) PutStraight<4, kCopy>(d, c[0], c[1], c[2], 255, k);
+    }
+}
+
+constexpr int kChunk = 512;  // destination pixels interpolated at a time
+constexpr int kSpan = 4096;  // source pixels a chunk of a scaled drawing may read from
+
+// Bilinear blends of 24-bit sources run in two passes, each rounding to 8 bits (first
+// the two rows, then the two columns), so every product fits 16 bits and the loops
+// vectorise in 16-bit lanes.
+inline std::uint8_t Lerp8(unsigned a, unsigned b, unsigned fa, unsigned fb) {
+    return static_cast<std::uint8_t>((a * fa + b * fb + 128) >> 8);
+}
+
+// The three channels of a 24-bit pixel in 16-bit lanes of one word, so one multiply
+// weighs all three: lane sums stay below 65536 for weights that add up to 256.
+inline std::uint64_t Expand3(const std::uint8_t* p) {
+    return std::uint64_t{p[0]} | std::uint64_t{p[1]} << 16 | std::uint64_t{p[2]} << 32;
+}
+inline std::uint64_t LerpLanes(std::uint64_t a, std::uint64_t b, unsigned fa, unsigned fb) {
+    return ((a * fa + b * fb + 0x0000008000800080ull) >> 8) & 0x000000FF00FF00FFull;
+}
+inline void Store3(std::uint8_t* d, std::uint64_t v) {
+    d[0] = static_cast<std::uint8_t>(v);
+    d[1] = static_cast<std::uint8_t>(v >> 16);
+    d[2] = static_cast<std::uint8_t>(v >> 32);
+}
+
+// Blends two source rows over `bytes` bytes with the row weights gy + fy = 256.
+inline void BlendRows(std::uint8_t* __restrict out, const std::uint8_t* __restrict a,
+                      const std::uint8_t* __restrict b, int bytes, unsigned gy, unsigned fy) {
+    if (fy == 0) {
+        std::memcpy(out, a, static_cast<std::size_t>(bytes));
+        return;
+    }
+    for (int j = 0; j < bytes; ++j) out[j] = Lerp8(a[j], b[j], gy, fy);
+}
+
+// Axis-aligned drawing of a 24-bit source at its own size but a fractional offset: every
+// pixel has the same weights, so each byte blends the row blend with its right neighbour.
+template <int DB, bool kCopy>
+void Shift24(image::Raster& dst, const image::Raster& src, const Target& t, const SourceBox& box, double offX,
+             double offY, unsigned k) {
+    const double s0 = offX + 0.5;  // texel coordinate of destination column 0
+    const double whole = std::floor(s0);
+    const int ox = static_cast<int>(whole);
+    const unsigned fx = std::min(static_cast<unsigned>((s0 - whole) * 256.0), 255u), gx = 256 - fx;
+    // Columns whose two taps both lie inside the texel range; the others clamp one by one.
+    const int inner0 = std::clamp(box.tx0 - ox, t.x0, t.x1);
+    const int inner1 = std::clamp(box.tx1 - ox, inner0, t.x1);
+    std::uint8_t rows[(kChunk + 1) * 3];
+    std::uint8_t colour[kChunk * 3];
+    for (int y = t.y0; y < t.y1; ++y) {
+        const Tap ty = MakeTap(static_cast<float>(offY + (y + 0.5)), box.ty0, box.ty1, 1);
+        const std::uint8_t* r0 = src.Row(ty.o0);
+        const std::uint8_t* r1 = src.Row(ty.o1);
+        const unsigned fy = ty.f, gy = 256 - fy;
+        for (int x = t.x0; x < t.x1;) {
+            int n = 0;
+            if (x >= inner0 && x < inner1) {
+                n = std::min(kChunk, inner1 - x);
+                const int from = (x + ox) * 3;
+                BlendRows(rows, r0 + from, r1 + from, (n + 1) * 3, gy, fy);
+                if (fx == 0)
+                    std::memcpy(colour, rows, static_cast<std::size_t>(n) * 3);
+                else
+                    for (int j = 0; j < n * 3; ++j) colour[j] = Lerp8(rows[j], rows[j + 3], gx, fx);
+            } else {
+                const int end = x < inner0 ? std::min(inner0, t.x1) : t.x1;
+                n = std::min(kChunk, end - x);
+                for (int i = 0; i < n; ++i) {
+                    const Tap tx = MakeTap(static_cast<float>(s0 + (x + i)), box.tx0, box.tx1, 3);
+                    for (int c = 0; c < 3; ++c) {
+                        const unsigned left = Lerp8(r0[tx.o0 + c], r1[tx.o0 + c], gy, fy);
+                        const unsigned right = Lerp8(r0[tx.o1 + c], r1[tx.o1 + c], gy, fy);
+                        colour[i * 3 + c] = Lerp8(left, right, 256 - tx.f, tx.f);
+                    }
+                }
+            }
+            PutRow<DB, kCopy>(dst.Pixel(x, y), colour, n, k);
+            x += n;
+        }
+    }
+}
+
+// Axis-aligned scaled drawing of a 24-bit source: per chunk of destination columns the
+// column taps are made once; per row the two source rows are blended over the chunk's
+// source span, then each pixel blends two neighbours of that.
+template <int DB, bool kCopy>
+void Scale24(image::Raster& dst, const image::Raster& src, const Target& t, const SourceBox& box, double offX,
+             double stepX, double offY, double stepY, unsigned k) {
+    Tap taps[kChunk];
+    std::uint8_t span[kSpan * 3];
+    std::uint8_t colour[kChunk * 3];
+    for (int sx = t.x0; sx < t.x1;) {
+        int n = 0, lo = 0, hi = 0;
+        while (sx + n < t.x1 && n < kChunk) {
+            const Tap tap = MakeTap(static_cast<float>(offX + (sx + n + 0.5) * stepX), box.tx0, box.tx1, 1);
+            const int nlo = n ? std::min(lo, tap.o0) : tap.o0, nhi = n ? std::max(hi, tap.o1) : tap.o1;
+            if (n > 0 && nhi - nlo + 1 > kSpan) break;
+            lo = nlo, hi = nhi;
+            taps[n++] = tap;
+        }
+        for (int i = 0; i < n; ++i) taps[i].o0 = (taps[i].o0 - lo) * 3, taps[i].o1 = (taps[i].o1 - lo) * 3;
+        const int spanBytes = (hi - lo + 1) * 3;
+        for (int y = t.y0; y < t.y1; ++y) {
+            const Tap ty = MakeTap(static_cast<float>(offY + (y + 0.5) * stepY), box.ty0, box.ty1, 1);
+            BlendRows(span, src.Row(ty.o0) + lo * 3, src.Row(ty.o1) + lo * 3, spanBytes, 256 - ty.f, ty.f);
+            for (int i = 0; i < n; ++i) {
+                const Tap& tx = taps[i];
+                Store3(colour + i * 3,
+                       LerpLanes(Expand3(span + tx.o0), Expand3(span + tx.o1), 256 - tx.f, tx.f));
+            }
+            PutRow<DB, kCopy>(dst.Pixel(sx, y), colour, n, k);
+        }
+        sx += n;
+    }
+}
+
+// Axis-aligned scaled drawing of a 32-bit source: texel coordinate s = offset + centre *
+// step on each axis, interpolated with premultiplied alpha pixel by pixel.
 template <int SB, int DB, bool kCopy>
 void Scale(image::Raster& dst, const image::Raster& src, const Target& t, const SourceBox& box, double offX,
            double stepX, double offY, double stepY, unsigned k) {
-    constexpr int kStrip = 256;
-    Tap taps[kStrip];
-    for (int sx = t.x0; sx < t.x1; sx += kStrip) {
-        const int n = std::min(kStrip, t.x1 - sx);
+    if constexpr (SB == 3) {
+        // A drawing at its own size whose edges were rounded to single precision.
+        if (std::fabs(stepX - 1.0) < 1e-6 && std::fabs(stepY - 1.0) < 1e-6)
+            Shift24<DB, kCopy>(dst, src, t, box, offX, offY, k);
+        else
+            Scale24<DB, kCopy>(dst, src, t, box, offX, stepX, offY, stepY, k);
+        return;
+    }
+    Tap taps[kChunk];
+    for (int sx = t.x0; sx < t.x1; sx += kChunk) {
+        const int n = std::min(kChunk, t.x1 - sx);
         for (int i = 0; i < n; ++i)
             taps[i] = MakeTap(static_cast<float>(offX + (sx + i + 0.5) * stepX), box.tx0, box.tx1, SB);
         for (int y = t.y0; y < t.y1; ++y) {
@@ -173,6 +310,37 @@ void InsideRange(double p0, double p1, double limit, double& from, double& to) {
     to = std::min(1.0, std::max(a, b));
 }
 
+// One row of a parallelogram drawing from a 24-bit source: texel coordinates start at
+// (u0, v0) and step by (du, dv) a pixel, in 16.16 fixed point, clamped to the texels.
+template <int DB, bool kCopy>
+void WarpRow24(std::uint8_t* d, const image::Raster& src, const SourceBox& box, int count, double u0,
+               double du, double v0, double dv, unsigned k) {
+    const std::int64_t ustep = std::llround(du * 65536.0), vstep = std::llround(dv * 65536.0);
+    const std::int64_t ulo = std::int64_t{box.tx0} << 16, uhi = std::int64_t{box.tx1} << 16;
+    const std::int64_t vlo = std::int64_t{box.ty0} << 16, vhi = std::int64_t{box.ty1} << 16;
+    std::uint8_t colour[kChunk * 3];
+    for (int done = 0; done < count;) {
+        const int n = std::min(kChunk, count - done);
+        std::int64_t u = std::llround((u0 + done * du) * 65536.0),
+                     v = std::llround((v0 + done * dv) * 65536.0);
+        for (int i = 0; i < n; ++i, u += ustep, v += vstep) {
+            const std::int64_t cu = std::clamp(u, ulo, uhi), cv = std::clamp(v, vlo, vhi);
+            const int iu = static_cast<int>(cu >> 16), iv = static_cast<int>(cv >> 16);
+            const unsigned fu = static_cast<unsigned>(cu >> 8) & 255u,
+                           fv = static_cast<unsigned>(cv >> 8) & 255u;
+            const int iu1 = std::min(iu + 1, box.tx1), iv1 = std::min(iv + 1, box.ty1);
+            const std::uint8_t* r0 = src.Row(iv);
+            const std::uint8_t* r1 = src.Row(iv1);
+            const std::uint64_t top = LerpLanes(Expand3(r0 + iu * 3), Expand3(r0 + iu1 * 3), 256 - fu, fu);
+            const std::uint64_t bottom = LerpLanes(Expand3(r1 + iu * 3), Expand3(r1 + iu1 * 3), 256 - fu, fu);
+            Store3(colour + i * 3, LerpLanes(top, bottom, 256 - fv, fv));
+        }
+        PutRow<DB, kCopy>(d, colour, n, k);
+        d += n * DB;
+        done += n;
+    }
+}
+
 // Drawing onto a parallelogram (any affine placement). For a destination point p the
 // parallelogram coordinates are a = cross(p - ul, ey) / det and b = cross(ex, p - ul) / det,
 // both in [0, 1) inside it; the texel coordinate is box.x0 + a * (box.x1 - box.x0) - 0.5.
@@ -206,19 +374,23 @@ void Warp(image::Raster& dst, const image::Raster& src, const Target& t, const S
         const int x1 = FirstCentreAtOrAfter(hi, t.x0, t.x1);
         if (x0 >= x1) continue;
         const double c0 = x0 + 0.5;
-        const float su0 = float(box.x0 + (a.v0 + c0 * a.slope) * sw - 0.5), sud = float(a.slope * sw);
-        const float sv0 = float(box.y0 + (b.v0 + c0 * b.slope) * sh - 0.5), svd = float(b.slope * sh);
-        std::uint8_t* d = dst.Pixel(x0, y);
-        for (int i = 0; i < x1 - x0; ++i, d += DB) {
-            const float u = std::clamp(su0 + float(i) * sud, lo_x, hi_x);
-            const float v = std::clamp(sv0 + float(i) * svd, lo_y, hi_y);
-            const int iu = int(u), iv = int(v);
-            const unsigned fu = std::min(unsigned((u - float(iu)) * 256.0f), 255u);
-            const unsigned fv = std::min(unsigned((v - float(iv)) * 256.0f), 255u);
-            const int iu1 = std::min(iu + 1, box.tx1), iv1 = std::min(iv + 1, box.ty1);
-            const std::uint8_t* r0 = src.Row(iv);
-            const std::uint8_t* r1 = src.Row(iv1);
-            Blend4<SB, DB, kCopy>(d, r0 + iu * SB, r0 + iu1 * SB, r1 + iu * SB, r1 + iu1 * SB, fu, fv, k);
+        const double su0 = box.x0 + (a.v0 + c0 * a.slope) * sw - 0.5, sud = a.slope * sw;
+        const double sv0 = box.y0 + (b.v0 + c0 * b.slope) * sh - 0.5, svd = b.slope * sh;
+        if constexpr (SB == 3) {
+            WarpRow24<DB, kCopy>(dst.Pixel(x0, y), src, box, x1 - x0, su0, sud, sv0, svd, k);
+        } else {
+            std::uint8_t* d = dst.Pixel(x0, y);
+            for (int i = 0; i < x1 - x0; ++i, d += DB) {
+                const float u = std::clamp(float(su0 + i * sud), lo_x, hi_x);
+                const float v = std::clamp(float(sv0 + i * svd), lo_y, hi_y);
+                const int iu = int(u), iv = int(v);
+                const unsigned fu = std::min(unsigned((u - float(iu)) * 256.0f), 255u);
+                const unsigned fv = std::min(unsigned((v - float(iv)) * 256.0f), 255u);
+                const int iu1 = std::min(iu + 1, box.tx1), iv1 = std::min(iv + 1, box.ty1);
+                const std::uint8_t* r0 = src.Row(iv);
+                const std::uint8_t* r1 = src.Row(iv1);
+                Blend4<SB, DB, kCopy>(d, r0 + iu * SB, r0 + iu1 * SB, r1 + iu * SB, r1 + iu1 * SB, fu, fv, k);
+            }
         }
     }
 }

@@ -1,0 +1,174 @@
+// Renders a 10-picture slideshow at 720x480 (25 frames a second, 3 + 2 seconds a picture,
+// the five transitions with several motion effects) into a sink that discards the frames,
+// once from 800x600 JPEG pictures and once from 6000x4000 ones, generated here. Prints
+// frames/s and the cost per frame split into segment set-up (decoding and scaling each
+// picture once) and composition (motion and transition drawing), which must not grow with
+// the source size. Then the per-frame cost of the motion kinds on their own.
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/picture_item.h"
+#include "platform/image/image_file.h"
+#include "render/frame_pipeline.h"
+#include "render/frame_sink.h"
+#include "render/picture_loader.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
+
+class DiscardingSink final : public FrameSink {
+public:
+    int TakeFrame(const image::Raster& frame) override {
+        checksum += frame.Row(frame.Height() / 2)[frame.Width() / 2 * 3];
+        ++frames;
+        return 0;
+    }
+    long long frames = 0;
+    unsigned long long checksum = 0;
+};
+
+// Times every picture load of the run: the segments' set-up.
+class TimingLoader final : public PictureLoader {
+public:
+    image::Raster Load(const std::string& path, const SizeChooser& choose) override {
+        const auto t0 = Clock::now();
+        image::Raster r = m_kit.Load(path, choose);
+        seconds += Seconds(t0, Clock::now());
+        ++loads;
+        return r;
+    }
+    double seconds = 0.0;
+    int loads = 0;
+
+private:
+    ImageKitPictureLoader m_kit;
+};
+
+// A smooth picture with some detail, saved as JPEG.
+std::string MakeJpeg(const test::TempFolder& folder, int w, int h) {
+    image::Raster r = image::Raster::Create(w, h, image::PixelFormat::kBgr24);
+    for (int y = 0; y < h; ++y) {
+        std::uint8_t* p = r.Row(y);
+        for (int x = 0; x < w; ++x, p += 3) {
+            p[0] = static_cast<std::uint8_t>(x * 255 / w);
+            p[1] = static_cast<std::uint8_t>(y * 255 / h);
+            p[2] = static_cast<std::uint8_t>(((x / 16) ^ (y / 16)) & 1 ? 200 : 60);
+        }
+    }
+    const std::string path = folder / ("source_" + std::to_string(w) + ".jpg");
+    if (!image::SaveImage(r, path, image::kImageTypeJpeg))
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+    return path;
+}
+
+class StoredTransition final : public CTransition {
+public:
+    StoredTransition(int type, TransitionParams params) : CTransition(type, params) {}
+};
+
+struct Result {
+    long long frames = 0;
+    double total = 0.0, setup = 0.0;
+    int loads = 0;
+};
+
+Result RenderShow(const test::TempFolder& folder, const std::string& source, int tag) {
+    const struct {
+        int type;
+        TransitionParams params;
+        int motion;
+    } plan[10] = {
+        {kTransitionAlpha, {0, 0}, 0}, {kTransitionDoor, {0, 0}, 8},  {kTransitionSpin, {0, 0}, 13},
+        {kTransitionWipe, {3, 1}, 18}, {kTransitionZoom, {0, 0}, 20}, {kTransitionAlpha, {1, 0}, 5},
+        {kTransitionDoor, {1, 0}, 11}, {kTransitionSpin, {1, 0}, 16}, {kTransitionWipe, {0, 0}, 19},
+        {kTransitionZoom, {1, 0}, 7},
+    };
+    RenderContext ctx;
+    InitRenderContext(ctx, kRenderExport, 720, 480);
+    for (int i = 0; i < 10; ++i) {
+        // Every picture its own file, so each is decoded as a real slideshow would.
+        const std::string path =
+            folder / ("picture_" + std::to_string(tag) + "_" + std::to_string(i) + ".jpg");
+        std::filesystem::copy_file(source, path, std::filesystem::copy_options::overwrite_existing);
+        std::shared_ptr<CPictureItem> item = CPictureItem::Open(path);
+        CPictureEffect& effect = item->GetEffect();
+        effect.SetPictureSeconds(3);
+        effect.SetTransitionSeconds(2);
+        effect.SetMotionEffect(plan[i].motion);
+        effect.SetTransition(std::make_unique<StoredTransition>(plan[i].type, plan[i].params));
+        ctx.source.pictures.push_back(item);
+    }
+    DiscardingSink sink;
+    TimingLoader loader;
+    ctx.sink = &sink;
+    ctx.loader = &loader;
+    ctx.framesPerSecond = 25;
+    const auto t0 = Clock::now();
+    RenderSlideshow(&ctx);
+    Result r;
+    r.total = Seconds(t0, Clock::now());
+    r.frames = sink.frames;
+    r.setup = loader.seconds;
+    r.loads = loader.loads;
+    return r;
+}
+
+void PrintMotionKinds() {
+    std::printf("\nmotion only, 720x480 canvas from a fitted picture (us per frame):\n");
+    const struct {
+        const char* name;
+        int code;
+    } kinds[] = {{"none", 20}, {"pan", 0}, {"zoom in", 8}, {"zoom out", 13}, {"zoom in and rotate", 18}};
+    for (const auto& kind : kinds) {
+        MotionLayer layer;
+        InitMotionLayer(layer, 720, 480);
+        const int S = 250;
+        SetupMotion(kind.code, layer.geometry, S, 1600, 1200);
+        layer.picture = image::Raster::Create(layer.geometry.prescaledWidth, layer.geometry.prescaledHeight,
+                                              image::PixelFormat::kBgr24);
+        const auto t0 = Clock::now();
+        for (int k = 0; k < S; ++k) StepMotion(layer, k, kind.code, 0xFF000000);
+        std::printf("  %-20s %8.1f\n", kind.name, Seconds(t0, Clock::now()) * 1e6 / S);
+    }
+}
+
+}  // namespace
+
+int main() {
+    test::TempFolder folder;
+    std::printf("10-picture slideshow at 720x480, 25 frames/s, into a discarding sink\n");
+    std::printf("%-10s %7s %9s %10s %14s %16s\n", "source", "frames", "frames/s", "total ms", "set-up ms/pic",
+                "compose us/frame");
+    double composeSmall = 0.0;
+    int tag = 0;
+    for (const auto& [w, h] : {std::pair{800, 600}, std::pair{6000, 4000}}) {
+        const std::string source = MakeJpeg(folder, w, h);
+        RenderShow(folder, source, tag++);  // warm-up
+        Result best;
+        for (int round = 0; round < 3; ++round) {
+            const Result r = RenderShow(folder, source, tag++);
+            if (best.frames == 0 || r.total < best.total) best = r;
+        }
+        const double compose = (best.total - best.setup) / static_cast<double>(best.frames);
+        std::printf("%4dx%-5d %7lld %9.1f %10.1f %14.2f %16.1f\n", w, h, best.frames,
+                    static_cast<double>(best.frames) / best.total, best.total * 1e3,
+                    best.setup * 1e3 / best.loads, compose * 1e6);
+        if (w == 800)
+            composeSmall = compose;
+        else
+            std::printf("composition per frame, 6000x4000 over 800x600 sources: %.2f\n",
+                        compose / composeSmall);
+    }
+    PrintMotionKinds();
+    return 0;
+}
