@@ -80,9 +80,10 @@ wxImage OwnImage(const wxBitmap& bitmap, const wxColour& key) {
     return image;
 }
 
+// A grey or darker copy of the first image (an icon's keeps black and its mask).
 wxBitmap DerivedCopy(const wxBitmap& first, const wxColour& key, CImageButton::ImageSource::Derive derive,
                      bool keepBlack) {
-    wxImage image = OwnImage(first, key);
+    wxImage image = keepBlack ? first.ConvertToImage() : OwnImage(first, key);
     const wxColour keep = keepBlack ? *wxBLACK : key;
     if (derive == CImageButton::ImageSource::Derive::kGrey)
         image_button::MakeGreyImage(image, keep);

@@ -100,8 +100,12 @@ void ChangePixels(wxImage& image, const wxColour& keep, Change change) {
     if (!image.IsOk()) return;
     unsigned char* p = image.GetData();
     const long count = static_cast<long>(image.GetWidth()) * image.GetHeight();
+    const bool masked = image.HasMask();
+    const unsigned char maskRed = image.GetMaskRed(), maskGreen = image.GetMaskGreen(),
+                        maskBlue = image.GetMaskBlue();
     for (long i = 0; i < count; ++i, p += 3) {
         if (keep.IsOk() && p[0] == keep.Red() && p[1] == keep.Green() && p[2] == keep.Blue()) continue;
+        if (masked && p[0] == maskRed && p[1] == maskGreen && p[2] == maskBlue) continue;
         change(p);
     }
 }

@@ -56,10 +56,10 @@ inline unsigned char DarkerChannel(unsigned char c) {
     return static_cast<unsigned char>(c * 3 / 4);
 }
 
-/// Turns every pixel but those of `keep` grey (in place).
+/// Turns every pixel but those of `keep` (and those the image's mask hides) grey, in place.
 void MakeGreyImage(wxImage& image, const wxColour& keep);
 
-/// Darkens every pixel but those of `keep` to three quarters (in place).
+/// Darkens every pixel but those of `keep` (and the masked ones) to three quarters, in place.
 void MakeDarkerImage(wxImage& image, const wxColour& keep);
 
 }  // namespace image_button
