@@ -266,6 +266,7 @@ void CSlideshow::SetTransition(std::span<const int> indices, const CTransition& 
 }
 
 float CSlideshow::GetFrameRate() const {
+    std::lock_guard lock(m_picturesMutex);
     return m_pictures.empty() ? ModelFrameRate(kTvNtsc) : m_pictures.front()->GetSetting().GetFrameRate();
 }
 
@@ -290,7 +291,7 @@ void CSlideshow::UpdateTimes() {
 }
 
 double CSlideshow::GetTotalSeconds() const {
-    if (m_pictures.empty()) return 0.0;
+    if (GetPictureCount() == 0) return 0.0;
     return static_cast<double>(GetTotalFrames()) / static_cast<double>(GetFrameRate());
 }
 

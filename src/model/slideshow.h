@@ -19,10 +19,11 @@ class ProjectContext;
 /// tracks in play order, its cover picture and the names of its intermediate and output
 /// files. Every operation that changes pictures or tracks marks the project modified.
 ///
-/// Changes happen on the user-interface thread. Pictures are held by std::shared_ptr; the
-/// list itself is guarded, so a preview, export or thumbnail-loader thread may take
-/// GetPicture or GetPictures at any time and keep what it got, even after the picture left
-/// the slideshow. Frame rates follow the first picture's TV standard (29.97 as a float, or 25).
+/// Changes happen on the user-interface thread. Pictures are held by std::shared_ptr and
+/// the list itself is guarded, so a preview, export or thumbnail-loader thread may call
+/// GetPictureCount, GetPicture, GetPictures, GetTotalFrames, GetFrameRate and
+/// GetTotalSeconds at any time and keep the pictures it got, even after they left the
+/// slideshow. Frame rates follow the first picture's TV standard (29.97 as a float, or 25).
 class CSlideshow {
 public:
     /// An empty slideshow of a project. Its joined music path is "<working>/temp/<name>.mp2",
