@@ -1,10 +1,36 @@
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <algorithm>
+#include <sstream>
 #include <thread>
 
 #include "model/log.h"
 #include "support/temp_folder.h"
+
+namespace {
+
+// True when `line` is "HH:MM:SS, Mon DD, YYYY: " followed by `text`.
+bool IsLogLine(const std::string& line, const std::string& text) {
+    const std::string shape = "00:00:00, Aaa 00, 0000: ";
+    if (line.size() != shape.size() + text.size() || line.substr(shape.size()) != text) return false;
+    for (std::size_t i = 0; i < shape.size(); ++i) {
+        const char s = shape[i], c = line[i];
+        if (s == '0' ? !std::isdigit(static_cast<unsigned char>(c))
+                     : s == 'A' ? !std::isupper(static_cast<unsigned char>(c))
+                                : s == 'a' ? !std::islower(static_cast<unsigned char>(c)) : c != s)
+            return false;
+    }
+    return true;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::stringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+}  // namespace
 
 TEST(WriteLog, AppendsTimeStampedLinesInOrderAndNeverTruncates) {
     test::TempFolder dir;
@@ -13,11 +39,13 @@ TEST(WriteLog, AppendsTimeStampedLinesInOrderAndNeverTruncates) {
     WriteLog("Software start!");
     WriteLog("second\n");
     const std::string log = test::ReadFile(path);
-    const std::regex line(
-        "earlier run\n"
-        "[0-2][0-9]:[0-5][0-9]:[0-6][0-9], [A-Z][a-z][a-z] [0-3][0-9], [0-9]{4}: Software start!\n"
-        "[0-2][0-9]:[0-5][0-9]:[0-6][0-9], [A-Z][a-z][a-z] [0-3][0-9], [0-9]{4}: second\n\n");
-    EXPECT_TRUE(std::regex_match(log, line)) << log;
+    ASSERT_EQ(log.back(), '\n');
+    const std::vector<std::string> lines = Lines(log);
+    ASSERT_EQ(lines.size(), 4u) << log;
+    EXPECT_EQ(lines[0], "earlier run");
+    EXPECT_TRUE(IsLogLine(lines[1], "Software start!")) << lines[1];
+    EXPECT_TRUE(IsLogLine(lines[2], "second")) << lines[2];
+    EXPECT_EQ(lines[3], "");  // the caller's own line feed leaves an empty line
     SetLogFilePath("");
 }
 
@@ -30,10 +58,15 @@ TEST(WriteLog, LinesFromSeveralThreadsStayWhole) {
             for (int i = 0; i < 50; ++i) WriteLog("thread " + std::to_string(t) + " line " + std::to_string(i));
         });
     for (auto& th : threads) th.join();
-    const std::string log = test::ReadFile(dir / "log.txt");
-    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 200);
-    const std::regex whole("([0-9:]{8}, [A-Za-z]{3} [0-9]{2}, [0-9]{4}: thread [0-3] line [0-9]+\n)+");
-    EXPECT_TRUE(std::regex_match(log, whole));
+    const std::vector<std::string> lines = Lines(test::ReadFile(dir / "log.txt"));
+    ASSERT_EQ(lines.size(), 200u);
+    for (int t = 0; t < 4; ++t)
+        for (int i = 0; i < 50; ++i) {
+            const std::string text = "thread " + std::to_string(t) + " line " + std::to_string(i);
+            EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return IsLogLine(l, text); }),
+                      1)
+                << text;
+        }
     SetLogFilePath("");
 }
 

@@ -57,6 +57,16 @@ TEST(AutoResetEvent, ReleasesOneWaitThenResets) {
     EXPECT_FALSE(event.Wait(10));
 }
 
+TEST(AutoResetEvent, IsSetLooksWithoutResetting) {
+    sys::AutoResetEvent event;
+    EXPECT_FALSE(event.IsSet());
+    event.Set();
+    EXPECT_TRUE(event.IsSet());
+    EXPECT_TRUE(event.IsSet());
+    EXPECT_TRUE(event.Wait(0));
+    EXPECT_FALSE(event.IsSet());
+}
+
 TEST(AutoResetEvent, WakesAWaiterOnAnotherThread) {
     sys::AutoResetEvent event;
     std::thread setter([&] {

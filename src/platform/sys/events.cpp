@@ -17,6 +17,11 @@ void AutoResetEvent::Reset() {
     m_set = false;
 }
 
+bool AutoResetEvent::IsSet() const {
+    std::lock_guard lock(m_mutex);
+    return m_set;
+}
+
 bool AutoResetEvent::Wait(int timeoutMs) {
     std::unique_lock lock(m_mutex);
     if (timeoutMs < 0) {

@@ -17,11 +17,15 @@ public:
     void Set();
     void Reset();
     /// Waits until the event is set (and resets it), or the timeout in milliseconds ends.
-    /// Returns true when the event was set. A timeout of 0 only tests it.
+    /// Returns true when the event was set. A timeout of 0 tests it without waiting, but
+    /// still resets it when set.
     bool Wait(int timeoutMs = kInfinite);
+    /// Tells whether the event is set without resetting it, so a poller that only looks
+    /// leaves the signal for the code that acts on it.
+    bool IsSet() const;
 
 private:
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::condition_variable m_cv;
     bool m_set;
 };

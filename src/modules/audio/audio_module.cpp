@@ -1,0 +1,81 @@
+// The two exported entry points of the audio converter module. Nothing may throw out of
+// them: every failure becomes a result and a log line.
+
+#include "modules/audio/audio_module.h"
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <climits>
+#include <filesystem>
+#include <mutex>
+#include <string>
+
+#include "model/log.h"
+#include "modules/audio/mp2_conversion.h"
+#include "platform/sys/events.h"
+
+#define AUDIO_MODULE_EXPORT __attribute__((visibility("default")))
+
+namespace {
+
+// The module keeps its own copy of the log code; it writes to log.txt in the folder it
+// was loaded from, the program folder.
+void UseProgramLog() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        Dl_info info{};
+        if (dladdr(reinterpret_cast<void*>(&UseProgramLog), &info) && info.dli_fname) {
+            SetLogFilePath((std::filesystem::path(info.dli_fname).parent_path() / "log.txt").string());
+        }
+    });
+}
+
+std::string Text(const char* s) {
+    return s ? s : "";
+}
+
+void LogQuietly(const char* text) noexcept {
+    try {
+        WriteLog(text);
+    } catch (...) {
+    }
+}
+
+}  // namespace
+
+extern "C" AUDIO_MODULE_EXPORT int xToMp2(const char* sourcePath, const char* mp2Path, void* stopEvent) {
+    try {
+        UseProgramLog();
+        if (!sourcePath || !*sourcePath || !mp2Path || !*mp2Path) {
+            WriteLog("xToMp2: no source or mp2 path given");
+            return XTOMP2_FAILED;
+        }
+        std::string error;
+        const int result = audio_module::ConvertToMp2(
+            sourcePath, mp2Path, static_cast<const sys::AutoResetEvent*>(stopEvent), error);
+        if (result == XTOMP2_FAILED) {
+            WriteLog("xToMp2 failed to convert " + Text(sourcePath) + " to " + Text(mp2Path) + ": " + error);
+        }
+        return result;
+    } catch (...) {
+        LogQuietly("xToMp2 failed: out of memory");
+        return XTOMP2_FAILED;
+    }
+}
+
+extern "C" AUDIO_MODULE_EXPORT int GetFileTimeLength(const char* path) {
+    try {
+        UseProgramLog();
+        if (!path || !*path) return 0;
+        std::string error;
+        const long long ms = audio_module::MusicFileLengthMs(path, error);
+        if (ms < 0) {
+            WriteLog("GetFileTimeLength cannot read " + Text(path) + ": " + error);
+            return 0;
+        }
+        return static_cast<int>(std::min<long long>(ms / 1000, INT_MAX));
+    } catch (...) {
+        return 0;
+    }
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+/*
+ * The audio converter module: the shared library libxToMp2.so in the program folder,
+ * loaded at run time (media::LoadedModule) and looked up by the two names below, the only
+ * symbols it exports. The program loads it by the name AUDIO_MODULE_FILE_NAME; a file whose
+ * name differs only in letter case is found as well.
+ *
+ * Every mp2 file it writes has one format: MPEG-1 Audio Layer II, 48000 Hz, stereo,
+ * 224 kbit/s, raw audio frames with no header or tag. MPEG audio frames stand alone, so
+ * files joined byte for byte make one valid stream, which is how the soundtrack of a movie
+ * is built from the music tracks. 48 kHz is the rate DVD-Video requires and 224 kbit/s a
+ * usual DVD rate for stereo Layer II, so a DVD movie takes the soundtrack as it is; the
+ * encoder module resamples it for other profiles.
+ *
+ * Failures are written with the libav reason to log.txt beside the module, which is the
+ * program's log in the program folder.
+ */
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define AUDIO_MODULE_FILE_NAME "libxToMp2.so"
+
+#define AUDIO_MODULE_SAMPLE_RATE 48000
+#define AUDIO_MODULE_CHANNELS 2
+#define AUDIO_MODULE_BIT_RATE 224000
+
+/* Results of xToMp2. */
+#define XTOMP2_DONE 0
+#define XTOMP2_FAILED 1
+#define XTOMP2_STOPPED 2
+
+/*
+ * Converts any music file libav reads (mp3, mp2, wav, wma, ...) into an mp2 file of the
+ * format above. `stopEvent` is the caller's sys::AutoResetEvent (nullptr: never stop). It is
+ * looked at, never waited on and never reset, between decoded frames: once it is set the
+ * conversion ends with XTOMP2_STOPPED and the event stays set for the caller to see.
+ * XTOMP2_DONE: the mp2 file is complete. Otherwise (XTOMP2_FAILED, XTOMP2_STOPPED) nothing
+ * is written: a file that was at `mp2Path` before stays as it was. The mp2 path may be the
+ * source path itself. Safe to call from any thread.
+ */
+int xToMp2(const char* sourcePath, const char* mp2Path, void* stopEvent);
+typedef int XToMp2Function(const char* sourcePath, const char* mp2Path, void* stopEvent);
+
+/*
+ * The length of a music file in whole seconds (truncated), as the file states it, or by
+ * decoding it when it does not. 0 for a file without audio that decodes: missing, empty,
+ * garbage, cut off before its first audio frame, a picture renamed .mp3.
+ */
+int GetFileTimeLength(const char* path);
+typedef int GetFileTimeLengthFunction(const char* path);
+
+#ifdef __cplusplus
+}
+#endif

@@ -1,0 +1,105 @@
+#include "modules/audio/mp2_conversion.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "modules/audio/audio_module.h"
+#include "platform/media/audio_decoder.h"
+#include "platform/media/audio_file_writer.h"
+#include "platform/sys/events.h"
+
+namespace audio_module {
+namespace {
+
+constexpr media::PcmFormat kPcm{AUDIO_MODULE_SAMPLE_RATE, AUDIO_MODULE_CHANNELS};
+
+// Removes the file at a path when it goes, unless told to keep it.
+class RemoveOnExit {
+public:
+    explicit RemoveOnExit(std::string path) : m_path(std::move(path)) {}
+    ~RemoveOnExit() {
+        std::error_code ec;
+        if (!m_path.empty()) std::filesystem::remove(m_path, ec);
+    }
+    RemoveOnExit(const RemoveOnExit&) = delete;
+    RemoveOnExit& operator=(const RemoveOnExit&) = delete;
+    void Keep() { m_path.clear(); }
+
+private:
+    std::string m_path;
+};
+
+bool StopRequested(const sys::AutoResetEvent* stop) {
+    return stop && stop->IsSet();
+}
+
+}  // namespace
+
+int ConvertToMp2(const std::string& source, const std::string& target, const sys::AutoResetEvent* stop,
+                 std::string& error) {
+    if (StopRequested(stop)) return XTOMP2_STOPPED;
+    media::AudioDecoder decoder;
+    if (!decoder.Open(source, kPcm)) {
+        error = decoder.Error();
+        return XTOMP2_FAILED;
+    }
+    const std::string partial = target + ".part" + std::to_string(getpid());
+    media::AudioFileWriter writer;
+    RemoveOnExit removePartial(partial);
+    const media::AudioFileFormat mp2{"mp2", "mp2", kPcm.sampleRate, kPcm.channels, AUDIO_MODULE_BIT_RATE};
+    if (!writer.Open(partial, mp2)) {
+        error = writer.Error();
+        return XTOMP2_FAILED;
+    }
+    std::vector<std::int16_t> samples;
+    for (;;) {
+        if (StopRequested(stop)) return XTOMP2_STOPPED;
+        const auto result = decoder.Next(samples);
+        if (result == media::AudioDecoder::Result::kEnd) break;
+        if (result == media::AudioDecoder::Result::kError) {
+            error = "'" + source + "': " + decoder.Error();
+            return XTOMP2_FAILED;
+        }
+        if (!writer.Write(samples.data(), samples.size() / kPcm.channels)) {
+            error = "'" + target + "': " + writer.Error();
+            return XTOMP2_FAILED;
+        }
+    }
+    if (!writer.Finish()) {
+        error = "'" + target + "': " + writer.Error();
+        return XTOMP2_FAILED;
+    }
+    std::error_code ec;
+    std::filesystem::rename(partial, target, ec);
+    if (ec) {
+        error = "cannot rename '" + partial + "' to '" + target + "': " + ec.message();
+        return XTOMP2_FAILED;
+    }
+    removePartial.Keep();
+    return XTOMP2_DONE;
+}
+
+long long MusicFileLengthMs(const std::string& path, std::string& error) {
+    media::AudioDecoder decoder;
+    std::vector<std::int16_t> first;
+    if (!decoder.Open(path, kPcm)) {
+        error = decoder.Error();
+        return -1;
+    }
+    const auto result = decoder.Next(first);
+    if (result != media::AudioDecoder::Result::kData) {
+        error = result == media::AudioDecoder::Result::kEnd ? "no audio frame decodes" : decoder.Error();
+        return -1;
+    }
+    if (long long stated = decoder.DurationMs(); stated > 0) return stated;
+    const long long rest = decoder.CountRemainingFrames();
+    if (rest < 0) {
+        error = decoder.Error();
+        return -1;
+    }
+    return (rest + static_cast<long long>(first.size()) / kPcm.channels) * 1000 / kPcm.sampleRate;
+}
+
+}  // namespace audio_module

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+namespace sys {
+class AutoResetEvent;
+}
+
+namespace audio_module {
+
+/// Converts a music file to the module's mp2 format (see audio_module.h) through a
+/// temporary file beside the target that is renamed over it when complete. Returns
+/// XTOMP2_DONE, XTOMP2_FAILED (reason in `error`) or XTOMP2_STOPPED.
+int ConvertToMp2(const std::string& source, const std::string& target, const sys::AutoResetEvent* stop,
+                 std::string& error);
+
+/// The length of a music file in milliseconds; -1 (reason in `error`) when no audio of it
+/// decodes.
+long long MusicFileLengthMs(const std::string& path, std::string& error);
+
+}  // namespace audio_module

@@ -1,0 +1,112 @@
+#include "modules/encoder/encoder_module.h"
+
+#include <dlfcn.h>
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <new>
+
+#include "model/log.h"
+#include "modules/encoder/movie_encoder.h"
+
+#define ENCODER_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+std::mutex g_mutex;
+std::unique_ptr<encoder::MovieEncoder> g_movie;
+
+/// The module's lines go to log.txt beside the module, which lives in the program folder.
+void Log(const std::string& text) {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        Dl_info info{};
+        if (dladdr(reinterpret_cast<void*>(&Log), &info) && info.dli_fname) {
+            std::error_code ec;
+            const std::filesystem::path module = std::filesystem::absolute(info.dli_fname, ec);
+            if (!ec) SetLogFilePath((module.parent_path() / "log.txt").string());
+        }
+    });
+    WriteLog(text);
+}
+
+int CloseMovie() {
+    if (!g_movie) return 0;
+    const bool failedBefore = !g_movie->Error().empty();
+    const bool finished = g_movie->Finish();
+    if (!finished && !failedBefore) Log("closeEncoder: " + g_movie->Error());
+    g_movie.reset();
+    return finished ? 0 : 1;
+}
+
+}  // namespace
+
+ENCODER_EXPORT int initEncoder(int width, int height, const char* moviePath, const char* /*scratchPath*/,
+                               const char* soundtrackPath, const char* audioCodec, const char* audioBitRate,
+                               const char* sampleRate, const char* channels, const char* videoCodec,
+                               const char* videoBitRate, const char* frameSizeName, const char* frameRate) {
+    try {
+        std::lock_guard lock(g_mutex);
+        if (g_movie) {
+            Log("initEncoder: the movie left open is finished first");
+            CloseMovie();
+        }
+        encoder::MovieArguments args;
+        args.width = width;
+        args.height = height;
+        args.moviePath = moviePath;
+        args.soundtrackPath = soundtrackPath;
+        args.audioCodec = audioCodec;
+        args.audioBitRate = audioBitRate;
+        args.sampleRate = sampleRate;
+        args.channels = channels;
+        args.videoCodec = videoCodec;
+        args.videoBitRate = videoBitRate;
+        args.frameSizeName = frameSizeName;
+        args.frameRate = frameRate;
+        encoder::MovieSettings settings;
+        std::string error;
+        if (!encoder::ParseMovieSettings(args, settings, error)) {
+            Log("initEncoder: " + error);
+            return 1;
+        }
+        auto movie = std::make_unique<encoder::MovieEncoder>();
+        if (!movie->Open(settings)) {
+            Log("initEncoder: " + movie->Error());
+            return 1;
+        }
+        g_movie = std::move(movie);
+        return 0;
+    } catch (const std::exception& e) {
+        Log(std::string("initEncoder: ") + e.what());
+        return 1;
+    }
+}
+
+ENCODER_EXPORT int EncOneFrame(const unsigned char* yuv420) {
+    try {
+        std::lock_guard lock(g_mutex);
+        if (!g_movie) {
+            Log("EncOneFrame: no movie is open");
+            return 1;
+        }
+        const bool alreadyFailed = !g_movie->Error().empty();
+        if (g_movie->AddFrame(yuv420)) return 0;
+        if (!alreadyFailed) Log("EncOneFrame: " + g_movie->Error());
+        return 1;
+    } catch (const std::exception& e) {
+        Log(std::string("EncOneFrame: ") + e.what());
+        return 1;
+    }
+}
+
+ENCODER_EXPORT int closeEncoder(void) {
+    try {
+        std::lock_guard lock(g_mutex);
+        return CloseMovie();
+    } catch (const std::exception& e) {
+        Log(std::string("closeEncoder: ") + e.what());
+        return 1;
+    }
+}

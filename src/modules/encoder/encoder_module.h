@@ -1,0 +1,62 @@
+#pragma once
+
+// The encoder module's C interface. The module is the shared library
+// libslideshow_encoder.so in the program folder (see kEncoderModuleFileName); the program
+// loads it at run time and looks the three functions up by these names. One movie is open
+// at a time; the functions may be called from any one thread at a time (they serialise
+// themselves). Every failure returns 1 and appends the reason, with libav's error text, to
+// log.txt in the folder the module was loaded from, which is the program's log.
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/// File name of the module inside the program folder.
+#define ENCODER_MODULE_FILE_NAME "libslideshow_encoder.so"
+
+/// Opens one movie. Texts are zero-terminated UTF-8:
+/// - width, height: the frame size in pixels (even); every frame passed later has this size;
+/// - moviePath: the movie file; its extension picks the container (.mpg MPEG program stream,
+///   a DVD/SVCD/VCD stream when the codec and size are a disc's; .avi, .flv, .3gp, .wmv,
+///   .mp4, ...);
+/// - scratchPath: accepted and ignored;
+/// - soundtrackPath: the soundtrack (mp2), decoded, resampled and cut at the video's end; a
+///   missing or unreadable soundtrack fails;
+/// - audioCodec, videoCodec: codec names ("mp2", "libmp3lame", "libfaac", "libamr_nb",
+///   "wmav2"; "mpeg2video", "mpeg1video", "libxvid", "h263p", "flv", "wmv2", "h264", ...),
+///   with the names this libav lacks mapped to their current encoders;
+/// - audioBitRate, videoBitRate: "128kb", "12.2k", "6000kb" (a bare number counts in kbit/s);
+/// - sampleRate: "48000"; channels: "1" or "2";
+/// - frameSizeName: the frame size's name ("720x480"), accepted; width and height rule;
+/// - frameRate: "29.97" (30000/1001), "25", "23.976" (24000/1001), "30", ...
+/// Returns 0 when the movie is open, 1 on failure (nothing is left on disk then). An
+/// earlier movie still open is finished first.
+int initEncoder(int width, int height, const char* moviePath, const char* scratchPath,
+                const char* soundtrackPath, const char* audioCodec, const char* audioBitRate,
+                const char* sampleRate, const char* channels, const char* videoCodec,
+                const char* videoBitRate, const char* frameSizeName, const char* frameRate);
+
+/// Encodes the next frame: planar YUV 4:2:0, BT.601 studio range, width*height luma bytes,
+/// then width*height/4 Cb bytes, then width*height/4 Cr bytes. The frame is copied: the
+/// buffer may be reused or freed on return. Returns 0, or 1 when no movie is open (also
+/// after a failed initEncoder) or encoding or writing failed; after a failure every further
+/// frame fails until the next initEncoder.
+int EncOneFrame(const unsigned char* yuv420);
+
+/// Finishes the movie: the soundtrack up to the video's end, the encoders' last frames,
+/// the container's index. Always safe: without an open movie it does nothing. Returns 0,
+/// or 1 when the movie could not be finished.
+int closeEncoder(void);
+
+typedef int (*InitEncoderFunction)(int, int, const char*, const char*, const char*, const char*, const char*,
+                                   const char*, const char*, const char*, const char*, const char*,
+                                   const char*);
+typedef int (*EncOneFrameFunction)(const unsigned char*);
+typedef int (*CloseEncoderFunction)(void);
+
+#ifdef __cplusplus
+}
+
+/// File name of the module inside the program folder.
+inline constexpr const char* kEncoderModuleFileName = ENCODER_MODULE_FILE_NAME;
+#endif

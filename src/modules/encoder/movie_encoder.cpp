@@ -1,0 +1,307 @@
+#include "modules/encoder/movie_encoder.h"
+
+extern "C" {
+#include <libavutil/imgutils.h>
+#include <libavutil/opt.h>
+}
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace encoder {
+namespace {
+
+constexpr int kFrameAlign = 64;
+
+bool Supports(const AVPixelFormat* formats, AVPixelFormat wanted) {
+    if (!formats) return true;
+    for (; *formats != AV_PIX_FMT_NONE; ++formats)
+        if (*formats == wanted) return true;
+    return false;
+}
+
+bool SupportsRate(const int* rates, int wanted) {
+    if (!rates) return true;
+    for (; *rates; ++rates)
+        if (*rates == wanted) return true;
+    return false;
+}
+
+bool SupportsLayout(const AVChannelLayout* layouts, const AVChannelLayout& wanted) {
+    if (!layouts) return true;
+    for (; layouts->nb_channels; ++layouts)
+        if (av_channel_layout_compare(layouts, &wanted) == 0) return true;
+    return false;
+}
+
+bool IsMpegVideo(AVCodecID id) {
+    return id == AV_CODEC_ID_MPEG1VIDEO || id == AV_CODEC_ID_MPEG2VIDEO;
+}
+
+/// Hands the encoder's stream-wide data (the video buffer it was told to keep, ...) to the
+/// muxer, which sizes the program stream's buffers from it.
+int CopyCodedSideData(const AVCodecContext* codec, AVStream* stream) {
+    for (int i = 0; i < codec->nb_coded_side_data; ++i) {
+        const AVPacketSideData& data = codec->coded_side_data[i];
+        uint8_t* copy = av_stream_new_side_data(stream, data.type, data.size);
+        if (!copy) return AVERROR(ENOMEM);
+        std::memcpy(copy, data.data, data.size);
+    }
+    return 0;
+}
+
+}  // namespace
+
+bool MovieEncoder::Fail(const std::string& what, int code) {
+    m_error = what;
+    if (code < 0) m_error += ": " + AvErrorText(code);
+    m_failed = true;
+    return false;
+}
+
+int64_t MovieEncoder::AudioSamplesAt(int64_t frames) const {
+    return av_rescale(frames, int64_t{m_settings.sampleRate} * m_settings.frameRate.den,
+                      m_settings.frameRate.num);
+}
+
+bool MovieEncoder::OpenVideo() {
+    const MovieSettings& s = m_settings;
+    const AVCodec* codec = s.videoEncoder;
+    if (!Supports(codec->pix_fmts, AV_PIX_FMT_YUV420P))
+        return Fail(std::string("the video encoder '") + codec->name + "' does not take yuv420p frames");
+    m_video.reset(avcodec_alloc_context3(codec));
+    if (!m_video) return Fail("out of memory for the video encoder", AVERROR(ENOMEM));
+    AVCodecContext* c = m_video.get();
+    c->width = s.width;
+    c->height = s.height;
+    c->pix_fmt = AV_PIX_FMT_YUV420P;
+    c->time_base = av_inv_q(s.frameRate);
+    c->framerate = s.frameRate;
+    c->bit_rate = s.videoBitRate;
+    c->thread_count = 0;
+    const bool pal = s.frameRate.num == 25 && s.frameRate.den == 1;
+    c->color_range = AVCOL_RANGE_MPEG;
+    c->colorspace = pal ? AVCOL_SPC_BT470BG : AVCOL_SPC_SMPTE170M;
+    c->color_primaries = pal ? AVCOL_PRI_BT470BG : AVCOL_PRI_SMPTE170M;
+    c->color_trc = AVCOL_TRC_SMPTE170M;
+    Dictionary options;
+    if (IsMpegVideo(codec->id)) {
+        c->max_b_frames = 2;
+        // Disc players show every MPEG frame size at 4:3.
+        av_reduce(&c->sample_aspect_ratio.num, &c->sample_aspect_ratio.den, int64_t{4} * s.height,
+                  int64_t{3} * s.width, 255);
+    }
+    if (const DiscRules* disc = s.disc) {
+        c->gop_size = pal ? 12 : 15;
+        c->rc_max_rate = disc->constantVideoRate ? s.videoBitRate : disc->maxVideoRate;
+        c->rc_min_rate = disc->constantVideoRate ? s.videoBitRate : 0;
+        c->rc_buffer_size = disc->videoBufferBits;
+        if (disc->scanOffset) options.Set("scan_offset", "1");
+        // A disc's groups of pictures keep their length: no extra I frames at changes of scene.
+        options.Set("sc_threshold", "1000000000");
+    }
+    if (m_output->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    int rc = avcodec_open2(c, codec, options.Address());
+    if (rc < 0) return Fail(std::string("cannot open the video encoder '") + codec->name + "'", rc);
+    if (!options.FirstLeftOver().empty())
+        return Fail(std::string("the video encoder '") + codec->name + "' has no option '" +
+                    options.FirstLeftOver() + "'");
+
+    m_videoStream = avformat_new_stream(m_output.get(), nullptr);
+    if (!m_videoStream) return Fail("out of memory for the video stream", AVERROR(ENOMEM));
+    rc = avcodec_parameters_from_context(m_videoStream->codecpar, c);
+    if (rc >= 0) rc = CopyCodedSideData(c, m_videoStream);
+    if (rc < 0) return Fail("cannot set up the video stream", rc);
+    m_videoStream->time_base = c->time_base;
+    m_videoStream->avg_frame_rate = s.frameRate;
+    m_videoStream->r_frame_rate = s.frameRate;
+    m_videoStream->sample_aspect_ratio = c->sample_aspect_ratio;
+
+    m_videoFrame.reset(av_frame_alloc());
+    const int size = av_image_get_buffer_size(c->pix_fmt, c->width, c->height, kFrameAlign);
+    if (size < 0) return Fail("cannot size a frame", size);
+    m_framePool.reset(
+        av_buffer_pool_init(static_cast<std::size_t>(size) + AV_INPUT_BUFFER_PADDING_SIZE, nullptr));
+    if (!m_videoFrame || !m_framePool) return Fail("out of memory for a frame", AVERROR(ENOMEM));
+    return true;
+}
+
+bool MovieEncoder::NextVideoFrame() {
+    // The encoder may still hold the last frames (B frames look ahead): each frame gets a
+    // buffer of its own from the pool.
+    AVFrame* f = m_videoFrame.get();
+    const AVCodecContext* c = m_video.get();
+    av_frame_unref(f);
+    f->buf[0] = av_buffer_pool_get(m_framePool.get());
+    if (!f->buf[0]) return Fail("out of memory for a frame", AVERROR(ENOMEM));
+    int rc = av_image_fill_arrays(f->data, f->linesize, f->buf[0]->data, c->pix_fmt, c->width, c->height,
+                                  kFrameAlign);
+    if (rc < 0) return Fail("cannot lay out a frame", rc);
+    f->format = c->pix_fmt;
+    f->width = c->width;
+    f->height = c->height;
+    f->color_range = c->color_range;
+    f->colorspace = c->colorspace;
+    f->color_primaries = c->color_primaries;
+    f->color_trc = c->color_trc;
+    f->sample_aspect_ratio = c->sample_aspect_ratio;
+    return true;
+}
+
+bool MovieEncoder::OpenAudio() {
+    const MovieSettings& s = m_settings;
+    const AVCodec* codec = s.audioEncoder;
+    m_audio.reset(avcodec_alloc_context3(codec));
+    if (!m_audio) return Fail("out of memory for the audio encoder", AVERROR(ENOMEM));
+    AVCodecContext* c = m_audio.get();
+    c->sample_fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_S16;
+    c->sample_rate = s.sampleRate;
+    c->bit_rate = s.audioBitRate;
+    c->time_base = AVRational{1, s.sampleRate};
+    av_channel_layout_default(&c->ch_layout, s.channels);
+    if (!SupportsRate(codec->supported_samplerates, s.sampleRate))
+        return Fail(std::string("the audio encoder '") + codec->name + "' cannot take " +
+                    std::to_string(s.sampleRate) + " Hz");
+    if (!SupportsLayout(codec->ch_layouts, c->ch_layout))
+        return Fail(std::string("the audio encoder '") + codec->name + "' cannot take " +
+                    std::to_string(s.channels) + " channels");
+    if (m_output->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    int rc = avcodec_open2(c, codec, nullptr);
+    if (rc < 0) return Fail(std::string("cannot open the audio encoder '") + codec->name + "'", rc);
+
+    m_audioStream = avformat_new_stream(m_output.get(), nullptr);
+    if (!m_audioStream) return Fail("out of memory for the audio stream", AVERROR(ENOMEM));
+    rc = avcodec_parameters_from_context(m_audioStream->codecpar, c);
+    if (rc >= 0) rc = CopyCodedSideData(c, m_audioStream);
+    if (rc < 0) return Fail("cannot set up the audio stream", rc);
+    m_audioStream->time_base = c->time_base;
+
+    const bool variable = codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE;
+    m_audioFrameSize = c->frame_size > 0 && !variable ? c->frame_size : 1024;
+    m_shortLastFrame = variable || (codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME);
+    m_audioFrame.reset(av_frame_alloc());
+    if (!m_audioFrame) return Fail("out of memory for a frame", AVERROR(ENOMEM));
+    m_audioFrame->format = c->sample_fmt;
+    m_audioFrame->sample_rate = c->sample_rate;
+    m_audioFrame->nb_samples = m_audioFrameSize;
+    rc = av_channel_layout_copy(&m_audioFrame->ch_layout, &c->ch_layout);
+    if (rc >= 0) rc = av_frame_get_buffer(m_audioFrame.get(), 0);
+    if (rc < 0) return Fail("out of memory for a frame", rc);
+
+    if (!m_soundtrack.Open(s.soundtrackPath, c->ch_layout, c->sample_fmt, c->sample_rate))
+        return Fail(m_soundtrack.Error());
+    return true;
+}
+
+bool MovieEncoder::Open(const MovieSettings& settings) {
+    m_settings = settings;
+    const MovieSettings& s = m_settings;
+    AVFormatContext* output = nullptr;
+    int rc = avformat_alloc_output_context2(&output, s.container, nullptr, s.moviePath.c_str());
+    if (rc < 0) return Fail("cannot set up the container '" + std::string(s.container->name) + "'", rc);
+    m_output.reset(output);
+    m_packet.reset(av_packet_alloc());
+    if (!m_packet) return Fail("out of memory for a packet", AVERROR(ENOMEM));
+    if (!OpenVideo() || !OpenAudio()) return false;
+
+    Dictionary options;
+    if (s.disc) {
+        output->packet_size = static_cast<unsigned>(s.disc->packetSize);
+        if (s.disc->muxRate) options.Set("muxrate", std::to_string(s.disc->muxRate));
+    }
+    if (!(output->oformat->flags & AVFMT_NOFILE)) {
+        rc = avio_open(&output->pb, s.moviePath.c_str(), AVIO_FLAG_WRITE);
+        if (rc < 0) return Fail("cannot create the movie file '" + s.moviePath + "'", rc);
+    }
+    rc = avformat_write_header(output, options.Address());
+    if (rc < 0) {
+        Abandon();
+        return Fail("cannot start the movie file '" + s.moviePath + "' as " + output->oformat->name, rc);
+    }
+    m_open = true;
+    return true;
+}
+
+void MovieEncoder::Abandon() {
+    m_output.reset();
+    std::remove(m_settings.moviePath.c_str());
+}
+
+bool MovieEncoder::Encode(AVCodecContext* codec, AVStream* stream, const AVFrame* frame) {
+    int rc = avcodec_send_frame(codec, frame);
+    if (rc < 0) return Fail(std::string("cannot encode with '") + codec->codec->name + "'", rc);
+    for (;;) {
+        rc = avcodec_receive_packet(codec, m_packet.get());
+        if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return true;
+        if (rc < 0) return Fail(std::string("cannot encode with '") + codec->codec->name + "'", rc);
+        av_packet_rescale_ts(m_packet.get(), codec->time_base, stream->time_base);
+        m_packet->stream_index = stream->index;
+        rc = av_interleaved_write_frame(m_output.get(), m_packet.get());
+        if (rc < 0) return Fail("cannot write the movie file '" + m_settings.moviePath + "'", rc);
+    }
+}
+
+bool MovieEncoder::EncodeAudioUntil(int64_t samples, bool videoEnded) {
+    AVFrame* frame = m_audioFrame.get();
+    for (;;) {
+        const int64_t left = samples - m_audioSamples;
+        if (left <= 0 || (!videoEnded && left < m_audioFrameSize)) return true;
+        const int take = static_cast<int>(std::min<int64_t>(left, m_audioFrameSize));
+        int rc = av_frame_make_writable(frame);
+        if (rc < 0) return Fail("out of memory for a frame", rc);
+        if (!m_soundtrack.Read(frame, take)) return Fail(m_soundtrack.Error());
+        if (take < m_audioFrameSize && !m_shortLastFrame) {
+            // The encoder takes whole frames only: the movie's last one ends in silence.
+            av_samples_set_silence(frame->data, take, m_audioFrameSize - take, frame->ch_layout.nb_channels,
+                                   static_cast<AVSampleFormat>(frame->format));
+            frame->nb_samples = m_audioFrameSize;
+        }
+        frame->pts = m_audioSamples;
+        m_audioSamples += take;
+        if (!Encode(m_audio.get(), m_audioStream, frame)) return false;
+    }
+}
+
+bool MovieEncoder::AddFrame(const uint8_t* yuv420) {
+    if (m_failed) return false;
+    if (!m_open) return Fail("no movie is open");
+    if (!yuv420) return Fail("no frame was given");
+    if (!NextVideoFrame()) return false;
+    AVFrame* frame = m_videoFrame.get();
+    const int w = m_settings.width, h = m_settings.height;
+    const uint8_t* u = yuv420 + static_cast<std::size_t>(w) * h;
+    const uint8_t* v = u + static_cast<std::size_t>(w / 2) * (h / 2);
+    av_image_copy_plane(frame->data[0], frame->linesize[0], yuv420, w, w, h);
+    av_image_copy_plane(frame->data[1], frame->linesize[1], u, w / 2, w / 2, h / 2);
+    av_image_copy_plane(frame->data[2], frame->linesize[2], v, w / 2, w / 2, h / 2);
+    frame->pts = m_frames;
+    if (!Encode(m_video.get(), m_videoStream, frame)) return false;
+    ++m_frames;
+    return EncodeAudioUntil(AudioSamplesAt(m_frames), false);
+}
+
+bool MovieEncoder::Finish() {
+    if (!m_open) return !m_failed;
+    m_open = false;
+    if (m_failed) {
+        m_output.reset();
+        return false;
+    }
+    if (!EncodeAudioUntil(AudioSamplesAt(m_frames), true) || !Encode(m_video.get(), m_videoStream, nullptr) ||
+        !Encode(m_audio.get(), m_audioStream, nullptr)) {
+        m_output.reset();
+        return false;
+    }
+    int rc = av_write_trailer(m_output.get());
+    if (rc >= 0 && m_output->pb) {
+        avio_flush(m_output->pb);
+        rc = m_output->pb->error;
+        if (rc >= 0) rc = avio_closep(&m_output->pb);
+    }
+    m_output.reset();
+    if (rc < 0) return Fail("cannot finish the movie file '" + m_settings.moviePath + "'", rc);
+    return true;
+}
+
+}  // namespace encoder

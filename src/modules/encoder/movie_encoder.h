@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/media/av_handles.h"
+#include "modules/encoder/encoder_settings.h"
+#include "modules/encoder/soundtrack_reader.h"
+
+namespace encoder {
+
+using namespace media;
+
+/// One movie file being written: planar YUV 4:2:0 frames in, encoded video interleaved
+/// with the soundtrack's audio out. Every call after a failure fails; the reason stays in
+/// Error(). Not thread-safe: the module's entry points serialise the calls.
+class MovieEncoder {
+public:
+    MovieEncoder() = default;
+    /// An unfinished movie is closed as it stands.
+    ~MovieEncoder() = default;
+    MovieEncoder(const MovieEncoder&) = delete;
+    MovieEncoder& operator=(const MovieEncoder&) = delete;
+
+    /// Creates the movie file and opens the encoders and the soundtrack. On failure no file
+    /// is left behind.
+    bool Open(const MovieSettings& settings);
+
+    /// Encodes one frame (width x height luma bytes, then the quarter-size Cb and Cr planes),
+    /// copied in so the caller may reuse its buffer at once, and the audio up to its end.
+    bool AddFrame(const uint8_t* yuv420);
+
+    /// Writes the audio up to the video's end, flushes the encoders and finishes the file.
+    bool Finish();
+
+    const std::string& Error() const { return m_error; }
+    int64_t FrameCount() const { return m_frames; }
+
+private:
+    bool Fail(const std::string& what, int code = 0);
+    bool OpenVideo();
+    bool OpenAudio();
+    bool NextVideoFrame();
+    bool Encode(AVCodecContext* codec, AVStream* stream, const AVFrame* frame);
+    bool EncodeAudioUntil(int64_t samples, bool videoEnded);
+    int64_t AudioSamplesAt(int64_t frames) const;
+    void Abandon();
+
+    MovieSettings m_settings;
+    OutputFormatPtr m_output;
+    CodecContextPtr m_video;
+    CodecContextPtr m_audio;
+    AVStream* m_videoStream = nullptr;
+    AVStream* m_audioStream = nullptr;
+    FramePtr m_videoFrame;
+    BufferPoolPtr m_framePool;  ///< frame buffers, reused once the encoder lets them go
+    FramePtr m_audioFrame;
+    PacketPtr m_packet;
+    SoundtrackReader m_soundtrack;
+    int m_audioFrameSize = 0;
+    bool m_shortLastFrame = false;  ///< the audio encoder takes a short final frame
+    int64_t m_frames = 0;
+    int64_t m_audioSamples = 0;
+    bool m_open = false;
+    bool m_failed = false;
+    std::string m_error;
+};
+
+}  // namespace encoder

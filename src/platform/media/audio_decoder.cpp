@@ -1,0 +1,256 @@
+#include "platform/media/audio_decoder.h"
+
+#include <vector>
+
+#include "platform/media/av_handles.h"
+
+namespace media {
+
+struct AudioDecoder::State {
+    InputFormatPtr format;
+    CodecContextPtr codec;
+    PacketPtr packet{av_packet_alloc()};
+    FramePtr frame{av_frame_alloc()};
+    ResamplerPtr resampler;
+    ChannelLayout outLayout;
+    PcmFormat out;
+    int streamIndex = -1;
+    bool draining = false;
+    bool ended = false;
+    bool producedAny = false;
+    int lastDecodeError = 0;
+    std::string error;
+
+    // Resampler input of the frames converted so far; a change mid-stream rebuilds it.
+    int inRate = 0;
+    int inFormat = -1;
+    AVChannelLayout inLayout{};
+
+    ~State() { av_channel_layout_uninit(&inLayout); }
+
+    bool Fail(const std::string& what, int code) {
+        error = what + ": " + AvErrorText(code);
+        return false;
+    }
+
+    bool SameInput(const AVFrame& f) const {
+        return resampler && f.sample_rate == inRate && f.format == inFormat &&
+               av_channel_layout_compare(&f.ch_layout, &inLayout) == 0;
+    }
+
+    // A mono file plays at full level on every output channel, not panned to the centre
+    // at -3 dB as libswresample would mix it.
+    int SpreadMono() {
+        std::vector<double> matrix(static_cast<std::size_t>(out.channels), 1.0);
+        return swr_set_matrix(resampler.get(), matrix.data(), 1);
+    }
+
+    // Drains what the resampler still holds into `samples` (appending).
+    bool FlushResampler(std::vector<std::int16_t>& samples) {
+        if (!resampler) return true;
+        for (;;) {
+            int room = swr_get_out_samples(resampler.get(), 0);
+            if (room <= 0) return true;
+            std::size_t at = samples.size();
+            samples.resize(at + static_cast<std::size_t>(room) * out.channels);
+            auto* dst = reinterpret_cast<std::uint8_t*>(samples.data() + at);
+            int n = swr_convert(resampler.get(), &dst, room, nullptr, 0);
+            if (n < 0) return Fail("cannot resample", n);
+            samples.resize(at + static_cast<std::size_t>(n) * out.channels);
+            if (n == 0) return true;
+        }
+    }
+
+    bool Resample(const AVFrame& f, std::vector<std::int16_t>& samples) {
+        if (!SameInput(f)) {
+            if (!FlushResampler(samples)) return false;
+            av_channel_layout_uninit(&inLayout);
+            if (f.ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) {
+                av_channel_layout_default(&inLayout, f.ch_layout.nb_channels);
+            } else {
+                av_channel_layout_copy(&inLayout, &f.ch_layout);
+            }
+            inRate = f.sample_rate;
+            inFormat = f.format;
+            SwrContext* raw = nullptr;
+            int rc = swr_alloc_set_opts2(&raw, outLayout.get(), AV_SAMPLE_FMT_S16, out.sampleRate, &inLayout,
+                                         static_cast<AVSampleFormat>(f.format), f.sample_rate, 0, nullptr);
+            resampler.reset(raw);
+            if (rc >= 0 && inLayout.nb_channels == 1) rc = SpreadMono();
+            if (rc >= 0) rc = swr_init(resampler.get());
+            if (rc < 0) {
+                resampler.reset();
+                return Fail("cannot set up the resampler", rc);
+            }
+            if (f.ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) av_channel_layout_copy(&inLayout, &f.ch_layout);
+        }
+        int room = swr_get_out_samples(resampler.get(), f.nb_samples);
+        if (room < 0) return Fail("cannot resample", room);
+        std::size_t at = samples.size();
+        samples.resize(at + static_cast<std::size_t>(room) * out.channels);
+        auto* dst = reinterpret_cast<std::uint8_t*>(samples.data() + at);
+        int n = swr_convert(resampler.get(), &dst, room, const_cast<const std::uint8_t**>(f.extended_data),
+                            f.nb_samples);
+        if (n < 0) return Fail("cannot resample", n);
+        samples.resize(at + static_cast<std::size_t>(n) * out.channels);
+        return true;
+    }
+
+    // Feeds the decoder one packet of our stream, or the flush request at the end.
+    bool FeedDecoder() {
+        for (;;) {
+            int rc = av_read_frame(format.get(), packet.get());
+            if (rc < 0) {
+                // A read error after good audio (a cut-off file) ends the stream there.
+                if (rc != AVERROR_EOF && !producedAny) return Fail("cannot read the file", rc);
+                draining = true;
+                rc = avcodec_send_packet(codec.get(), nullptr);
+                return rc >= 0 || rc == AVERROR_EOF || Fail("cannot flush the decoder", rc);
+            }
+            if (packet->stream_index != streamIndex) {
+                av_packet_unref(packet.get());
+                continue;
+            }
+            rc = avcodec_send_packet(codec.get(), packet.get());
+            av_packet_unref(packet.get());
+            if (rc >= 0) return true;
+            if (rc == AVERROR(ENOMEM)) return Fail("cannot decode", rc);
+            lastDecodeError = rc;
+        }
+    }
+};
+
+AudioDecoder::AudioDecoder() : m(std::make_unique<State>()) {}
+AudioDecoder::~AudioDecoder() = default;
+
+bool AudioDecoder::Open(const std::string& path, PcmFormat out) {
+    m = std::make_unique<State>();
+    if (out.sampleRate <= 0 || out.channels <= 0) {
+        m->error = "bad output format";
+        return false;
+    }
+    m->out = out;
+    av_channel_layout_default(m->outLayout.get(), out.channels);
+    if (!m->packet || !m->frame) return m->Fail("cannot allocate", AVERROR(ENOMEM));
+
+    AVFormatContext* raw = nullptr;
+    int rc = avformat_open_input(&raw, FileUrl(path).c_str(), nullptr, nullptr);
+    if (rc < 0) return m->Fail("cannot open '" + path + "'", rc);
+    m->format.reset(raw);
+    rc = avformat_find_stream_info(m->format.get(), nullptr);
+    if (rc < 0) return m->Fail("cannot read the streams of '" + path + "'", rc);
+    const AVCodec* decoder = nullptr;
+    rc = av_find_best_stream(m->format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
+    if (rc < 0) return m->Fail("no audio in '" + path + "'", rc);
+    m->streamIndex = rc;
+    AVStream* stream = m->format->streams[rc];
+    m->codec.reset(avcodec_alloc_context3(decoder));
+    if (!m->codec) return m->Fail("cannot allocate the decoder", AVERROR(ENOMEM));
+    rc = avcodec_parameters_to_context(m->codec.get(), stream->codecpar);
+    if (rc >= 0) {
+        m->codec->pkt_timebase = stream->time_base;
+        rc = avcodec_open2(m->codec.get(), decoder, nullptr);
+    }
+    if (rc < 0) return m->Fail("cannot open the " + std::string(decoder->name) + " decoder", rc);
+    for (unsigned i = 0; i < m->format->nb_streams; ++i) {
+        if (static_cast<int>(i) != m->streamIndex) m->format->streams[i]->discard = AVDISCARD_ALL;
+    }
+    return true;
+}
+
+std::int64_t AudioDecoder::DurationMs() const {
+    if (!m->format) return 0;
+    if (m->format->duration != AV_NOPTS_VALUE && m->format->duration > 0) {
+        return av_rescale(m->format->duration, 1000, AV_TIME_BASE);
+    }
+    const AVStream* stream = m->format->streams[m->streamIndex];
+    if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0) {
+        return av_rescale_q(stream->duration, stream->time_base, AVRational{1, 1000});
+    }
+    return 0;
+}
+
+std::string AudioDecoder::SourceCodec() const {
+    return m->codec ? m->codec->codec->name : "";
+}
+int AudioDecoder::SourceSampleRate() const {
+    return m->codec ? m->codec->sample_rate : 0;
+}
+int AudioDecoder::SourceChannels() const {
+    return m->codec ? m->codec->ch_layout.nb_channels : 0;
+}
+PcmFormat AudioDecoder::OutputFormat() const {
+    return m->out;
+}
+const std::string& AudioDecoder::Error() const {
+    return m->error;
+}
+
+AudioDecoder::Result AudioDecoder::Next(std::vector<std::int16_t>& samples) {
+    samples.clear();
+    if (!m->codec) {
+        if (m->error.empty()) m->error = "no file is open";
+        return Result::kError;
+    }
+    // A decoder reports a bad packet once and goes on; one that never does is broken.
+    constexpr int kMaxErrorsInARow = 1000;
+    int errorsInARow = 0;
+    while (!m->ended) {
+        int rc = avcodec_receive_frame(m->codec.get(), m->frame.get());
+        if (rc == 0) {
+            bool ok = m->Resample(*m->frame, samples);
+            av_frame_unref(m->frame.get());
+            if (!ok) return Result::kError;
+            if (!samples.empty()) {
+                m->producedAny = true;
+                return Result::kData;
+            }
+        } else if (rc == AVERROR(EAGAIN)) {
+            if (m->draining) {
+                m->ended = true;
+            } else if (!m->FeedDecoder()) {
+                return Result::kError;
+            }
+        } else if (rc == AVERROR_EOF) {
+            m->ended = true;
+        } else if (rc == AVERROR(ENOMEM)) {
+            m->Fail("cannot decode", rc);
+            return Result::kError;
+        } else if (++errorsInARow > kMaxErrorsInARow) {
+            m->Fail("the decoder keeps failing", rc);
+            return Result::kError;
+        } else {
+            m->lastDecodeError = rc;
+            continue;
+        }
+        errorsInARow = 0;
+    }
+    if (!m->FlushResampler(samples)) return Result::kError;
+    if (!samples.empty()) {
+        m->producedAny = true;
+        return Result::kData;
+    }
+    if (!m->producedAny && m->lastDecodeError != 0) {
+        m->Fail("the audio does not decode", m->lastDecodeError);
+        return Result::kError;
+    }
+    return Result::kEnd;
+}
+
+std::int64_t AudioDecoder::CountRemainingFrames() {
+    std::vector<std::int16_t> samples;
+    std::int64_t frames = 0;
+    for (;;) {
+        switch (Next(samples)) {
+            case Result::kData:
+                frames += static_cast<std::int64_t>(samples.size()) / m->out.channels;
+                break;
+            case Result::kEnd:
+                return frames;
+            case Result::kError:
+                return -1;
+        }
+    }
+}
+
+}  // namespace media

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace media {
+
+/// Interleaved signed 16-bit samples at one rate and channel count.
+struct PcmFormat {
+    int sampleRate = 48000;
+    int channels = 2;
+};
+
+/// Decodes the best audio stream of any file libav reads (mp3, mp2, wav, wma, ...) to
+/// interleaved signed 16-bit samples in one fixed format, resampling and remixing as the
+/// file needs. Packets that do not decode are skipped; a file whose audio never decodes is
+/// an error.
+class AudioDecoder {
+public:
+    enum class Result { kData, kEnd, kError };
+
+    AudioDecoder();
+    ~AudioDecoder();
+    AudioDecoder(const AudioDecoder&) = delete;
+    AudioDecoder& operator=(const AudioDecoder&) = delete;
+
+    /// Opens the file and readies the decoder of its audio stream. False with the reason
+    /// in Error() when the file cannot be opened or holds no audio stream libav decodes.
+    bool Open(const std::string& path, PcmFormat out);
+
+    /// The stream's length in milliseconds as the file states it (0 when it does not).
+    std::int64_t DurationMs() const;
+    /// What the file holds: codec name ("mp3", "mp2", "pcm_s16le", ...), rate, channels.
+    std::string SourceCodec() const;
+    int SourceSampleRate() const;
+    int SourceChannels() const;
+    PcmFormat OutputFormat() const;
+
+    /// Decodes on until some samples are ready and puts them in `samples` (replacing its
+    /// content; a whole number of sample frames). kEnd once everything was delivered;
+    /// kError with the reason in Error().
+    Result Next(std::vector<std::int16_t>& samples);
+
+    /// Decodes the rest of the file and returns how many sample frames it held, or -1
+    /// on an error.
+    std::int64_t CountRemainingFrames();
+
+    const std::string& Error() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> m;
+};
+
+}  // namespace media

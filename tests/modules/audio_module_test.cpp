@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <thread>
+
+#include "modules/audio/audio_module.h"
+#include "platform/media/loaded_module.h"
+#include "platform/sys/events.h"
+#include "support/audio_fixtures.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+constexpr std::size_t kMp2FrameBytes = 672;  // 144 x 224000 / 48000, no padding at 48 kHz
+constexpr double kMp2FrameSeconds = 1152.0 / 48000;
+
+// Loads a copy of the module from a program folder of its own, so its log lands there.
+class AudioModuleTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_folder = new test::TempFolder;
+        std::filesystem::copy_file(AUDIO_MODULE_PATH, *s_folder / AUDIO_MODULE_FILE_NAME);
+        s_module = new media::LoadedModule;
+        ASSERT_TRUE(s_module->Load(*s_folder / AUDIO_MODULE_FILE_NAME)) << s_module->Error();
+        s_convert = s_module->Function<XToMp2Function>("xToMp2");
+        s_length = s_module->Function<GetFileTimeLengthFunction>("GetFileTimeLength");
+    }
+    static void TearDownTestSuite() {
+        delete s_module;
+        delete s_folder;
+    }
+    void SetUp() override {
+        ASSERT_NE(s_convert, nullptr);
+        ASSERT_NE(s_length, nullptr);
+    }
+
+    static std::string Log() { return test::ReadFile(*s_folder / "log.txt"); }
+    static int Convert(const std::string& from, const std::string& to, sys::AutoResetEvent* stop = nullptr) {
+        return s_convert(from.c_str(), to.c_str(), stop);
+    }
+
+    long FileCount() const { return std::distance(std::filesystem::directory_iterator(m_files.Path()), {}); }
+
+    test::TempFolder m_files;
+    static inline test::TempFolder* s_folder = nullptr;
+    static inline media::LoadedModule* s_module = nullptr;
+    static inline XToMp2Function* s_convert = nullptr;
+    static inline GetFileTimeLengthFunction* s_length = nullptr;
+};
+
+TEST_F(AudioModuleTest, ConvertsWavAndMp3ToPiecesThatJoinIntoOneStream) {
+    const std::string wav = test::WriteWav(m_files / "tone.wav", 22050, 1, 1.0);
+    const std::string mp3 = test::WriteMp3(m_files / "tone.mp3", 44100, 2, 1.5);
+    ASSERT_EQ(Convert(wav, m_files / "a.mp2"), XTOMP2_DONE);
+    ASSERT_EQ(Convert(mp3, m_files / "b.mp2"), XTOMP2_DONE);
+
+    std::string joined;
+    for (const char* piece : {"a.mp2", "b.mp2"}) {
+        const std::string bytes = test::ReadFile(m_files / piece);
+        ASSERT_FALSE(bytes.empty());
+        // Raw constant-rate Layer II frames from the first byte: sync word, MPEG-1, Layer II.
+        EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 0xFF);
+        EXPECT_EQ(static_cast<unsigned char>(bytes[1]) & 0xFE, 0xFC);
+        EXPECT_EQ(bytes.size() % kMp2FrameBytes, 0u) << piece;
+        const test::DecodedAudio decoded = test::DecodeWholeFile(m_files / piece);
+        EXPECT_EQ(decoded.codec, "mp2");
+        EXPECT_EQ(decoded.sampleRate, AUDIO_MODULE_SAMPLE_RATE);
+        EXPECT_EQ(decoded.channels, AUDIO_MODULE_CHANNELS);
+        // The tone keeps its level, mono spread to both channels alike: a half-scale sine
+        // has an RMS of 11585.
+        EXPECT_NEAR(decoded.rms, 11585, 1000) << piece;
+        joined += bytes;
+    }
+    const std::string joinedPath = m_files.Write("joined.mp2", joined);
+    const test::DecodedAudio decoded = test::DecodeWholeFile(joinedPath);
+    ASSERT_TRUE(decoded.ok);
+    EXPECT_NEAR(decoded.seconds, 2.5, 2 * kMp2FrameSeconds + 0.03);
+    EXPECT_NEAR(static_cast<double>(joined.size() / kMp2FrameBytes) * kMp2FrameSeconds, 2.5,
+                2 * kMp2FrameSeconds + 0.03);
+    EXPECT_EQ(s_length(joinedPath.c_str()), 2);
+}
+
+TEST_F(AudioModuleTest, ConvertsAFileOntoItself) {
+    const std::string path = test::WriteMp2(m_files / "song.mp2", 44100, 1, 1.2);
+    ASSERT_EQ(Convert(path, path), XTOMP2_DONE);
+    const test::DecodedAudio decoded = test::DecodeWholeFile(path);
+    EXPECT_EQ(decoded.sampleRate, AUDIO_MODULE_SAMPLE_RATE);
+    EXPECT_NEAR(decoded.seconds, 1.2, 2 * kMp2FrameSeconds + 0.03);
+    EXPECT_EQ(FileCount(), 1);
+}
+
+TEST_F(AudioModuleTest, AFailedConversionWritesNothingAndLogsTheReason) {
+    const std::string garbage = m_files.Write("noise.mp3", std::string(4096, 'x'));
+    const std::string target = m_files.Write("old.mp2", "the piece of an earlier run");
+    EXPECT_EQ(Convert(garbage, target), XTOMP2_FAILED);
+    EXPECT_EQ(Convert(m_files / "missing.wav", m_files / "new.mp2"), XTOMP2_FAILED);
+    EXPECT_EQ(s_convert(nullptr, target.c_str(), nullptr), XTOMP2_FAILED);
+
+    EXPECT_EQ(test::ReadFile(target), "the piece of an earlier run");
+    EXPECT_FALSE(std::filesystem::exists(m_files / "new.mp2"));
+    EXPECT_EQ(FileCount(), 2);
+    const std::string log = Log();
+    EXPECT_NE(log.find("xToMp2 failed to convert " + garbage), std::string::npos) << log;
+    EXPECT_NE(log.find("No such file or directory"), std::string::npos) << log;
+}
+
+TEST_F(AudioModuleTest, AStopRequestEndsTheConversionAndStaysSetForTheCaller) {
+    const std::string wav = test::WriteWav(m_files / "tone.wav", 44100, 2, 2.0);
+    sys::AutoResetEvent stop;
+    ASSERT_EQ(Convert(wav, m_files / "a.mp2", &stop), XTOMP2_DONE);
+    stop.Set();
+    EXPECT_EQ(Convert(wav, m_files / "b.mp2", &stop), XTOMP2_STOPPED);
+    EXPECT_TRUE(stop.IsSet());
+    EXPECT_FALSE(std::filesystem::exists(m_files / "b.mp2"));
+    EXPECT_EQ(FileCount(), 2);
+}
+
+TEST_F(AudioModuleTest, AStopRequestDuringTheConversionIsSeen) {
+    const std::string wav = test::WriteWav(m_files / "long.wav", 22050, 1, 60.0);
+    sys::AutoResetEvent stop;
+    std::atomic<bool> done = false;
+    // Asks for the stop once the conversion has begun writing its partial file.
+    std::thread stopper([&] {
+        while (!done && FileCount() < 2) std::this_thread::yield();
+        stop.Set();
+    });
+    const int result = Convert(wav, m_files / "long.mp2", &stop);
+    done = true;
+    stopper.join();
+    EXPECT_EQ(result, XTOMP2_STOPPED);
+    EXPECT_TRUE(stop.IsSet());
+    EXPECT_FALSE(std::filesystem::exists(m_files / "long.mp2"));
+    EXPECT_EQ(FileCount(), 1);
+}
+
+TEST_F(AudioModuleTest, ReportsWholeSecondsAndZeroForWhatItCannotRead) {
+    const std::string wav = test::WriteWav(m_files / "a.wav", 44100, 2, 3.7);
+    const std::string mp3 = test::WriteMp3(m_files / "a.mp3", 44100, 2, 2.6);
+    const std::string mp2 = test::WriteMp2(m_files / "a.mp2", 48000, 2, 4.4);
+    const std::string wavBytes = test::ReadFile(wav);
+    const std::string mp3Bytes = test::ReadFile(mp3);
+    struct Case {
+        const char* what;
+        std::string path;
+        int seconds;
+    } cases[] = {
+        {"wav", wav, 3},
+        {"mp3", mp3, 2},
+        {"mp2", mp2, 4},
+        {"text named .mp3", m_files.Write("text.mp3", std::string(3000, 'a')), 0},
+        {"wav cut inside its header", m_files.Write("cut.wav", wavBytes.substr(0, 30)), 0},
+        {"wav cut after its header", m_files.Write("header.wav", wavBytes.substr(0, 44)), 0},
+        {"wav cut in half", m_files.Write("half.wav", wavBytes.substr(0, wavBytes.size() / 2)), 1},
+        {"mp3 cut before its audio", m_files.Write("cut.mp3", mp3Bytes.substr(0, 300)), 0},
+        {"picture named .mp3", m_files.Write("picture.mp3", test::BmpPictureBytes()), 0},
+        {"missing", m_files / "missing.mp3", 0},
+        {"empty", m_files.Write("empty.wav", ""), 0},
+        {"folder", m_files.Path(), 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(s_length(c.path.c_str()), c.seconds) << c.what;
+    EXPECT_EQ(s_length(nullptr), 0);
+    EXPECT_EQ(s_length(""), 0);
+}
+
+}  // namespace
