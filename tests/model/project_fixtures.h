@@ -5,37 +5,25 @@
 #include <string>
 #include <vector>
 
-#include "model/log.h"
-#include "platform/image/compose.h"
-#include "platform/image/image_file.h"
-#include "platform/ui/ui.h"
+#include "picture_fixtures.h"
+#include "support/recording_ui.h"
 #include "support/temp_folder.h"
 
 namespace test {
 
-/// A user interface that records what the program asks of it: message boxes answered with
-/// their first button, posted messages, and file choosers answered from a script.
-class RecordingUi : public ui::UserInterface {
-public:
-    RecordingUi() { ui::Install(this); }
-    ~RecordingUi() override { ui::Install(nullptr); }
+/// The texts of the message boxes shown so far.
+inline std::vector<std::string> BoxTexts(const RecordingUi& ui) {
+    std::vector<std::string> texts;
+    for (const RecordingUi::Box& box : ui.boxes) texts.push_back(box.text);
+    return texts;
+}
 
-    int MessageBox(const std::string& text, const std::string&, unsigned style) override {
-        boxes.push_back(text);
-        return (style & 0xF) == ui::kYesNo || (style & 0xF) == ui::kYesNoCancel ? ui::kResultYes
-                                                                                : ui::kResultOk;
-    }
-    void PostMessage(unsigned message, std::uintptr_t, std::intptr_t) override { posted.push_back(message); }
-    std::vector<std::string> ChooseFilesToOpen(const ui::OpenFilesRequest& request) override {
-        requests.push_back(request);
-        return chosenFiles;
-    }
-
-    std::vector<std::string> boxes;
-    std::vector<unsigned> posted;
-    std::vector<ui::OpenFilesRequest> requests;
-    std::vector<std::string> chosenFiles;  ///< what every chooser answers; empty cancels
-};
+/// The messages posted so far, without their arguments.
+inline std::vector<unsigned> PostedMessages(const RecordingUi& ui) {
+    std::vector<unsigned> messages;
+    for (const RecordingUi::Posted& posted : ui.posted) messages.push_back(posted.message);
+    return messages;
+}
 
 /// The bit rates and frame rate of the one profile WriteCatalogue puts into a program folder.
 struct ProfileRates {
@@ -66,15 +54,10 @@ inline void WriteCatalogue(const TempFolder& programFolder, const ProfileRates& 
                         "<group id=\"0\" desc=\"Test\" folder=\"test\"/>\r\n</av_output_profile_group>\r\n");
 }
 
-/// Writes a small picture file (a BMP unless the name says PNG) and returns its path.
+/// Writes a small BMP picture (PNG when the name ends so) into a folder and returns its path.
 inline std::string WritePicture(const TempFolder& folder, const std::string& name) {
-    image::Raster r = image::Raster::Create(8, 6, image::PixelFormat::kBgr24);
-    image::FillRect(r, 0, 0, 8, 6, 0xFF3060C0u, image::BlendMode::kSourceCopy);
-    const std::string path = folder / name;
     const int type = name.ends_with(".png") ? image::kImageTypePng : image::kImageTypeBmp;
-    std::string error;
-    EXPECT_TRUE(image::SaveImage(r, path, type, {}, &error)) << error;
-    return path;
+    return WritePicture(folder / name, SolidRaster(8, 6, kBlue), type);
 }
 
 /// Replaces every `from` in a text.

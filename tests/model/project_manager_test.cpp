@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "model/file_helpers.h"
+#include "model/log.h"
 #include "model/project_manager.h"
 #include "platform/ui/messages.h"
 #include "project_fixtures.h"
@@ -94,13 +95,13 @@ TEST_F(ProjectTest, AddSlideshowStoresTheCutNameAndRefusesTakenEmptyAndPathNames
         EXPECT_EQ(pm.AddSlideshow(refused), 1) << refused;
     EXPECT_EQ(pm.GetSlideshowCount(), 1);
     EXPECT_TRUE(pm.IsModified());
-    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_TRUE(test::BoxTexts(ui).empty());
 }
 
 TEST_F(ProjectTest, TheFiftyFirstSlideshowIsRefusedWithAMessage) {
     for (int i = 0; i < 50; ++i) ASSERT_EQ(pm.AddSlideshow("S" + std::to_string(i)), 0);
     EXPECT_EQ(pm.AddSlideshow("one more"), 1);
-    EXPECT_EQ(ui.boxes, std::vector<std::string>{"get to Max slideshow count 50!"});
+    EXPECT_EQ(test::BoxTexts(ui), std::vector<std::string>{"get to Max slideshow count 50!"});
     EXPECT_EQ(pm.GetSlideshowCount(), 50);
     EXPECT_EQ(pm.GetCurrentSlideshowIndex(), 49);
 }
@@ -235,12 +236,12 @@ TEST_F(ProjectTest, UpdateProjectSizeSumsTheSlideshowsAndWarnsAboveFourThousand)
     pm.UpdateProjectSize();
     EXPECT_EQ(pm.GetTotalSeconds(), 5000);
     EXPECT_NEAR(pm.GetProjectSizeMB(), 3988.77f, 0.005f);
-    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_TRUE(test::BoxTexts(ui).empty());
     EXPECT_FALSE(pm.IsOverSizeLimit());
 
     AddPicture(*pm.GetSlideshow(1), "b2.bmp", 1000);
     pm.UpdateProjectSize();
-    EXPECT_EQ(ui.boxes, std::vector<std::string>{kSizeWarning});
+    EXPECT_EQ(test::BoxTexts(ui), std::vector<std::string>{kSizeWarning});
     EXPECT_TRUE(pm.IsOverSizeLimit());
 }
 
@@ -297,7 +298,7 @@ TEST_F(ProjectTest, CancellingTheFileChooserAddsNothingAndStillTellsThePages) {
     EXPECT_EQ(pm.AddSlideshowFromFiles(), 1);
     EXPECT_EQ(Names(), std::vector<std::string>{"Kept"});
     EXPECT_EQ(pm.GetCurrentSlideshowIndex(), 0);
-    EXPECT_EQ(ui.posted, kAddMessages);
+    EXPECT_EQ(test::PostedMessages(ui), kAddMessages);
     ASSERT_EQ(ui.requests.size(), 1u);
     EXPECT_EQ(ui.requests[0].filter, BuildImageFileFilter(true));
     EXPECT_EQ(ui.requests[0].initialFolder, dir.Path());
@@ -319,14 +320,15 @@ TEST_F(ProjectTest, PicturesThatTakeTheEstimateAboveTheLimitAreTakenOutAgain) {
     std::vector<std::string> kept;
     for (const auto& picture : added->GetPictures()) kept.push_back(picture->GetFileName());
     EXPECT_EQ(kept, (std::vector<std::string>{"a.bmp", "b.bmp", "c.png", "d.bmp"}));
-    EXPECT_EQ(ui.boxes, std::vector<std::string>(3, kSizeWarning));
+    EXPECT_EQ(test::BoxTexts(ui), std::vector<std::string>(3, kSizeWarning));
     EXPECT_EQ(pm.GetTotalSeconds(), 5329);
     EXPECT_FALSE(pm.IsOverSizeLimit());
     EXPECT_EQ(added->GetAudioCount(), 1);
     EXPECT_EQ(pm.GetPreferences().m_lastPictureFolder, pictures.Path());
     // The cover picture's refresh comes first, then the three messages of the command.
-    EXPECT_EQ(ui.posted, (std::vector<unsigned>{ui::WM_REFRESH_CURRENT_TREE, ui::WM_REFRESH_PICTURES,
-                                                ui::WM_REBUILD_PROJECT_TREE, ui::WM_PROJECT_SIZE_CHANGED}));
+    EXPECT_EQ(test::PostedMessages(ui),
+              (std::vector<unsigned>{ui::WM_REFRESH_CURRENT_TREE, ui::WM_REFRESH_PICTURES,
+                                     ui::WM_REBUILD_PROJECT_TREE, ui::WM_PROJECT_SIZE_CHANGED}));
     EXPECT_NE(test::ReadFile(dir / "log.txt").find(": Add Slideshow named Slideshow_0\n"), std::string::npos);
 }
 
@@ -335,16 +337,16 @@ TEST_F(ProjectTest, ASlideshowWithoutAnyPictureIsNotKept) {
     EXPECT_EQ(pm.AddSlideshowFromFiles(), 1);
     EXPECT_EQ(pm.GetSlideshowCount(), 0);
     EXPECT_EQ(pm.GetCurrentSlideshowIndex(), -1);
-    EXPECT_EQ(ui.posted, kAddMessages);
+    EXPECT_EQ(test::PostedMessages(ui), kAddMessages);
 }
 
 TEST_F(ProjectTest, AtFiftySlideshowsBothMessagesComeAndNoChooserOpens) {
     for (int i = 0; i < 50; ++i) pm.AddSlideshow("S" + std::to_string(i));
     EXPECT_EQ(pm.AddSlideshowFromFiles(), 1);
-    EXPECT_EQ(ui.boxes, (std::vector<std::string>{"get to Max slideshow count 50!",
-                                                  "Slideshow name conflict or is NULL!"}));
+    EXPECT_EQ(test::BoxTexts(ui), (std::vector<std::string>{"get to Max slideshow count 50!",
+                                                            "Slideshow name conflict or is NULL!"}));
     EXPECT_TRUE(ui.requests.empty());
-    EXPECT_EQ(ui.posted, kAddMessages);
+    EXPECT_EQ(test::PostedMessages(ui), kAddMessages);
 }
 
 // --- Folders ------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include "platform/sys/clock.h"
+#include "platform/sys/disk_space.h"
 #include "platform/sys/events.h"
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"
@@ -185,6 +186,16 @@ TEST(Files, ReadWholeFileFailsOnMissingFilesAndFolders) {
     EXPECT_FALSE(sys::ReadWholeFile(dir / "nope", data, &error));
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(sys::ReadWholeFile(dir.Path(), data));
+}
+
+TEST(DiskSpace, ReportsTheDiskOfAFolderAndNothingForAMissingOne) {
+    test::TempFolder folder;
+    std::optional<sys::DiskSpace> space = sys::QueryDiskSpace(folder.Path());
+    ASSERT_TRUE(space.has_value());
+    EXPECT_GT(space->totalBytes, 0u);
+    EXPECT_LE(space->availableBytes, space->totalBytes);
+    EXPECT_FALSE(sys::QueryDiskSpace(folder / "missing").has_value());
+    EXPECT_FALSE(sys::QueryDiskSpace("").has_value());
 }
 
 TEST(Files, MovePathNeverReplacesWhatIsThere) {
