@@ -47,7 +47,8 @@ bool IsAcceptableName(const std::string& name) {
 
 std::string FolderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+    if (slash == std::string::npos) return std::string();
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
 std::string NamePart(const std::string& path) {
@@ -309,14 +310,14 @@ void CProjectManager::NewWorkingFolder() {
 bool CProjectManager::ChangeWorkingFolder(const std::string& folder) {
     const std::string oldTemp = WithoutTrailingSlash(m_defaults.GetTempFolder());
     const std::string newTemp = sys::JoinPath(WithoutTrailingSlash(folder), "temp");
-    if (newTemp == oldTemp) return true;
+    std::error_code ec;
+    if (newTemp == oldTemp || fs::equivalent(newTemp, oldTemp, ec)) return true;
     if (!m_folders.Create(newTemp)) {
         WriteLog("Can not create the temp folder " + newTemp);
         return false;
     }
 
     std::vector<std::string> names;
-    std::error_code ec;
     for (fs::directory_iterator it(oldTemp, ec), end; !ec && it != end; it.increment(ec)) {
         std::string name = it->path().filename().string();
         if (name != OwnedFolders::kMarkerName) names.push_back(std::move(name));

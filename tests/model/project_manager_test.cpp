@@ -484,6 +484,8 @@ protected:
 
 TEST_F(WorkingFolderTest, TheSameFolderChangesNothing) {
     EXPECT_TRUE(pm.ChangeWorkingFolder(pm.GetWorkingFolder()));
+    EXPECT_TRUE(pm.ChangeWorkingFolder(pm.GetWorkingFolder() + "/"));
+    EXPECT_TRUE(pm.ChangeWorkingFolder(dir.Path() + "/./Project_1"));
     EXPECT_EQ(Temp(), oldTemp);
     EXPECT_TRUE(Exists(oldTemp + "/" + turnedName));
     EXPECT_EQ(turned->GetWorkingCopyPath(), oldTemp + "/" + turnedName);
