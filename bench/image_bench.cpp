@@ -131,17 +131,17 @@ void JpegToFit(const std::string& folder, const char* kind, int grain) {
 
     const Run scaled = InChild(7, [&] {
         return image::LoadImageAtSize(path, 720, 480, image::ResampleMode::kBicubic, image::kImageTypeJpeg)
-            .ok();
+            .Ok();
     });
     const Run full = InChild(3, [&] {
         image::LoadedImage loaded = image::LoadImage(path);
-        return loaded.ok() &&
+        return loaded.Ok() &&
                !image::Resample(loaded.raster, 720, 480, image::ResampleMode::kBicubic).IsEmpty();
     });
     std::printf("  %-34s %9s %12s\n", "", "best ms", "peak MB");
     std::printf("  %-34s %9.1f %12.1f\n", "DCT-scaled decode (1/8) + bicubic", scaled.bestMs, scaled.peakMb);
     std::printf("  %-34s %9.1f %12.1f\n", "full decode + bicubic", full.bestMs, full.peakMb);
-    const Run decodeOnly = InChild(3, [&] { return image::LoadImage(path).ok(); });
+    const Run decodeOnly = InChild(3, [&] { return image::LoadImage(path).Ok(); });
     std::printf("  %-34s %9.1f %12.1f\n", "(full decode alone)", decodeOnly.bestMs, decodeOnly.peakMb);
     std::printf("  speed-up %.1fx, memory %.1f%% of the full decode's\n\n", full.bestMs / scaled.bestMs,
                 100.0 * scaled.peakMb / full.peakMb);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     image::LoadImageFromMemory("BM", bmp);
     SetMagickResourceLimit(PixelsResource, 1 << 22);
     g_probePath = "/tmp/image-load-fuzz-" + std::to_string(getpid());
+    std::atexit([] { std::remove(g_probePath.c_str()); });
     return 0;
 }
 
@@ -44,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         options.coverHeight = 1 + (selector >> 5) * 5;
     }
     image::LoadedImage loaded = image::LoadImageFromMemory(bytes, options);
-    if (loaded.ok()) {
+    if (loaded.Ok()) {
         image::Raster& r = loaded.raster;
         if (std::int64_t{r.Width()} * r.Height() <= (1 << 20)) {
             image::Resample(r, r.Width() / 3 + 1, r.Height() / 2 + 1, image::ResampleMode::kBicubic);

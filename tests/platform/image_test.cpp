@@ -244,7 +244,7 @@ TEST(ImageFile, RoundTripsEveryWritableFormat) {
         LoadOptions options;
         options.type = c.type;
         LoadedImage loaded = LoadImage(path, options);
-        ASSERT_TRUE(loaded.ok()) << loaded.error;
+        ASSERT_TRUE(loaded.Ok()) << loaded.error;
         EXPECT_EQ(loaded.type, c.type);
         EXPECT_EQ(loaded.fileWidth, original.Width());
         const int difference = MaxDifference(loaded.raster, original);
@@ -266,7 +266,7 @@ TEST(ImageFile, SniffsTheContentWhenTheExtensionLies) {
         LoadOptions options;
         options.type = declared;
         LoadedImage loaded = LoadImage(path, options);
-        ASSERT_TRUE(loaded.ok()) << path << ": " << loaded.error;
+        ASSERT_TRUE(loaded.Ok()) << path << ": " << loaded.error;
         EXPECT_EQ(loaded.type, actual) << path;
         EXPECT_EQ(ProbeImage(path, declared).type, actual) << path;
     }
@@ -293,20 +293,20 @@ TEST(ImageFile, ProbesSizeAndTypeFromTheHeader) {
                      kImageTypeTga, kImageTypePcx, kImageTypeWbmp, kImageTypePnm, kImageTypeRas}) {
         const std::string path = dir.Write("p" + std::to_string(type), Encode(BlackAndWhite(21, 9), type));
         ImageInfo info = ProbeImage(path, type);
-        EXPECT_TRUE(info.ok()) << ImageTypeName(type) << ": " << info.error;
+        EXPECT_TRUE(info.Ok()) << ImageTypeName(type) << ": " << info.error;
         EXPECT_EQ(info.type, type);
         EXPECT_EQ(info.width, 21) << ImageTypeName(type);
         EXPECT_EQ(info.height, 9) << ImageTypeName(type);
     }
     // A TGA has no signature: without the expected format it is not recognised.
-    EXPECT_FALSE(ProbeImage(dir / "p7").ok());
+    EXPECT_FALSE(ProbeImage(dir / "p7").Ok());
     ImageInfo missing = ProbeImage(dir / "missing.png");
-    EXPECT_FALSE(missing.ok());
+    EXPECT_FALSE(missing.Ok());
     EXPECT_NE(missing.error.find("missing.png"), std::string::npos);
     LoadedImage notLoaded = LoadImage(dir / "missing.png");
-    EXPECT_FALSE(notLoaded.ok());
+    EXPECT_FALSE(notLoaded.Ok());
     EXPECT_NE(notLoaded.error.find("missing.png"), std::string::npos);
-    EXPECT_FALSE(LoadImage(dir.Path()).ok());
+    EXPECT_FALSE(LoadImage(dir.Path()).Ok());
 }
 
 TEST(ImageFile, IconGivesItsLargestImage) {
@@ -315,7 +315,7 @@ TEST(ImageFile, IconGivesItsLargestImage) {
         dir.Write("a.ico", IconFile({{2, 0xFF0000FF}, {5, 0xFF00FF00}, {3, 0xFFFF0000}}));
     EXPECT_EQ(DetectImageFileType(path), kImageTypeIco);
     LoadedImage loaded = LoadImage(path);
-    ASSERT_TRUE(loaded.ok()) << loaded.error;
+    ASSERT_TRUE(loaded.Ok()) << loaded.error;
     EXPECT_EQ(loaded.type, kImageTypeIco);
     ASSERT_EQ(loaded.raster.Width(), 5);
     ASSERT_EQ(loaded.raster.Height(), 5);
@@ -324,13 +324,13 @@ TEST(ImageFile, IconGivesItsLargestImage) {
     EXPECT_EQ(p[1], 0xFF);
     EXPECT_EQ(p[2], 0x00);
     ImageInfo info = ProbeImage(path);
-    EXPECT_TRUE(info.ok()) << info.error;
+    EXPECT_TRUE(info.Ok()) << info.error;
     EXPECT_EQ(info.width, 5);
 }
 
 TEST(ImageFile, GifGivesItsFirstFrame) {
     LoadedImage loaded = LoadImageFromMemory(TwoFrameGif());
-    ASSERT_TRUE(loaded.ok()) << loaded.error;
+    ASSERT_TRUE(loaded.Ok()) << loaded.error;
     ASSERT_EQ(loaded.raster.Width(), 2);
     ASSERT_EQ(loaded.raster.Height(), 1);
     EXPECT_EQ(Blues(loaded.raster), (std::vector<int>{0, 255}));
@@ -338,7 +338,7 @@ TEST(ImageFile, GifGivesItsFirstFrame) {
 
 TEST(ImageFile, ReadsWindowsMetafiles) {
     LoadedImage loaded = LoadImageFromMemory(RectangleMetafile());
-    ASSERT_TRUE(loaded.ok()) << loaded.error;
+    ASSERT_TRUE(loaded.Ok()) << loaded.error;
     EXPECT_EQ(loaded.type, kImageTypeWmf);
     EXPECT_EQ(loaded.raster.Width(), 100);
     EXPECT_EQ(loaded.raster.Height(), 50);
@@ -351,13 +351,13 @@ TEST(ImageFile, RefusesFormatsItDoesNotSupport) {
     const std::string emf = Bytes({1, 0, 0, 0}) + std::string(36, '\0') + " EMF" + std::string(64, '\0');
     const std::string jp2 = Bytes({0, 0, 0, 0x0C}) + "jP  \r\n\x87\n" + std::string(64, '\0');
     LoadedImage e = LoadImageFromMemory(emf);
-    EXPECT_FALSE(e.ok());
+    EXPECT_FALSE(e.Ok());
     EXPECT_EQ(e.type, kImageTypeWmf);
     EXPECT_EQ(e.error, "EMF pictures are not supported");
     LoadedImage j = LoadImageFromMemory(jp2);
     EXPECT_EQ(j.type, kImageTypeJp2);
     EXPECT_EQ(j.error, "JPEG-2000 pictures are not supported");
-    EXPECT_FALSE(LoadImageFromMemory("just some text, not a picture").ok());
+    EXPECT_FALSE(LoadImageFromMemory("just some text, not a picture").Ok());
 
     std::string bytes, error;
     for (int type : {0, 5, 10, 11, 99}) {  // unknown, ICO, WMF, JP2, out of range
@@ -408,14 +408,14 @@ TEST(ImageFile, BadInputFailsCleanlyWithAReason) {
             LoadOptions options;
             options.type = s.type;
             LoadedImage loaded = LoadImageFromMemory(bytes, options);
-            EXPECT_FALSE(loaded.ok());
+            EXPECT_FALSE(loaded.Ok());
             EXPECT_TRUE(loaded.raster.IsEmpty());
             EXPECT_FALSE(loaded.error.empty());
             const std::string path = dir.Write(name + "-" + what, bytes);
-            EXPECT_FALSE(LoadImage(path, options).ok());
+            EXPECT_FALSE(LoadImage(path, options).Ok());
             ImageInfo info = ProbeImage(path, s.type);
             if (std::string(what) != "truncated") {  // a header may survive a cut
-                EXPECT_FALSE(info.ok());
+                EXPECT_FALSE(info.Ok());
             }
         }
     }
@@ -456,7 +456,7 @@ TEST(ImageFile, RefusesHugeDeclaredSizesBeforeDecoding) {
                       Bytes({0x2C, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 2, 2, 0x44, 0x0A, 0, 0x3B});
     for (const std::string& bytes : {bmp, jpeg, gif}) {
         LoadedImage loaded = LoadImageFromMemory(bytes);
-        EXPECT_FALSE(loaded.ok());
+        EXPECT_FALSE(loaded.Ok());
         EXPECT_NE(loaded.error.find("too large"), std::string::npos) << loaded.error;
     }
 }
@@ -488,14 +488,14 @@ TEST(ImageFile, DecodesJpegToSizeWithDctScaling) {
         options.coverWidth = c.coverW;
         options.coverHeight = c.coverH;
         LoadedImage loaded = LoadImage(path, options);
-        ASSERT_TRUE(loaded.ok()) << loaded.error;
+        ASSERT_TRUE(loaded.Ok()) << loaded.error;
         EXPECT_EQ(loaded.raster.Width(), c.w) << c.coverW;
         EXPECT_EQ(loaded.raster.Height(), c.h) << c.coverW;
         EXPECT_EQ(loaded.fileWidth, 161);
         EXPECT_EQ(loaded.fileHeight, 121);
     }
     LoadedImage fitted = LoadImageAtSize(path, 30, 20, ResampleMode::kBilinear);
-    ASSERT_TRUE(fitted.ok()) << fitted.error;
+    ASSERT_TRUE(fitted.Ok()) << fitted.error;
     EXPECT_EQ(fitted.raster.Width(), 30);
     EXPECT_EQ(fitted.raster.Height(), 20);
     // Downscaled by the decoder, the smooth picture keeps its colours.
@@ -517,7 +517,7 @@ TEST(ImageFile, LoadsOnSeveralThreadsAtOnce) {
             for (int i = 0; i < 20; ++i) {
                 const auto& [path, original] = files[static_cast<std::size_t>((t + i) % files.size())];
                 LoadedImage loaded = LoadImage(path);
-                if (!loaded.ok() || MaxDifference(loaded.raster, original) > 8) ++failures;
+                if (!loaded.Ok() || MaxDifference(loaded.raster, original) > 8) ++failures;
             }
         });
     for (std::thread& t : threads) t.join();

@@ -172,7 +172,7 @@ LoadedImage LoadImage(const std::string& path, const LoadOptions& options) {
         return out;
     }
     out = LoadImageFromMemory(bytes, options);
-    if (!out.ok()) out.error = path + ": " + out.error;
+    if (!out.Ok()) out.error = path + ": " + out.error;
     return out;
 }
 
@@ -182,7 +182,7 @@ LoadedImage LoadImageAtSize(const std::string& path, int width, int height, Resa
     options.coverWidth = width;
     options.coverHeight = height;
     LoadedImage out = LoadImage(path, options);
-    if (!out.ok() || (out.raster.Width() == width && out.raster.Height() == height)) return out;
+    if (!out.Ok() || (out.raster.Width() == width && out.raster.Height() == height)) return out;
     Raster scaled = Resample(out.raster, width, height, mode);
     if (scaled.IsEmpty()) {
         out.raster.Reset();
