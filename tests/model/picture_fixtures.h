@@ -54,7 +54,7 @@ inline std::string WritePicture(const std::string& path, const image::Raster& ra
 
 inline image::Raster LoadPicture(const std::string& path) {
     image::LoadedImage loaded = image::LoadImage(path);
-    EXPECT_TRUE(loaded.ok()) << loaded.error;
+    EXPECT_TRUE(loaded.Ok()) << loaded.error;
     return std::move(loaded.raster);
 }
 
