@@ -539,7 +539,7 @@ TEST_F(WorkingFolderTest, AcrossFileSystemsTheFilesAreCopiedThenRemoved) {
     EXPECT_TRUE(pm.ChangeWorkingFolder(target));
     EXPECT_EQ(test::ReadFile(target + "/temp/pieces/Trip_0.mp2"), "audio");
     EXPECT_EQ(turned->GetWorkingCopyPath(), target + "/temp/" + turnedName);
-    EXPECT_TRUE(image::LoadImage(turned->GetWorkingCopyPath()).ok());
+    EXPECT_TRUE(image::LoadImage(turned->GetWorkingCopyPath()).Ok());
     EXPECT_FALSE(Exists(oldTemp));
     std::error_code ec;
     fs::remove_all(target, ec);
