@@ -180,7 +180,7 @@ int CPictureItem::Turn(const std::string& folder, bool left) {
     image::LoadOptions options;
     options.type = type;
     image::LoadedImage loaded = image::LoadImage(source, options);
-    if (!loaded.ok()) return -1;
+    if (!loaded.Ok()) return -1;
     if (!(left ? image::RotateLeft(loaded.raster) : image::RotateRight(loaded.raster))) return -1;
 
     const int saveType = image::CanWriteImageType(type) ? type : kImageTypePng;

@@ -63,6 +63,7 @@ public:
     /// The file's creation time (its birth time where the file system keeps one, else the
     /// time of its last change).
     std::time_t GetCreationTime() const { return m_creationTime; }
+    void SetCreationTime(std::time_t time) { m_creationTime = time; }
     std::int64_t GetFileSize() const { return m_fileSize; }
     const std::string& GetFileSizeText() const { return m_fileSizeText; }
     /// A text that names the file's type, such as "JPEG image".

@@ -54,12 +54,12 @@ image::Raster RenderFittedOnWhite(const std::string& path, int typeHint, int box
     image::Raster box = WhiteBox(boxWidth, boxHeight);
     if (box.IsEmpty()) return box;
     const image::ImageInfo info = image::ProbeImage(path, typeHint);
-    if (!info.ok()) return box;
+    if (!info.Ok()) return box;
     const FitRect fit = FitIntoBox(info.width, info.height, boxWidth, boxHeight);
     if (fit.width <= 0 || fit.height <= 0) return box;
     image::LoadedImage loaded =
         image::LoadImageAtSize(path, fit.width, fit.height, image::ResampleMode::kBicubic, typeHint);
-    if (!loaded.ok()) return box;
+    if (!loaded.Ok()) return box;
     if (loaded.raster.HasAlpha()) {
         const image::Raster flat = FlattenOntoWhite(loaded.raster);
         image::DrawKeyed(box, flat, fit.x, fit.y, std::nullopt);

@@ -170,40 +170,36 @@ int CSlideshow::MovePictures(std::span<int> indices, int target, bool before) {
         return target;
     }
     m_project.SetModified();
+    std::vector<const CPictureItem*> moved;
+    bool ok = true;
     for (std::size_t k = 0; k < indices.size(); ++k) {
         const int e = indices[k];
         const int count = static_cast<int>(m_pictures.size());
         if (e < 0 || e >= count || target < 0 || target >= count) {
-            UpdateTimes();
-            return -1;
+            ok = false;
+            break;
         }
         const int insertAt = before ? target : target + 1;
         {
             std::lock_guard lock(m_picturesMutex);
-            std::shared_ptr<CPictureItem> moved = m_pictures[static_cast<std::size_t>(e)];
-            m_pictures.insert(m_pictures.begin() + insertAt, std::move(moved));
+            std::shared_ptr<CPictureItem> picture = m_pictures[static_cast<std::size_t>(e)];
+            moved.push_back(picture.get());
+            m_pictures.insert(m_pictures.begin() + insertAt, std::move(picture));
             m_pictures.erase(m_pictures.begin() + (e > insertAt ? e + 1 : e));
         }
         for (std::size_t later = k + 1; later < indices.size(); ++later)
             if (indices[later] < insertAt) --indices[later];
-        if (before) {
-            if (e > target) {
-                indices[k] = target;
-                ++target;
-            } else {
-                indices[k] = target - 1;
-            }
-        } else {
-            if (e < target) {
-                indices[k] = target;
-                --target;
-            } else {
-                indices[k] = target + 1;
-            }
-        }
+        if (before && e > target) ++target;
+        if (!before && e < target) --target;
+    }
+    // Each moved entry gets its picture's final place (later moves shift earlier ones).
+    for (std::size_t k = 0; k < moved.size(); ++k) {
+        const auto it = std::find_if(m_pictures.begin(), m_pictures.end(),
+                                     [&](const auto& picture) { return picture.get() == moved[k]; });
+        indices[k] = static_cast<int>(it - m_pictures.begin());
     }
     UpdateTimes();
-    return target;
+    return ok ? target : -1;
 }
 
 void CSlideshow::RenumberPictures() {
@@ -270,6 +266,7 @@ void CSlideshow::SetTransition(std::span<const int> indices, const CTransition& 
 }
 
 float CSlideshow::GetFrameRate() const {
+    std::lock_guard lock(m_picturesMutex);
     return m_pictures.empty() ? ModelFrameRate(kTvNtsc) : m_pictures.front()->GetSetting().GetFrameRate();
 }
 
@@ -294,7 +291,7 @@ void CSlideshow::UpdateTimes() {
 }
 
 double CSlideshow::GetTotalSeconds() const {
-    if (m_pictures.empty()) return 0.0;
+    if (GetPictureCount() == 0) return 0.0;
     return static_cast<double>(GetTotalFrames()) / static_cast<double>(GetFrameRate());
 }
 

@@ -19,10 +19,11 @@ class ProjectContext;
 /// tracks in play order, its cover picture and the names of its intermediate and output
 /// files. Every operation that changes pictures or tracks marks the project modified.
 ///
-/// Changes happen on the user-interface thread. Pictures are held by std::shared_ptr; the
-/// list itself is guarded, so a preview, export or thumbnail-loader thread may take
-/// GetPicture or GetPictures at any time and keep what it got, even after the picture left
-/// the slideshow. Frame rates follow the first picture's TV standard (29.97 as a float, or 25).
+/// Changes happen on the user-interface thread. Pictures are held by std::shared_ptr and
+/// the list itself is guarded, so a preview, export or thumbnail-loader thread may call
+/// GetPictureCount, GetPicture, GetPictures, GetTotalFrames, GetFrameRate and
+/// GetTotalSeconds at any time and keep the pictures it got, even after they left the
+/// slideshow. Frame rates follow the first picture's TV standard (29.97 as a float, or 25).
 class CSlideshow {
 public:
     /// An empty slideshow of a project. Its joined music path is "<working>/temp/<name>.mp2",
@@ -79,11 +80,12 @@ public:
     /// (nothing moves for the first picture up or the last down). Times are not recounted.
     int MovePictureUp(int index);
     int MovePictureDown(int index);
-    /// Moves the listed pictures (ascending indices) in front of the target picture
-    /// (`before`) or each directly behind it, rewrites the list with the pictures' new
-    /// positions and recounts. Returns the final target, the target unchanged for an empty
-    /// list, or -1 when an index or the target lies outside the pictures (the moves done
-    /// until then stay).
+    /// The drag-and-drop move: the listed pictures (ascending indices), one after another,
+    /// go in front of the target picture (`before`: they keep their order as one block) or
+    /// each directly behind it (so they end in reverse order). Rewrites each moved entry of
+    /// the list with its picture's final position and recounts. Returns the target picture's
+    /// final index, the target unchanged for an empty list, or -1 when an index or the target
+    /// lies outside the pictures (the moves done until then stay).
     int MovePictures(std::span<int> indices, int target, bool before);
     /// Exchanges two pictures; 1 when either index is outside the list or they are equal.
     int SwapPictures(int i, int j);

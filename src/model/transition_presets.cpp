@@ -17,9 +17,13 @@ int PositionOfType(int type) {
 }  // namespace
 
 CTransitionPresets::CTransitionPresets() {
-    const std::string folder = sys::JoinPath(GetProgramFolder(), "EffectCover");
-    for (int i = 0; i < kCount; ++i) m_coverPaths[i] = sys::JoinPath(folder, kCoverFileNames[i]);
+    SetProgramFolder(GetProgramFolder());
     ResetToDefaults();
+}
+
+void CTransitionPresets::SetProgramFolder(const std::string& programFolder) {
+    const std::string folder = sys::JoinPath(programFolder, "EffectCover");
+    for (int i = 0; i < kCount; ++i) m_coverPaths[i] = sys::JoinPath(folder, kCoverFileNames[i]);
 }
 
 void CTransitionPresets::ResetToDefaults() {

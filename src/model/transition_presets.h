@@ -36,6 +36,9 @@ public:
     CTransitionPresets(const CTransitionPresets&) = delete;
     CTransitionPresets& operator=(const CTransitionPresets&) = delete;
 
+    /// Takes the cover pictures from the "EffectCover" folder of another program folder.
+    void SetProgramFolder(const std::string& programFolder);
+
     /// Replaces every preset with a Random one and one of each type 0 to 17 with its
     /// default parameters, in list order.
     void ResetToDefaults();

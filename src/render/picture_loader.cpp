@@ -29,7 +29,7 @@ image::Raster ToOpaque24(image::Raster raster) {
 image::Raster ImageKitPictureLoader::Load(const std::string& path, const SizeChooser& choose) {
     const int type = TypeFromExtension(path);
     const image::ImageInfo info = image::ProbeImage(path, type);
-    if (info.ok() && info.width > 0 && info.height > 0) {
+    if (info.Ok() && info.width > 0 && info.height > 0) {
         const PictureSize size = choose({info.width, info.height});
         if (size.width <= 0 || size.height <= 0) return {};
         image::LoadedImage loaded =
@@ -37,7 +37,7 @@ image::Raster ImageKitPictureLoader::Load(const std::string& path, const SizeCho
         return ToOpaque24(std::move(loaded.raster));
     }
     image::LoadedImage full = image::LoadImage(path, {type, 0, 0});
-    if (!full.ok()) return {};
+    if (!full.Ok()) return {};
     const PictureSize size = choose({full.fileWidth, full.fileHeight});
     if (size.width <= 0 || size.height <= 0) return {};
     image::Raster raster = ToOpaque24(std::move(full.raster));

@@ -59,7 +59,8 @@ int MaxDifference(const Raster& a, const Raster& b) {
     if (a.Width() != b.Width() || a.Height() != b.Height() || a.Format() != b.Format()) return -1;
     int worst = 0;
     for (int y = 0; y < a.Height(); ++y)
-        for (int i = 0; i < a.Width() * a.BytesPerPixel(); ++i) worst = std::max(worst, std::abs(a.Row(y)[i] - b.Row(y)[i]));
+        for (int i = 0; i < a.Width() * a.BytesPerPixel(); ++i)
+            worst = std::max(worst, std::abs(a.Row(y)[i] - b.Row(y)[i]));
     return worst;
 }
 
@@ -84,8 +85,12 @@ std::string Bytes(std::initializer_list<int> values) {
     return s;
 }
 
-void Le16(std::string& s, int v) { s += Bytes({v & 255, (v >> 8) & 255}); }
-void Le32(std::string& s, std::uint32_t v) { s += Bytes({int(v & 255), int((v >> 8) & 255), int((v >> 16) & 255), int(v >> 24)}); }
+void Le16(std::string& s, int v) {
+    s += Bytes({v & 255, (v >> 8) & 255});
+}
+void Le32(std::string& s, std::uint32_t v) {
+    s += Bytes({int(v & 255), int((v >> 8) & 255), int((v >> 16) & 255), int(v >> 24)});
+}
 
 // An icon file with one 32-bit BMP entry per given size, each filled with its own colour.
 std::string IconFile(const std::vector<std::pair<int, std::uint32_t>>& entries) {
@@ -148,7 +153,8 @@ std::string RectangleMetafile() {
     Le32(placeable, 0);
     int checksum = 0;
     for (int i = 0; i < 20; i += 2)
-        checksum ^= static_cast<unsigned char>(placeable[i]) | (static_cast<unsigned char>(placeable[i + 1]) << 8);
+        checksum ^=
+            static_cast<unsigned char>(placeable[i]) | (static_cast<unsigned char>(placeable[i + 1]) << 8);
     Le16(placeable, checksum);
     return placeable + header + body;
 }
@@ -174,8 +180,12 @@ TEST(Raster, CreatesZeroedRowsWithAnAlignedStride) {
 }
 
 TEST(Raster, RefusesSizesOutsideTheLimits) {
-    for (auto [w, h] : std::vector<std::pair<int, int>>{
-             {0, 5}, {5, 0}, {-1, 5}, {kMaxRasterDimension + 1, 1}, {1, kMaxRasterDimension + 1}, {65535, 65535}})
+    for (auto [w, h] : std::vector<std::pair<int, int>>{{0, 5},
+                                                        {5, 0},
+                                                        {-1, 5},
+                                                        {kMaxRasterDimension + 1, 1},
+                                                        {1, kMaxRasterDimension + 1},
+                                                        {65535, 65535}})
         EXPECT_TRUE(Raster::Create(w, h, PixelFormat::kBgr24).IsEmpty()) << w << "x" << h;
     EXPECT_FALSE(Raster::Create(kMaxRasterDimension, 1, PixelFormat::kBgr24).IsEmpty());
 }
@@ -215,13 +225,13 @@ TEST(ImageFile, RoundTripsEveryWritableFormat) {
         int tolerance;
     };
     const Case cases[] = {
-        {kImageTypeBmp, "a.bmp", PixelFormat::kBgr24, 0},   {kImageTypeBmp, "b.bmp", PixelFormat::kBgra32, 0},
-        {kImageTypeGif, "a.gif", PixelFormat::kBgr24, 0},   {kImageTypeJpeg, "a.jpg", PixelFormat::kBgr24, 4},
-        {kImageTypePng, "a.png", PixelFormat::kBgr24, 0},   {kImageTypePng, "b.png", PixelFormat::kBgra32, 0},
-        {kImageTypeTiff, "a.tif", PixelFormat::kBgr24, 0},  {kImageTypeTiff, "b.tif", PixelFormat::kBgra32, 0},
-        {kImageTypeTga, "a.tga", PixelFormat::kBgr24, 0},   {kImageTypeTga, "b.tga", PixelFormat::kBgra32, 0},
-        {kImageTypePcx, "a.pcx", PixelFormat::kBgr24, 0},   {kImageTypeWbmp, "a.wbmp", PixelFormat::kBgr24, 0},
-        {kImageTypePnm, "a.ppm", PixelFormat::kBgr24, 0},   {kImageTypeRas, "a.ras", PixelFormat::kBgr24, 0},
+        {kImageTypeBmp, "a.bmp", PixelFormat::kBgr24, 0},  {kImageTypeBmp, "b.bmp", PixelFormat::kBgra32, 0},
+        {kImageTypeGif, "a.gif", PixelFormat::kBgr24, 0},  {kImageTypeJpeg, "a.jpg", PixelFormat::kBgr24, 4},
+        {kImageTypePng, "a.png", PixelFormat::kBgr24, 0},  {kImageTypePng, "b.png", PixelFormat::kBgra32, 0},
+        {kImageTypeTiff, "a.tif", PixelFormat::kBgr24, 0}, {kImageTypeTiff, "b.tif", PixelFormat::kBgra32, 0},
+        {kImageTypeTga, "a.tga", PixelFormat::kBgr24, 0},  {kImageTypeTga, "b.tga", PixelFormat::kBgra32, 0},
+        {kImageTypePcx, "a.pcx", PixelFormat::kBgr24, 0},  {kImageTypeWbmp, "a.wbmp", PixelFormat::kBgr24, 0},
+        {kImageTypePnm, "a.ppm", PixelFormat::kBgr24, 0},  {kImageTypeRas, "a.ras", PixelFormat::kBgr24, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -234,7 +244,7 @@ TEST(ImageFile, RoundTripsEveryWritableFormat) {
         LoadOptions options;
         options.type = c.type;
         LoadedImage loaded = LoadImage(path, options);
-        ASSERT_TRUE(loaded.ok()) << loaded.error;
+        ASSERT_TRUE(loaded.Ok()) << loaded.error;
         EXPECT_EQ(loaded.type, c.type);
         EXPECT_EQ(loaded.fileWidth, original.Width());
         const int difference = MaxDifference(loaded.raster, original);
@@ -256,37 +266,56 @@ TEST(ImageFile, SniffsTheContentWhenTheExtensionLies) {
         LoadOptions options;
         options.type = declared;
         LoadedImage loaded = LoadImage(path, options);
-        ASSERT_TRUE(loaded.ok()) << path << ": " << loaded.error;
+        ASSERT_TRUE(loaded.Ok()) << path << ": " << loaded.error;
         EXPECT_EQ(loaded.type, actual) << path;
         EXPECT_EQ(ProbeImage(path, declared).type, actual) << path;
     }
     EXPECT_EQ(MaxDifference(LoadImage(bmpAsJpg).raster, original), 0);
 }
 
+TEST(ImageFile, DetectsEveryFormatWithASignature) {
+    for (int type : {kImageTypeBmp, kImageTypeGif, kImageTypeJpeg, kImageTypePng, kImageTypeTiff,
+                     kImageTypePcx, kImageTypePnm, kImageTypeRas})
+        EXPECT_EQ(DetectImageType(Encode(Pattern(5, 4), type)), type) << ImageTypeName(type);
+    // TGA and WBMP carry no signature; their content is only ever taken on the caller's word.
+    EXPECT_EQ(DetectImageType(Encode(Pattern(5, 4), kImageTypeTga)), kImageTypeUnknown);
+    EXPECT_EQ(DetectImageType(Encode(BlackAndWhite(5, 4), kImageTypeWbmp)), kImageTypeUnknown);
+    EXPECT_EQ(DetectImageType("II+\0"s + std::string(12, '\0')), kImageTypeTiff);  // BigTIFF
+    EXPECT_EQ(DetectImageType("\xFF\x4F\xFF\x51"s + std::string(12, '\0')), kImageTypeJpc);
+    EXPECT_EQ(DetectImageType("PG ML +8 4 4\n"), kImageTypePgx);
+    EXPECT_EQ(DetectImageType("BM"), kImageTypeUnknown);  // too short for a header
+    EXPECT_EQ(DetectImageType(""), kImageTypeUnknown);
+}
+
 TEST(ImageFile, ProbesSizeAndTypeFromTheHeader) {
     test::TempFolder dir;
-    for (int type : {kImageTypeBmp, kImageTypeGif, kImageTypeJpeg, kImageTypePng, kImageTypeTiff, kImageTypeTga,
-                     kImageTypePcx, kImageTypeWbmp, kImageTypePnm, kImageTypeRas}) {
+    for (int type : {kImageTypeBmp, kImageTypeGif, kImageTypeJpeg, kImageTypePng, kImageTypeTiff,
+                     kImageTypeTga, kImageTypePcx, kImageTypeWbmp, kImageTypePnm, kImageTypeRas}) {
         const std::string path = dir.Write("p" + std::to_string(type), Encode(BlackAndWhite(21, 9), type));
         ImageInfo info = ProbeImage(path, type);
-        EXPECT_TRUE(info.ok()) << ImageTypeName(type) << ": " << info.error;
+        EXPECT_TRUE(info.Ok()) << ImageTypeName(type) << ": " << info.error;
         EXPECT_EQ(info.type, type);
         EXPECT_EQ(info.width, 21) << ImageTypeName(type);
         EXPECT_EQ(info.height, 9) << ImageTypeName(type);
     }
     // A TGA has no signature: without the expected format it is not recognised.
-    EXPECT_FALSE(ProbeImage(dir / "p7").ok());
+    EXPECT_FALSE(ProbeImage(dir / "p7").Ok());
     ImageInfo missing = ProbeImage(dir / "missing.png");
-    EXPECT_FALSE(missing.ok());
+    EXPECT_FALSE(missing.Ok());
     EXPECT_NE(missing.error.find("missing.png"), std::string::npos);
+    LoadedImage notLoaded = LoadImage(dir / "missing.png");
+    EXPECT_FALSE(notLoaded.Ok());
+    EXPECT_NE(notLoaded.error.find("missing.png"), std::string::npos);
+    EXPECT_FALSE(LoadImage(dir.Path()).Ok());
 }
 
 TEST(ImageFile, IconGivesItsLargestImage) {
     test::TempFolder dir;
-    const std::string path = dir.Write("a.ico", IconFile({{2, 0xFF0000FF}, {5, 0xFF00FF00}, {3, 0xFFFF0000}}));
+    const std::string path =
+        dir.Write("a.ico", IconFile({{2, 0xFF0000FF}, {5, 0xFF00FF00}, {3, 0xFFFF0000}}));
     EXPECT_EQ(DetectImageFileType(path), kImageTypeIco);
     LoadedImage loaded = LoadImage(path);
-    ASSERT_TRUE(loaded.ok()) << loaded.error;
+    ASSERT_TRUE(loaded.Ok()) << loaded.error;
     EXPECT_EQ(loaded.type, kImageTypeIco);
     ASSERT_EQ(loaded.raster.Width(), 5);
     ASSERT_EQ(loaded.raster.Height(), 5);
@@ -295,13 +324,13 @@ TEST(ImageFile, IconGivesItsLargestImage) {
     EXPECT_EQ(p[1], 0xFF);
     EXPECT_EQ(p[2], 0x00);
     ImageInfo info = ProbeImage(path);
-    EXPECT_TRUE(info.ok()) << info.error;
+    EXPECT_TRUE(info.Ok()) << info.error;
     EXPECT_EQ(info.width, 5);
 }
 
 TEST(ImageFile, GifGivesItsFirstFrame) {
     LoadedImage loaded = LoadImageFromMemory(TwoFrameGif());
-    ASSERT_TRUE(loaded.ok()) << loaded.error;
+    ASSERT_TRUE(loaded.Ok()) << loaded.error;
     ASSERT_EQ(loaded.raster.Width(), 2);
     ASSERT_EQ(loaded.raster.Height(), 1);
     EXPECT_EQ(Blues(loaded.raster), (std::vector<int>{0, 255}));
@@ -309,7 +338,7 @@ TEST(ImageFile, GifGivesItsFirstFrame) {
 
 TEST(ImageFile, ReadsWindowsMetafiles) {
     LoadedImage loaded = LoadImageFromMemory(RectangleMetafile());
-    ASSERT_TRUE(loaded.ok()) << loaded.error;
+    ASSERT_TRUE(loaded.Ok()) << loaded.error;
     EXPECT_EQ(loaded.type, kImageTypeWmf);
     EXPECT_EQ(loaded.raster.Width(), 100);
     EXPECT_EQ(loaded.raster.Height(), 50);
@@ -322,13 +351,13 @@ TEST(ImageFile, RefusesFormatsItDoesNotSupport) {
     const std::string emf = Bytes({1, 0, 0, 0}) + std::string(36, '\0') + " EMF" + std::string(64, '\0');
     const std::string jp2 = Bytes({0, 0, 0, 0x0C}) + "jP  \r\n\x87\n" + std::string(64, '\0');
     LoadedImage e = LoadImageFromMemory(emf);
-    EXPECT_FALSE(e.ok());
+    EXPECT_FALSE(e.Ok());
     EXPECT_EQ(e.type, kImageTypeWmf);
     EXPECT_EQ(e.error, "EMF pictures are not supported");
     LoadedImage j = LoadImageFromMemory(jp2);
     EXPECT_EQ(j.type, kImageTypeJp2);
     EXPECT_EQ(j.error, "JPEG-2000 pictures are not supported");
-    EXPECT_FALSE(LoadImageFromMemory("just some text, not a picture").ok());
+    EXPECT_FALSE(LoadImageFromMemory("just some text, not a picture").Ok());
 
     std::string bytes, error;
     for (int type : {0, 5, 10, 11, 99}) {  // unknown, ICO, WMF, JP2, out of range
@@ -355,9 +384,10 @@ TEST(ImageFile, BadInputFailsCleanlyWithAReason) {
         std::string bytes;
     };
     std::vector<Source> sources;
-    for (int type : {kImageTypeBmp, kImageTypeGif, kImageTypeJpeg, kImageTypePng, kImageTypeTiff, kImageTypeTga,
-                     kImageTypePcx, kImageTypeWbmp, kImageTypePnm, kImageTypeRas})
-        sources.push_back({type, Encode(type == kImageTypeWbmp ? BlackAndWhite(40, 30) : Pattern(40, 30), type)});
+    for (int type : {kImageTypeBmp, kImageTypeGif, kImageTypeJpeg, kImageTypePng, kImageTypeTiff,
+                     kImageTypeTga, kImageTypePcx, kImageTypeWbmp, kImageTypePnm, kImageTypeRas})
+        sources.push_back(
+            {type, Encode(type == kImageTypeWbmp ? BlackAndWhite(40, 30) : Pattern(40, 30), type)});
     sources.push_back({kImageTypeIco, IconFile({{8, 0xFF102030}})});
     sources.push_back({kImageTypeWmf, RectangleMetafile()});
 
@@ -366,7 +396,7 @@ TEST(ImageFile, BadInputFailsCleanlyWithAReason) {
         // Keep the signature, garble the header after it.
         std::string corrupt = s.bytes;
         for (std::size_t i = 4; i < 40 && i < corrupt.size(); ++i) corrupt[i] = '\xFF';
-        if (s.type == kImageTypePcx) corrupt.replace(8, 4, 4, '\0');  // right, bottom before left, top
+        if (s.type == kImageTypePcx) corrupt.replace(8, 4, 4, '\0');         // right, bottom before left, top
         if (s.type == kImageTypeWbmp) corrupt = "\x05" + s.bytes.substr(1);  // no such WBMP type
         const std::pair<const char*, std::string> variants[] = {
             {"empty", ""},
@@ -378,14 +408,14 @@ TEST(ImageFile, BadInputFailsCleanlyWithAReason) {
             LoadOptions options;
             options.type = s.type;
             LoadedImage loaded = LoadImageFromMemory(bytes, options);
-            EXPECT_FALSE(loaded.ok());
+            EXPECT_FALSE(loaded.Ok());
             EXPECT_TRUE(loaded.raster.IsEmpty());
             EXPECT_FALSE(loaded.error.empty());
             const std::string path = dir.Write(name + "-" + what, bytes);
-            EXPECT_FALSE(LoadImage(path, options).ok());
+            EXPECT_FALSE(LoadImage(path, options).Ok());
             ImageInfo info = ProbeImage(path, s.type);
             if (std::string(what) != "truncated") {  // a header may survive a cut
-                EXPECT_FALSE(info.ok());
+                EXPECT_FALSE(info.Ok());
             }
         }
     }
@@ -426,7 +456,7 @@ TEST(ImageFile, RefusesHugeDeclaredSizesBeforeDecoding) {
                       Bytes({0x2C, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 2, 2, 0x44, 0x0A, 0, 0x3B});
     for (const std::string& bytes : {bmp, jpeg, gif}) {
         LoadedImage loaded = LoadImageFromMemory(bytes);
-        EXPECT_FALSE(loaded.ok());
+        EXPECT_FALSE(loaded.Ok());
         EXPECT_NE(loaded.error.find("too large"), std::string::npos) << loaded.error;
     }
 }
@@ -436,9 +466,10 @@ TEST(ImageFile, ChoosesTheSmallestDctScaleThatCovers) {
         int w, h, coverW, coverH, denominator;
     };
     const Case cases[] = {
-        {6000, 4000, 720, 480, 8}, {6000, 4000, 751, 480, 4},  {6000, 4000, 720, 501, 4}, {6000, 4000, 1500, 1000, 4},
-        {6000, 4000, 1501, 900, 2}, {6000, 4000, 3001, 10, 1}, {6000, 4000, 0, 0, 1},      {6000, 4000, 80, 0, 8},
-        {161, 121, 21, 16, 8},      {161, 121, 22, 16, 4},     {100, 100, 200, 200, 1},
+        {6000, 4000, 720, 480, 8},   {6000, 4000, 751, 480, 4},  {6000, 4000, 720, 501, 4},
+        {6000, 4000, 1500, 1000, 4}, {6000, 4000, 1501, 900, 2}, {6000, 4000, 3001, 10, 1},
+        {6000, 4000, 0, 0, 1},       {6000, 4000, 80, 0, 8},     {161, 121, 21, 16, 8},
+        {161, 121, 22, 16, 4},       {100, 100, 200, 200, 1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ChooseJpegScaleDenominator(c.w, c.h, c.coverW, c.coverH), c.denominator)
@@ -451,20 +482,20 @@ TEST(ImageFile, DecodesJpegToSizeWithDctScaling) {
     struct Case {
         int coverW, coverH, w, h;
     };
-    for (const Case& c : {Case{20, 15, 21, 16}, Case{22, 15, 41, 31}, Case{41, 31, 41, 31}, Case{42, 31, 81, 61}, Case{82, 10, 161, 121},
-                          Case{0, 0, 161, 121}}) {
+    for (const Case& c : {Case{20, 15, 21, 16}, Case{22, 15, 41, 31}, Case{41, 31, 41, 31},
+                          Case{42, 31, 81, 61}, Case{82, 10, 161, 121}, Case{0, 0, 161, 121}}) {
         LoadOptions options;
         options.coverWidth = c.coverW;
         options.coverHeight = c.coverH;
         LoadedImage loaded = LoadImage(path, options);
-        ASSERT_TRUE(loaded.ok()) << loaded.error;
+        ASSERT_TRUE(loaded.Ok()) << loaded.error;
         EXPECT_EQ(loaded.raster.Width(), c.w) << c.coverW;
         EXPECT_EQ(loaded.raster.Height(), c.h) << c.coverW;
         EXPECT_EQ(loaded.fileWidth, 161);
         EXPECT_EQ(loaded.fileHeight, 121);
     }
     LoadedImage fitted = LoadImageAtSize(path, 30, 20, ResampleMode::kBilinear);
-    ASSERT_TRUE(fitted.ok()) << fitted.error;
+    ASSERT_TRUE(fitted.Ok()) << fitted.error;
     EXPECT_EQ(fitted.raster.Width(), 30);
     EXPECT_EQ(fitted.raster.Height(), 20);
     // Downscaled by the decoder, the smooth picture keeps its colours.
@@ -486,7 +517,7 @@ TEST(ImageFile, LoadsOnSeveralThreadsAtOnce) {
             for (int i = 0; i < 20; ++i) {
                 const auto& [path, original] = files[static_cast<std::size_t>((t + i) % files.size())];
                 LoadedImage loaded = LoadImage(path);
-                if (!loaded.ok() || MaxDifference(loaded.raster, original) > 8) ++failures;
+                if (!loaded.Ok() || MaxDifference(loaded.raster, original) > 8) ++failures;
             }
         });
     for (std::thread& t : threads) t.join();
@@ -528,14 +559,22 @@ TEST(Transform, TurnsAndFlipsMoveTheCorners) {
         {"half", Rotate180, 3, 2, {6, 5, 4, 3, 2, 1}},
         {"flip", Flip, 3, 2, {4, 5, 6, 1, 2, 3}},
         {"mirror", Mirror, 3, 2, {3, 2, 1, 6, 5, 4}},
-        {"left then right", [](Raster& r) {
+        {"left then right",
+         [](Raster& r) {
              RotateLeft(r);
              RotateRight(r);
-         }, 3, 2, {1, 2, 3, 4, 5, 6}},
-        {"flip then mirror", [](Raster& r) {
+         },
+         3,
+         2,
+         {1, 2, 3, 4, 5, 6}},
+        {"flip then mirror",
+         [](Raster& r) {
              Flip(r);
              Mirror(r);
-         }, 3, 2, {6, 5, 4, 3, 2, 1}},
+         },
+         3,
+         2,
+         {6, 5, 4, 3, 2, 1}},
     };
     for (PixelFormat format : {PixelFormat::kBgr24, PixelFormat::kBgra32})
         for (const Case& c : cases) {
@@ -574,12 +613,9 @@ TEST(Transform, CropClampsToThePictureAndRefusesEmptyResults) {
         std::vector<int> blues;
     };
     const Case cases[] = {
-        {1, 0, 3, 2, true, {2, 3, 5, 6}},
-        {-5, -5, 2, 1, true, {1, 2}},
-        {2, 1, 100, 100, true, {6}},
-        {3, 1, 0, 0, true, {1, 2, 3}},  // corners given the other way round
-        {1, 0, 1, 2, false, {}},
-        {3, 0, 10, 2, false, {}},       // entirely right of the picture
+        {1, 0, 3, 2, true, {2, 3, 5, 6}}, {-5, -5, 2, 1, true, {1, 2}},
+        {2, 1, 100, 100, true, {6}},      {3, 1, 0, 0, true, {1, 2, 3}},  // corners given the other way round
+        {1, 0, 1, 2, false, {}},          {3, 0, 10, 2, false, {}},       // entirely right of the picture
         {-4, -4, -1, -1, false, {}},
     };
     for (const Case& c : cases) {
@@ -637,8 +673,9 @@ TEST(Compose, FillRectBlendsByTheDocumentedArithmetic) {
     Raster r = Raster::Create(3, 2, PixelFormat::kBgr24);
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 3; ++x) std::memcpy(r.Pixel(x, y), "\x64\xC8\x00", 3);  // B 100, G 200, R 0
-    FillRect(r, 1, -1, 10, 2, 0x80FF0010, BlendMode::kSourceOver);  // a 128, R 255, G 0, B 16
-    // B: (16*128 + 100*127 + 127) / 255 = 58; G: (0 + 200*127 + 127) / 255 = 100; R: (255*128 + 127) / 255 = 128
+    FillRect(r, 1, -1, 10, 2, 0x80FF0010, BlendMode::kSourceOver);                  // a 128, R 255, G 0, B 16
+    // B: (16*128 + 100*127 + 127) / 255 = 58; G: (0 + 200*127 + 127) / 255 = 100; R: (255*128 + 127) / 255 =
+    // 128
     EXPECT_EQ(std::memcmp(r.Pixel(1, 0), "\x3A\x64\x80", 3), 0);
     EXPECT_EQ(std::memcmp(r.Pixel(2, 0), "\x3A\x64\x80", 3), 0);
     EXPECT_EQ(std::memcmp(r.Pixel(0, 0), "\x64\xC8\x00", 3), 0);
@@ -661,7 +698,8 @@ TEST(Compose, FillRectBlendsByTheDocumentedArithmetic) {
 // ---- resampling ----
 
 TEST(Resample, NearestPicksTheSourcePixelUnderEachCentre) {
-    EXPECT_EQ(Blues(Resample(GrayRow({10, 20, 30}), 2, 1, ResampleMode::kNearest)), (std::vector<int>{10, 30}));
+    EXPECT_EQ(Blues(Resample(GrayRow({10, 20, 30}), 2, 1, ResampleMode::kNearest)),
+              (std::vector<int>{10, 30}));
     EXPECT_EQ(Blues(Resample(GrayRow({10, 20}), 5, 1, ResampleMode::kNearest)),
               (std::vector<int>{10, 10, 20, 20, 20}));
     Raster column = Raster::Create(1, 3, PixelFormat::kBgr24);
@@ -688,7 +726,8 @@ TEST(Resample, FiltersMatchHandComputedPixels) {
     };
     for (const Case& c : cases) {
         Raster src = Raster::Create(static_cast<int>(c.src.size()), 1, PixelFormat::kBgr24);
-        for (std::size_t i = 0; i < c.src.size(); ++i) std::memset(src.Pixel(static_cast<int>(i), 0), c.src[i], 3);
+        for (std::size_t i = 0; i < c.src.size(); ++i)
+            std::memset(src.Pixel(static_cast<int>(i), 0), c.src[i], 3);
         EXPECT_EQ(Blues(Resample(src, c.width, 1, c.mode)), c.expected) << c.name;
         // The same numbers along a column.
         Raster column = Raster::Create(1, src.Width(), PixelFormat::kBgr24);

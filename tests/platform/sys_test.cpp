@@ -3,7 +3,10 @@
 #include <filesystem>
 #include <thread>
 
+#include <sys/stat.h>
+
 #include "platform/sys/clock.h"
+#include "platform/sys/disk_space.h"
 #include "platform/sys/events.h"
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"
@@ -183,4 +186,57 @@ TEST(Files, ReadWholeFileFailsOnMissingFilesAndFolders) {
     EXPECT_FALSE(sys::ReadWholeFile(dir / "nope", data, &error));
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(sys::ReadWholeFile(dir.Path(), data));
+}
+
+TEST(DiskSpace, ReportsTheDiskOfAFolderAndNothingForAMissingOne) {
+    test::TempFolder folder;
+    std::optional<sys::DiskSpace> space = sys::QueryDiskSpace(folder.Path());
+    ASSERT_TRUE(space.has_value());
+    EXPECT_GT(space->totalBytes, 0u);
+    EXPECT_LE(space->availableBytes, space->totalBytes);
+    EXPECT_FALSE(sys::QueryDiskSpace(folder / "missing").has_value());
+    EXPECT_FALSE(sys::QueryDiskSpace("").has_value());
+}
+
+TEST(Files, MovePathNeverReplacesWhatIsThere) {
+    test::TempFolder dir;
+    const std::string from = dir.Write("a/picture.bmp", "moved");
+    dir.Write("b/picture.bmp", "theirs");
+    std::string error;
+    EXPECT_FALSE(sys::MovePath(from, dir / "b/picture.bmp", &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(test::ReadFile(from), "moved");
+    EXPECT_EQ(test::ReadFile(dir / "b/picture.bmp"), "theirs");
+    EXPECT_TRUE(sys::MovePath(dir / "a", dir / "c"));
+    EXPECT_EQ(test::ReadFile(dir / "c/picture.bmp"), "moved");
+    EXPECT_FALSE(std::filesystem::exists(dir / "a"));
+}
+
+TEST(Files, CopyThenRemoveTakesAWholeTreeWithItsLinks) {
+    namespace fs = std::filesystem;
+    test::TempFolder dir;
+    dir.Write("from/top.txt", "top");
+    dir.Write("from/sub/deep.txt", "deep");
+    fs::create_symlink("sub/deep.txt", dir / "from/link");
+    ASSERT_TRUE(sys::CopyThenRemovePath(dir / "from", dir / "to"));
+    EXPECT_FALSE(fs::exists(dir / "from"));
+    EXPECT_EQ(test::ReadFile(dir / "to/top.txt"), "top");
+    EXPECT_EQ(test::ReadFile(dir / "to/sub/deep.txt"), "deep");
+    EXPECT_TRUE(fs::is_symlink(dir / "to/link"));
+    EXPECT_EQ(fs::read_symlink(dir / "to/link"), "sub/deep.txt");
+}
+
+TEST(Files, ACopyThatFailsPartWayLeavesTheOriginalAndNoHalfCopy) {
+    namespace fs = std::filesystem;
+    test::TempFolder dir;
+    dir.Write("from/a.txt", "a");
+    ASSERT_EQ(::mkfifo((dir / "from/pipe").c_str(), 0600), 0);  // a pipe is not copied
+    dir.Write("from/z.txt", "z");
+    std::string error;
+    EXPECT_FALSE(sys::CopyThenRemovePath(dir / "from", dir / "to", &error));
+    EXPECT_NE(error.find("pipe"), std::string::npos) << error;
+    EXPECT_FALSE(fs::exists(dir / "to"));
+    EXPECT_EQ(test::ReadFile(dir / "from/a.txt"), "a");
+    EXPECT_EQ(test::ReadFile(dir / "from/z.txt"), "z");
+    EXPECT_TRUE(fs::is_fifo(dir / "from/pipe"));
 }

@@ -11,8 +11,11 @@ struct Span {
 };
 
 Span Clip(const Raster& r, std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h) {
-    auto clampTo = [](std::int64_t v, int hi) { return static_cast<int>(std::clamp<std::int64_t>(v, 0, hi)); };
-    return {clampTo(x, r.Width()), clampTo(y, r.Height()), clampTo(x + w, r.Width()), clampTo(y + h, r.Height())};
+    auto clampTo = [](std::int64_t v, int hi) {
+        return static_cast<int>(std::clamp<std::int64_t>(v, 0, hi));
+    };
+    return {clampTo(x, r.Width()), clampTo(y, r.Height()), clampTo(x + w, r.Width()),
+            clampTo(y + h, r.Height())};
 }
 
 template <int SC, int DC>
@@ -30,7 +33,9 @@ void CopyKeyed(Raster& dst, const Raster& src, int dx, int dy, const Span& s, st
     }
 }
 
-inline std::uint8_t Over24(unsigned s, unsigned d, unsigned a) { return static_cast<std::uint8_t>((s * a + d * (255 - a) + 127) / 255); }
+inline std::uint8_t Over24(unsigned s, unsigned d, unsigned a) {
+    return static_cast<std::uint8_t>((s * a + d * (255 - a) + 127) / 255);
+}
 
 }  // namespace
 

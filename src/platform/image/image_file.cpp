@@ -1,9 +1,10 @@
 #include "platform/image/image_file.h"
 
+#include <sys/stat.h>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <sys/stat.h>
 
 #include "platform/image/jpeg_codec.h"
 #include "platform/image/magick_codec.h"
@@ -24,7 +25,9 @@ std::uint32_t Le32(std::string_view d, std::size_t at) {
     return b(0) | (b(1) << 8) | (b(2) << 16) | (b(3) << 24);
 }
 
-unsigned Byte(std::string_view d, std::size_t at) { return static_cast<unsigned char>(d[at]); }
+unsigned Byte(std::string_view d, std::size_t at) {
+    return static_cast<unsigned char>(d[at]);
+}
 
 bool IsEmf(std::string_view head) {
     return head.size() >= 44 && Le32(head, 0) == 1 && std::memcmp(head.data() + 40, " EMF", 4) == 0;
@@ -46,12 +49,16 @@ enum class Route { kJpeg, kMagick, kUnsupported };
 
 Route RouteOf(int type, std::string_view head) {
     switch (type) {
-        case kImageTypeJpeg: return Route::kJpeg;
-        case kImageTypeWmf: return IsEmf(head) ? Route::kUnsupported : Route::kMagick;
+        case kImageTypeJpeg:
+            return Route::kJpeg;
+        case kImageTypeWmf:
+            return IsEmf(head) ? Route::kUnsupported : Route::kMagick;
         case kImageTypeJp2:
         case kImageTypeJpc:
-        case kImageTypePgx: return Route::kUnsupported;
-        default: return type > 0 && type <= kImageTypeLast ? Route::kMagick : Route::kUnsupported;
+        case kImageTypePgx:
+            return Route::kUnsupported;
+        default:
+            return type > 0 && type <= kImageTypeLast ? Route::kMagick : Route::kUnsupported;
     }
 }
 
@@ -84,7 +91,7 @@ std::string ReadHead(std::FILE* file) {
 }  // namespace
 
 const char* ImageTypeName(int type) {
-    static const char* const names[] = {"unknown", "BMP", "GIF", "JPEG", "PNG", "ICO", "TIFF", "TGA",
+    static const char* const names[] = {"unknown", "BMP",  "GIF", "JPEG", "PNG", "ICO", "TIFF", "TGA",
                                         "PCX",     "WBMP", "WMF", "JP2",  "JPC", "PGX", "PNM",  "RAS"};
     return type >= 0 && type <= kImageTypeLast ? names[type] : names[0];
 }
@@ -95,11 +102,13 @@ int DetectImageType(std::string_view h) {
     if (StartsWith(h, "\x89PNG\r\n\x1A\n"sv)) return kImageTypePng;
     if (StartsWith(h, "BM"sv) && h.size() >= 26) return kImageTypeBmp;
     if (StartsWith(h, "GIF87a"sv) || StartsWith(h, "GIF89a"sv)) return kImageTypeGif;
-    if (StartsWith(h, "II*\0"sv) || StartsWith(h, "MM\0*"sv) || StartsWith(h, "II+\0"sv) || StartsWith(h, "MM\0+"sv))
+    if (StartsWith(h, "II*\0"sv) || StartsWith(h, "MM\0*"sv) || StartsWith(h, "II+\0"sv) ||
+        StartsWith(h, "MM\0+"sv))
         return kImageTypeTiff;
     if (StartsWith(h, "\0\0\1\0"sv) && h.size() >= 22 && (h[4] != 0 || h[5] != 0)) return kImageTypeIco;
     if (StartsWith(h, "\xD7\xCD\xC6\x9A"sv)) return kImageTypeWmf;  // placeable metafile
-    if ((StartsWith(h, "\1\0\x09\0"sv) || StartsWith(h, "\2\0\x09\0"sv)) && h.size() >= 18) return kImageTypeWmf;
+    if ((StartsWith(h, "\1\0\x09\0"sv) || StartsWith(h, "\2\0\x09\0"sv)) && h.size() >= 18)
+        return kImageTypeWmf;
     if (IsEmf(h)) return kImageTypeWmf;
     if (StartsWith(h, "\x59\xA6\x6A\x95"sv)) return kImageTypeRas;
     if (StartsWith(h, "\0\0\0\x0CjP  \r\n\x87\n"sv)) return kImageTypeJp2;
@@ -163,7 +172,7 @@ LoadedImage LoadImage(const std::string& path, const LoadOptions& options) {
         return out;
     }
     out = LoadImageFromMemory(bytes, options);
-    if (!out.ok()) out.error = path + ": " + out.error;
+    if (!out.Ok()) out.error = path + ": " + out.error;
     return out;
 }
 
@@ -173,11 +182,12 @@ LoadedImage LoadImageAtSize(const std::string& path, int width, int height, Resa
     options.coverWidth = width;
     options.coverHeight = height;
     LoadedImage out = LoadImage(path, options);
-    if (!out.ok() || (out.raster.Width() == width && out.raster.Height() == height)) return out;
+    if (!out.Ok() || (out.raster.Width() == width && out.raster.Height() == height)) return out;
     Raster scaled = Resample(out.raster, width, height, mode);
     if (scaled.IsEmpty()) {
         out.raster.Reset();
-        out.error = path + ": the picture cannot be resampled to " + std::to_string(width) + "x" + std::to_string(height);
+        out.error = path + ": the picture cannot be resampled to " + std::to_string(width) + "x" +
+                    std::to_string(height);
         return out;
     }
     out.raster = std::move(scaled);
@@ -200,12 +210,19 @@ ImageInfo ProbeImage(const std::string& path, int type) {
     std::rewind(file.get());
     bool ok = false;
     switch (info.type == kImageTypeUnknown ? Route::kUnsupported : RouteOf(info.type, head)) {
-        case Route::kJpeg: ok = detail::ProbeJpeg(file.get(), info); break;
-        case Route::kMagick: ok = detail::ProbeWithMagick(file.get(), info.type, info); break;
-        case Route::kUnsupported: info.error = UnsupportedText(info.type, head); break;
+        case Route::kJpeg:
+            ok = detail::ProbeJpeg(file.get(), info);
+            break;
+        case Route::kMagick:
+            ok = detail::ProbeWithMagick(file.get(), info.type, info);
+            break;
+        case Route::kUnsupported:
+            info.error = UnsupportedText(info.type, head);
+            break;
     }
-    if (ok && (info.width <= 0 || info.height <= 0 || info.width > kMaxRasterDimension ||
-               info.height > kMaxRasterDimension || std::int64_t{info.width} * info.height > kMaxRasterPixels)) {
+    if (ok &&
+        (info.width <= 0 || info.height <= 0 || info.width > kMaxRasterDimension ||
+         info.height > kMaxRasterDimension || std::int64_t{info.width} * info.height > kMaxRasterPixels)) {
         ok = false;
         info.error = "the picture is too large or empty (" + std::to_string(info.width) + "x" +
                      std::to_string(info.height) + ")";
@@ -228,12 +245,15 @@ bool CanWriteImageType(int type) {
         case kImageTypePcx:
         case kImageTypeWbmp:
         case kImageTypePnm:
-        case kImageTypeRas: return true;
-        default: return false;
+        case kImageTypeRas:
+            return true;
+        default:
+            return false;
     }
 }
 
-bool EncodeImage(const Raster& raster, int type, std::string& bytes, const SaveOptions& options, std::string* error) {
+bool EncodeImage(const Raster& raster, int type, std::string& bytes, const SaveOptions& options,
+                 std::string* error) {
     std::string reason;
     bool ok = false;
     if (raster.IsEmpty()) {

@@ -34,7 +34,7 @@ struct LoadedImage {
     int fileWidth = 0;             ///< the picture's size in the file (before DCT scaling)
     int fileHeight = 0;
     std::string error;  ///< why loading failed
-    bool ok() const { return !raster.IsEmpty(); }
+    bool Ok() const { return !raster.IsEmpty(); }
 };
 
 /// Format and size of a picture file, read from its header alone.
@@ -43,7 +43,7 @@ struct ImageInfo {
     int width = 0;
     int height = 0;
     std::string error;
-    bool ok() const { return error.empty(); }
+    bool Ok() const { return error.empty(); }
 };
 
 /// Loads a picture file. GIF gives its first frame, TIFF its first page, ICO its largest

@@ -101,9 +101,10 @@ struct Decoder {
 
 bool CheckDeclaredSize(Decoder& d) {
     const JDIMENSION w = d.cinfo.image_width, h = d.cinfo.image_height;
-    if (w == 0 || h == 0) FailWith(reinterpret_cast<j_common_ptr>(&d.cinfo), "the JPEG declares an empty picture");
-    if (w > static_cast<JDIMENSION>(kMaxRasterDimension) || h > static_cast<JDIMENSION>(kMaxRasterDimension) ||
-        std::int64_t{w} * h > kMaxRasterPixels) {
+    if (w == 0 || h == 0)
+        FailWith(reinterpret_cast<j_common_ptr>(&d.cinfo), "the JPEG declares an empty picture");
+    if (w > static_cast<JDIMENSION>(kMaxRasterDimension) ||
+        h > static_cast<JDIMENSION>(kMaxRasterDimension) || std::int64_t{w} * h > kMaxRasterPixels) {
         std::snprintf(d.err.message, sizeof d.err.message, "the picture is too large (%ux%u)", w, h);
         return false;
     }
@@ -138,18 +139,21 @@ bool RunDecode(Decoder& d, const unsigned char* data, std::size_t size, int cove
     if (!CheckDeclaredSize(d)) return false;
 
     d.cinfo.scale_num = 1;
-    d.cinfo.scale_denom = static_cast<unsigned>(ChooseJpegScaleDenominator(
-        d.out->fileWidth, d.out->fileHeight, coverWidth, coverHeight));
+    d.cinfo.scale_denom = static_cast<unsigned>(
+        ChooseJpegScaleDenominator(d.out->fileWidth, d.out->fileHeight, coverWidth, coverHeight));
     const bool cmyk = d.cinfo.jpeg_color_space == JCS_CMYK || d.cinfo.jpeg_color_space == JCS_YCCK;
     d.cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
     jpeg_start_decompress(&d.cinfo);
 
-    const int width = static_cast<int>(d.cinfo.output_width), height = static_cast<int>(d.cinfo.output_height);
+    const int width = static_cast<int>(d.cinfo.output_width),
+              height = static_cast<int>(d.cinfo.output_height);
     d.out->raster = Raster::Create(width, height, PixelFormat::kBgr24);
-    if (d.out->raster.IsEmpty()) FailWith(reinterpret_cast<j_common_ptr>(&d.cinfo), "not enough memory for the picture");
+    if (d.out->raster.IsEmpty())
+        FailWith(reinterpret_cast<j_common_ptr>(&d.cinfo), "not enough memory for the picture");
     if (cmyk) {
         d.cmykRow = static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(width) * 4));
-        if (!d.cmykRow) FailWith(reinterpret_cast<j_common_ptr>(&d.cinfo), "not enough memory for the picture");
+        if (!d.cmykRow)
+            FailWith(reinterpret_cast<j_common_ptr>(&d.cinfo), "not enough memory for the picture");
     }
     Raster& raster = d.out->raster;
     while (d.cinfo.output_scanline < d.cinfo.output_height) {
@@ -236,7 +240,8 @@ bool RunEncode(Encoder& e, const Raster& raster, int quality) {
 bool DecodeJpeg(std::string_view bytes, int coverWidth, int coverHeight, LoadedImage& out) {
     Decoder d;
     d.out = &out;
-    if (RunDecode(d, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), coverWidth, coverHeight))
+    if (RunDecode(d, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), coverWidth,
+                  coverHeight))
         return true;
     out.raster.Reset();
     out.error = d.err.message;

@@ -42,7 +42,9 @@ public:
     Exception& operator=(const Exception&) = delete;
 
     ExceptionInfo* get() { return &m_info; }
-    bool IsError() const { return m_info.severity >= ErrorException || m_info.severity == CorruptImageWarning; }
+    bool IsError() const {
+        return m_info.severity >= ErrorException || m_info.severity == CorruptImageWarning;
+    }
     std::string Text(const char* fallback) const {
         std::string text = m_info.reason && *m_info.reason ? m_info.reason : fallback;
         if (m_info.description && *m_info.description) text += std::string(" (") + m_info.description + ")";
@@ -68,18 +70,30 @@ using ImageListPtr = std::unique_ptr<Image, ImageListDeleter>;
 
 const char* MagickName(int type) {
     switch (type) {
-        case kImageTypeBmp: return "BMP";
-        case kImageTypeGif: return "GIF";
-        case kImageTypePng: return "PNG";
-        case kImageTypeIco: return "ICO";
-        case kImageTypeTiff: return "TIFF";
-        case kImageTypeTga: return "TGA";
-        case kImageTypePcx: return "PCX";
-        case kImageTypeWbmp: return "WBMP";
-        case kImageTypeWmf: return "WMF";
-        case kImageTypePnm: return "PNM";
-        case kImageTypeRas: return "SUN";
-        default: return nullptr;
+        case kImageTypeBmp:
+            return "BMP";
+        case kImageTypeGif:
+            return "GIF";
+        case kImageTypePng:
+            return "PNG";
+        case kImageTypeIco:
+            return "ICO";
+        case kImageTypeTiff:
+            return "TIFF";
+        case kImageTypeTga:
+            return "TGA";
+        case kImageTypePcx:
+            return "PCX";
+        case kImageTypeWbmp:
+            return "WBMP";
+        case kImageTypeWmf:
+            return "WMF";
+        case kImageTypePnm:
+            return "PNM";
+        case kImageTypeRas:
+            return "SUN";
+        default:
+            return nullptr;
     }
 }
 
@@ -102,7 +116,8 @@ ImageInfoPtr ReadInfo(int type) {
 Image* Largest(Image* list) {
     Image* best = list;
     for (Image* p = list; p; p = p->next)
-        if (static_cast<std::uint64_t>(p->columns) * p->rows > static_cast<std::uint64_t>(best->columns) * best->rows)
+        if (static_cast<std::uint64_t>(p->columns) * p->rows >
+            static_cast<std::uint64_t>(best->columns) * best->rows)
             best = p;
     return best;
 }

@@ -18,9 +18,11 @@ Raster Raster::Create(int width, int height, PixelFormat format) {
     Raster r;
     if (width <= 0 || height <= 0 || width > kMaxRasterDimension || height > kMaxRasterDimension) return r;
     if (std::int64_t{width} * height > kMaxRasterPixels) return r;
-    const std::ptrdiff_t stride = (std::ptrdiff_t{width} * image::BytesPerPixel(format) + 3) & ~std::ptrdiff_t{3};
+    const std::ptrdiff_t stride =
+        (std::ptrdiff_t{width} * image::BytesPerPixel(format) + 3) & ~std::ptrdiff_t{3};
     // calloc: large buffers come as fresh zero pages, so clearing costs nothing up front.
-    auto* p = static_cast<std::uint8_t*>(std::calloc(static_cast<std::size_t>(stride), static_cast<std::size_t>(height)));
+    auto* p = static_cast<std::uint8_t*>(
+        std::calloc(static_cast<std::size_t>(stride), static_cast<std::size_t>(height)));
     if (!p) return r;
     r.m_pixels.reset(p);
     r.m_width = width;

@@ -14,7 +14,9 @@ enum class PixelFormat : std::uint8_t {
 };
 
 /// Bytes one pixel of the format takes.
-constexpr int BytesPerPixel(PixelFormat format) { return format == PixelFormat::kBgra32 ? 4 : 3; }
+constexpr int BytesPerPixel(PixelFormat format) {
+    return format == PixelFormat::kBgra32 ? 4 : 3;
+}
 
 /// Largest width or height a raster may have.
 inline constexpr int kMaxRasterDimension = 65535;
@@ -46,7 +48,9 @@ public:
     /// Bytes from the start of one row to the start of the next.
     std::ptrdiff_t Stride() const { return m_stride; }
     /// Bytes of the whole pixel buffer (Stride() * Height()).
-    std::size_t SizeBytes() const { return static_cast<std::size_t>(m_stride) * static_cast<std::size_t>(m_height); }
+    std::size_t SizeBytes() const {
+        return static_cast<std::size_t>(m_stride) * static_cast<std::size_t>(m_height);
+    }
 
     std::uint8_t* Data() { return m_pixels.get(); }
     const std::uint8_t* Data() const { return m_pixels.get(); }

@@ -8,6 +8,14 @@
 namespace image {
 namespace {
 
+// The two pixel kernels are built twice, for AVX2 where the processor has it and for
+// plain x86-64, and the loader picks one. Both compute the same integers.
+#if defined(__x86_64__) && !defined(__clang__)
+#define VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define VECTOR_CLONES
+#endif
+
 constexpr int kWeightBits = 22;
 constexpr std::int32_t kHalf = std::int32_t{1} << (kWeightBits - 1);
 
@@ -70,7 +78,8 @@ AxisFilter MakeAxisFilter(int src, int dst, ResampleMode mode) {
         f.count[static_cast<std::size_t>(i)] = n;
         std::int32_t* out = &f.weights[static_cast<std::size_t>(i) * static_cast<std::size_t>(f.stride)];
         for (int k = 0; k < n; ++k)
-            out[k] = static_cast<std::int32_t>(std::lround(w[static_cast<std::size_t>(k)] / sum * (1 << kWeightBits)));
+            out[k] = static_cast<std::int32_t>(
+                std::lround(w[static_cast<std::size_t>(k)] / sum * (1 << kWeightBits)));
     }
     return f;
 }
@@ -81,7 +90,7 @@ inline std::uint8_t Clamp8(std::int32_t acc) {
 }
 
 template <int C>
-void FilterRow(const std::uint8_t* src, std::uint8_t* dst, int dstWidth, const AxisFilter& f) {
+VECTOR_CLONES void FilterRow(const std::uint8_t* src, std::uint8_t* dst, int dstWidth, const AxisFilter& f) {
     for (int x = 0; x < dstWidth; ++x) {
         const std::int32_t* w = &f.weights[static_cast<std::size_t>(x) * static_cast<std::size_t>(f.stride)];
         const std::uint8_t* p = src + static_cast<std::ptrdiff_t>(f.start[static_cast<std::size_t>(x)]) * C;
@@ -94,59 +103,45 @@ void FilterRow(const std::uint8_t* src, std::uint8_t* dst, int dstWidth, const A
     }
 }
 
-// Rows [rowLo, rowHi) of the source filtered along x.
-struct RowSource {
-    const std::uint8_t* base;
-    std::ptrdiff_t stride;
-    int rowLo;
-    const std::uint8_t* Row(int y) const { return base + (y - rowLo) * stride; }
-};
+// One destination row of the column pass: every byte is a weighted sum down the source
+// rows start..start+n-1. The loop runs over whole rows, so it vectorises.
+VECTOR_CLONES void FilterColumns(const Raster& src, int start, int n, const std::int32_t* w,
+                                 std::int32_t* acc, std::uint8_t* out, std::size_t rowBytes) {
+    for (std::size_t i = 0; i < rowBytes; ++i) acc[i] = kHalf;
+    for (int k = 0; k < n; ++k) {
+        const std::uint8_t* p = src.Row(start + k);
+        const std::int32_t wk = w[k];
+        for (std::size_t i = 0; i < rowBytes; ++i) acc[i] += wk * p[i];
+    }
+    for (std::size_t i = 0; i < rowBytes; ++i) out[i] = Clamp8(acc[i]);
+}
 
 template <int C>
 void FilterSeparable(const Raster& src, Raster& dst, ResampleMode mode) {
     const int sw = src.Width(), sh = src.Height(), dw = dst.Width(), dh = dst.Height();
-    const std::size_t rowBytes = static_cast<std::size_t>(dw) * C;
+    const std::size_t srcRowBytes = static_cast<std::size_t>(sw) * C;
 
-    AxisFilter fy;
-    int rowLo = 0, rowHi = sh;
-    if (dh != sh) {
-        fy = MakeAxisFilter(sh, dh, mode);
-        rowLo = fy.start.front();
-        rowHi = fy.start.back() + fy.count.back();
+    if (dh == sh && dw == sw) {
+        for (int y = 0; y < sh; ++y) std::memcpy(dst.Row(y), src.Row(y), srcRowBytes);
+        return;
     }
-
-    // Pass 1: along rows, straight into dst when the height stays.
-    std::vector<std::uint8_t> middle;
-    RowSource rows{src.Data(), src.Stride(), 0};
-    if (dw != sw) {
+    if (dh == sh) {
         const AxisFilter fx = MakeAxisFilter(sw, dw, mode);
-        if (dh == sh) {
-            for (int y = 0; y < sh; ++y) FilterRow<C>(src.Row(y), dst.Row(y), dw, fx);
-            return;
-        }
-        middle.resize(rowBytes * static_cast<std::size_t>(rowHi - rowLo));
-        for (int y = rowLo; y < rowHi; ++y)
-            FilterRow<C>(src.Row(y), middle.data() + rowBytes * static_cast<std::size_t>(y - rowLo), dw, fx);
-        rows = RowSource{middle.data(), static_cast<std::ptrdiff_t>(rowBytes), rowLo};
-    } else if (dh == sh) {
-        for (int y = 0; y < sh; ++y) std::memcpy(dst.Row(y), src.Row(y), rowBytes);
+        for (int y = 0; y < sh; ++y) FilterRow<C>(src.Row(y), dst.Row(y), dw, fx);
         return;
     }
 
-    // Pass 2: along columns, all channels of a row at once.
-    std::vector<std::int32_t> acc(rowBytes);
+    // Pass 1 along columns (sh -> dh rows, full source width); pass 2 along rows.
+    const AxisFilter fy = MakeAxisFilter(sh, dh, mode);
+    std::vector<std::int32_t> acc(srcRowBytes);
+    std::vector<std::uint8_t> middle(dw == sw ? 0 : srcRowBytes);
+    const AxisFilter fx = dw == sw ? AxisFilter() : MakeAxisFilter(sw, dw, mode);
     for (int y = 0; y < dh; ++y) {
-        std::fill(acc.begin(), acc.end(), kHalf);
-        const std::int32_t* w = &fy.weights[static_cast<std::size_t>(y) * static_cast<std::size_t>(fy.stride)];
-        const int start = fy.start[static_cast<std::size_t>(y)], n = fy.count[static_cast<std::size_t>(y)];
-        for (int k = 0; k < n; ++k) {
-            const std::uint8_t* p = rows.Row(start + k);
-            const std::int32_t wk = w[k];
-            std::int32_t* a = acc.data();
-            for (std::size_t i = 0; i < rowBytes; ++i) a[i] += wk * p[i];
-        }
-        std::uint8_t* out = dst.Row(y);
-        for (std::size_t i = 0; i < rowBytes; ++i) out[i] = Clamp8(acc[i]);
+        const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(fy.stride);
+        std::uint8_t* out = dw == sw ? dst.Row(y) : middle.data();
+        FilterColumns(src, fy.start[static_cast<std::size_t>(y)], fy.count[static_cast<std::size_t>(y)],
+                      &fy.weights[at], acc.data(), out, srcRowBytes);
+        if (dw != sw) FilterRow<C>(middle.data(), dst.Row(y), dw, fx);
     }
 }
 
@@ -155,7 +150,8 @@ void Nearest(const Raster& src, Raster& dst) {
     const int sw = src.Width(), sh = src.Height(), dw = dst.Width(), dh = dst.Height();
     std::vector<int> xs(static_cast<std::size_t>(dw));
     for (int x = 0; x < dw; ++x)
-        xs[static_cast<std::size_t>(x)] = static_cast<int>((2 * std::int64_t{x} + 1) * sw / (2 * std::int64_t{dw})) * C;
+        xs[static_cast<std::size_t>(x)] =
+            static_cast<int>((2 * std::int64_t{x} + 1) * sw / (2 * std::int64_t{dw})) * C;
     for (int y = 0; y < dh; ++y) {
         const int sy = static_cast<int>((2 * std::int64_t{y} + 1) * sh / (2 * std::int64_t{dh}));
         const std::uint8_t* s = src.Row(sy);

@@ -13,8 +13,9 @@ namespace image {
 /// kNearest takes source column floor(c), computed exactly as (2x + 1) * sw / (2 * dw) in
 /// integers; rows alike.
 ///
-/// kBilinear and kBicubic filter separably: first every needed source row from sw to dw
-/// columns, then every column from sh to dh rows; each pass rounds to 8 bits. Along one
+/// kBilinear and kBicubic filter separably: first down the columns (sh to dh rows, at the
+/// source width), then along the rows (sw to dw columns); each pass rounds to 8 bits,
+/// and a side that keeps its size skips its pass. Along one
 /// axis, with the widening f = max(1, sw / dw) (so a shrinking filter averages every
 /// source pixel it spans), source column j weighs
 ///     w(j) = K((j + 0.5 - c) / f)
@@ -27,7 +28,6 @@ namespace image {
 ///               -0.5|t|^3 + 2.5|t|^2 - 4|t| + 2    for 1 < |t| < 2, else 0
 /// and each channel (alpha too, not premultiplied) becomes
 ///     clamp((sum of W(j) * p(j) + 2^21) >> 22, 0, 255).
-/// A side that keeps its size is copied unchanged.
 enum class ResampleMode {
     kNearest,
     kBilinear,

@@ -53,23 +53,30 @@ void ReverseRow(std::uint8_t* row, int width) {
 
 void ReverseRows(Raster& raster) {
     if (raster.IsEmpty()) return;
-    const std::size_t bytes = static_cast<std::size_t>(raster.Width()) * static_cast<std::size_t>(raster.BytesPerPixel());
+    const std::size_t bytes =
+        static_cast<std::size_t>(raster.Width()) * static_cast<std::size_t>(raster.BytesPerPixel());
     for (int top = 0, bottom = raster.Height() - 1; top < bottom; ++top, --bottom)
         std::swap_ranges(raster.Row(top), raster.Row(top) + bytes, raster.Row(bottom));
 }
 
 }  // namespace
 
-bool RotateLeft(Raster& raster) { return QuarterTurn<true>(raster); }
+bool RotateLeft(Raster& raster) {
+    return QuarterTurn<true>(raster);
+}
 
-bool RotateRight(Raster& raster) { return QuarterTurn<false>(raster); }
+bool RotateRight(Raster& raster) {
+    return QuarterTurn<false>(raster);
+}
 
 void Rotate180(Raster& raster) {
     ReverseRows(raster);
     Mirror(raster);
 }
 
-void Flip(Raster& raster) { ReverseRows(raster); }
+void Flip(Raster& raster) {
+    ReverseRows(raster);
+}
 
 void Mirror(Raster& raster) {
     if (raster.IsEmpty()) return;
@@ -92,7 +99,8 @@ bool Crop(Raster& raster, int left, int top, int right, int bottom) {
     if (left == right || top == bottom) return false;
     Raster cropped = Raster::Create(right - left, bottom - top, raster.Format());
     if (cropped.IsEmpty()) return false;
-    const std::size_t bytes = static_cast<std::size_t>(cropped.Width()) * static_cast<std::size_t>(raster.BytesPerPixel());
+    const std::size_t bytes =
+        static_cast<std::size_t>(cropped.Width()) * static_cast<std::size_t>(raster.BytesPerPixel());
     for (int y = top; y < bottom; ++y) std::memcpy(cropped.Row(y - top), raster.Pixel(left, y), bytes);
     raster = std::move(cropped);
     return true;

@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace sys {
@@ -22,6 +24,52 @@ bool WriteAll(int fd, std::string_view data) {
             return false;
         }
         data.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+void SetError(std::string* error, const std::string& what, const std::string& path,
+              const std::error_code& ec) {
+    if (error) *error = what + " '" + path + "': " + ec.message();
+}
+
+namespace fs = std::filesystem;
+
+// Copies one entry to a path that must not exist; stops at the first failure.
+bool CopyEntry(const fs::path& from, const fs::path& to, std::string* error) {
+    std::error_code ec;
+    const fs::file_status st = fs::symlink_status(from, ec);
+    if (ec) {
+        SetError(error, "cannot read", from.string(), ec);
+        return false;
+    }
+    if (fs::exists(fs::symlink_status(to, ec))) {
+        SetError(error, "already exists:", to.string(), std::make_error_code(std::errc::file_exists));
+        return false;
+    }
+    switch (st.type()) {
+        case fs::file_type::symlink:
+            fs::copy_symlink(from, to, ec);
+            break;
+        case fs::file_type::regular:
+            fs::copy_file(from, to, fs::copy_options::none, ec);
+            break;
+        case fs::file_type::directory: {
+            if (!fs::create_directory(to, from, ec)) {
+                if (!ec) ec = std::make_error_code(std::errc::file_exists);
+                break;
+            }
+            for (fs::directory_iterator it(from, ec), end; !ec && it != end; it.increment(ec))
+                if (!CopyEntry(it->path(), to / it->path().filename(), error)) return false;
+            break;
+        }
+        default:
+            ec = std::make_error_code(std::errc::not_supported);
+            break;
+    }
+    if (ec) {
+        SetError(error, "cannot copy", from.string(), ec);
+        return false;
     }
     return true;
 }
@@ -90,6 +138,36 @@ bool AppendToFile(const std::string& path, std::string_view data) {
     if (fd < 0) return false;
     bool ok = WriteAll(fd, data);
     return ::close(fd) == 0 && ok;
+}
+
+bool MovePath(const std::string& from, const std::string& to, std::string* error) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno == EINVAL) {
+        // A file system that cannot refuse to replace: look first, then rename.
+        struct stat st {};
+        if (::lstat(to.c_str(), &st) == 0) {
+            errno = EEXIST;
+        } else if (::rename(from.c_str(), to.c_str()) == 0) {
+            return true;
+        }
+    }
+    if (errno == EXDEV) return CopyThenRemovePath(from, to, error);
+    SetError(error, "cannot move", from);
+    return false;
+}
+
+bool CopyThenRemovePath(const std::string& from, const std::string& to, std::string* error) {
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(to, ec))) {
+        SetError(error, "already exists:", to, std::make_error_code(std::errc::file_exists));
+        return false;
+    }
+    if (!CopyEntry(from, to, error)) {
+        fs::remove_all(to, ec);
+        return false;
+    }
+    fs::remove_all(from, ec);
+    return true;
 }
 
 }  // namespace sys

@@ -7,9 +7,7 @@ namespace ui {
 
 void UserInterface::PostMessage(unsigned, std::uintptr_t, std::intptr_t) {}
 
-std::vector<std::string> UserInterface::ChooseFilesToOpen(const OpenFilesRequest&) {
-    return {};
-}
+std::vector<std::string> UserInterface::ChooseFilesToOpen(const OpenFilesRequest&) { return {}; }
 
 namespace {
 
@@ -19,10 +17,8 @@ public:
         std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
         switch (style & 0xF) {
             case kYesNo:
-            case kYesNoCancel:
-                return kResultYes;
-            default:
-                return kResultOk;
+            case kYesNoCancel: return kResultYes;
+            default: return kResultOk;
         }
     }
 };
@@ -32,9 +28,7 @@ std::atomic<UserInterface*> g_installed{nullptr};
 
 }  // namespace
 
-void Install(UserInterface* implementation) {
-    g_installed.store(implementation);
-}
+void Install(UserInterface* implementation) { g_installed.store(implementation); }
 
 UserInterface& Get() {
     UserInterface* p = g_installed.load();

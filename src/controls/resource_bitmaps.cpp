@@ -1,0 +1,54 @@
+#include "controls/resource_bitmaps.h"
+
+#include <wx/image.h>
+#include <wx/log.h>
+
+#include "controls/resource_ids.h"
+#include "platform/sys/paths.h"
+
+namespace {
+
+bool LoadPicture(int id, wxImage& image) {
+    std::string path = ResourcePicturePath(id);
+    if (path.empty()) return false;
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    wxLogNull quiet;  // a missing picture is the caller's to handle, not a log window
+    return image.LoadFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG) && image.IsOk();
+}
+
+}  // namespace
+
+std::string ResourcePicturePath(int id) {
+    const res::Picture* picture = res::FindPicture(id);
+    if (!picture) return {};
+    return sys::JoinPath(sys::JoinPath(sys::ProgramFolder(), res::kFolder), picture->file);
+}
+
+wxBitmap LoadResourceBitmap(int id) {
+    wxImage image;
+    if (!LoadPicture(id, image)) return wxNullBitmap;
+    return wxBitmap(image);
+}
+
+wxBitmap LoadKeyedResourceBitmap(int id) {
+    wxImage image;
+    if (!LoadPicture(id, image)) return wxNullBitmap;
+    image.SetMaskColour(res::kKeyRed, res::kKeyGreen, res::kKeyBlue);
+    return wxBitmap(image);
+}
+
+wxIcon LoadResourceIcon(int id) {
+    wxBitmap bitmap = LoadKeyedResourceBitmap(id);
+    wxIcon icon;
+    if (bitmap.IsOk()) icon.CopyFromBitmap(bitmap);
+    return icon;
+}
+
+wxCursor LoadResourceCursor(int id) {
+    if (id == res::kHandCursor) return wxCursor(wxCURSOR_HAND);
+    return wxNullCursor;
+}
+
+wxColour ResourceKeyColour() {
+    return wxColour(res::kKeyRed, res::kKeyGreen, res::kKeyBlue);
+}

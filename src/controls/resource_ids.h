@@ -1,0 +1,54 @@
+#pragma once
+
+#include <string_view>
+
+// The pictures of the program folder's `res` by resource id: the one table that the
+// windows load from and that the resource tool draws. No wx here, so the tool can use it.
+
+namespace res {
+
+inline constexpr std::string_view kFolder = "res";
+
+inline constexpr int kAppIcon = 128;
+/// Tab strip with the tab of page i lit: kTabStrip + i, for the kTabStripPages pages.
+inline constexpr int kTabStrip = 176;
+inline constexpr int kTabStripPages = 4;
+inline constexpr int kOpenProject = 215;
+inline constexpr int kSaveProject = 216;
+
+/// The hover cursor of buttons and links (the system's hand, not a file).
+inline constexpr int kHandCursor = 184;
+
+/// Placeholder picture of the thumbnail list (read by path, not by id).
+inline constexpr std::string_view kDefaultImageFile = "defaultImage.bmp";
+inline constexpr int kDefaultImageWidth = 80;
+inline constexpr int kDefaultImageHeight = 60;
+
+/// Key colour of every bitmap: these pixels are transparent.
+inline constexpr unsigned char kKeyRed = 0xFF, kKeyGreen = 0x00, kKeyBlue = 0xFF;
+
+struct Picture {
+    int id;
+    std::string_view file;  ///< PNG file name inside `res`
+    int width;
+    int height;
+};
+
+inline constexpr Picture kPictures[] = {
+    {kAppIcon, "app_icon.png", 64, 64},
+    {kTabStrip + 0, "tab_strip_slideshow.png", 524, 27},
+    {kTabStrip + 1, "tab_strip_effects.png", 524, 27},
+    {kTabStrip + 2, "tab_strip_music.png", 524, 27},
+    {kTabStrip + 3, "tab_strip_output.png", 524, 27},
+    {kOpenProject, "open_project.png", 32, 32},
+    {kSaveProject, "save_project.png", 32, 32},
+};
+
+/// The table entry of an id; null when the id names no picture.
+constexpr const Picture* FindPicture(int id) {
+    for (const Picture& p : kPictures)
+        if (p.id == id) return &p;
+    return nullptr;
+}
+
+}  // namespace res

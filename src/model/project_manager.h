@@ -1,0 +1,208 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/owned_folders.h"
+#include "model/preferences.h"
+#include "model/profile_group_list.h"
+#include "model/project_context.h"
+#include "model/project_setting.h"
+#include "model/slideshow.h"
+#include "model/transition_presets.h"
+
+/// The output size in MB of a project of `seconds` whole seconds at the given bit rates
+/// (kbit/s): seconds * (rate * 1.05 / 8192), each step in single precision.
+float EstimateProjectSizeMB(int seconds, long long videoKbps, long long audioKbps);
+
+/// A slideshow name cut to its first kMaxSlideshowNameChars characters (never inside a
+/// UTF-8 sequence).
+std::string CutSlideshowName(std::string_view name);
+
+/// The project document: the slideshows in order, the defaults new pictures copy, the
+/// preferences, the transition presets, the output-profile catalogue, the current
+/// slideshow, the project's frame total and size estimate, the modified flag and the
+/// folders of this run. One instance, theProjectManager, lives for the whole program.
+///
+/// Threads: the project is changed on the user-interface thread only, and only while no
+/// preview or export runs. Slideshows are held by std::shared_ptr and the list is guarded,
+/// so a preview, export or thumbnail-loader thread may take GetSlideshow or GetSlideshows at
+/// any time and keep what it got, even after the slideshow was deleted. The current index,
+/// the frame total, the size estimate and the modified flag may be read (and the current
+/// index set by the export) from any thread.
+class CProjectManager final : public ProjectContext {
+public:
+    static constexpr int kMaxSlideshows = 50;
+    static constexpr int kMaxSlideshowNameChars = 15;
+    /// Above this estimate (MB) every re-estimate warns.
+    static constexpr float kWarningSizeMB = 4000.0f;
+    /// Above this estimate (MB) adding pictures from files or a folder is taken back.
+    static constexpr float kMaxSizeMB = 4500.0f;
+
+    /// An empty project with the defaults as constructed. The first one made seeds the
+    /// program's random source from the clock, once for the run; touches no file.
+    CProjectManager();
+    CProjectManager(const CProjectManager&) = delete;
+    CProjectManager& operator=(const CProjectManager&) = delete;
+    ~CProjectManager() override;
+
+    // --- Start-up and preferences ---
+
+    /// Start-up with the program folder (no trailing '/'): derives the paths, points the log
+    /// at the program's log file, reads (and rewrites) the preferences, makes this run's
+    /// working and temp folders, picks the next free project file name, loads the
+    /// output-profile catalogue and takes the TV standard from its current profile, applies
+    /// the defaults and clears the modified flag. Returns 0.
+    int Init(const std::string& programFolder);
+
+    /// Reads the preferences file into the preferences, the defaults and the presets and
+    /// writes it anew. A missing file is written with the current values. An existing file
+    /// that cannot be read, is cut short by a zero byte or does not parse gives -1 and is
+    /// left as it is. 0 when the file was read completely, or read in part (another version,
+    /// another program folder, a missing value) and written anew; -1 when that write failed.
+    int ReadPreferences();
+    /// Writes the preferences file; 0 when written, -1 when it cannot be written (the old
+    /// file then stays). After a write the default effect is drawn afresh from the random
+    /// flags.
+    int WritePreferences();
+
+    // --- Slideshows ---
+
+    /// "Slideshow_<n>" for the first n from the slideshow count whose name is free.
+    std::string MakeSlideshowName() const;
+    /// The add-slideshow command: a new slideshow with the default music and the picture
+    /// files the user picks. Each picture that takes the estimate above kMaxSizeMB is taken
+    /// out again. Posts WM_REFRESH_PICTURES, WM_REBUILD_PROJECT_TREE and
+    /// WM_PROJECT_SIZE_CHANGED in every case. 0 when a slideshow with pictures was added,
+    /// else 1 (nothing added).
+    int AddSlideshowFromFiles();
+    /// Appends an empty slideshow, cut to its first 15 characters, and makes it current. 1
+    /// for an empty name, a name that holds '/', a name another slideshow has, or when 50
+    /// slideshows exist (the last after a message); else 0.
+    int AddSlideshow(const std::string& name);
+    /// Takes a slideshow out of the list (a thread holding it keeps it); a current index at
+    /// or after it moves back by one unless it is 0, and is -1 once the list is empty. 1 for
+    /// an index outside the list, else 0.
+    int DeleteSlideshow(int index);
+    void DeleteAllSlideshows();
+    /// Stores each slideshow's position into it.
+    void RenumberSlideshows();
+    /// Exchange with the neighbour, the current index following the moved slideshow. 1 for
+    /// an index outside the list, else 0 (also when nothing can move).
+    int MoveSlideshowUp(int index);
+    int MoveSlideshowDown(int index);
+    /// Gives the first slideshow named `oldName` the new name (taken whole, not cut). -1 when
+    /// no slideshow has the old name, another has the new one, or the new name is empty or
+    /// holds '/'; else 0.
+    int RenameSlideshow(const std::string& oldName, const std::string& newName);
+
+    int GetSlideshowCount() const;
+    /// All pictures of all slideshows.
+    int GetPictureCount() const;
+    /// The slideshow at an index; null outside the list. Safe from any thread.
+    std::shared_ptr<CSlideshow> GetSlideshow(int index) const;
+    /// The slideshows in order, as they are now. Safe from any thread.
+    std::vector<std::shared_ptr<CSlideshow>> GetSlideshows() const;
+
+    /// -1 when there is no current slideshow.
+    int GetCurrentSlideshowIndex() const { return m_currentSlideshow.load(); }
+    /// Makes a slideshow current; 1 for an index outside the list, else 0.
+    int SetCurrentSlideshow(int index);
+    /// The current slideshow; null when there is none.
+    std::shared_ptr<CSlideshow> GetCurrentSlideshow() const;
+
+    // --- Defaults and output names ---
+
+    /// Every picture takes a copy of the defaults (random choices drawn per picture); the
+    /// times and the estimate are recounted.
+    void ApplyDefaultsToAllPictures();
+    /// Every picture takes the defaults' TV standard; times and estimate are recounted.
+    void ApplyTvStandardToAllPictures();
+    /// Every slideshow's movie file becomes "<output folder>/<name>.<ext>" with the current
+    /// profile's extension; nothing without a current profile.
+    void ApplyOutputProfileNames();
+
+    // --- Size ---
+
+    /// Recounts the frame total and, when there is a current profile, the size estimate;
+    /// warns when the estimate is above kWarningSizeMB.
+    void UpdateProjectSize();
+    /// The frame total in whole seconds at the defaults' TV standard (29.97 or 25 frames a
+    /// second), truncated.
+    int GetTotalSeconds() const;
+    int GetTotalFrames() const { return m_totalFrames.load(); }
+    float GetProjectSizeMB() const { return m_sizeMB.load(); }
+    /// True when the estimate is above kMaxSizeMB.
+    bool IsOverSizeLimit() const { return GetProjectSizeMB() > kMaxSizeMB; }
+
+    // --- Folders ---
+
+    /// A new working folder "Project_<n>" under the program folder with its temp and Output
+    /// folders, all made now and owned by the program; the defaults point into it.
+    void NewWorkingFolder();
+    /// Moves the temp folder to "<folder>/temp": every entry that can be moved goes (across
+    /// file systems by copy and delete); what cannot be moved stays where it was, and so do
+    /// the pictures whose working copies are among it. The old temp folder is removed only
+    /// when it is the program's own and empty. The defaults and every slideshow then point
+    /// at the new folders. Nothing happens for the current temp folder. True when every
+    /// entry moved; false when some stayed or the new temp folder cannot be made (then
+    /// nothing changes).
+    bool ChangeWorkingFolder(const std::string& folder);
+    /// When the project file does not exist (the project was never saved): deletes the temp
+    /// folder with its contents and removes the Output and working folders when they are
+    /// empty. Only folders the program made in this run are touched.
+    void RemoveUnsavedProjectFolders();
+    /// Makes a folder for the project's files (the output folder before an export), owned
+    /// by the program when made now. True when the folder exists afterwards.
+    bool CreateOwnedFolder(const std::string& folder);
+
+    // --- State ---
+
+    bool IsModified() const { return m_modified.load(); }
+    void SetModified() override { m_modified.store(true); }
+    void ClearModified() { m_modified.store(false); }
+
+    CProjectSetting& GetDefaults() { return m_defaults; }
+    const CProjectSetting& GetDefaults() const { return m_defaults; }
+    CPreferences& GetPreferences() { return m_preferences; }
+    const CPreferences& GetPreferences() const { return m_preferences; }
+    CTransitionPresets& GetPresets() { return m_presets; }
+    CProfileGroupList& GetProfiles() { return m_profiles; }
+    const CProfileGroupList& GetProfiles() const { return m_profiles; }
+
+    // ProjectContext
+    std::string GetWorkingFolder() const override { return m_preferences.m_workingFolder; }
+    std::string GetDefaultMusicPath() const override { return m_preferences.m_defaultMusic; }
+
+private:
+    // Seeds the random source, once for the process, before the defaults draw their first
+    // choices.
+    struct RandomSeed {
+        RandomSeed();
+    };
+
+    bool HasSlideshowNamed(const std::string& name) const;
+    bool RecountProjectSize();
+    void RebaseSlideshows(const std::string& oldTemp, const std::string& newTemp,
+                          const std::vector<std::string>& moved);
+
+    RandomSeed m_seed;
+    mutable std::mutex m_slideshowsMutex;  // guards the vector; only this thread changes it
+    std::vector<std::shared_ptr<CSlideshow>> m_slideshows;
+    CProjectSetting m_defaults;
+    CPreferences m_preferences;
+    CTransitionPresets m_presets;
+    std::atomic<int> m_currentSlideshow{-1};
+    std::atomic<int> m_totalFrames{0};
+    std::atomic<float> m_sizeMB{0.0f};
+    std::atomic<bool> m_modified{false};
+    CProfileGroupList m_profiles;
+    OwnedFolders m_folders;
+};
+
+/// The program's project.
+extern CProjectManager theProjectManager;

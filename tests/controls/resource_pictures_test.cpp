@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include <wx/image.h>
+
+#include "controls/resource_bitmaps.h"
+#include "controls/resource_ids.h"
+#include "platform/sys/files.h"
+#include "platform/sys/paths.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+// Points the program folder at the one the build lays out, for the test's lifetime.
+struct BuiltProgramFolder {
+    BuiltProgramFolder() { sys::SetProgramFolderForTesting(SLIDESHOW_PROGRAM_DIR); }
+    ~BuiltProgramFolder() { sys::SetProgramFolderForTesting(""); }
+};
+
+}  // namespace
+
+TEST(ResourceTable, IdsAndFilesAreUnique) {
+    std::set<int> ids;
+    std::set<std::string_view> files;
+    for (const res::Picture& p : res::kPictures) {
+        EXPECT_TRUE(ids.insert(p.id).second) << p.id;
+        EXPECT_TRUE(files.insert(p.file).second) << p.file;
+        EXPECT_EQ(res::FindPicture(p.id), &p);
+    }
+    EXPECT_EQ(res::FindPicture(res::kHandCursor), nullptr);
+    for (int i = 0; i < res::kTabStripPages; ++i) EXPECT_NE(res::FindPicture(res::kTabStrip + i), nullptr);
+}
+
+TEST(ResourcePictures, TheBuildDrawsEveryPictureAtItsSizeWithKeyedPixels) {
+    BuiltProgramFolder folder;
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    for (const res::Picture& p : res::kPictures) {
+        SCOPED_TRACE(std::string(p.file));
+        wxImage image;
+        ASSERT_TRUE(image.LoadFile(wxString::FromUTF8(ResourcePicturePath(p.id)), wxBITMAP_TYPE_PNG));
+        EXPECT_EQ(image.GetWidth(), p.width);
+        EXPECT_EQ(image.GetHeight(), p.height);
+        // Every picture is transparent at its top-left corner.
+        EXPECT_EQ(image.GetRed(0, 0), res::kKeyRed);
+        EXPECT_EQ(image.GetGreen(0, 0), res::kKeyGreen);
+        EXPECT_EQ(image.GetBlue(0, 0), res::kKeyBlue);
+    }
+}
+
+TEST(ResourcePictures, EachTabStripLightsItsOwnTab) {
+    BuiltProgramFolder folder;
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    const int tabWidth = 524 / res::kTabStripPages;
+    for (int lit = 0; lit < res::kTabStripPages; ++lit) {
+        wxImage strip;
+        ASSERT_TRUE(
+            strip.LoadFile(wxString::FromUTF8(ResourcePicturePath(res::kTabStrip + lit)), wxBITMAP_TYPE_PNG));
+        // The lit tab is the brightest near its top edge.
+        int brightest = -1, best = -1;
+        for (int tab = 0; tab < res::kTabStripPages; ++tab) {
+            const int x = tab * tabWidth + 8, y = 5;
+            const int sum = strip.GetRed(x, y) + strip.GetGreen(x, y) + strip.GetBlue(x, y);
+            if (sum > best) {
+                best = sum;
+                brightest = tab;
+            }
+        }
+        EXPECT_EQ(brightest, lit);
+    }
+}
+
+TEST(ResourcePictures, ThePlaceholderIsAn80By60Bitmap) {
+    std::string bytes;
+    ASSERT_TRUE(
+        sys::ReadWholeFile(sys::JoinPath(SLIDESHOW_PROGRAM_DIR "/res", res::kDefaultImageFile), bytes));
+    ASSERT_GE(bytes.size(), 54u);
+    EXPECT_EQ(bytes.substr(0, 2), "BM");
+    auto le32 = [&](std::size_t at) {
+        return static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8 |
+               static_cast<unsigned char>(bytes[at + 2]) << 16 |
+               static_cast<unsigned char>(bytes[at + 3]) << 24;
+    };
+    EXPECT_EQ(le32(18), res::kDefaultImageWidth);
+    EXPECT_EQ(le32(22), res::kDefaultImageHeight);
+    EXPECT_EQ(bytes.size(), 54u + 80u * 3u * 60u);
+}
+
+TEST(ResourcePictures, AMissingPictureLoadsAsInvalid) {
+    test::TempFolder empty;
+    sys::SetProgramFolderForTesting(empty.Path());
+    EXPECT_FALSE(LoadResourceBitmap(res::kOpenProject).IsOk());
+    EXPECT_FALSE(LoadResourceBitmap(9999).IsOk());
+    empty.Write("res/open_project.png", "not a picture");
+    EXPECT_FALSE(LoadResourceBitmap(res::kOpenProject).IsOk());
+    sys::SetProgramFolderForTesting("");
+    EXPECT_TRUE(ResourcePicturePath(9999).empty());
+}

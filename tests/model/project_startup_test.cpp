@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "model/log.h"
+#include "model/project_manager.h"
+#include "project_fixtures.h"
+#include "support/temp_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Every start of the program against the same temporary program folder.
+class StartUpTest : public ::testing::Test {
+protected:
+    void TearDown() override { SetLogFilePath(""); }
+
+    // A fresh project manager started in the program folder, as a new run of the program.
+    CProjectManager& Start() {
+        runs.push_back(std::make_unique<CProjectManager>());
+        runs.back()->Init(dir.Path());
+        return *runs.back();
+    }
+    std::string PreferencesFile() const { return dir / "referenceFile.xml"; }
+    std::string Preferences() const { return test::ReadFile(PreferencesFile()); }
+
+    test::TempFolder dir;
+    test::RecordingUi ui;
+    std::vector<std::unique_ptr<CProjectManager>> runs;
+};
+
+TEST_F(StartUpTest, ThreeStartsCountTheRunsAndRewriteThePreferencesEachTime) {
+    test::WriteCatalogue(dir, {.frameRate = "25"});
+    const std::string golden = test::ReadFile(std::string(MODEL_TEST_DATA) + "/referenceFile_start.xml");
+    ASSERT_FALSE(golden.empty());
+    for (int run = 0; run < 3; ++run) {
+        CProjectManager& pm = Start();
+        const std::string work = dir / ("Project_" + std::to_string(run + 1));
+        EXPECT_EQ(pm.GetPreferences().m_runTimes, run);
+        EXPECT_EQ(pm.GetPreferences().m_workingFolder, work);
+        EXPECT_TRUE(fs::is_directory(work + "/temp"));
+        EXPECT_EQ(pm.GetDefaults().GetTempFolder(), work + "/temp");
+        EXPECT_EQ(pm.GetDefaults().GetTvStandard(), kTvPal);
+        EXPECT_EQ(pm.GetPreferences().m_projectFile, dir / "project0.prg");
+        EXPECT_EQ(GetLogFilePath(), dir / "log.txt");
+        EXPECT_FALSE(pm.IsModified());
+        std::string expected = test::ReplaceAll(golden, "@PROGRAM@", dir.Path());
+        expected = test::ReplaceAll(expected, "@RUNS@", std::to_string(run));
+        expected = test::ReplaceAll(expected, "@N@", std::to_string(run + 1));
+        EXPECT_EQ(Preferences(), expected) << "run " << run;
+    }
+}
+
+TEST_F(StartUpTest, TheTvStandardComesFromTheCurrentProfileWhenItNamesOne) {
+    struct Case {
+        int stored;
+        const char* frameRate;  // null: no catalogue
+        int expected;
+    };
+    const Case cases[] = {
+        {1, "29.97", kTvNtsc}, {0, "25", kTvPal}, {1, "30", kTvPal}, {0, "30", kTvNtsc}, {1, nullptr, kTvPal},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(dir / "profile");
+        if (c.frameRate) test::WriteCatalogue(dir, {.frameRate = c.frameRate});
+        CProjectManager& writer = Start();
+        writer.GetDefaults().SetTvStandard(c.stored);
+        ASSERT_EQ(writer.WritePreferences(), 0);
+        EXPECT_EQ(Start().GetDefaults().GetTvStandard(), c.expected)
+            << c.stored << " " << (c.frameRate ? c.frameRate : "-");
+    }
+}
+
+TEST_F(StartUpTest, EveryValueSurvivesAWriteAndTheNextStart) {
+    {
+        CProjectManager& pm = Start();
+        CPreferences& p = pm.GetPreferences();
+        p.m_runTimes = 4;
+        p.m_aspectRatio = 1;
+        p.m_lastPictureFolder = "/home/me/Pictures & more";
+        p.m_useNation = true;
+        p.m_nationName = "Japan";
+        p.m_nationTvFormat = 0;
+        p.m_tvFormat = 1;
+        p.m_loopAudio = false;
+        p.m_randomImageEffect = true;
+        p.m_randomTransition = false;
+        p.m_defaultImage = "/home/me/blank.bmp";
+        pm.GetDefaults().SetTvStandard(kTvPal);
+        pm.GetDefaults().GetEffect().SetTransitionSeconds(4);
+        pm.GetDefaults().GetEffect().SetPictureSeconds(7);
+        static_cast<CTransitionFly*>(pm.GetPresets().GetAt(10))->SetParams(0);
+        ASSERT_EQ(pm.WritePreferences(), 0);
+    }
+    CProjectManager& pm = Start();
+    const CPreferences& p = pm.GetPreferences();
+    EXPECT_EQ(p.m_runTimes, 5);
+    EXPECT_EQ(p.m_aspectRatio, 1);
+    EXPECT_EQ(p.m_lastPictureFolder, "/home/me/Pictures & more");
+    EXPECT_TRUE(p.m_useNation);
+    EXPECT_EQ(p.m_nationName, "Japan");
+    EXPECT_EQ(p.m_tvFormat, 1);
+    EXPECT_FALSE(p.m_loopAudio);
+    EXPECT_TRUE(p.m_randomImageEffect);
+    EXPECT_FALSE(p.m_randomTransition);
+    EXPECT_EQ(p.m_defaultImage, "/home/me/blank.bmp");
+    EXPECT_EQ(pm.GetDefaults().GetTvStandard(), kTvPal);
+    const CPictureEffect& effect = pm.GetDefaults().GetEffect();
+    EXPECT_EQ(effect.GetTransitionSeconds(), 4);
+    EXPECT_EQ(effect.GetPictureSeconds(), 7);
+    EXPECT_EQ(effect.GetMotionKind(), 3);
+    EXPECT_EQ(effect.GetTransition().GetType(), kTransitionAlpha);
+    EXPECT_EQ(pm.GetPresets().GetAt(10)->GetParams().first, 0);
+    EXPECT_NE(Preferences().find("<RunTimes>5</RunTimes>"), std::string::npos);
+}
+
+// The preferences as the first start writes them, changed by `edit`, read by the next start.
+struct ReadCase {
+    const char* name;
+    std::function<std::string(std::string, const std::string& programFolder)> edit;
+    int runTimes;  // after the start
+    int pictureSeconds;
+    int tvFormat;
+    bool loopAudio;
+    std::vector<std::string> rewrittenWith;  // texts the rewritten file holds
+};
+
+std::string Set(std::string text, const std::string& element, const std::string& value) {
+    const std::size_t open = text.find("<" + element + ">");
+    const std::size_t close = text.find("</" + element + ">");
+    if (open == std::string::npos || close == std::string::npos) return text;
+    const std::size_t from = open + element.size() + 2;
+    return text.replace(from, close - from, value);
+}
+
+std::string Remove(std::string text, const std::string& element) {
+    const std::size_t open = text.find("<" + element + ">");
+    const std::size_t close = text.find("\r\n", open);
+    return text.erase(open, close + 2 - open);
+}
+
+// UTF-16 little-endian of an ASCII text, with or without the FF FE mark.
+std::string Utf16(const std::string& text, bool mark) {
+    std::string out = mark ? "\xFF\xFE" : "";
+    for (char c : text) {
+        out += c;
+        out += '\0';
+    }
+    return out;
+}
+
+TEST_F(StartUpTest, APartOfTheFileIsReadAndTheWholeFileWrittenAnew) {
+    const ReadCase cases[] = {
+        {"a negative run counter",
+         [](std::string t, const std::string&) { return Set(Set(t, "RunTimes", "-5"), "singleTime", "9"); },
+         3,
+         9,
+         0,
+         true,
+         {"<RunTimes>3</RunTimes>"}},
+        {"another program folder",
+         [](std::string t, const std::string&) {
+             return Set(Set(Set(t, "RunTimes", "6"), "AppPath", "/opt/elsewhere"), "singleTime", "9");
+         },
+         7,
+         3,
+         0,
+         true,
+         {"<RunTimes>7</RunTimes>", "<singleTime>3</singleTime>"}},
+        {"an older layout without LoopAudio",
+         [](std::string t, const std::string&) {
+             return Remove(Set(Set(Set(t, "TVFormat", "1"), "LoopAudio", "0"), "singleTime", "9"),
+                           "LoopAudio");
+         },
+         1,
+         9,
+         1,
+         true,
+         {"<TVFormat>1</TVFormat>", "<LoopAudio>1</LoopAudio>", "<DefaultImage>"}},
+        {"another version",
+         [](std::string t, const std::string&) { return Set(Set(t, "VERSION", "3.0.5"), "singleTime", "9"); },
+         0,
+         3,
+         0,
+         true,
+         {"<VERSION>3.0.6</VERSION>", "<RunTimes>0</RunTimes>"}},
+        {"UTF-16 with its mark",
+         [](std::string t, const std::string&) { return Utf16(Set(t, "singleTime", "9"), true); },
+         1,
+         9,
+         0,
+         true,
+         {"<singleTime>9</singleTime>"}},
+        {"a run counter at the end of the int range",
+         [](std::string t, const std::string&) { return Set(t, "RunTimes", "2147483647"); },
+         3,
+         3,
+         0,
+         true,
+         {}},
+    };
+    for (const ReadCase& c : cases) {
+        fs::remove(PreferencesFile());
+        Start();
+        dir.Write("referenceFile.xml", c.edit(Preferences(), dir.Path()));
+        CProjectManager& pm = Start();
+        EXPECT_EQ(pm.GetPreferences().m_runTimes, c.runTimes) << c.name;
+        EXPECT_EQ(pm.GetDefaults().GetEffect().GetPictureSeconds(), c.pictureSeconds) << c.name;
+        EXPECT_EQ(pm.GetPreferences().m_tvFormat, c.tvFormat) << c.name;
+        EXPECT_EQ(pm.GetPreferences().m_loopAudio, c.loopAudio) << c.name;
+        const std::string rewritten = Preferences();
+        EXPECT_NE(rewritten.find("<AppPath>" + dir.Path() + "</AppPath>"), std::string::npos) << c.name;
+        EXPECT_NE(rewritten.find("</EFFECT_SETS>"), std::string::npos) << c.name;
+        for (const std::string& piece : c.rewrittenWith)
+            EXPECT_NE(rewritten.find(piece), std::string::npos) << c.name << ": " << piece;
+    }
+}
+
+TEST_F(StartUpTest, AFileThatCannotBeReadIsLeftAsItIs) {
+    const std::pair<const char*, std::function<std::string(const std::string&)>> cases[] = {
+        {"UTF-16 without its mark", [](const std::string& t) { return Utf16(t, false); }},
+        {"cut by a zero byte",
+         [](const std::string& t) { return t.substr(0, 200) + std::string(1, '\0') + t.substr(200); }},
+        {"not XML", [](const std::string&) { return std::string("<reference><VERSION>3.0.6</VERSION"); }},
+        {"empty", [](const std::string&) { return std::string(); }},
+    };
+    Start();
+    const std::string good = Set(Preferences(), "RunTimes", "7");
+    for (const auto& [name, make] : cases) {
+        const std::string bad = make(good);
+        dir.Write("referenceFile.xml", bad);
+        CProjectManager& pm = Start();
+        EXPECT_EQ(Preferences(), bad) << name;
+        EXPECT_EQ(pm.GetPreferences().m_runTimes, 0) << name;
+        EXPECT_EQ(pm.ReadPreferences(), -1) << name;
+        EXPECT_EQ(Preferences(), bad) << name;
+    }
+}
+
+TEST_F(StartUpTest, AFileThatCannotBeOpenedIsNotReplaced) {
+    fs::create_symlink("referenceFile.xml", PreferencesFile());  // opening it loops
+    CProjectManager& pm = Start();
+    EXPECT_EQ(pm.ReadPreferences(), -1);
+    EXPECT_TRUE(fs::is_symlink(PreferencesFile()));
+}
+
+TEST_F(StartUpTest, PreferencesThatCannotBeWrittenReportIt) {
+    CProjectManager& pm = Start();
+    fs::remove(PreferencesFile());
+    fs::create_directory(PreferencesFile());
+    EXPECT_EQ(pm.ReadPreferences(), -1);
+    EXPECT_EQ(pm.WritePreferences(), -1);
+    EXPECT_TRUE(fs::is_directory(PreferencesFile()));
+    pm.GetPreferences().m_preferencesFile = dir / "missing/referenceFile.xml";
+    EXPECT_EQ(pm.ReadPreferences(), -1);
+}
+
+TEST_F(StartUpTest, TheProjectFileIsTheFirstFreeName) {
+    dir.Write("project0.prg", "<veladvd/>");
+    EXPECT_EQ(Start().GetPreferences().m_projectFile, dir / "project1.prg");
+}
+
+}  // namespace

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/ui/ui.h"
+
+namespace test {
+
+/// A user interface that records what the core asks of it: installed for its lifetime.
+/// Message boxes answer `answer`; file choosers give `chosenFiles` and record the request.
+class RecordingUi : public ui::UserInterface {
+public:
+    struct Box {
+        std::string text;
+        std::string caption;
+        unsigned style;
+    };
+    struct Posted {
+        unsigned message;
+        std::uintptr_t wParam;
+        std::intptr_t lParam;
+        friend bool operator==(const Posted&, const Posted&) = default;
+    };
+
+    RecordingUi() { ui::Install(this); }
+    ~RecordingUi() override { ui::Install(nullptr); }
+    RecordingUi(const RecordingUi&) = delete;
+    RecordingUi& operator=(const RecordingUi&) = delete;
+
+    int MessageBox(const std::string& text, const std::string& caption, unsigned style) override {
+        boxes.push_back({text, caption, style});
+        return answer;
+    }
+    void PostMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override {
+        posted.push_back({message, wParam, lParam});
+    }
+    std::vector<std::string> ChooseFilesToOpen(const ui::OpenFilesRequest& request) override {
+        requests.push_back(request);
+        return chosenFiles;
+    }
+
+    int answer = ui::kResultOk;
+    std::vector<std::string> chosenFiles;
+    std::vector<Box> boxes;
+    std::vector<Posted> posted;
+    std::vector<ui::OpenFilesRequest> requests;
+};
+
+}  // namespace test

@@ -1,0 +1,265 @@
+#include "drawings.h"
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+
+#include <pango/pangocairo.h>
+
+#include "controls/resource_ids.h"
+
+namespace res_tool {
+
+namespace {
+
+struct Rgb {
+    double r, g, b;
+};
+
+constexpr Rgb Hex(unsigned v) {
+    return {((v >> 16) & 0xFF) / 255.0, ((v >> 8) & 0xFF) / 255.0, (v & 0xFF) / 255.0};
+}
+
+void SetColour(cairo_t* cr, Rgb c) {
+    cairo_set_source_rgb(cr, c.r, c.g, c.b);
+}
+
+void FillKey(cairo_t* cr, int width, int height) {
+    cairo_set_source_rgb(cr, res::kKeyRed / 255.0, res::kKeyGreen / 255.0, res::kKeyBlue / 255.0);
+    cairo_rectangle(cr, 0, 0, width, height);
+    cairo_fill(cr);
+}
+
+// A rectangle with rounded top corners (and rounded bottom ones when `roundBottom`).
+void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r, bool roundBottom) {
+    const double pi = std::numbers::pi;
+    cairo_new_path(cr);
+    cairo_arc(cr, x + r, y + r, r, pi, 1.5 * pi);
+    cairo_arc(cr, x + w - r, y + r, r, 1.5 * pi, 2 * pi);
+    if (roundBottom) {
+        cairo_arc(cr, x + w - r, y + h - r, r, 0, 0.5 * pi);
+        cairo_arc(cr, x + r, y + h - r, r, 0.5 * pi, pi);
+    } else {
+        cairo_line_to(cr, x + w, y + h);
+        cairo_line_to(cr, x, y + h);
+    }
+    cairo_close_path(cr);
+}
+
+void VerticalGradient(cairo_t* cr, double y0, double y1, Rgb top, Rgb bottom) {
+    cairo_pattern_t* pattern = cairo_pattern_create_linear(0, y0, 0, y1);
+    cairo_pattern_add_color_stop_rgb(pattern, 0, top.r, top.g, top.b);
+    cairo_pattern_add_color_stop_rgb(pattern, 1, bottom.r, bottom.g, bottom.b);
+    cairo_set_source(cr, pattern);
+    cairo_pattern_destroy(pattern);
+}
+
+struct LayoutDeleter {
+    void operator()(PangoLayout* layout) const { g_object_unref(layout); }
+};
+struct FontDeleter {
+    void operator()(PangoFontDescription* font) const { pango_font_description_free(font); }
+};
+
+// Draws one line of text centred on (cx, cy).
+void CentredText(cairo_t* cr, const char* text, double cx, double cy, int pixelSize, bool bold, Rgb colour) {
+    std::unique_ptr<PangoLayout, LayoutDeleter> layout(pango_cairo_create_layout(cr));
+    std::unique_ptr<PangoFontDescription, FontDeleter> font(
+        pango_font_description_from_string("Liberation Sans"));
+    pango_font_description_set_absolute_size(font.get(), pixelSize * PANGO_SCALE);
+    pango_font_description_set_weight(font.get(), bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_layout_set_font_description(layout.get(), font.get());
+    pango_layout_set_text(layout.get(), text, -1);
+    int w = 0, h = 0;
+    pango_layout_get_pixel_size(layout.get(), &w, &h);
+    SetColour(cr, colour);
+    cairo_move_to(cr, std::floor(cx - w / 2.0), std::floor(cy - h / 2.0));
+    pango_cairo_show_layout(cr, layout.get());
+}
+
+// A small landscape (sky, sun, two hills) filling the box.
+void Landscape(cairo_t* cr, double x, double y, double w, double h) {
+    cairo_save(cr);
+    cairo_rectangle(cr, x, y, w, h);
+    cairo_clip(cr);
+    VerticalGradient(cr, y, y + h, Hex(0x8EC9F5), Hex(0x3D8BD9));
+    cairo_paint(cr);
+    SetColour(cr, Hex(0xFFD23F));
+    cairo_arc(cr, x + w * 0.72, y + h * 0.3, h * 0.14, 0, 2 * std::numbers::pi);
+    cairo_fill(cr);
+    SetColour(cr, Hex(0x4E9A3A));
+    cairo_move_to(cr, x, y + h * 0.8);
+    cairo_line_to(cr, x + w * 0.35, y + h * 0.45);
+    cairo_line_to(cr, x + w * 0.7, y + h * 0.85);
+    cairo_line_to(cr, x, y + h);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    SetColour(cr, Hex(0x2F7A2A));
+    cairo_move_to(cr, x + w * 0.3, y + h);
+    cairo_line_to(cr, x + w * 0.68, y + h * 0.55);
+    cairo_line_to(cr, x + w, y + h * 0.78);
+    cairo_line_to(cr, x + w, y + h);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
+}  // namespace
+
+void DrawAppIcon(cairo_t* cr, int width, int height) {
+    FillKey(cr, width, height);
+    const double s = width / 64.0;
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    RoundedRect(cr, 2 * s, 2 * s, 60 * s, 60 * s, 9 * s, true);
+    SetColour(cr, Hex(0x243248));
+    cairo_fill(cr);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
+    SetColour(cr, Hex(0xE9EEF5));
+    for (int i = 0; i < 6; ++i) {
+        cairo_rectangle(cr, (8 + i * 9) * s, 6 * s, 5 * s, 4 * s);
+        cairo_rectangle(cr, (8 + i * 9) * s, 54 * s, 5 * s, 4 * s);
+    }
+    cairo_fill(cr);
+    Landscape(cr, 7 * s, 14 * s, 50 * s, 36 * s);
+    (void)height;
+}
+
+void DrawTabStrip(cairo_t* cr, int width, int height, int lit) {
+    static const char* const kNames[res::kTabStripPages] = {"Slideshow", "Effects", "Music", "Output"};
+    FillKey(cr, width, height);
+    const double tabWidth = static_cast<double>(width) / res::kTabStripPages;
+    const Rgb border = Hex(0x50648A);
+
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    SetColour(cr, border);
+    cairo_rectangle(cr, 0, height - 1, width, 1);
+    cairo_fill(cr);
+
+    for (int i = 0; i < res::kTabStripPages; ++i) {
+        const bool isLit = i == lit;
+        const double x = std::floor(i * tabWidth) + 1;
+        const double w = std::floor((i + 1) * tabWidth) - std::floor(i * tabWidth) - 2;
+        const double top = isLit ? 1 : 4;
+        const double bottom = isLit ? height : height - 1;
+
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+        RoundedRect(cr, x, top, w, bottom - top, 6, false);
+        SetColour(cr, border);
+        cairo_fill(cr);
+        RoundedRect(cr, x + 1, top + 1, w - 2, bottom - top - 1, 5, false);
+        if (isLit)
+            VerticalGradient(cr, top, bottom, Hex(0xFFFFFF), Hex(0xDCE7F6));
+        else
+            VerticalGradient(cr, top, bottom, Hex(0xC7D2E4), Hex(0x97A9C6));
+        cairo_fill(cr);
+
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
+        CentredText(cr, kNames[i], x + w / 2.0, (top + bottom) / 2.0 + 0.5, 13, isLit,
+                    isLit ? Hex(0x0F2444) : Hex(0x223149));
+    }
+}
+
+void DrawOpenProject(cairo_t* cr, int width, int height) {
+    FillKey(cr, width, height);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    const Rgb outline = Hex(0x7A4E00);
+    // The folder's back with its tab.
+    cairo_move_to(cr, 3, 7);
+    cairo_line_to(cr, 12, 7);
+    cairo_line_to(cr, 15, 10);
+    cairo_line_to(cr, 27, 10);
+    cairo_line_to(cr, 27, 26);
+    cairo_line_to(cr, 3, 26);
+    cairo_close_path(cr);
+    SetColour(cr, outline);
+    cairo_fill(cr);
+    cairo_move_to(cr, 4, 8);
+    cairo_line_to(cr, 11, 8);
+    cairo_line_to(cr, 14, 11);
+    cairo_line_to(cr, 26, 11);
+    cairo_line_to(cr, 26, 25);
+    cairo_line_to(cr, 4, 25);
+    cairo_close_path(cr);
+    SetColour(cr, Hex(0xD9961A));
+    cairo_fill(cr);
+    // A sheet of paper sticking out.
+    SetColour(cr, Hex(0xFAFAFA));
+    cairo_rectangle(cr, 8, 5, 15, 12);
+    cairo_fill(cr);
+    SetColour(cr, Hex(0x9AA4B2));
+    for (int y = 8; y <= 14; y += 3) cairo_rectangle(cr, 10, y, 11, 1);
+    cairo_fill(cr);
+    // The front flap, opened forward.
+    cairo_move_to(cr, 7, 14);
+    cairo_line_to(cr, 31, 14);
+    cairo_line_to(cr, 26, 27);
+    cairo_line_to(cr, 2, 27);
+    cairo_close_path(cr);
+    SetColour(cr, outline);
+    cairo_fill(cr);
+    cairo_move_to(cr, 8, 15);
+    cairo_line_to(cr, 29, 15);
+    cairo_line_to(cr, 25, 26);
+    cairo_line_to(cr, 4, 26);
+    cairo_close_path(cr);
+    VerticalGradient(cr, 15, 26, Hex(0xFFD766), Hex(0xF0AE2A));
+    cairo_fill(cr);
+}
+
+void DrawSaveProject(cairo_t* cr, int width, int height) {
+    FillKey(cr, width, height);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    // The body with its cut corner.
+    cairo_move_to(cr, 3, 3);
+    cairo_line_to(cr, 25, 3);
+    cairo_line_to(cr, 29, 7);
+    cairo_line_to(cr, 29, 29);
+    cairo_line_to(cr, 3, 29);
+    cairo_close_path(cr);
+    SetColour(cr, Hex(0x15305A));
+    cairo_fill(cr);
+    cairo_move_to(cr, 4, 4);
+    cairo_line_to(cr, 24, 4);
+    cairo_line_to(cr, 28, 8);
+    cairo_line_to(cr, 28, 28);
+    cairo_line_to(cr, 4, 28);
+    cairo_close_path(cr);
+    VerticalGradient(cr, 4, 28, Hex(0x3F76C4), Hex(0x25518F));
+    cairo_fill(cr);
+    // The metal shutter with its window.
+    SetColour(cr, Hex(0xC9D0DA));
+    cairo_rectangle(cr, 9, 4, 13, 9);
+    cairo_fill(cr);
+    SetColour(cr, Hex(0x2A3440));
+    cairo_rectangle(cr, 17, 5, 3, 7);
+    cairo_fill(cr);
+    // The label.
+    SetColour(cr, Hex(0xFFFFFF));
+    cairo_rectangle(cr, 7, 16, 18, 12);
+    cairo_fill(cr);
+    SetColour(cr, Hex(0x8C9BB0));
+    for (int y = 19; y <= 25; y += 3) cairo_rectangle(cr, 9, y, 14, 1);
+    cairo_fill(cr);
+}
+
+void DrawDefaultImage(cairo_t* cr, int width, int height) {
+    VerticalGradient(cr, 0, height, Hex(0xE3E7EC), Hex(0xC9CFD7));
+    cairo_paint(cr);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    SetColour(cr, Hex(0x9AA3AF));
+    cairo_rectangle(cr, 0.5, 0.5, width - 1, height - 1);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    const double w = width * 0.5, h = height * 0.46;
+    const double x = std::floor((width - w) / 2), y = std::floor((height - h) / 2);
+    SetColour(cr, Hex(0x7D8794));
+    cairo_rectangle(cr, x - 2, y - 2, w + 4, h + 4);
+    cairo_fill(cr);
+    SetColour(cr, Hex(0xF4F6F8));
+    cairo_rectangle(cr, x - 1, y - 1, w + 2, h + 2);
+    cairo_fill(cr);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
+    Landscape(cr, x, y, w, h);
+}
+
+}  // namespace res_tool

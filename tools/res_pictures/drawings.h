@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cairo.h>
+
+// The program's own pictures. Pixels that the windows show as transparent are painted in
+// the key colour (magenta); shapes that border them are drawn without anti-aliasing, so
+// no pinkish edge pixels appear.
+
+namespace res_tool {
+
+/// The program icon: a film frame around a small landscape.
+void DrawAppIcon(cairo_t* cr, int width, int height);
+
+/// The page tab strip with the tab of page `lit` (0..3) lit.
+void DrawTabStrip(cairo_t* cr, int width, int height, int lit);
+
+/// The Open Project button: an open folder.
+void DrawOpenProject(cairo_t* cr, int width, int height);
+
+/// The Save Project button: a disk.
+void DrawSaveProject(cairo_t* cr, int width, int height);
+
+/// The thumbnail placeholder: a framed picture sign on grey.
+void DrawDefaultImage(cairo_t* cr, int width, int height);
+
+}  // namespace res_tool

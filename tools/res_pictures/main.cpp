@@ -1,0 +1,72 @@
+// Draws the pictures of the program folder's `res`: every picture of the resource table
+// and the thumbnail placeholder. Usage: res_pictures <output folder>. A file is rewritten
+// only when its bytes change.
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "canvas.h"
+#include "controls/resource_ids.h"
+#include "drawings.h"
+#include "platform/sys/files.h"
+#include "platform/sys/paths.h"
+
+namespace {
+
+bool Draw(int id, cairo_t* cr, int width, int height) {
+    if (id == res::kAppIcon) {
+        res_tool::DrawAppIcon(cr, width, height);
+    } else if (id >= res::kTabStrip && id < res::kTabStrip + res::kTabStripPages) {
+        res_tool::DrawTabStrip(cr, width, height, id - res::kTabStrip);
+    } else if (id == res::kOpenProject) {
+        res_tool::DrawOpenProject(cr, width, height);
+    } else if (id == res::kSaveProject) {
+        res_tool::DrawSaveProject(cr, width, height);
+    } else {
+        return false;
+    }
+    return cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+}
+
+bool WriteIfChanged(const std::string& path, const std::string& bytes) {
+    std::string old;
+    if (sys::ReadWholeFile(path, old) && old == bytes) return true;
+    std::string error;
+    if (sys::ReplaceFileContents(path, bytes, &error)) return true;
+    std::fprintf(stderr, "res_pictures: %s\n", error.c_str());
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: res_pictures <output folder>\n");
+        return 2;
+    }
+    const std::string folder = argv[1];
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) {
+        std::fprintf(stderr, "res_pictures: cannot make %s: %s\n", folder.c_str(), ec.message().c_str());
+        return 1;
+    }
+
+    for (const res::Picture& picture : res::kPictures) {
+        res_tool::Canvas canvas(picture.width, picture.height);
+        if (!Draw(picture.id, canvas.cr.get(), picture.width, picture.height)) {
+            std::fprintf(stderr, "res_pictures: cannot draw picture %d\n", picture.id);
+            return 1;
+        }
+        const std::string png = res_tool::EncodePng(canvas.surface.get());
+        if (png.empty() || !WriteIfChanged(sys::JoinPath(folder, picture.file), png)) return 1;
+    }
+
+    res_tool::Canvas placeholder(res::kDefaultImageWidth, res::kDefaultImageHeight);
+    res_tool::DrawDefaultImage(placeholder.cr.get(), placeholder.width, placeholder.height);
+    if (!WriteIfChanged(sys::JoinPath(folder, res::kDefaultImageFile),
+                        res_tool::EncodeBmp(placeholder.surface.get())))
+        return 1;
+    return 0;
+}
