@@ -74,29 +74,22 @@ inline Tap MakeTap(float s, int lo, int hi, int bpp) {
     return {i * bpp, j * bpp, std::min(f, 255u)};
 }
 
-// Interpolates the four texels and writes the result.
-template <int SB, int DB, bool kCopy>
-inline void Blend4(std::uint8_t* d, const std::uint8_t* p00, const std::uint8_t* p10, const std::uint8_t* p01,
-                   const std::uint8_t* p11, unsigned fx, unsigned fy, unsigned k) {
+// Interpolates four texels of a 32-bit source with premultiplied alpha and writes the
+// result.
+template <int DB, bool kCopy>
+inline void Blend4Premultiplied(std::uint8_t* d, const std::uint8_t* p00, const std::uint8_t* p10,
+                                const std::uint8_t* p01, const std::uint8_t* p11, unsigned fx, unsigned fy,
+                                unsigned k) {
     const unsigned w00 = (256 - fx) * (256 - fy), w10 = fx * (256 - fy), w01 = (256 - fx) * fy, w11 = fx * fy;
-    if constexpr (SB == 3) {
-        const unsigned b = (w00 * p00[0] + w10 * p10[0] + w01 * p01[0] + w11 * p11[0] + 32768) >> 16;
-        const unsigned g = (w00 * p00[1] + w10 * p10[1] + w01 * p01[1] + w11 * p11[1] + 32768) >> 16;
-        const unsigned r = (w00 * p00[2] + w10 * p10[2] + w01 * p01[2] + w11 * p11[2] + 32768) >> 16;
-        PutStraight<DB, kCopy>(d, b, g, r, 255, k);
-    } else {
-        const unsigned a00 = p00[3], a10 = p10[3], a01 = p01[3], a11 = p11[3];
-        const unsigned a = (w00 * a00 + w10 * a10 + w01 * a01 + w11 * a11 + 32768) >> 16;
-        if (a == 0 && !kCopy) return;
-        const unsigned v00 = w00 * a00, v10 = w10 * a10, v01 = w01 * a01, v11 = w11 * a11;
-        auto channel = [&](int c) {
-            const unsigned sum = ((v00 >> 8) * p00[c] + (v10 >> 8) * p10[c] + (v01 >> 8) * p01[c] +
-                                  (v11 >> 8) * p11[c] + 128) >>
-                                 8;
-            return detail::Div255(sum);
-        };
-        PutPremultiplied<DB, kCopy>(d, channel(0), channel(1), channel(2), a, k);
-    }
+    const unsigned a00 = p00[3], a10 = p10[3], a01 = p01[3], a11 = p11[3];
+    const unsigned a = (w00 * a00 + w10 * a10 + w01 * a01 + w11 * a11 + 32768) >> 16;
+    if (a == 0 && !kCopy) return;
+    const unsigned v00 = (w00 * a00) >> 8, v10 = (w10 * a10) >> 8, v01 = (w01 * a01) >> 8,
+                   v11 = (w11 * a11) >> 8;
+    auto channel = [&](int c) {
+        return detail::Div255((v00 * p00[c] + v10 * p10[c] + v01 * p01[c] + v11 * p11[c] + 128) >> 8);
+    };
+    PutPremultiplied<DB, kCopy>(d, channel(0), channel(1), channel(2), a, k);
 }
 
 // Unscaled drawing at whole-pixel offsets: src pixel (x - ox, y - oy) goes to (x, y).
@@ -124,6 +117,8 @@ void Blit(image::Raster& dst, const image::Raster& src, const Target& t, int ox,
 }
 
 // Composes one run of interpolated 24-bit colours (3 bytes a pixel) onto a destination row.
+// Sampling and composing are apart so that a coverage mask or an alpha plane can later
+// weigh each pixel here without touching the samplers.
 template <int DB, bool kCopy>
 inline void PutRow(std::uint8_t* __restrict d, const std::uint8_t* __restrict c, int n, unsigned k) {
     if constexpr (DB == 3) {
@@ -253,8 +248,9 @@ void Scale24(image::Raster& dst, const image::Raster& src, const Target& t, cons
     }
 }
 
-// Axis-aligned scaled drawing of a 32-bit source: texel coordinate s = offset + centre *
-// step on each axis, interpolated with premultiplied alpha pixel by pixel.
+// Axis-aligned scaled drawing: texel coordinate s = offset + centre * step on each axis.
+// 24-bit sources go to the kernels above; 32-bit ones interpolate with premultiplied
+// alpha pixel by pixel.
 template <int SB, int DB, bool kCopy>
 void Scale(image::Raster& dst, const image::Raster& src, const Target& t, const SourceBox& box, double offX,
            double stepX, double offY, double stepY, unsigned k) {
@@ -264,21 +260,22 @@ void Scale(image::Raster& dst, const image::Raster& src, const Target& t, const 
             Shift24<DB, kCopy>(dst, src, t, box, offX, offY, k);
         else
             Scale24<DB, kCopy>(dst, src, t, box, offX, stepX, offY, stepY, k);
-        return;
-    }
-    Tap taps[kChunk];
-    for (int sx = t.x0; sx < t.x1; sx += kChunk) {
-        const int n = std::min(kChunk, t.x1 - sx);
-        for (int i = 0; i < n; ++i)
-            taps[i] = MakeTap(static_cast<float>(offX + (sx + i + 0.5) * stepX), box.tx0, box.tx1, SB);
-        for (int y = t.y0; y < t.y1; ++y) {
-            const Tap ty = MakeTap(static_cast<float>(offY + (y + 0.5) * stepY), box.ty0, box.ty1, 1);
-            const std::uint8_t* r0 = src.Row(ty.o0);
-            const std::uint8_t* r1 = src.Row(ty.o1);
-            std::uint8_t* d = dst.Pixel(sx, y);
-            for (int i = 0; i < n; ++i, d += DB) {
-                const Tap& tx = taps[i];
-                Blend4<SB, DB, kCopy>(d, r0 + tx.o0, r0 + tx.o1, r1 + tx.o0, r1 + tx.o1, tx.f, ty.f, k);
+    } else {
+        Tap taps[kChunk];
+        for (int sx = t.x0; sx < t.x1; sx += kChunk) {
+            const int n = std::min(kChunk, t.x1 - sx);
+            for (int i = 0; i < n; ++i)
+                taps[i] = MakeTap(static_cast<float>(offX + (sx + i + 0.5) * stepX), box.tx0, box.tx1, SB);
+            for (int y = t.y0; y < t.y1; ++y) {
+                const Tap ty = MakeTap(static_cast<float>(offY + (y + 0.5) * stepY), box.ty0, box.ty1, 1);
+                const std::uint8_t* r0 = src.Row(ty.o0);
+                const std::uint8_t* r1 = src.Row(ty.o1);
+                std::uint8_t* d = dst.Pixel(sx, y);
+                for (int i = 0; i < n; ++i, d += DB) {
+                    const Tap& tx = taps[i];
+                    Blend4Premultiplied<DB, kCopy>(d, r0 + tx.o0, r0 + tx.o1, r1 + tx.o0, r1 + tx.o1, tx.f,
+                                                   ty.f, k);
+                }
             }
         }
     }
@@ -389,7 +386,8 @@ void Warp(image::Raster& dst, const image::Raster& src, const Target& t, const S
                 const int iu1 = std::min(iu + 1, box.tx1), iv1 = std::min(iv + 1, box.ty1);
                 const std::uint8_t* r0 = src.Row(iv);
                 const std::uint8_t* r1 = src.Row(iv1);
-                Blend4<SB, DB, kCopy>(d, r0 + iu * SB, r0 + iu1 * SB, r1 + iu * SB, r1 + iu1 * SB, fu, fv, k);
+                Blend4Premultiplied<DB, kCopy>(d, r0 + iu * SB, r0 + iu1 * SB, r1 + iu * SB, r1 + iu1 * SB,
+                                               fu, fv, k);
             }
         }
     }
