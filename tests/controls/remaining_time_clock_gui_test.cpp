@@ -50,6 +50,11 @@ protected:
                                           MadeUpStrip(remaining_clock::kSmallCell, false), 0),
                   CRemainingTimeClock::kDone);
     }
+    // Runs the event loop until the clock shows `text` or two seconds have passed.
+    bool PumpUntilShown(const wxString& text) {
+        for (int waited = 0; waited < 2000 && clock->GetLabel() != text; waited += 20) gui::Pump(20);
+        return clock->GetLabel() == text;
+    }
     wxImage Paint() {
         return gui::Render(clock, [&](wxDC& dc) { clock->DrawClock(dc); });
     }
@@ -134,23 +139,22 @@ TEST_F(RemainingTimeClockTest, TheTimerCountsDownAndTheProgressReplacesTheTotal)
     EXPECT_EQ(clock->GetLabel(), "00:03:20");
 
     now += 5'999;  // whole seconds only
-    gui::Pump(250);
+    EXPECT_TRUE(PumpUntilShown("00:03:15"));
     EXPECT_EQ(clock->GetElapsed(), 5);
-    EXPECT_EQ(clock->GetLabel(), "00:03:15");
 
     now += 94'001;  // 100 s since the start
     clock->SetProgress(32767);
-    clock->Reset(300);  // a total the estimate (200) overrides; progress starts over
+    clock->Reset(300);  // a total the estimate (200) overrides
+    EXPECT_EQ(clock->GetProgress(), 0);
     clock->SetProgress(32767);
-    gui::Pump(250);
+    EXPECT_TRUE(PumpUntilShown("00:01:40"));  // 300 - 100 first, then 200 - 100
     EXPECT_EQ(clock->GetTotal(), 200);
-    EXPECT_EQ(clock->GetLabel(), "00:01:40");
 
     clock->Stop();
     EXPECT_FALSE(clock->IsRunning());
     EXPECT_FALSE(clock->IsShown());
     now += 50'000;
-    gui::Pump(250);
+    gui::Pump(3 * remaining_clock::kRefreshMs);
     EXPECT_EQ(clock->GetLabel(), "00:01:40");  // stopped: no more steps
     clock->Stop();                             // a second stop returns at once
     EXPECT_FALSE(clock->IsRunning());
