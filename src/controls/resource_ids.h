@@ -15,6 +15,12 @@ inline constexpr int kTabStrip = 176;
 inline constexpr int kTabStripPages = 4;
 inline constexpr int kOpenProject = 215;
 inline constexpr int kSaveProject = 216;
+/// The remaining-time clock: its face, and its big and small digit strips (ten cells each).
+inline constexpr int kClockBigDigits = 150;
+inline constexpr int kClockBackground = 151;
+inline constexpr int kClockSmallDigits = 152;
+/// The picture beside the Browse button's caption.
+inline constexpr int kBrowse = 214;
 
 /// The hover cursor of buttons and links (the system's hand, not a file).
 inline constexpr int kHandCursor = 184;
@@ -42,6 +48,10 @@ inline constexpr Picture kPictures[] = {
     {kTabStrip + 3, "tab_strip_output.png", 524, 27},
     {kOpenProject, "open_project.png", 32, 32},
     {kSaveProject, "save_project.png", 32, 32},
+    {kClockBigDigits, "clock_big_digits.png", 240, 34},
+    {kClockBackground, "clock_background.png", 151, 41},
+    {kClockSmallDigits, "clock_small_digits.png", 120, 17},
+    {kBrowse, "browse.png", 24, 24},
 };
 
 /// The table entry of an id; null when the id names no picture.

@@ -10,6 +10,7 @@
 
 #include "controls/hyperlink_static.h"
 #include "controls/image_button.h"
+#include "controls/remaining_time_clock.h"
 #include "controls/resource_ids.h"
 #include "controls/size_meter.h"
 #include "gui_support.h"
@@ -71,7 +72,7 @@ class StateSheetTest : public gui::FrameTest {};
 
 TEST_F(StateSheetTest, DrawsEveryControlInEachState) {
     sys::SetProgramFolderForTesting(SLIDESHOW_PROGRAM_DIR);
-    Sheet sheet(1120, 1200, frame->GetBackgroundColour());
+    Sheet sheet(1120, 1400, frame->GetBackgroundColour());
     auto buttonCells = [&](CImageButton* button) {
         auto cell = [&](const char* label, State state, bool hover) {
             if (hover) gui::SendMouse(button, wxEVT_MOTION, wxPoint(3, 3));
@@ -110,6 +111,29 @@ TEST_F(StateSheetTest, DrawsEveryControlInEachState) {
         const int id = res::kTabStrip + i;
         ASSERT_EQ(strip->SetBitmaps(id, key, id, key, id, key), 0);
         sheet.Cell(strip, wxString::Format("%d", id), [&](wxDC& dc) { strip->DrawItem(dc, State()); });
+    }
+
+    sheet.Row("Picture button with a caption: Browse (214)");
+    auto* browse = new CImageButton(frame, wxID_ANY, "Browse...", wxDefaultPosition, wxSize(120, 32));
+    ASSERT_EQ(browse->SetBitmaps(res::kBrowse, key, res::kBrowse, key, res::kBrowse, key), 0);
+    buttonCells(browse);
+
+    sheet.Row("Remaining-time clock (151, 150, 152): 1 h 2 min 5 s, 23 h 59 min 59 s, run past its estimate");
+    for (int total : {3725, 86399, 20}) {
+        auto* clock = new CRemainingTimeClock(frame, wxID_ANY);
+        ASSERT_EQ(clock->SetBitmaps(res::kClockBackground, res::kClockBigDigits, res::kClockSmallDigits, 0),
+                  0);
+        std::uint64_t now = 0;
+        clock->SetTickSource([&now] { return now; });
+        clock->Reset(total);
+        clock->Start();
+        if (total == 20) {
+            now = 30'000;
+            clock->RefreshStep();
+        }
+        sheet.Cell(clock, clock->GetLabel(), [&](wxDC& dc) { clock->DrawClock(dc); });
+        clock->Stop();
+        clock->Destroy();
     }
 
     sheet.Row("Hyperlink");

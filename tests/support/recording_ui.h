@@ -9,7 +9,8 @@
 namespace test {
 
 /// A user interface that records what the core asks of it: installed for its lifetime.
-/// Message boxes answer `answer`; file choosers give `chosenFiles` and record the request.
+/// Message boxes answer `answer`; file choosers give `chosenFiles` (open) or `chosenSaveFile`
+/// (save), folder choosers `chosenFolder`; every request is recorded.
 class RecordingUi : public ui::UserInterface {
 public:
     struct Box {
@@ -40,12 +41,24 @@ public:
         requests.push_back(request);
         return chosenFiles;
     }
+    std::string ChooseFileToSave(const ui::SaveFileRequest& request) override {
+        saveRequests.push_back(request);
+        return chosenSaveFile;
+    }
+    std::string ChooseFolder(const ui::ChooseFolderRequest& request) override {
+        folderRequests.push_back(request);
+        return chosenFolder;
+    }
 
     int answer = ui::kResultOk;
     std::vector<std::string> chosenFiles;
     std::vector<Box> boxes;
     std::vector<Posted> posted;
     std::vector<ui::OpenFilesRequest> requests;
+    std::string chosenSaveFile;
+    std::vector<ui::SaveFileRequest> saveRequests;
+    std::string chosenFolder;
+    std::vector<ui::ChooseFolderRequest> folderRequests;
 };
 
 }  // namespace test

@@ -1,11 +1,13 @@
 #include "drawings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
 
 #include <pango/pangocairo.h>
 
+#include "controls/remaining_clock_step.h"
 #include "controls/resource_ids.h"
 
 namespace res_tool {
@@ -102,6 +104,62 @@ void Landscape(cairo_t* cr, double x, double y, double w, double h) {
     cairo_close_path(cr);
     cairo_fill(cr);
     cairo_restore(cr);
+}
+
+// The clock's colours: lit and unlit segments, the digit windows and their recess.
+constexpr Rgb kClockLit = Hex(0x5CF2C8);
+constexpr Rgb kClockUnlit = Hex(0x16343A);
+constexpr Rgb kClockWindow = Hex(0x0A1517);
+constexpr Rgb kClockRecess = Hex(0x12181F);
+
+// The segments a, b, c, d, e, f, g (top, top right, bottom right, bottom, bottom left, top
+// left, middle) of each digit, one bit each from a.
+constexpr unsigned kSegmentsOf[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
+
+// A segment with pointed ends along the line from (x0, y0) to (x1, y1), which is either
+// horizontal or vertical, `t` thick.
+void Segment(cairo_t* cr, double x0, double y0, double x1, double y1, double t) {
+    const double h = t / 2;
+    cairo_new_path(cr);
+    if (y0 == y1) {
+        cairo_move_to(cr, x0, y0);
+        cairo_line_to(cr, x0 + h, y0 - h);
+        cairo_line_to(cr, x1 - h, y0 - h);
+        cairo_line_to(cr, x1, y0);
+        cairo_line_to(cr, x1 - h, y0 + h);
+        cairo_line_to(cr, x0 + h, y0 + h);
+    } else {
+        cairo_move_to(cr, x0, y0);
+        cairo_line_to(cr, x0 + h, y0 + h);
+        cairo_line_to(cr, x0 + h, y1 - h);
+        cairo_line_to(cr, x0, y1);
+        cairo_line_to(cr, x0 - h, y1 - h);
+        cairo_line_to(cr, x0 - h, y0 + h);
+    }
+    cairo_close_path(cr);
+    cairo_fill(cr);
+}
+
+// One seven-segment digit inside the box, lit segments bright and the others faint.
+void SevenSegmentDigit(cairo_t* cr, double x, double y, double w, double h, int digit) {
+    const double t = std::max(2.0, std::round(w * 0.17));
+    const double gap = t * 0.3;
+    const double left = x + t / 2 + w * 0.12, right = x + w - t / 2 - w * 0.12;
+    const double top = y + t / 2 + h * 0.07, bottom = y + h - t / 2 - h * 0.07;
+    const double middle = (top + bottom) / 2;
+    struct Line {
+        double x0, y0, x1, y1;
+    };
+    const Line lines[7] = {
+        {left + gap, top, right - gap, top},        {right, top + gap, right, middle - gap},
+        {right, middle + gap, right, bottom - gap}, {left + gap, bottom, right - gap, bottom},
+        {left, middle + gap, left, bottom - gap},   {left, top + gap, left, middle - gap},
+        {left + gap, middle, right - gap, middle},
+    };
+    for (int s = 0; s < 7; ++s) {
+        SetColour(cr, (kSegmentsOf[digit] >> s) & 1 ? kClockLit : kClockUnlit);
+        Segment(cr, lines[s].x0, lines[s].y0, lines[s].x1, lines[s].y1, t);
+    }
 }
 
 }  // namespace
@@ -239,6 +297,106 @@ void DrawSaveProject(cairo_t* cr, int width, int height) {
     cairo_fill(cr);
     SetColour(cr, Hex(0x8C9BB0));
     for (int y = 19; y <= 25; y += 3) cairo_rectangle(cr, 9, y, 14, 1);
+    cairo_fill(cr);
+}
+
+void DrawClockFace(cairo_t* cr, int width, int height) {
+    FillKey(cr, width, height);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    RoundedRect(cr, 0, 0, width, height, 7, true);
+    SetColour(cr, Hex(0x1B222C));
+    cairo_fill(cr);
+    RoundedRect(cr, 1, 1, width - 2, height - 2, 6, true);
+    VerticalGradient(cr, 1, height - 1, Hex(0x56637A), Hex(0x262D38));
+    cairo_fill(cr);
+
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
+    SetColour(cr, kClockRecess);
+    for (const remaining_clock::Place& place : remaining_clock::kPlaces) {
+        const remaining_clock::Cell& cell =
+            place.big ? remaining_clock::kBigCell : remaining_clock::kSmallCell;
+        RoundedRect(cr, place.x - 1, place.y - 1, cell.width + 2, cell.height + 2, 3, true);
+        cairo_fill(cr);
+    }
+
+    // The colon between the hours and the minutes.
+    const remaining_clock::Place& hoursUnits = remaining_clock::kPlaces[1];
+    const remaining_clock::Place& minutesTens = remaining_clock::kPlaces[2];
+    const double colonX = (hoursUnits.x + remaining_clock::kBigCell.width + minutesTens.x) / 2.0;
+    const double bigHeight = remaining_clock::kBigCell.height;
+    SetColour(cr, kClockLit);
+    for (double at : {0.33, 0.67}) {
+        cairo_arc(cr, colonX, hoursUnits.y + bigHeight * at, 1.8, 0, 2 * std::numbers::pi);
+        cairo_fill(cr);
+    }
+
+    // A small clock over the seconds.
+    const remaining_clock::Place& secondsTens = remaining_clock::kPlaces[4];
+    const double cx = secondsTens.x + remaining_clock::kSmallCell.width + 1;
+    const double cy = (hoursUnits.y + secondsTens.y) / 2.0 - 0.5;
+    const double radius = (secondsTens.y - hoursUnits.y) / 2.0 - 1.5;
+    cairo_set_line_width(cr, 1.4);
+    cairo_arc(cr, cx, cy, radius, 0, 2 * std::numbers::pi);
+    cairo_stroke(cr);
+    cairo_set_line_width(cr, 1.2);
+    cairo_move_to(cr, cx, cy - radius * 0.65);
+    cairo_line_to(cr, cx, cy);
+    cairo_line_to(cr, cx + radius * 0.5, cy + radius * 0.2);
+    cairo_stroke(cr);
+}
+
+void DrawClockDigits(cairo_t* cr, int width, int height, int cellWidth) {
+    FillKey(cr, width, height);
+    const double radius = cellWidth >= 20 ? 3 : 2;
+    for (int digit = 0; digit < remaining_clock::kDigitCount; ++digit) {
+        const double x = digit * cellWidth;
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+        RoundedRect(cr, x, 0, cellWidth, height, radius, true);
+        SetColour(cr, kClockWindow);
+        cairo_fill(cr);
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
+        cairo_save(cr);
+        cairo_rectangle(cr, x + 1, 1, cellWidth - 2, height - 2);
+        cairo_clip(cr);
+        SevenSegmentDigit(cr, x, 0, cellWidth, height, digit);
+        cairo_restore(cr);
+    }
+}
+
+void DrawBrowse(cairo_t* cr, int width, int height) {
+    FillKey(cr, width, height);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    const Rgb outline = Hex(0x7A4E00);
+    // The folder with its tab.
+    cairo_move_to(cr, 1, 4);
+    cairo_line_to(cr, 8, 4);
+    cairo_line_to(cr, 10, 6);
+    cairo_line_to(cr, 20, 6);
+    cairo_line_to(cr, 20, 19);
+    cairo_line_to(cr, 1, 19);
+    cairo_close_path(cr);
+    SetColour(cr, outline);
+    cairo_fill(cr);
+    cairo_rectangle(cr, 2, 7, 17, 11);
+    VerticalGradient(cr, 7, 18, Hex(0xFFD766), Hex(0xE9A623));
+    cairo_fill(cr);
+    cairo_rectangle(cr, 2, 5, 6, 2);
+    SetColour(cr, Hex(0xD9961A));
+    cairo_fill(cr);
+    // The magnifying glass: a ring with its glass, and the handle.
+    const double cx = 15.5, cy = 14.5;
+    SetColour(cr, Hex(0x2A3440));
+    cairo_arc(cr, cx, cy, 5.5, 0, 2 * std::numbers::pi);
+    cairo_fill(cr);
+    SetColour(cr, Hex(0xBFE3FA));
+    cairo_arc(cr, cx, cy, 3.6, 0, 2 * std::numbers::pi);
+    cairo_fill(cr);
+    SetColour(cr, Hex(0x2A3440));
+    cairo_move_to(cr, 19, 17);
+    cairo_line_to(cr, 23, 21);
+    cairo_line_to(cr, 21, 23);
+    cairo_line_to(cr, 17, 19);
+    cairo_close_path(cr);
     cairo_fill(cr);
 }
 

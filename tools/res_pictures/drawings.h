@@ -20,6 +20,17 @@ void DrawOpenProject(cairo_t* cr, int width, int height);
 /// The Save Project button: a disk.
 void DrawSaveProject(cairo_t* cr, int width, int height);
 
+/// The remaining-time clock's face: a dark panel with recessed digit windows, the colon
+/// between hours and minutes and a small clock sign above the seconds.
+void DrawClockFace(cairo_t* cr, int width, int height);
+
+/// A digit strip of the clock: ten cells of `cellWidth`, digit n in cell n, drawn as lit
+/// seven-segment digits in a rounded dark window whose corners are keyed.
+void DrawClockDigits(cairo_t* cr, int width, int height, int cellWidth);
+
+/// The picture beside the Browse button's caption: a folder under a magnifying glass.
+void DrawBrowse(cairo_t* cr, int width, int height);
+
 /// The thumbnail placeholder: a framed picture sign on grey.
 void DrawDefaultImage(cairo_t* cr, int width, int height);
 

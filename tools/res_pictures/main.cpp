@@ -7,6 +7,7 @@
 #include <string>
 
 #include "canvas.h"
+#include "controls/remaining_clock_step.h"
 #include "controls/resource_ids.h"
 #include "drawings.h"
 #include "platform/sys/files.h"
@@ -23,6 +24,12 @@ bool Draw(int id, cairo_t* cr, int width, int height) {
         res_tool::DrawOpenProject(cr, width, height);
     } else if (id == res::kSaveProject) {
         res_tool::DrawSaveProject(cr, width, height);
+    } else if (id == res::kClockBackground) {
+        res_tool::DrawClockFace(cr, width, height);
+    } else if (id == res::kClockBigDigits || id == res::kClockSmallDigits) {
+        res_tool::DrawClockDigits(cr, width, height, width / remaining_clock::kDigitCount);
+    } else if (id == res::kBrowse) {
+        res_tool::DrawBrowse(cr, width, height);
     } else {
         return false;
     }

@@ -9,6 +9,10 @@ void UserInterface::PostMessage(unsigned, std::uintptr_t, std::intptr_t) {}
 
 std::vector<std::string> UserInterface::ChooseFilesToOpen(const OpenFilesRequest&) { return {}; }
 
+std::string UserInterface::ChooseFileToSave(const SaveFileRequest&) { return {}; }
+
+std::string UserInterface::ChooseFolder(const ChooseFolderRequest&) { return {}; }
+
 namespace {
 
 class HeadlessUserInterface final : public UserInterface {

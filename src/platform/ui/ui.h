@@ -21,14 +21,42 @@ enum MessageBoxStyle : unsigned {
 /// What the user answered.
 enum MessageBoxResult : int { kResultOk = 1, kResultCancel = 2, kResultYes = 6, kResultNo = 7 };
 
-/// A file chooser in open mode, owned by the main window.
+/// A file chooser in open mode.
 struct OpenFilesRequest {
     /// "description|patterns|...||", patterns separated by ';' ("*.mp3;*.wav").
     std::string filter;
     /// The folder the chooser opens in; empty for the chooser's own choice.
     std::string initialFolder;
+    /// The name the chooser starts with; empty for none.
+    std::string initialFile;
     /// Several files may be picked at once.
     bool multiSelect = true;
+    /// The window that owns the chooser, as the implementation knows its windows (over wx, a
+    /// wxWindow*); null for the main window.
+    void* owner = nullptr;
+};
+
+/// A file chooser in save mode.
+struct SaveFileRequest {
+    /// As in OpenFilesRequest.
+    std::string filter;
+    std::string initialFolder;
+    std::string initialFile;
+    /// The chooser asks before a picked file that exists is replaced.
+    bool confirmOverwrite = false;
+    void* owner = nullptr;
+};
+
+/// A folder chooser.
+struct ChooseFolderRequest {
+    /// The line that tells the user what to pick.
+    std::string title;
+    /// The folder the chooser opens on; empty for the chooser's own choice.
+    std::string initialFolder;
+    /// The chooser offers to make a new folder.
+    bool allowNewFolder = true;
+    /// As in OpenFilesRequest.
+    void* owner = nullptr;
 };
 
 /// What the wx-free core asks of the user interface. The application installs its wx
@@ -47,6 +75,14 @@ public:
     /// Runs a modal file chooser and gives the picked paths in the chooser's order; empty
     /// when the user cancels. The default cancels.
     virtual std::vector<std::string> ChooseFilesToOpen(const OpenFilesRequest& request);
+
+    /// Runs a modal file chooser in save mode and gives the picked path; empty when the user
+    /// cancels. The default cancels.
+    virtual std::string ChooseFileToSave(const SaveFileRequest& request);
+
+    /// Runs a modal folder chooser and gives the picked folder's path (any length); empty
+    /// when the user cancels or picks nothing the file system can open. The default cancels.
+    virtual std::string ChooseFolder(const ChooseFolderRequest& request);
 };
 
 /// Installs the implementation (not owned; null restores the default, which answers
@@ -69,6 +105,16 @@ inline void PostMessage(unsigned message, std::uintptr_t wParam = 0, std::intptr
 /// Lets the user pick files to open; empty on cancel.
 inline std::vector<std::string> ChooseFilesToOpen(const OpenFilesRequest& request) {
     return Get().ChooseFilesToOpen(request);
+}
+
+/// Lets the user pick a file to save to; empty on cancel.
+inline std::string ChooseFileToSave(const SaveFileRequest& request) {
+    return Get().ChooseFileToSave(request);
+}
+
+/// Lets the user pick a folder; empty on cancel.
+inline std::string ChooseFolder(const ChooseFolderRequest& request) {
+    return Get().ChooseFolder(request);
 }
 
 }  // namespace ui

@@ -1,9 +1,24 @@
 #include "platform/ui/wx/wx_user_interface.h"
 
 #include <wx/app.h>
+#include <wx/dirdlg.h>
+#include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 
 namespace ui {
+
+namespace {
+
+wxString FromUtf8(const std::string& text) {
+    return wxString::FromUTF8(text.data(), text.size());
+}
+
+std::string ToUtf8(const wxString& text) {
+    const wxScopedCharBuffer bytes = text.utf8_str();
+    return std::string(bytes.data(), bytes.length());
+}
+
+}  // namespace
 
 WxUserInterface::WxUserInterface(wxWindow* defaultParent, std::string defaultCaption)
     : m_parent(defaultParent), m_caption(std::move(defaultCaption)) {}
@@ -12,6 +27,72 @@ int WxUserInterface::MessageBox(const std::string& text, const std::string& capt
     wxString title = wxString::FromUTF8(caption.empty() ? m_caption : caption);
     if (title.empty() && wxTheApp) title = wxTheApp->GetAppDisplayName();
     return FromWxAnswer(wxMessageBox(wxString::FromUTF8(text), title, ToWxMessageStyle(style), m_parent));
+}
+
+std::vector<std::string> WxUserInterface::ChooseFilesToOpen(const OpenFilesRequest& request) {
+    wxWindow* owner = request.owner ? static_cast<wxWindow*>(request.owner) : m_parent;
+    wxFileDialog dialog(owner, wxFileSelectorPromptStr, FromUtf8(request.initialFolder),
+                        FromUtf8(request.initialFile), FromUtf8(ToWxWildcard(request.filter)),
+                        OpenDialogStyle(request));
+    if (dialog.ShowModal() != wxID_OK) return {};
+    std::vector<std::string> paths;
+    if (request.multiSelect) {
+        wxArrayString picked;
+        dialog.GetPaths(picked);
+        for (const wxString& path : picked) paths.push_back(ToUtf8(path));
+    } else {
+        paths.push_back(ToUtf8(dialog.GetPath()));
+    }
+    return paths;
+}
+
+std::string WxUserInterface::ChooseFileToSave(const SaveFileRequest& request) {
+    wxWindow* owner = request.owner ? static_cast<wxWindow*>(request.owner) : m_parent;
+    wxFileDialog dialog(owner, wxFileSelectorPromptStr, FromUtf8(request.initialFolder),
+                        FromUtf8(request.initialFile), FromUtf8(ToWxWildcard(request.filter)),
+                        SaveDialogStyle(request));
+    if (dialog.ShowModal() != wxID_OK) return {};
+    return ToUtf8(dialog.GetPath());
+}
+
+std::string WxUserInterface::ChooseFolder(const ChooseFolderRequest& request) {
+    wxWindow* owner = request.owner ? static_cast<wxWindow*>(request.owner) : m_parent;
+    const wxString title = request.title.empty() ? wxString(wxDirSelectorPromptStr) : FromUtf8(request.title);
+    wxDirDialog dialog(owner, title, FromUtf8(request.initialFolder), FolderDialogStyle(request));
+    if (dialog.ShowModal() != wxID_OK) return {};
+    return ToUtf8(dialog.GetPath());
+}
+
+std::string ToWxWildcard(const std::string& filter) {
+    std::vector<std::string> pieces;
+    std::size_t from = 0;
+    while (from <= filter.size()) {
+        const std::size_t bar = filter.find('|', from);
+        const std::size_t end = bar == std::string::npos ? filter.size() : bar;
+        pieces.push_back(filter.substr(from, end - from));
+        if (bar == std::string::npos) break;
+        from = bar + 1;
+    }
+    while (!pieces.empty() && pieces.back().empty()) pieces.pop_back();
+    if (pieces.size() % 2 != 0) pieces.pop_back();
+    std::string wildcard;
+    for (const std::string& piece : pieces) {
+        if (!wildcard.empty()) wildcard += '|';
+        wildcard += piece;
+    }
+    return wildcard.empty() ? "*" : wildcard;
+}
+
+long OpenDialogStyle(const OpenFilesRequest& request) {
+    return wxFD_OPEN | wxFD_FILE_MUST_EXIST | (request.multiSelect ? wxFD_MULTIPLE : 0);
+}
+
+long SaveDialogStyle(const SaveFileRequest& request) {
+    return wxFD_SAVE | (request.confirmOverwrite ? wxFD_OVERWRITE_PROMPT : 0);
+}
+
+long FolderDialogStyle(const ChooseFolderRequest& request) {
+    return wxDD_DEFAULT_STYLE | (request.allowNewFolder ? 0 : wxDD_DIR_MUST_EXIST);
 }
 
 long ToWxMessageStyle(unsigned style) {

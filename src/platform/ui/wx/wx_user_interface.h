@@ -1,18 +1,29 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "platform/ui/ui.h"
 
 class wxWindow;
 
 namespace ui {
 
-/// Message boxes as wx dialogs. Install it once the wx application object exists.
+/// Message boxes and file and folder choosers as wx dialogs. Install it once the wx
+/// application object exists.
 class WxUserInterface final : public UserInterface {
 public:
-    /// `defaultParent` (may be null) owns the boxes; `defaultCaption` names boxes without one.
+    /// `defaultParent` (may be null) owns the boxes and the choosers without an owner;
+    /// `defaultCaption` names boxes without one.
     explicit WxUserInterface(wxWindow* defaultParent = nullptr, std::string defaultCaption = {});
 
     int MessageBox(const std::string& text, const std::string& caption, unsigned style) override;
+    /// A wxFileDialog in open mode.
+    std::vector<std::string> ChooseFilesToOpen(const OpenFilesRequest& request) override;
+    /// A wxFileDialog in save mode.
+    std::string ChooseFileToSave(const SaveFileRequest& request) override;
+    /// A wxDirDialog.
+    std::string ChooseFolder(const ChooseFolderRequest& request) override;
 
     void SetDefaultParent(wxWindow* parent) { m_parent = parent; }
 
@@ -23,6 +34,15 @@ private:
 
 /// The wx style bits (buttons and icon) for a MessageBoxStyle combination.
 long ToWxMessageStyle(unsigned style);
+
+/// The wx wildcard of a chooser filter: "description|patterns|...||" without its closing
+/// empty pieces (and without a description left without patterns); "*" when nothing is left.
+std::string ToWxWildcard(const std::string& filter);
+
+/// The wx styles of the choosers for a request.
+long OpenDialogStyle(const OpenFilesRequest& request);
+long SaveDialogStyle(const SaveFileRequest& request);
+long FolderDialogStyle(const ChooseFolderRequest& request);
 
 /// The answer code of a wx message box (wxYES, wxNO, wxOK, wxCANCEL) as a MessageBoxResult.
 int FromWxAnswer(int answer);
