@@ -1,6 +1,7 @@
 #include "platform/image/compose.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace image {
 namespace {
@@ -55,29 +56,33 @@ void FillRect(Raster& raster, int x, int y, int width, int height, std::uint32_t
     if (s.Empty()) return;
     const unsigned a = argb >> 24, r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
     const int bpp = raster.BytesPerPixel();
-    const bool copy = mode == BlendMode::kSourceCopy || a == 255;
     if (mode == BlendMode::kSourceOver && a == 0) return;
+    if (mode == BlendMode::kSourceCopy || a == 255) {
+        // One row pixel by pixel, then copied to the others.
+        const std::uint8_t pixel[4] = {static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(g),
+                                       static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(a)};
+        std::uint8_t* first = raster.Pixel(s.x0, s.y0);
+        for (int xx = s.x0; xx < s.x1; ++xx) std::memcpy(first + (xx - s.x0) * bpp, pixel, bpp);
+        const std::size_t bytes = static_cast<std::size_t>(s.x1 - s.x0) * static_cast<std::size_t>(bpp);
+        for (int yy = s.y0 + 1; yy < s.y1; ++yy) std::memcpy(raster.Pixel(s.x0, yy), first, bytes);
+        return;
+    }
     for (int yy = s.y0; yy < s.y1; ++yy) {
         std::uint8_t* p = raster.Pixel(s.x0, yy);
         for (int xx = s.x0; xx < s.x1; ++xx, p += bpp) {
-            if (copy) {
-                p[0] = static_cast<std::uint8_t>(b);
-                p[1] = static_cast<std::uint8_t>(g);
-                p[2] = static_cast<std::uint8_t>(r);
-                if (bpp == 4) p[3] = static_cast<std::uint8_t>(mode == BlendMode::kSourceCopy ? a : 255);
-            } else if (bpp == 3) {
+            if (bpp == 3 || p[3] == 255) {
                 p[0] = Over24(b, p[0], a);
                 p[1] = Over24(g, p[1], a);
                 p[2] = Over24(r, p[2], a);
-            } else {
-                const unsigned da = p[3];
-                const unsigned outA = a + (da * (255 - a) + 127) / 255;
-                const unsigned den = outA * 255, keep = da * (255 - a);
-                p[0] = static_cast<std::uint8_t>((b * a * 255 + p[0] * keep + den / 2) / den);
-                p[1] = static_cast<std::uint8_t>((g * a * 255 + p[1] * keep + den / 2) / den);
-                p[2] = static_cast<std::uint8_t>((r * a * 255 + p[2] * keep + den / 2) / den);
-                p[3] = static_cast<std::uint8_t>(outA);
+                continue;
             }
+            const unsigned da = p[3];
+            const unsigned outA = a + (da * (255 - a) + 127) / 255;
+            const unsigned den = outA * 255, keep = da * (255 - a);
+            p[0] = static_cast<std::uint8_t>((b * a * 255 + p[0] * keep + den / 2) / den);
+            p[1] = static_cast<std::uint8_t>((g * a * 255 + p[1] * keep + den / 2) / den);
+            p[2] = static_cast<std::uint8_t>((r * a * 255 + p[2] * keep + den / 2) / den);
+            p[3] = static_cast<std::uint8_t>(outA);
         }
     }
 }
