@@ -228,7 +228,10 @@ int PreviewPlayer::StartSlideshowPreview(SlideshowPreviewRequest* request) {
             run->pictures.push_back(std::move(picture));
 
     if (m_services.audio) m_services.audio->PlayProjectAudio();
-    if (!StartThread(std::move(run))) return 1;
+    if (!StartThread(std::move(run))) {
+        if (m_services.audio) m_services.audio->StopAudio();
+        return 1;
+    }
     m_musicGeneration = m_generation;
     return 0;
 }
