@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,8 @@ struct OpenFilesRequest {
 /// What the wx-free core asks of the user interface. The application installs its wx
 /// implementation once at start-up; tests install recording fakes. Called on the
 /// user-interface thread only, except PostMessage.
+///
+/// Timer ids are the program's own (timer_ids.h).
 class UserInterface {
 public:
     virtual ~UserInterface() = default;
@@ -47,6 +50,14 @@ public:
     /// Runs a modal file chooser and gives the picked paths in the chooser's order; empty
     /// when the user cancels. The default cancels.
     virtual std::vector<std::string> ChooseFilesToOpen(const OpenFilesRequest& request);
+
+    /// Arms a repeating timer of the main window: `callback` runs on the user-interface
+    /// thread every `milliseconds` (at least 1) until KillTimer with the same id. Arming an
+    /// armed id again replaces its interval and callback, also from inside its own callback.
+    /// The default never fires.
+    virtual void SetTimer(int id, int milliseconds, std::function<void()> callback);
+    /// Disarms a timer; nothing for an id that is not armed.
+    virtual void KillTimer(int id);
 };
 
 /// Installs the implementation (not owned; null restores the default, which answers
@@ -69,6 +80,15 @@ inline void PostMessage(unsigned message, std::uintptr_t wParam = 0, std::intptr
 /// Lets the user pick files to open; empty on cancel.
 inline std::vector<std::string> ChooseFilesToOpen(const OpenFilesRequest& request) {
     return Get().ChooseFilesToOpen(request);
+}
+
+/// Arms a repeating timer of the main window (see UserInterface::SetTimer).
+inline void SetTimer(int id, int milliseconds, std::function<void()> callback) {
+    Get().SetTimer(id, milliseconds, std::move(callback));
+}
+
+inline void KillTimer(int id) {
+    Get().KillTimer(id);
 }
 
 }  // namespace ui
