@@ -145,56 +145,34 @@ void DrawRows(image::Raster& dst, const image::Raster& src, const RectF& rect, c
 }
 
 // Columns: each destination column is one line across the face (constant u) with its own
-// picture column, rows and scale, set up once per chunk of columns; then the rows are
-// drawn in memory order.
-constexpr int kChunk = 256;
-
+// picture columns and vertical scale; it is drawn top to bottom.
 template <int DB>
 void DrawColumns(image::Raster& dst, const image::Raster& src, const RectF& rect, const Area& a,
                  const SliceLine& line) {
     const int W = src.Width(), H = src.Height();
     const double toU = W / static_cast<double>(rect.width), toV = H / static_cast<double>(rect.height);
-    struct Column {
-        int y0, y1;                // the destination rows covered
-        std::int64_t start, step;  // texel row at y0 and per row, 16.16
-        int o0, o1;                // byte offsets of the two picture columns
-        unsigned fx;
-    };
-    Column columns[kChunk];
-    for (int cx = a.x0; cx < a.x1; cx += kChunk) {
-        const int n = std::min(kChunk, a.x1 - cx);
-        int top = a.y1, bottom = a.y0;
-        for (int j = 0; j < n; ++j) {
-            const double u = (cx + j + 0.5 - rect.x) * toU;
-            const Slice slice = line.At(u);
-            Column& c = columns[j];
-            c.y0 = c.y1 = a.y0;
-            if (slice.Empty()) continue;
-            c.y0 = FirstCentreAtOrAfter(rect.y + slice.lo / toV, a.y0, a.y1);
-            c.y1 = FirstCentreAtOrAfter(rect.y + slice.hi / toV, a.y0, a.y1);
-            // Texel row at centre r: (v(r) - from) H / (to - from) - 0.5.
-            const double scale = H / (slice.to - slice.from);
-            c.start = Fixed(((c.y0 + 0.5 - rect.y) * toV - slice.from) * scale - 0.5);
-            c.step = Fixed(toV * scale);
-            const Tap tx = MakeTap(Fixed(u - 0.5), W - 1);
-            c.o0 = tx.i0 * 3;
-            c.o1 = tx.i1 * 3;
-            c.fx = tx.f;
-            top = std::min(top, c.y0);
-            bottom = std::max(bottom, c.y1);
-        }
-        for (int y = top; y < bottom; ++y) {
-            std::uint8_t* d = dst.Pixel(cx, y);
-            for (int j = 0; j < n; ++j, d += DB) {
-                const Column& c = columns[j];
-                if (y < c.y0 || y >= c.y1) continue;
-                const Tap ty = MakeTap(c.start + (y - c.y0) * c.step, H - 1);
-                const std::uint8_t* r0 = src.Row(ty.i0);
-                const std::uint8_t* r1 = src.Row(ty.i1);
-                const std::uint64_t top0 = Lerp(Expand3(r0 + c.o0), Expand3(r0 + c.o1), c.fx);
-                const std::uint64_t bottom0 = Lerp(Expand3(r1 + c.o0), Expand3(r1 + c.o1), c.fx);
-                Store<DB>(d, Lerp(top0, bottom0, ty.f));
-            }
+    const std::ptrdiff_t stride = dst.Stride();
+    for (int x = a.x0; x < a.x1; ++x) {
+        const double u = (x + 0.5 - rect.x) * toU;
+        const Slice slice = line.At(u);
+        if (slice.Empty()) continue;
+        const int y0 = FirstCentreAtOrAfter(rect.y + slice.lo / toV, a.y0, a.y1);
+        const int y1 = FirstCentreAtOrAfter(rect.y + slice.hi / toV, a.y0, a.y1);
+        if (y0 >= y1) continue;
+        // Texel row at centre r: (v(r) - from) H / (to - from) - 0.5.
+        const double scale = H / (slice.to - slice.from);
+        std::int64_t s = Fixed(((y0 + 0.5 - rect.y) * toV - slice.from) * scale - 0.5);
+        const std::int64_t step = Fixed(toV * scale);
+        const Tap tx = MakeTap(Fixed(u - 0.5), W - 1);
+        const int o0 = tx.i0 * 3, o1 = tx.i1 * 3;
+        std::uint8_t* d = dst.Pixel(x, y0);
+        for (int y = y0; y < y1; ++y, s += step, d += stride) {
+            const Tap ty = MakeTap(s, H - 1);
+            const std::uint8_t* r0 = src.Row(ty.i0);
+            const std::uint8_t* r1 = src.Row(ty.i1);
+            const std::uint64_t top = Lerp(Expand3(r0 + o0), Expand3(r0 + o1), tx.f);
+            const std::uint64_t bottom = Lerp(Expand3(r1 + o0), Expand3(r1 + o1), tx.f);
+            Store<DB>(d, Lerp(top, bottom, ty.f));
         }
     }
 }
