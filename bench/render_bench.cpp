@@ -1,9 +1,10 @@
-// Renders a 10-picture slideshow at 720x480 (25 frames a second, 3 + 2 seconds a picture,
-// the five transitions with several motion effects) into a sink that discards the frames,
+// Renders an 18-picture slideshow at 720x480 (25 frames a second, 3 + 2 seconds a picture,
+// nine transition types with several motion effects) into a sink that discards the frames,
 // once from 800x600 JPEG pictures and once from 6000x4000 ones, generated here. Prints
 // frames/s and the cost per frame split into segment set-up (decoding and scaling each
 // picture once) and composition (motion and transition drawing), which must not grow with
-// the source size. Then the per-frame cost of the motion kinds on their own.
+// the source size. Then the per-frame cost of the motion kinds on their own, and that of
+// every transition type's frames at 720x480 and 960x540 from pictures held in memory.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -11,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "model/name_tables.h"
 #include "model/picture_item.h"
+#include "model/transition.h"
 #include "platform/image/image_file.h"
 #include "render/frame_pipeline.h"
 #include "render/frame_sink.h"
@@ -87,15 +90,17 @@ Result RenderShow(const test::TempFolder& folder, const std::string& source, int
         int type;
         TransitionParams params;
         int motion;
-    } plan[10] = {
+    } plan[] = {
         {kTransitionAlpha, {0, 0}, 0}, {kTransitionDoor, {0, 0}, 8},  {kTransitionSpin, {0, 0}, 13},
-        {kTransitionWipe, {3, 1}, 18}, {kTransitionZoom, {0, 0}, 20}, {kTransitionAlpha, {1, 0}, 5},
-        {kTransitionDoor, {1, 0}, 11}, {kTransitionSpin, {1, 0}, 16}, {kTransitionWipe, {0, 0}, 19},
-        {kTransitionZoom, {1, 0}, 7},
+        {kTransitionWipe, {3, 1}, 18}, {kTransitionZoom, {0, 0}, 20}, {kTransitionCubeFly, {0, 0}, 2},
+        {kTransitionFlip, {0, 0}, 9},  {kTransitionFly, {0, 0}, 14},  {kTransitionRotateIn, {0, 0}, 20},
+        {kTransitionAlpha, {1, 0}, 5}, {kTransitionDoor, {1, 0}, 11}, {kTransitionSpin, {1, 0}, 16},
+        {kTransitionWipe, {0, 0}, 19}, {kTransitionZoom, {1, 0}, 7},  {kTransitionCubeFly, {3, 0}, 4},
+        {kTransitionFlip, {1, 0}, 10}, {kTransitionFly, {1, 0}, 15},  {kTransitionRotateIn, {1, 0}, 1},
     };
     RenderContext ctx;
     InitRenderContext(ctx, kRenderExport, 720, 480);
-    for (int i = 0; i < 10; ++i) {
+    for (std::size_t i = 0; i < std::size(plan); ++i) {
         // Every picture its own file, so each is decoded as a real slideshow would.
         const std::string path =
             folder / ("picture_" + std::to_string(tag) + "_" + std::to_string(i) + ".jpg");
@@ -142,11 +147,77 @@ void PrintMotionKinds() {
     }
 }
 
+// Serves every picture from memory: a smooth picture with detail at the chosen size.
+class MemoryLoader final : public PictureLoader {
+public:
+    image::Raster Load(const std::string&, const SizeChooser& choose) override {
+        const PictureSize size = choose({1600, 1200});
+        image::Raster r = image::Raster::Create(size.width, size.height, image::PixelFormat::kBgr24);
+        for (int y = 0; y < size.height; ++y) {
+            std::uint8_t* p = r.Row(y);
+            for (int x = 0; x < size.width; ++x, p += 3) {
+                p[0] = static_cast<std::uint8_t>(x * 255 / size.width);
+                p[1] = static_cast<std::uint8_t>(y * 255 / size.height);
+                p[2] = static_cast<std::uint8_t>(((x / 16) ^ (y / 16)) & 1 ? 200 : 60);
+            }
+        }
+        return r;
+    }
+};
+
+// The cost of one transition frame of each type (default parameters, no motion): a
+// two-picture run whose second picture is all transition, less the run of its first
+// picture alone.
+void PrintTransitionTypes(const test::TempFolder& folder) {
+    const std::string first = folder.Write("memory_first.jpg", ""),
+                      second = folder.Write("memory_second.jpg", "");
+    const int F = 25, seconds = 4;
+    // The best of three runs; type -1 renders the first picture alone.
+    auto run = [&](int width, int height, int type) {
+        double best = 0.0;
+        for (int round = 0; round < 3; ++round) {
+            RenderContext ctx;
+            InitRenderContext(ctx, kRenderExport, width, height);
+            for (const std::string& path : {first, second}) {
+                if (type < 0 && path == second) break;
+                std::shared_ptr<CPictureItem> item = CPictureItem::Open(path);
+                CPictureEffect& effect = item->GetEffect();
+                effect.SetPictureSeconds(0);
+                effect.SetTransitionSeconds(seconds);
+                effect.SetMotionEffect(kMotionNone);
+                const int t = type < 0 ? kTransitionAlpha : type;
+                effect.SetTransition(
+                    std::make_unique<StoredTransition>(t, transition_table::DefaultParams(t)));
+                ctx.source.pictures.push_back(item);
+            }
+            DiscardingSink sink;
+            MemoryLoader loader;
+            ctx.sink = &sink;
+            ctx.loader = &loader;
+            ctx.framesPerSecond = F;
+            const auto t0 = Clock::now();
+            RenderSlideshow(&ctx);
+            const double s = Seconds(t0, Clock::now());
+            if (round == 0 || s < best) best = s;
+        }
+        return best;
+    };
+    std::printf("\ntransition frames, default parameters, no motion (us per frame):\n");
+    std::printf("  %-16s %10s %10s\n", "type", "720x480", "960x540");
+    const double base720 = run(720, 480, -1), base960 = run(960, 540, -1);
+    for (int type = 0; type < kTransitionRandom; ++type) {
+        const double t720 = (run(720, 480, type) - base720) / (F * seconds);
+        const double t960 = (run(960, 540, type) - base960) / (F * seconds);
+        std::printf("  %-16.*s %10.1f %10.1f\n", static_cast<int>(TransitionNames[type].size()),
+                    TransitionNames[type].data(), t720 * 1e6, t960 * 1e6);
+    }
+}
+
 }  // namespace
 
 int main() {
     test::TempFolder folder;
-    std::printf("10-picture slideshow at 720x480, 25 frames/s, into a discarding sink\n");
+    std::printf("18-picture slideshow at 720x480, 25 frames/s, into a discarding sink\n");
     std::printf("%-10s %7s %9s %10s %14s %16s\n", "source", "frames", "frames/s", "total ms", "set-up ms/pic",
                 "compose us/frame");
     double composeSmall = 0.0;
@@ -170,5 +241,6 @@ int main() {
                         compose / composeSmall);
     }
     PrintMotionKinds();
+    PrintTransitionTypes(folder);
     return 0;
 }

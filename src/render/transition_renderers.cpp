@@ -14,13 +14,13 @@ constexpr std::array<TransitionRenderer, kTransitionRandom> kRenderers = {
     RenderCrossFadeTransition,  // 2 Blinds
     RenderCrossFadeTransition,  // 3 Circle
     RenderCrossFadeTransition,  // 4 Clock
-    RenderCrossFadeTransition,  // 5 Cube fly
+    RenderCubeFlyTransition,    // 5 Cube fly
     RenderCrossFadeTransition,  // 6 Diagonal sweep
     RenderDoorTransition,       // 7 Door
-    RenderCrossFadeTransition,  // 8 Flip
-    RenderCrossFadeTransition,  // 9 Fly
+    RenderFlipTransition,       // 8 Flip
+    RenderFlyTransition,        // 9 Fly
     RenderCrossFadeTransition,  // 10 Polygon
-    RenderCrossFadeTransition,  // 11 Rotate in
+    RenderRotateInTransition,   // 11 Rotate in
     RenderCrossFadeTransition,  // 12 Shutter
     RenderSpinTransition,       // 13 Spin
     RenderCrossFadeTransition,  // 14 Sweep

@@ -11,7 +11,11 @@ using TransitionRenderer = int (*)(RenderContext* ctx);
 TransitionRenderer FindTransitionRenderer(int type);
 
 int RenderAlphaTransition(RenderContext* ctx);
+int RenderCubeFlyTransition(RenderContext* ctx);
 int RenderDoorTransition(RenderContext* ctx);
+int RenderFlipTransition(RenderContext* ctx);
+int RenderFlyTransition(RenderContext* ctx);
+int RenderRotateInTransition(RenderContext* ctx);
 int RenderSpinTransition(RenderContext* ctx);
 int RenderWipeTransition(RenderContext* ctx);
 int RenderZoomTransition(RenderContext* ctx);
