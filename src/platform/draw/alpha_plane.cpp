@@ -70,7 +70,7 @@ void AlphaPlane::MultiplyInside(const ShapeMask& mask) {
     for (int y = first; y < end; ++y) {
         std::vector<PixelSpan>& inside = m_inside[static_cast<std::size_t>(y)];
         const std::span<const PixelSpan> next = mask.Spans(y);
-        if (inside.empty() && next.empty()) continue;
+        if (std::equal(inside.begin(), inside.end(), next.begin(), next.end())) continue;
         float* base = &m_base[Index(0, y)];
         std::int32_t* since = &m_since[Index(0, y)];
         // Pixels leaving the region keep what they reached; pixels entering start counting.
@@ -115,9 +115,12 @@ void AlphaPlane::RowWeights(int y, int x0, int x1, std::uint16_t* out) const {
     const float* base = &m_base[Index(0, y)];
     const std::int32_t* since = &m_since[Index(0, y)];
     for (int x = x0; x < x1; ++x) out[x - x0] = Weight(base[x]);
+    // Every count is at most m_steps, and the table holds the powers up to it.
+    const float* powers = m_powers.data();
+    const int steps = m_steps;
     for (const PixelSpan& s : m_inside[static_cast<std::size_t>(y)]) {
         const int a = std::max(s.x0, x0), b = std::min(s.x1, x1);
-        for (int x = a; x < b; ++x) out[x - x0] = Weight(base[x] * PowerOf(m_steps - since[x]));
+        for (int x = a; x < b; ++x) out[x - x0] = Weight(base[x] * powers[steps - since[x]]);
     }
 }
 

@@ -7,9 +7,8 @@ namespace draw {
 namespace {
 
 constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180.0;
-// Room each row keeps from the start: enough for every outline the renderers combine.
-constexpr std::size_t kCrossingsPerRow = 32;
-constexpr std::size_t kSpansPerRow = 16;
+// Room each row has from the start: enough for every outline the renderers combine.
+constexpr int kCrossingsPerRow = 32;
 
 // A box with its width and height made positive; false when it is empty or not finite.
 bool Normalized(const RectF& box, double& x, double& y, double& w, double& h) {
@@ -38,27 +37,44 @@ int Coverage(double theta, double start, double sweep) {
 }  // namespace
 
 ShapeMask::ShapeMask(int width, int height)
-    : m_width(std::max(0, width)), m_height(std::max(0, height)), m_rows(static_cast<std::size_t>(m_height)) {
-    for (Row& row : m_rows) {
-        row.crossings.reserve(kCrossingsPerRow);
-        row.spans.reserve(kSpansPerRow);
-    }
-    m_first = m_height;
-    m_end = 0;
-}
+    : m_width(std::max(0, width)),
+      m_height(std::max(0, height)),
+      m_room(kCrossingsPerRow),
+      m_crossings(static_cast<std::size_t>(m_height) * kCrossingsPerRow),
+      m_crossingCount(static_cast<std::size_t>(m_height), 0),
+      m_spans(static_cast<std::size_t>(m_height) * kCrossingsPerRow / 2),
+      m_spanCount(static_cast<std::size_t>(m_height), 0),
+      m_first(m_height),
+      m_end(0) {}
 
 void ShapeMask::Clear() {
     for (int y = m_first; y < m_end; ++y) {
-        m_rows[static_cast<std::size_t>(y)].crossings.clear();
-        m_rows[static_cast<std::size_t>(y)].spans.clear();
+        m_crossingCount[static_cast<std::size_t>(y)] = 0;
+        m_spanCount[static_cast<std::size_t>(y)] = 0;
     }
     m_first = m_height;
     m_end = 0;
     m_resolved = true;
 }
 
+void ShapeMask::Grow() {
+    const std::size_t room = static_cast<std::size_t>(m_room), rows = static_cast<std::size_t>(m_height);
+    std::vector<double> crossings(rows * room * 2);
+    for (std::size_t y = 0; y < rows; ++y)
+        std::copy_n(m_crossings.begin() + static_cast<std::ptrdiff_t>(y * room), m_crossingCount[y],
+                    crossings.begin() + static_cast<std::ptrdiff_t>(y * room * 2));
+    m_crossings.swap(crossings);
+    m_spans.assign(rows * room, PixelSpan{});
+    std::fill(m_spanCount.begin(), m_spanCount.end(), 0);
+    m_room *= 2;
+    m_resolved = false;
+}
+
 void ShapeMask::AddCrossing(int y, double x) {
-    m_rows[static_cast<std::size_t>(y)].crossings.push_back(x);
+    const auto row = static_cast<std::size_t>(y);
+    if (m_crossingCount[row] == m_room) Grow();
+    m_crossings[row * static_cast<std::size_t>(m_room) + static_cast<std::size_t>(m_crossingCount[row]++)] =
+        x;
     m_first = std::min(m_first, y);
     m_end = std::max(m_end, y + 1);
     m_resolved = false;
@@ -153,21 +169,30 @@ void ShapeMask::AddPolygon(std::span<const PointF> corners) {
 }
 
 void ShapeMask::Resolve() const {
+    const std::size_t room = static_cast<std::size_t>(m_room);
     for (int y = m_first; y < m_end; ++y) {
-        Row& row = m_rows[static_cast<std::size_t>(y)];
-        row.spans.clear();
-        std::sort(row.crossings.begin(), row.crossings.end());
+        const auto row = static_cast<std::size_t>(y);
+        double* c = &m_crossings[row * room];
+        const int n = m_crossingCount[row];
+        if (n == 2) {
+            if (c[1] < c[0]) std::swap(c[0], c[1]);
+        } else {
+            std::sort(c, c + n);
+        }
+        PixelSpan* spans = &m_spans[row * room / 2];
+        int count = 0;
         // An odd count can only come from an outline grazing a row at a vertex; the last
         // crossing is then dropped.
-        for (std::size_t i = 0; i + 1 < row.crossings.size(); i += 2) {
-            const int x0 = FirstCentreAtOrAfter(row.crossings[i], m_width);
-            const int x1 = FirstCentreAtOrAfter(row.crossings[i + 1], m_width);
+        for (int i = 0; i + 1 < n; i += 2) {
+            const int x0 = FirstCentreAtOrAfter(c[i], m_width);
+            const int x1 = FirstCentreAtOrAfter(c[i + 1], m_width);
             if (x1 <= x0) continue;
-            if (!row.spans.empty() && row.spans.back().x1 >= x0)
-                row.spans.back().x1 = std::max(row.spans.back().x1, x1);
+            if (count > 0 && spans[count - 1].x1 >= x0)
+                spans[count - 1].x1 = std::max(spans[count - 1].x1, x1);
             else
-                row.spans.push_back({x0, x1});
+                spans[count++] = {x0, x1};
         }
+        m_spanCount[row] = count;
     }
     m_resolved = true;
 }
@@ -175,7 +200,8 @@ void ShapeMask::Resolve() const {
 std::span<const PixelSpan> ShapeMask::Spans(int y) const {
     if (y < m_first || y >= m_end) return {};
     if (!m_resolved) Resolve();
-    return m_rows[static_cast<std::size_t>(y)].spans;
+    const auto row = static_cast<std::size_t>(y);
+    return {&m_spans[row * static_cast<std::size_t>(m_room) / 2], static_cast<std::size_t>(m_spanCount[row])};
 }
 
 bool ShapeMask::Contains(int x, int y) const {

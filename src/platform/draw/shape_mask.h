@@ -62,12 +62,9 @@ public:
     long long Area() const;
 
 private:
-    struct Row {
-        std::vector<double> crossings;  // x positions where an outline crosses the row's centre line
-        std::vector<PixelSpan> spans;
-    };
-
     void AddCrossing(int y, double x);
+    // Doubles the room of every row.
+    void Grow();
     // A straight edge, crossing the rows whose centres lie in [min y, max y).
     void AddSegment(double x0, double y0, double x1, double y1);
     // The rows whose centres lie in [top, bottom), within the raster.
@@ -76,7 +73,14 @@ private:
 
     int m_width = 0;
     int m_height = 0;
-    mutable std::vector<Row> m_rows;
+    // Row y holds m_crossingCount[y] crossings (x positions where an outline crosses its
+    // centre line) from m_crossings[y * m_room] on and, once resolved, m_spanCount[y] spans
+    // from m_spans[y * m_room / 2] on.
+    int m_room = 0;
+    mutable std::vector<double> m_crossings;
+    std::vector<int> m_crossingCount;
+    mutable std::vector<PixelSpan> m_spans;
+    mutable std::vector<int> m_spanCount;
     int m_first = 0;
     int m_end = 0;
     mutable bool m_resolved = true;
