@@ -118,9 +118,9 @@ TEST_P(TransitionContract, ExactlySFramesAndASinkResultEndsItAt960x540) {
     CheckContract(GetParam().type, GetParam().EveryValue(), {960, 540}, 2, false);
 }
 
-// The other runs a renderer meets: no transition frames at all, a one-frame transition, and
-// a preview's 32-bit frames.
-TEST_P(TransitionContract, NoTransitionOneFrameAndPreviewFrames) {
+// The other runs a renderer meets: no transition frames at all, a one-frame transition, a
+// frame narrower than its strips, and a preview's 32-bit frames.
+TEST_P(TransitionContract, EdgeRunsAndPreviewFrames) {
     const TypeCase& t = GetParam();
     const TransitionParams p = {t.firsts.back(), t.seconds.back()};
     {
@@ -136,6 +136,14 @@ TEST_P(TransitionContract, NoTransitionOneFrameAndPreviewFrames) {
         ASSERT_EQ(show.Render(), 0);
         ASSERT_EQ(show.run.sink.frames, 1 + 2);
         EXPECT_EQ(MaxDistanceTo(show.Frame(2), kBlue), 0);
+    }
+    for (const TransitionParams& q : {TransitionParams{t.firsts.front(), t.seconds.front()}, p}) {
+        TestPicture incoming = Incoming(t.type, q, 1, 1);
+        incoming.fileSize = {3, 2};
+        TwoPictures show(3, 2, 6, incoming, Outgoing());
+        ASSERT_EQ(show.Render(), 0);
+        ASSERT_EQ(show.run.sink.frames, 6 + 12);
+        EXPECT_EQ(MaxDistanceTo(show.Frame(6 + 6), kBlue), 0);
     }
     for (const TransitionParams& q : {TransitionParams{t.firsts.front(), t.seconds.front()}, p}) {
         TestPicture incoming = Incoming(t.type, q, 1, 1);

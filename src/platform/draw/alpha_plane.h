@@ -13,9 +13,9 @@ namespace draw {
 /// (times whatever it held before), as repeated single-precision multiplication gives it,
 /// so even a long fade reaches 0 and leaves no ghost of the layer behind.
 ///
-/// A multiplication costs only the pixels where the mask differs from the previous one
-/// (the pixels that entered or left the region): the pixels that stay inside keep counting
-/// their multiplications, and their alpha is read out as m^count.
+/// A multiplication costs a look at each row of the mask and the pixels where it differs
+/// from the previous one (those that entered or left the region): the pixels that stay
+/// inside keep counting their multiplications, and their alpha is read out as m^count.
 class AlphaPlane {
 public:
     AlphaPlane() = default;
