@@ -1,13 +1,16 @@
-// Renders an 18-picture slideshow at 720x480 (25 frames a second, 3 + 2 seconds a picture,
-// nine transition types with several motion effects) into a sink that discards the frames,
-// once from 800x600 JPEG pictures and once from 6000x4000 ones, generated here. Prints
-// frames/s and the cost per frame split into segment set-up (decoding and scaling each
-// picture once) and composition (motion and transition drawing), which must not grow with
-// the source size. Then the per-frame cost of the motion kinds on their own, and that of
-// every transition type's frames at 720x480 and 960x540 from pictures held in memory.
+// Renders a slideshow at 720x480 (25 frames a second, 3 + 2 seconds a picture, every
+// transition type with several motion effects) into a sink that discards the frames, once
+// from 800x600 JPEG pictures and once from 6000x4000 ones, generated here. Prints frames/s
+// and the cost per frame split into segment set-up (decoding and scaling each picture
+// once) and composition (motion and transition drawing), which must not grow with the
+// source size. Then the transition frames alone of every type (at 720x480 and 960x540; at
+// 960x540 Diagonal sweep's is the most sub-steps a frame), and the per-frame cost of the
+// motion kinds on their own.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,11 +49,14 @@ public:
     image::Raster Load(const std::string& path, const SizeChooser& choose) override {
         const auto t0 = Clock::now();
         image::Raster r = m_kit.Load(path, choose);
-        seconds += Seconds(t0, Clock::now());
+        const double took = Seconds(t0, Clock::now());
+        if (loads == 0) firstSeconds = took;
+        seconds += took;
         ++loads;
         return r;
     }
     double seconds = 0.0;
+    double firstSeconds = 0.0;
     int loads = 0;
 
 private:
@@ -91,16 +97,25 @@ Result RenderShow(const test::TempFolder& folder, const std::string& source, int
         TransitionParams params;
         int motion;
     } plan[] = {
-        {kTransitionAlpha, {0, 0}, 0}, {kTransitionDoor, {0, 0}, 8},  {kTransitionSpin, {0, 0}, 13},
-        {kTransitionWipe, {3, 1}, 18}, {kTransitionZoom, {0, 0}, 20}, {kTransitionCubeFly, {0, 0}, 2},
-        {kTransitionFlip, {0, 0}, 9},  {kTransitionFly, {0, 0}, 14},  {kTransitionRotateIn, {0, 0}, 20},
-        {kTransitionAlpha, {1, 0}, 5}, {kTransitionDoor, {1, 0}, 11}, {kTransitionSpin, {1, 0}, 16},
-        {kTransitionWipe, {0, 0}, 19}, {kTransitionZoom, {1, 0}, 7},  {kTransitionCubeFly, {3, 0}, 4},
-        {kTransitionFlip, {1, 0}, 10}, {kTransitionFly, {1, 0}, 15},  {kTransitionRotateIn, {1, 0}, 1},
+        {kTransitionAlpha, {0, 0}, 0},          {kTransitionDoor, {0, 0}, 8},
+        {kTransitionSpin, {0, 0}, 13},          {kTransitionWipe, {3, 1}, 18},
+        {kTransitionZoom, {0, 0}, 20},          {kTransitionAlpha, {1, 0}, 5},
+        {kTransitionDoor, {1, 0}, 11},          {kTransitionSpin, {1, 0}, 16},
+        {kTransitionWipe, {0, 0}, 19},          {kTransitionZoom, {1, 0}, 7},
+        {kTransitionAccordion, {0, 0}, 1},      {kTransitionBlinds, {1, 8}, 2},
+        {kTransitionCircle, {0, 40}, 9},        {kTransitionClock, {2, 1}, 14},
+        {kTransitionDiagonalSweep, {0, 40}, 3}, {kTransitionPolygon, {7, 1}, 6},
+        {kTransitionShutter, {1, 40}, 12},      {kTransitionSweep, {2, 40}, 17},
+        {kTransitionTwist, {1, 0}, 4},
+        {kTransitionCubeFly, {0, 0}, 2},        {kTransitionFlip, {0, 0}, 9},
+        {kTransitionFly, {0, 0}, 14},           {kTransitionRotateIn, {0, 0}, 20},
+        {kTransitionCubeFly, {3, 0}, 4},        {kTransitionFlip, {1, 0}, 10},
+        {kTransitionFly, {1, 0}, 15},           {kTransitionRotateIn, {1, 0}, 1},
     };
+    const int count = static_cast<int>(std::size(plan));
     RenderContext ctx;
     InitRenderContext(ctx, kRenderExport, 720, 480);
-    for (std::size_t i = 0; i < std::size(plan); ++i) {
+    for (int i = 0; i < count; ++i) {
         // Every picture its own file, so each is decoded as a real slideshow would.
         const std::string path =
             folder / ("picture_" + std::to_string(tag) + "_" + std::to_string(i) + ".jpg");
@@ -126,6 +141,84 @@ Result RenderShow(const test::TempFolder& folder, const std::string& source, int
     r.setup = loader.seconds;
     r.loads = loader.loads;
     return r;
+}
+
+// Times the transition frames of one segment: picture 1 comes with a 2-second transition
+// and no display time, so every frame after picture 0's fade-in is a transition frame; its
+// picture load is left out.
+class TransitionTimingSink final : public FrameSink {
+public:
+    explicit TransitionTimingSink(int firstFrame) : m_first(firstFrame) {}
+    int TakeFrame(const image::Raster& frame) override {
+        checksum += frame.Row(frame.Height() / 2)[frame.Width() / 2 * 3];
+        if (frames++ == m_first - 1) start = Clock::now();
+        end = Clock::now();
+        return 0;
+    }
+    long long frames = 0;
+    unsigned long long checksum = 0;
+    Clock::time_point start, end;
+
+private:
+    int m_first;
+};
+
+void PrintTransitionSpeeds(const test::TempFolder& folder, const std::string& source) {
+    const int W = 960, H = 540, F = 25;
+    std::printf("\ntransition frames alone, %dx%d, T = %d, incoming picture panning (frames/s):\n", W, H,
+                2 * F);
+    const struct {
+        const char* name;
+        int type;
+        TransitionParams params;
+    } types[] = {
+        {"Alpha", kTransitionAlpha, {0, 0}},
+        {"Accordion", kTransitionAccordion, {0, 0}},
+        {"Blinds", kTransitionBlinds, {0, 8}},
+        {"Circle", kTransitionCircle, {1, 40}},
+        {"Clock, smooth", kTransitionClock, {2, 1}},
+        {"Diagonal sweep", kTransitionDiagonalSweep, {0, 40}},
+        {"Diagonal sweep, e 1", kTransitionDiagonalSweep, {1, 1}},
+        {"Door", kTransitionDoor, {0, 0}},
+        {"Polygon, fly in", kTransitionPolygon, {7, 0}},
+        {"Polygon, fly out", kTransitionPolygon, {9, 1}},
+        {"Shutter", kTransitionShutter, {0, 40}},
+        {"Spin", kTransitionSpin, {0, 0}},
+        {"Sweep", kTransitionSweep, {0, 40}},
+        {"Twist", kTransitionTwist, {0, 0}},
+        {"Wipe", kTransitionWipe, {0, 1}},
+        {"Zoom", kTransitionZoom, {1, 0}},
+    };
+    int tag = 0;
+    for (const auto& t : types) {
+        double best = 0.0;
+        for (int round = 0; round < 3; ++round) {
+            RenderContext ctx;
+            InitRenderContext(ctx, kRenderExport, W, H);
+            for (int i = 0; i < 2; ++i) {
+                const std::string path = folder / ("wide_" + std::to_string(tag++) + ".jpg");
+                std::filesystem::copy_file(source, path, std::filesystem::copy_options::overwrite_existing);
+                std::shared_ptr<CPictureItem> item = CPictureItem::Open(path);
+                CPictureEffect& effect = item->GetEffect();
+                effect.SetPictureSeconds(i == 0 ? 1 : 0);
+                effect.SetTransitionSeconds(2);
+                effect.SetMotionEffect(i == 0 ? 20 : 0);
+                effect.SetTransition(std::make_unique<StoredTransition>(t.type, t.params));
+                ctx.source.pictures.push_back(item);
+            }
+            TransitionTimingSink sink(F);
+            TimingLoader loader;
+            ctx.sink = &sink;
+            ctx.loader = &loader;
+            ctx.framesPerSecond = F;
+            RenderSlideshow(&ctx);
+            // Picture 0 loads before the timing starts; picture 1's load falls inside it.
+            const double seconds = Seconds(sink.start, sink.end) - (loader.seconds - loader.firstSeconds);
+            const double fps = static_cast<double>(sink.frames - F) / seconds;
+            best = std::max(best, fps);
+        }
+        std::printf("  %-20s %8.1f\n", t.name, best);
+    }
 }
 
 void PrintMotionKinds() {
@@ -217,7 +310,7 @@ void PrintTransitionTypes(const test::TempFolder& folder) {
 
 int main() {
     test::TempFolder folder;
-    std::printf("18-picture slideshow at 720x480, 25 frames/s, into a discarding sink\n");
+    std::printf("27-picture slideshow at 720x480, 25 frames/s, into a discarding sink\n");
     std::printf("%-10s %7s %9s %10s %14s %16s\n", "source", "frames", "frames/s", "total ms", "set-up ms/pic",
                 "compose us/frame");
     double composeSmall = 0.0;
@@ -240,6 +333,7 @@ int main() {
             std::printf("composition per frame, 6000x4000 over 800x600 sources: %.2f\n",
                         compose / composeSmall);
     }
+    PrintTransitionSpeeds(folder, MakeJpeg(folder, 1600, 1200));
     PrintMotionKinds();
     PrintTransitionTypes(folder);
     return 0;

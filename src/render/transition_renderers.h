@@ -19,3 +19,16 @@ int RenderRotateInTransition(RenderContext* ctx);
 int RenderSpinTransition(RenderContext* ctx);
 int RenderWipeTransition(RenderContext* ctx);
 int RenderZoomTransition(RenderContext* ctx);
+
+// The feathered reveals.
+int RenderCircleTransition(RenderContext* ctx);
+int RenderClockTransition(RenderContext* ctx);
+int RenderDiagonalSweepTransition(RenderContext* ctx);
+int RenderShutterTransition(RenderContext* ctx);
+int RenderSweepTransition(RenderContext* ctx);
+
+// The strips and pieces.
+int RenderAccordionTransition(RenderContext* ctx);
+int RenderBlindTransition(RenderContext* ctx);
+int RenderPolygonTransition(RenderContext* ctx);
+int RenderTwistTransition(RenderContext* ctx);
