@@ -17,7 +17,9 @@ int ProjectExportServices::PrepareSoundtrack(sys::AutoResetEvent* stop) {
     return m_project.PrepareSoundtrack(job);
 }
 
-int ProjectExportServices::MakeSlideshowVideo(VideoJob& job) { return ::MakeSlideshowVideo(&job); }
+int ProjectExportServices::MakeSlideshowVideo(VideoJob& job) {
+    return ::MakeSlideshowVideo(&job);
+}
 
 bool ProjectExportServices::SaveProjectQuietly() {
     // A project without changes has nothing to save and is as safe as a saved one.
