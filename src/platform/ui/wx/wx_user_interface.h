@@ -1,23 +1,34 @@
 #pragma once
 
+#include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "platform/ui/ui.h"
 
+class wxEvtHandler;
 class wxWindow;
 
 namespace ui {
 
-/// Message boxes and file and folder choosers as wx dialogs. Install it once the wx
-/// application object exists.
+/// Message boxes and file and folder choosers as wx dialogs, and the program's window
+/// messages as events queued for the main window. Install it once the wx application object
+/// exists.
 class WxUserInterface final : public UserInterface {
 public:
+    /// What a dropped message is reported to (the program's log); called on any thread.
+    using LogLine = std::function<void(const std::string&)>;
+
     /// `defaultParent` (may be null) owns the boxes and the choosers without an owner;
     /// `defaultCaption` names boxes without one.
     explicit WxUserInterface(wxWindow* defaultParent = nullptr, std::string defaultCaption = {});
 
     int MessageBox(const std::string& text, const std::string& caption, unsigned style) override;
+    /// Queues the message's event (window_message_event.h) for the message target with
+    /// wxQueueEvent. Without a target, or for a number the program does not know, the message
+    /// is dropped and a line says so. Safe from any thread.
+    void PostMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override;
     /// A wxFileDialog in open mode.
     std::vector<std::string> ChooseFilesToOpen(const OpenFilesRequest& request) override;
     /// A wxFileDialog in save mode.
@@ -27,9 +38,18 @@ public:
 
     void SetDefaultParent(wxWindow* parent) { m_parent = parent; }
 
+    /// The window that posted messages go to (the main window); null drops them. The window
+    /// clears itself before it is destroyed. User-interface thread.
+    void SetMessageTarget(wxEvtHandler* target);
+    /// Where dropped messages are reported; none: nowhere.
+    void SetLogLine(LogLine log);
+
 private:
     wxWindow* m_parent;
     std::string m_caption;
+    std::mutex m_targetMutex;  // guards the two below against posting threads
+    wxEvtHandler* m_target = nullptr;
+    LogLine m_log;
 };
 
 /// The wx style bits (buttons and icon) for a MessageBoxStyle combination.
