@@ -10,7 +10,8 @@ class FramePresenter {
 public:
     virtual ~FramePresenter() = default;
 
-    /// The picture to show now (32-bit, opaque). It is valid only during the call.
+    /// The picture to show now (32-bit; opaque over an opaque background). It is valid only
+    /// during the call.
     virtual void Present(const image::Raster& frame) = 0;
 
     /// True while the preview waits before its first frame (the user interface may show a

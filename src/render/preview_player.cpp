@@ -189,7 +189,7 @@ void PreviewPlayer::SetServices(PreviewServices services) {
 }
 
 int PreviewPlayer::StartTransitionPreview(TransitionPreviewRequest* request) {
-    if (m_stopping.load()) return 1;
+    if (!request || m_stopping.load()) return 1;
     StopPreview();
     if (request->motionEffect == kMotionRandom)
         request->motionEffect = sys::Random15() * 20 / sys::kRandom15Max;
@@ -211,7 +211,7 @@ int PreviewPlayer::StartTransitionPreview(TransitionPreviewRequest* request) {
 }
 
 int PreviewPlayer::StartSlideshowPreview(SlideshowPreviewRequest* request) {
-    if (m_stopping.load()) return 1;
+    if (!request || m_stopping.load()) return 1;
     if (m_services.audio) m_services.audio->StopAudio();
     StopPreview();
 
@@ -228,7 +228,10 @@ int PreviewPlayer::StartSlideshowPreview(SlideshowPreviewRequest* request) {
             run->pictures.push_back(std::move(picture));
 
     if (m_services.audio) m_services.audio->PlayProjectAudio();
-    if (!StartThread(std::move(run))) return 1;
+    if (!StartThread(std::move(run))) {
+        if (m_services.audio) m_services.audio->StopAudio();
+        return 1;
+    }
     m_musicGeneration = m_generation;
     return 0;
 }

@@ -52,12 +52,13 @@ public:
 
     /// Stops a running preview and starts a transition preview of the request. A motion
     /// code of 21 is first replaced in the request by Random15() * 20 / 32767 (0..20). 0
-    /// started; 1 refused because a stop is in progress (or no thread could be made).
+    /// started; 1 refused because a stop is in progress (or for no request, or when no thread
+    /// could be made).
     int StartTransitionPreview(TransitionPreviewRequest* request);
 
     /// Stops the music and a running preview, starts the project's music and a slideshow
-    /// preview of the request. 0 started; 1 refused because a stop is in progress (or no
-    /// thread could be made).
+    /// preview of the request. 0 started; 1 refused because a stop is in progress (or as
+    /// above).
     int StartSlideshowPreview(SlideshowPreviewRequest* request);
 
     /// Ends the running preview: the frame being shown finishes, the preview shows its

@@ -92,13 +92,18 @@ public:
     ~PostRecorder() override { ui::Install(nullptr); }
     int MessageBox(const std::string&, const std::string&, unsigned) override { return ui::kResultOk; }
     void PostMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override {
+        const bool running = isRunning ? isRunning() : true;
         std::lock_guard lock(mutex);
         posted.push_back({message, wParam, lParam});
+        if (!running) ++postedWhileNotRunning;
     }
     std::vector<Posted> Taken() {
         std::lock_guard lock(mutex);
         return posted;
     }
+
+    std::function<bool()> isRunning;  // set before the first preview starts
+    std::atomic<int> postedWhileNotRunning{0};
 
 private:
     std::mutex mutex;
@@ -118,6 +123,7 @@ protected:
         loader.Add("A.jpg", {{1024, 768}, kRed});
         loader.Add("B.jpg", {{1024, 768}, kBlue});
         presenter.isRunning = [this] { return player.IsPreviewRunning(); };
+        poster.isRunning = [this] { return player.IsPreviewRunning(); };
         PreviewServices services;
         services.audio = &audio;
         services.clock = &clock;
@@ -311,6 +317,8 @@ TEST_F(PreviewTest, SlideshowPreviewRunToItsEndPostsDoneThenEnded) {
         EXPECT_EQ(
             std::vector<PostRecorder::Posted>(posted.begin() + static_cast<long>(postedBefore), posted.end()),
             expected);
+        // The thread still counted as running when it posted.
+        EXPECT_EQ(poster.postedWhileNotRunning, 0);
     }
 }
 
@@ -446,6 +454,7 @@ TEST_F(PreviewTest, HundredsOfStartsAndStopsLeaveNoThreadBehind) {
     player.StopPreview();
 
     EXPECT_EQ(presenter.presentedWhileNotRunning, 0);
+    EXPECT_EQ(poster.postedWhileNotRunning, 0);
     const std::vector<std::uintptr_t> ended = PostedOf(ui::WM_PREVIEW_ENDED);
     EXPECT_EQ(static_cast<int>(ended.size()), slideshowStarts);
     for (std::size_t i = 1; i < ended.size(); ++i) EXPECT_LT(ended[i - 1], ended[i]);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -12,9 +14,9 @@ class wxWindow;
 
 namespace ui {
 
-/// Message boxes and file and folder choosers as wx dialogs, and the program's window
-/// messages as events queued for the main window. Install it once the wx application object
-/// exists.
+/// Message boxes and file and folder choosers as wx dialogs, timers as wxTimers, and the
+/// program's window messages as events queued for the main window. Install it once the wx
+/// application object exists; its timers fire from the running event loop.
 class WxUserInterface final : public UserInterface {
 public:
     /// What a dropped message is reported to (the program's log); called on any thread.
@@ -23,6 +25,7 @@ public:
     /// `defaultParent` (may be null) owns the boxes and the choosers without an owner;
     /// `defaultCaption` names boxes without one.
     explicit WxUserInterface(wxWindow* defaultParent = nullptr, std::string defaultCaption = {});
+    ~WxUserInterface() override;
 
     int MessageBox(const std::string& text, const std::string& caption, unsigned style) override;
     /// Queues the message's event (window_message_event.h) for the message target with
@@ -35,6 +38,8 @@ public:
     std::string ChooseFileToSave(const SaveFileRequest& request) override;
     /// A wxDirDialog.
     std::string ChooseFolder(const ChooseFolderRequest& request) override;
+    void SetTimer(int id, int milliseconds, std::function<void()> callback) override;
+    void KillTimer(int id) override;
 
     void SetDefaultParent(wxWindow* parent) { m_parent = parent; }
 
@@ -45,11 +50,16 @@ public:
     void SetLogLine(LogLine log);
 
 private:
+    class CallbackTimer;
+
     wxWindow* m_parent;
     std::string m_caption;
     std::mutex m_targetMutex;  // guards the two below against posting threads
     wxEvtHandler* m_target = nullptr;
     LogLine m_log;
+    // One timer object per id for the life of the interface: a callback may re-arm or kill
+    // its own timer, so timers are stopped and restarted, never destroyed while armed.
+    std::map<int, std::unique_ptr<CallbackTimer>> m_timers;
 };
 
 /// The wx style bits (buttons and icon) for a MessageBoxStyle combination.
