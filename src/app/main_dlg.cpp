@@ -8,7 +8,6 @@
 #include "app/main_app.h"
 #include "app/main_dlg_rules.h"
 #include "app/placeholder_page.h"
-#include "app/project_calls.h"
 #include "app/registry.h"
 #include "app/skin_library.h"
 #include "app/tab_strip_button.h"
@@ -105,8 +104,10 @@ CMainDlg::CMainDlg(ui::WxUserInterface* messages)
 
     m_projectButton = MakeTextButton(m_client, kProjectButtonId, "Project", wxPoint(10, 2));
     m_helpButton = MakeTextButton(m_client, kHelpButtonId, "Help", wxPoint(65, 2));
-    m_openButton = MakePictureButton(m_client, kOpenButtonId, res::kOpenProject, "Open Project", wxPoint(720, 510));
-    m_saveButton = MakePictureButton(m_client, kSaveButtonId, res::kSaveProject, "Save Project", wxPoint(775, 510));
+    m_openButton =
+        MakePictureButton(m_client, kOpenButtonId, res::kOpenProject, "Open Project", wxPoint(720, 510));
+    m_saveButton =
+        MakePictureButton(m_client, kSaveButtonId, res::kSaveProject, "Save Project", wxPoint(775, 510));
 
     skin::SetDialogSkin("Dialog");
     skin::SetWindowSkin(this, "maindialog");
@@ -121,7 +122,8 @@ CMainDlg::CMainDlg(ui::WxUserInterface* messages)
 
     ui::PostMessage(ui::WM_SHOW_STARTUP_TIP);
     if (theProjectManager.GetPreferences().m_runTimes < 3)
-        wxQueueEvent(GetPage(kSlideshowPage).GetWindow(), ui::NewMessageEvent(ui::WM_SHOW_ADD_SLIDESHOW_HINT));
+        wxQueueEvent(GetPage(kSlideshowPage).GetWindow(),
+                     ui::NewMessageEvent(ui::WM_SHOW_ADD_SLIDESHOW_HINT));
 }
 
 CMainDlg::~CMainDlg() {
@@ -145,12 +147,18 @@ void CMainDlg::ReadRegistrySettings() {
 
 CImageButton* CMainDlg::GetButton(int id) const {
     switch (id) {
-        case kProjectButtonId: return m_projectButton;
-        case kHelpButtonId: return m_helpButton;
-        case kOpenButtonId: return m_openButton;
-        case kSaveButtonId: return m_saveButton;
-        case kTabStripId: return m_strip;
-        default: return nullptr;
+        case kProjectButtonId:
+            return m_projectButton;
+        case kHelpButtonId:
+            return m_helpButton;
+        case kOpenButtonId:
+            return m_openButton;
+        case kSaveButtonId:
+            return m_saveButton;
+        case kTabStripId:
+            return m_strip;
+        default:
+            return nullptr;
     }
 }
 
@@ -161,18 +169,30 @@ int CMainDlg::GetCurrentPage() const {
 // ---- commands -------------------------------------------------------------------------
 
 void CMainDlg::BindCommands() {
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnProjectButton(); }, kProjectButtonId);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnHelpButton(); }, kHelpButtonId);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOpenProject(); }, kOpenButtonId);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnSaveProject(); }, kSaveButtonId);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnPageChanged(); }, kTabStripId);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnNewProject(); }, MenuItemId(kNewCommand));
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnOpenProject(); }, MenuItemId(kOpenCommand));
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnSaveProject(); }, MenuItemId(kSaveCommand));
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnSaveProjectAs(); }, MenuItemId(kSaveAsCommand));
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnExit(); }, MenuItemId(kExitCommand));
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnHelpManual(); }, MenuItemId(kHelpManualCommand));
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnUpdate(); }, MenuItemId(kUpdateCommand));
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnProjectButton(); }, kProjectButtonId);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnHelpButton(); }, kHelpButtonId);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnOpenProject(); }, kOpenButtonId);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnSaveProject(); }, kSaveButtonId);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnPageChanged(); }, kTabStripId);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnNewProject(); }, MenuItemId(kNewCommand));
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnOpenProject(); }, MenuItemId(kOpenCommand));
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnSaveProject(); }, MenuItemId(kSaveCommand));
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnSaveProjectAs(); }, MenuItemId(kSaveAsCommand));
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnExit(); }, MenuItemId(kExitCommand));
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnHelpManual(); }, MenuItemId(kHelpManualCommand));
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnUpdate(); }, MenuItemId(kUpdateCommand));
     Bind(wxEVT_CLOSE_WINDOW, &CMainDlg::OnClose, this);
     Bind(wxEVT_CHAR_HOOK, &CMainDlg::OnCharHook, this);
 }
@@ -231,7 +251,7 @@ void CMainDlg::RunMenuItem(int itemId) {
 
 void CMainDlg::OnPageChanged() {
     wxBusyCursor wait;
-    project_calls::StopAudio();
+    theProjectManager.StopAudio();
     const int page = GetCurrentPage();
     if (page != kEffectsPage) GetPage(kEffectsPage).ClearStoryboardSlideshow();
     StopPreview();
@@ -281,25 +301,29 @@ void CMainDlg::SelectSlideshowInTree(MainPage& page) {
 bool CMainDlg::AskToSaveFirst() {
     if (!theProjectManager.IsModified()) return true;
     switch (Ask("Do you want save this project?", ui::kYesNoCancel)) {
-        case ui::kResultYes: return SaveProject();
-        case ui::kResultNo: return true;
-        default: return false;
+        case ui::kResultYes:
+            return SaveProject();
+        case ui::kResultNo:
+            return true;
+        default:
+            return false;
     }
 }
 
 bool CMainDlg::SaveProject() {
     wxBusyCursor wait;
-    if (project_calls::SaveProject()) return true;
+    if (theProjectManager.SaveProject()) return true;
     if (theProjectManager.IsModified())
-        ui::MessageBox("Can not save the project to '" + theProjectManager.GetPreferences().m_projectFile + "'!", "",
-                       ui::kOk | ui::kIconError);
+        ui::MessageBox(
+            "Can not save the project to '" + theProjectManager.GetPreferences().m_projectFile + "'!", "",
+            ui::kOk | ui::kIconError);
     return false;
 }
 
 void CMainDlg::OnNewProject() {
     if (!AskToSaveFirst()) return;
     // Nothing may still use the project or its folders while they go.
-    project_calls::StopAudio();
+    theProjectManager.StopAudio();
     StopPreview();
     MainPage& slideshows = GetPage(kSlideshowPage);
     slideshows.ClearThumbnails();
@@ -331,7 +355,7 @@ void CMainDlg::OnOpenProject() {
     MainPage& slideshows = GetPage(kSlideshowPage);
     {
         wxBusyCursor wait;
-        project_calls::StopAudio();
+        theProjectManager.StopAudio();
         StopPreview();
         slideshows.ClearThumbnails();
         theProjectManager.RemoveUnsavedProjectFolders();
@@ -345,7 +369,7 @@ void CMainDlg::OnOpenProject() {
         CPreferences& preferences = theProjectManager.GetPreferences();
         preferences.m_projectFile = path;
         // A file that could not be read is never written over by a later save.
-        if (!project_calls::LoadProject()) preferences.UpdateProjectFileName();
+        if (!theProjectManager.LoadProject()) preferences.UpdateProjectFileName();
         theProjectManager.UpdateProjectSize();
         OnProjectSizeChanged();
     }
@@ -401,14 +425,17 @@ bool CMainDlg::StopExportIfAllowed() {
 bool CMainDlg::AskToSaveBeforeEnding() {
     if (!theProjectManager.IsModified()) return true;
     switch (Ask("Do you want to save this project?", ui::kYesNoCancel)) {
-        case ui::kResultYes: return SaveProject();  // a project that could not be saved stays open
-        case ui::kResultNo: return true;
-        default: return false;
+        case ui::kResultYes:
+            return SaveProject();  // a project that could not be saved stays open
+        case ui::kResultNo:
+            return true;
+        default:
+            return false;
     }
 }
 
 void CMainDlg::StopWorkers() {
-    project_calls::StopAudio();
+    theProjectManager.StopAudio();
     StopPreview();
     GetPage(kSlideshowPage).StopThumbnailLoader();
 }
@@ -486,8 +513,10 @@ void CMainDlg::OnCharHook(wxKeyEvent& event) {
 
 void CMainDlg::BindMessages() {
     using ui::WindowMessageEvent;
-    Bind(ui::evt::WM_ENABLE_PROJECT_BUTTONS, [this](WindowMessageEvent& e) { OnEnableProjectButtons(e.GetWParam()); });
-    Bind(ui::evt::WM_ENABLE_MAIN_CONTROLS, [this](WindowMessageEvent& e) { OnEnableMainControls(e.GetWParam()); });
+    Bind(ui::evt::WM_ENABLE_PROJECT_BUTTONS,
+         [this](WindowMessageEvent& e) { OnEnableProjectButtons(e.GetWParam()); });
+    Bind(ui::evt::WM_ENABLE_MAIN_CONTROLS,
+         [this](WindowMessageEvent& e) { OnEnableMainControls(e.GetWParam()); });
     Bind(ui::evt::WM_SHOW_STARTUP_TIP, [this](WindowMessageEvent&) { ShowStartupTip(); });
     Bind(ui::evt::WM_SAVE_PROJECT, [this](WindowMessageEvent&) { OnSaveProject(); });
     Bind(ui::evt::WM_OPEN_PROJECT, [this](WindowMessageEvent&) { OnOpenProject(); });
@@ -505,17 +534,17 @@ void CMainDlg::BindMessages() {
     // Messages the model posts to the main window that are meant for a page.
     wxWindow* slideshows = GetPage(kSlideshowPage).GetWindow();
     wxWindow* effects = GetPage(kEffectsPage).GetWindow();
-    for (const auto* type : {&ui::evt::WM_SHOW_ADD_SLIDESHOW_HINT, &ui::evt::WM_ADD_SLIDESHOW,
-                             &ui::evt::WM_DELETE_SLIDESHOW, &ui::evt::WM_DELETE_ALL_SLIDESHOWS,
-                             &ui::evt::WM_REFRESH_PICTURES, &ui::evt::WM_REBUILD_PROJECT_TREE,
-                             &ui::evt::WM_DELETE_PICTURES, &ui::evt::WM_REFRESH_THUMBNAIL})
+    for (const auto* type :
+         {&ui::evt::WM_SHOW_ADD_SLIDESHOW_HINT, &ui::evt::WM_ADD_SLIDESHOW, &ui::evt::WM_DELETE_SLIDESHOW,
+          &ui::evt::WM_DELETE_ALL_SLIDESHOWS, &ui::evt::WM_REFRESH_PICTURES,
+          &ui::evt::WM_REBUILD_PROJECT_TREE, &ui::evt::WM_DELETE_PICTURES, &ui::evt::WM_REFRESH_THUMBNAIL})
         Bind(*type, [this, slideshows](WindowMessageEvent& e) { ForwardMessage(e, slideshows); });
     for (const auto* type : {&ui::evt::WM_SLIDESHOW_CHANGED, &ui::evt::WM_SELECT_SLIDESHOW})
         Bind(*type, [this](WindowMessageEvent& e) {
             ForwardMessage(e, GetPage(kSlideshowPage).GetProjectTreeWindow());
         });
-    for (const auto* type :
-         {&ui::evt::WM_RESET_PREVIEW_PICTURE, &ui::evt::WM_STORYBOARD_CHANGED, &ui::evt::WM_PREVIEW_TRANSITION})
+    for (const auto* type : {&ui::evt::WM_RESET_PREVIEW_PICTURE, &ui::evt::WM_STORYBOARD_CHANGED,
+                             &ui::evt::WM_PREVIEW_TRANSITION})
         Bind(*type, [this, effects](WindowMessageEvent& e) { ForwardMessage(e, effects); });
 }
 
@@ -529,7 +558,8 @@ void CMainDlg::OnProjectSizeChanged() {
 }
 
 void CMainDlg::OnEnableProjectButtons(bool enable) {
-    for (CImageButton* button : {m_projectButton, m_helpButton, m_openButton, m_saveButton}) button->Enable(enable);
+    for (CImageButton* button : {m_projectButton, m_helpButton, m_openButton, m_saveButton})
+        button->Enable(enable);
 }
 
 void CMainDlg::OnEnableMainControls(bool enable) {
@@ -543,7 +573,8 @@ void CMainDlg::ShowStartupTip() {
 
 void CMainDlg::OnRefreshCurrentTree() {
     const int page = GetCurrentPage();
-    if (page == kSlideshowPage || page == kEffectsPage || page == kMusicPage) GetPage(page).RebuildProjectTree();
+    if (page == kSlideshowPage || page == kEffectsPage || page == kMusicPage)
+        GetPage(page).RebuildProjectTree();
 }
 
 void CMainDlg::OnAspectChanged() {

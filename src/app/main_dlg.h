@@ -68,7 +68,13 @@ public:
     static constexpr int MenuItemId(int command) { return command & 0x7FFF; }
 
     /// The pages in strip order.
-    enum PageIndex : int { kSlideshowPage = 0, kEffectsPage = 1, kMusicPage = 2, kOutputPage = 3, kPageCount = 4 };
+    enum PageIndex : int {
+        kSlideshowPage = 0,
+        kEffectsPage = 1,
+        kMusicPage = 2,
+        kOutputPage = 3,
+        kPageCount = 4
+    };
 
     static constexpr int kMeterCapacityMB = 4500;
     /// The client area: the window's 852 x 582 less a 30-pixel caption.
@@ -120,9 +126,9 @@ public:
     CImageButton* GetButton(int id) const;
     MainPage& GetPage(int index) const { return *m_pages[static_cast<std::size_t>(index)]; }
     int GetCurrentPage() const;
-    /// Every call made on the placeholder pages and every message they got, in order.
-    const std::vector<std::string>& PlaceholderCalls() const { return m_placeholderCalls; }
-    std::vector<std::string>& PlaceholderCalls() { return m_placeholderCalls; }
+    /// Every call made on the placeholder pages and every message they got, in order; it
+    /// outlives the window for whoever holds it.
+    std::shared_ptr<std::vector<std::string>> PlaceholderCalls() const { return m_placeholderCalls; }
     const CHelpManual& GetHelpManual() const { return m_help; }
     void SetMenuChooser(MenuChooser chooser) { m_menuChooser = std::move(chooser); }
 
@@ -155,7 +161,8 @@ private:
     CImageButton* m_saveButton = nullptr;
     CSizeMeter* m_meter = nullptr;
     std::array<MainPage*, kPageCount> m_pages{};
-    std::vector<std::string> m_placeholderCalls;
+    std::shared_ptr<std::vector<std::string>> m_placeholderCalls =
+        std::make_shared<std::vector<std::string>>();
     CHelpManual m_help;
     MenuChooser m_menuChooser;
     bool m_ending = false;

@@ -14,10 +14,11 @@ std::string SlideshowText(const std::shared_ptr<CSlideshow>& slideshow) {
 
 }  // namespace
 
-CPlaceholderPage::CPlaceholderPage(wxWindow* parent, const wxString& name, std::vector<std::string>& calls)
+CPlaceholderPage::CPlaceholderPage(wxWindow* parent, const wxString& name,
+                                   std::shared_ptr<std::vector<std::string>> calls)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE, name),
       m_name(name),
-      m_calls(calls) {
+      m_calls(std::move(calls)) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PAINT, &CPlaceholderPage::OnPaint, this);
     Bind(wxEVT_CHAR_HOOK, &CPlaceholderPage::OnCharHook, this);
@@ -43,7 +44,7 @@ void CPlaceholderPage::CancelExport() {
 }
 
 void CPlaceholderPage::Record(const std::string& call) {
-    m_calls.push_back(std::string(m_name.utf8_str()) + "." + call);
+    m_calls->push_back(std::string(m_name.utf8_str()) + "." + call);
 }
 
 void CPlaceholderPage::OnMessage(ui::WindowMessageEvent& event) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,12 +13,11 @@ class WindowMessageEvent;
 }
 
 /// A page of the main window that is not built yet: it shows its name, does nothing on
-/// Enter and Esc, reports no export running (unless a test says otherwise), and writes every call and every program
-/// message it gets into a log shared with the other placeholders, as "<name>.<call>".
+/// Enter and Esc, reports no export running (unless a test says otherwise), and writes every call and every
+/// program message it gets into a log shared with the other placeholders, as "<name>.<call>".
 class CPlaceholderPage final : public wxPanel, public MainPage {
 public:
-    /// `calls` must outlive the page.
-    CPlaceholderPage(wxWindow* parent, const wxString& name, std::vector<std::string>& calls);
+    CPlaceholderPage(wxWindow* parent, const wxString& name, std::shared_ptr<std::vector<std::string>> calls);
 
     wxWindow* GetWindow() override { return this; }
 
@@ -52,6 +52,6 @@ private:
     void OnMessage(ui::WindowMessageEvent& event);
 
     wxString m_name;
-    std::vector<std::string>& m_calls;
+    std::shared_ptr<std::vector<std::string>> m_calls;
     bool m_exportRunning = false;
 };

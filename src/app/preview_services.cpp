@@ -2,16 +2,20 @@
 
 #include <wx/app.h>
 
-#include "app/project_calls.h"
 #include "model/audio_player.h"
+#include "model/project_manager.h"
 #include "render/previews.h"
 
 namespace {
 
+// The project's music preview: the first slideshow's tracks.
 class ProjectAudioPlayer final : public AudioPlayer {
 public:
-    void PlayProjectAudio() override { project_calls::PlayProjectAudio(); }
-    void StopAudio() override { project_calls::StopAudio(); }
+    void PlayProjectAudio() override {
+        if (const std::shared_ptr<CSlideshow> first = theProjectManager.GetSlideshow(0))
+            theProjectManager.PlayAudio(first->GetAudioTracks());
+    }
+    void StopAudio() override { theProjectManager.StopAudio(); }
 };
 
 }  // namespace

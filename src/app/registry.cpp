@@ -28,7 +28,8 @@ bool SplitRegistryKey(std::string_view key, std::string& group, std::string& ent
     std::size_t from = 0;
     while (true) {
         const std::size_t slash = key.find('\\', from);
-        const std::string_view part = key.substr(from, slash == std::string_view::npos ? key.npos : slash - from);
+        const std::string_view part =
+            key.substr(from, slash == std::string_view::npos ? key.npos : slash - from);
         if (part.empty() || part.find('/') != std::string_view::npos) return false;
         if (slash == std::string_view::npos) {
             entry = std::string(part);

@@ -52,7 +52,8 @@ std::string NearestExistingFolder(const std::string& folder) {
 }
 
 bool ConfirmFileReplace(const std::string& path) {
-    const std::string question = fs::path(path).filename().string() + " already exists.\nDo you want to replace it?";
+    const std::string question =
+        fs::path(path).filename().string() + " already exists.\nDo you want to replace it?";
     return ui::MessageBox(question, "Query", ui::kYesNo | ui::kIconWarning) == ui::kResultYes;
 }
 
@@ -96,7 +97,8 @@ int CFileFolderDialog::DoModal() {
     if (!m_defaultExtension.empty() && fs::path(path).extension().empty()) {
         path += "." + m_defaultExtension;
         std::error_code ec;
-        if (request.confirmOverwrite && fs::exists(fs::path(path), ec) && !ConfirmFileReplace(path)) return kCancel;
+        if (request.confirmOverwrite && fs::exists(fs::path(path), ec) && !ConfirmFileReplace(path))
+            return kCancel;
     }
     m_paths.push_back(std::move(path));
     return kOk;

@@ -32,8 +32,9 @@ wxImage GrabScreen(const wxRect& rect) {
     wxImage image(rect.width, rect.height);
     Display* display = XOpenDisplay(nullptr);
     if (!display) return image;
-    XImage* pixels = XGetImage(display, DefaultRootWindow(display), rect.x, rect.y, static_cast<unsigned>(rect.width),
-                               static_cast<unsigned>(rect.height), AllPlanes, ZPixmap);
+    XImage* pixels =
+        XGetImage(display, DefaultRootWindow(display), rect.x, rect.y, static_cast<unsigned>(rect.width),
+                  static_cast<unsigned>(rect.height), AllPlanes, ZPixmap);
     if (pixels) {
         for (int y = 0; y < rect.height; ++y)
             for (int x = 0; x < rect.width; ++x) {
@@ -88,6 +89,14 @@ std::string ScriptedUi::ChooseFileToSave(const ui::SaveFileRequest& request) {
     std::string path = savePaths.front();
     savePaths.pop_front();
     return path;
+}
+
+void ScriptedUi::SetTimer(int id, int milliseconds, std::function<void()> callback) {
+    m_wx.SetTimer(id, milliseconds, std::move(callback));
+}
+
+void ScriptedUi::KillTimer(int id) {
+    m_wx.KillTimer(id);
 }
 
 std::vector<std::string> ScriptedUi::Texts() const {
@@ -233,7 +242,7 @@ void MainWindowTest::CloseBox() {
 
 std::vector<std::string> MainWindowTest::TakeCalls() {
     std::vector<std::string> calls;
-    calls.swap(Window()->PlaceholderCalls());
+    calls.swap(*Window()->PlaceholderCalls());
     return calls;
 }
 

@@ -27,7 +27,7 @@ namespace harness {
 /// Records every question and chooser and answers from scripts: message boxes take the next
 /// of `answers` (its first button when none is left), open choosers the next of `openPaths`,
 /// save choosers the next of `savePaths` (cancel when none is left). Posted messages go to
-/// the main window as in the program. Installed for its lifetime.
+/// the main window and timers run, as in the program. Installed for its lifetime.
 class ScriptedUi final : public ui::UserInterface {
 public:
     struct Box {
@@ -43,6 +43,9 @@ public:
     void PostMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override;
     std::vector<std::string> ChooseFilesToOpen(const ui::OpenFilesRequest& request) override;
     std::string ChooseFileToSave(const ui::SaveFileRequest& request) override;
+    /// The main window's timers run as in the program.
+    void SetTimer(int id, int milliseconds, std::function<void()> callback) override;
+    void KillTimer(int id) override;
 
     ui::WxUserInterface& Wx() { return m_wx; }
     /// The texts of the boxes shown so far.

@@ -22,11 +22,21 @@ TEST(TabStripLayout, AClickSelectsTheCellUnderIt) {
         int x, y, cells, cell;
     };
     const Case cases[] = {
-        {0, 0, 4, 0},       {130, 13, 4, 0},  {131, 13, 4, 1},   {523, 26, 4, 3},
-        {524, 13, 4, -1},   {-1, 13, 4, -1},  {100, 27, 4, -1},  {100, -1, 4, -1},
+        {0, 0, 4, 0},
+        {130, 13, 4, 0},
+        {131, 13, 4, 1},
+        {523, 26, 4, 3},
+        {524, 13, 4, -1},
+        {-1, 13, 4, -1},
+        {100, 27, 4, -1},
+        {100, -1, 4, -1},
         // Six cells: two rows of 13 pixels; the last row shares the width among two cells.
-        {130, 12, 6, 0},    {523, 12, 6, 3},  {0, 13, 6, 4},     {261, 13, 6, 4},
-        {262, 13, 6, 5},    {523, 25, 6, 5},
+        {130, 12, 6, 0},
+        {523, 12, 6, 3},
+        {0, 13, 6, 4},
+        {261, 13, 6, 4},
+        {262, 13, 6, 5},
+        {523, 25, 6, 5},
         // The pixel row left below the two whole rows counts as a third row: no such cell.
         {0, 26, 6, 8},
     };
@@ -53,9 +63,8 @@ TEST(MeterPosition, TheEstimateIsLimitedBeforeItIsTruncated) {
     const struct {
         float mb;
         int position;
-    } cases[] = {{0.0f, 0},     {0.99f, 0},    {45.9f, 45},   {4499.99f, 4499}, {4500.0f, 4500},
-                 {4500.5f, 4500}, {1e30f, 4500}, {inf, 4500},  {-3.0f, 0},      {-inf, 0},
-                 {nan, 0}};
+    } cases[] = {{0.0f, 0},     {0.99f, 0},  {45.9f, 45}, {4499.99f, 4499}, {4500.0f, 4500}, {4500.5f, 4500},
+                 {1e30f, 4500}, {inf, 4500}, {-3.0f, 0},  {-inf, 0},        {nan, 0}};
     for (const auto& c : cases) EXPECT_EQ(MeterPositionForEstimate(c.mb, 4500), c.position) << c.mb;
 }
 
@@ -64,10 +73,14 @@ TEST(SaveAsName, OnlyALowerCasePrgExtensionIsKept) {
         const char* chosen;
         const char* saved;
     } cases[] = {
-        {"/p/show.prg", "/p/show.prg"},       {"/p/show.PRG", "/p/show.PRG.prg"},
-        {"/p/show", "/p/show.prg"},           {"/p/show.Prg", "/p/show.Prg.prg"},
-        {"/p/show.prg.txt", "/p/show.prg.txt.prg"}, {"/p.prg/show", "/p.prg/show.prg"},
-        {"/p/.prg", "/p/.prg"},               {"/p/show.", "/p/show..prg"},
+        {"/p/show.prg", "/p/show.prg"},
+        {"/p/show.PRG", "/p/show.PRG.prg"},
+        {"/p/show", "/p/show.prg"},
+        {"/p/show.Prg", "/p/show.Prg.prg"},
+        {"/p/show.prg.txt", "/p/show.prg.txt.prg"},
+        {"/p.prg/show", "/p.prg/show.prg"},
+        {"/p/.prg", "/p/.prg"},
+        {"/p/show.", "/p/show..prg"},
     };
     for (const auto& c : cases) EXPECT_EQ(WithProjectExtension(c.chosen), c.saved);
 }
@@ -77,8 +90,8 @@ TEST(RegistryKey, SplitsIntoGroupAndEntry) {
     ASSERT_TRUE(SplitRegistryKey("Software\\Pictavo\\Link\\Home", group, entry));
     EXPECT_EQ(group, "/Software/Pictavo/Link");
     EXPECT_EQ(entry, "Home");
-    for (const char* bad : {"Version", "", "Software\\\\Pictavo", "Software\\Pictavo\\", "\\Software\\Pictavo",
-                            "Software/Pictavo\\Version"})
+    for (const char* bad : {"Version", "", "Software\\\\Pictavo", "Software\\Pictavo\\",
+                            "\\Software\\Pictavo", "Software/Pictavo\\Version"})
         EXPECT_FALSE(SplitRegistryKey(bad, group, entry)) << bad;
 }
 
@@ -115,8 +128,8 @@ TEST_F(RegistrySettingsTest, TheTipFlagIsTheValuesLeadingNumber) {
     const struct {
         const char* value;
         bool before, after;
-    } cases[] = {{"1", false, true}, {"0", true, false}, {"7x", false, true}, {"x7", true, false},
-                 {nullptr, true, true}, {nullptr, false, false}};
+    } cases[] = {{"1", false, true},  {"0", true, false},    {"7x", false, true},
+                 {"x7", true, false}, {nullptr, true, true}, {nullptr, false, false}};
     for (const auto& c : cases) {
         test::TempFolder folder;
         CRegistry own(folder / "settings.ini");

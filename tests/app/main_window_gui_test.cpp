@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <wx/html/helpctrl.h>
 #include <wx/html/helpwnd.h>
@@ -17,8 +17,13 @@
 #include "app_harness.h"
 #include "controls/image_button.h"
 #include "controls/size_meter.h"
+#include "model/picture_fixtures.h"
 #include "model/project_manager.h"
+#include "platform/image/image_type.h"
+#include "platform/sys/paths.h"
 #include "platform/ui/messages.h"
+#include "render/preview_requests.h"
+#include "render/previews.h"
 
 namespace fs = std::filesystem;
 using testing::ElementsAre;
@@ -44,6 +49,14 @@ protected:
         ui.openRequests.clear();
     }
 
+    // A slideshow preview of slideshow 0 with its music, as the music page starts one.
+    void StartPreviewWithMusic() {
+        m_preview.slideshow = theProjectManager.GetSlideshow(0).get();
+        ASSERT_EQ(StartSlideshowPreview(&m_preview), 0);
+        ASSERT_TRUE(IsPreviewRunning());
+        ASSERT_TRUE(theProjectManager.GetMusicPreview().IsPlaying());
+    }
+
     std::string SlideshowName() const { return theProjectManager.GetSlideshow(0)->GetName(); }
     std::string ProjectFile() const { return theProjectManager.GetPreferences().m_projectFile; }
     std::string WorkingFolder() const { return theProjectManager.GetWorkingFolder(); }
@@ -65,6 +78,14 @@ protected:
         Press(buttonId);
         return items;
     }
+
+    void TearDown() override {
+        StopPreview();
+        MainWindowTest::TearDown();
+    }
+
+private:
+    SlideshowPreviewRequest m_preview;
 };
 
 TEST_F(MainWindow, ControlsSitWhereTheWindowPutsThem) {
@@ -76,8 +97,8 @@ TEST_F(MainWindow, ControlsSitWhereTheWindowPutsThem) {
         int id;
         wxRect rect;
     } controls[] = {
-        {CMainDlg::kTabStripId, {0, 38, 524, 27}},    {CMainDlg::kProjectButtonId, {10, 2, 54, 20}},
-        {CMainDlg::kHelpButtonId, {65, 2, 54, 20}},   {CMainDlg::kOpenButtonId, {720, 510, 32, 32}},
+        {CMainDlg::kTabStripId, {0, 38, 524, 27}},     {CMainDlg::kProjectButtonId, {10, 2, 54, 20}},
+        {CMainDlg::kHelpButtonId, {65, 2, 54, 20}},    {CMainDlg::kOpenButtonId, {720, 510, 32, 32}},
         {CMainDlg::kSaveButtonId, {775, 510, 32, 32}},
     };
     for (const auto& c : controls) {
@@ -164,7 +185,8 @@ TEST_F(MainWindow, WithoutSlideshowsNoPageIsGivenOne) {
     TakeCalls();
     const std::string none = std::to_string(static_cast<std::uintptr_t>(-1));
     ClickStripCell(1);
-    EXPECT_THAT(TakeCalls(), ElementsAre("Effects.RebuildProjectTree", "Effects.WM_SELECT_SLIDESHOW(" + none + ")"));
+    EXPECT_THAT(TakeCalls(),
+                ElementsAre("Effects.RebuildProjectTree", "Effects.WM_SELECT_SLIDESHOW(" + none + ")"));
     ClickStripCell(2);
     EXPECT_THAT(TakeCalls(), ElementsAre("Effects.ClearStoryboardSlideshow", "Music.RebuildProjectTree",
                                          "Music.FillTrackList", "Music.WM_SELECT_SLIDESHOW(" + none + ")"));
@@ -180,11 +202,11 @@ TEST_F(MainWindow, TheAddHintIsShownOnlyInTheFirstRuns) {
         theProjectManager.GetPreferences().m_runTimes = c.runs;
         Reopen();
         const std::vector<std::string> calls = TakeCalls();
-        const bool hinted = std::find(calls.begin(), calls.end(), "Slideshow.WM_SHOW_ADD_SLIDESHOW_HINT(0)") != calls.end();
+        const bool hinted =
+            std::find(calls.begin(), calls.end(), "Slideshow.WM_SHOW_ADD_SLIDESHOW_HINT(0)") != calls.end();
         EXPECT_EQ(hinted, c.hint) << c.runs << " runs";
     }
 }
-
 
 // ---- New and Open ----------------------------------------------------------------------
 
@@ -200,12 +222,13 @@ protected:
 TEST_P(NewAndOpen, ReplaceTheProjectAfterStoppingWhatUsesItAndRefreshThePages) {
     const int command = GetParam();
     StartWithSlideshow();
-    const std::string oldFolder = WorkingFolder();
-    const std::string oldFile = ProjectFile();
+    const std::string leftover = sys::JoinPath(theProjectManager.GetDefaults().GetTempFolder(), "turned.bmp");
+    test::WritePicture(leftover, test::SolidRaster(4, 4, 0xFFFFFF), image::kImageTypeBmp);
     const std::string missing = temp / "missing.prg";
     const std::vector<std::string> pageCalls[] = {
         {},
-        {"Effects.RebuildProjectTree", command == CMainDlg::kNewCommand ? "Effects.SetStoryboardSlideshow(none)" : ""},
+        {"Effects.RebuildProjectTree",
+         command == CMainDlg::kNewCommand ? "Effects.SetStoryboardSlideshow(none)" : ""},
         {"Music.RebuildProjectTree", "Music.FillTrackList"},
         {},
     };
@@ -228,18 +251,13 @@ TEST_P(NewAndOpen, ReplaceTheProjectAfterStoppingWhatUsesItAndRefreshThePages) {
         EXPECT_EQ(Window()->GetMeter()->GetPos(), 0);
         EXPECT_THAT(ui.Texts(), IsEmpty()) << "an unmodified project is not asked about";
     }
-    // The never-saved project's folders went; the run goes on in folders of its own.
+    // The never-saved project's files went; the run goes on in folders of its own.
+    EXPECT_FALSE(fs::exists(leftover));
     EXPECT_TRUE(fs::is_directory(theProjectManager.GetDefaults().GetTempFolder()));
-    if (command == CMainDlg::kNewCommand) {
-        EXPECT_FALSE(fs::exists(oldFolder));
-        EXPECT_NE(WorkingFolder(), oldFolder);
-    } else {
-        EXPECT_EQ(WorkingFolder(), oldFolder);
-    }
+    EXPECT_TRUE(fs::is_directory(theProjectManager.GetDefaults().GetOutputFolder()));
     // A project file that could not be read is never written over.
     EXPECT_NE(ProjectFile(), missing);
     EXPECT_FALSE(fs::exists(ProjectFile()));
-    (void)oldFile;
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, NewAndOpen, testing::Values(CMainDlg::kNewCommand, CMainDlg::kOpenCommand),
@@ -256,7 +274,9 @@ struct SaveFirstCase {
     bool written;
 };
 
-void PrintTo(const SaveFirstCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const SaveFirstCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class SaveFirst : public MainWindow, public testing::WithParamInterface<SaveFirstCase> {};
 
@@ -272,7 +292,8 @@ TEST_P(SaveFirst, AModifiedProjectIsOfferedToBeSavedFirst) {
 
     std::vector<std::string> asked = {kSaveFirst};
     if (c.answer == ui::kResultYes)
-        asked.push_back(c.saveFails ? "Can not save the project to '" + file + "'!" : "Save to '" + file + "' Success!");
+        asked.push_back(c.saveFails ? "Can not save the project to '" + file + "'!"
+                                    : "Save to '" + file + "' Success!");
     EXPECT_THAT(ui.Texts(), ElementsAreArray(asked));
     EXPECT_EQ(ui.boxes.front().caption, "Query");
     EXPECT_EQ(ui.boxes.front().style, ui::kYesNoCancel | ui::kIconQuestion);
@@ -291,14 +312,15 @@ TEST_P(SaveFirst, AModifiedProjectIsOfferedToBeSavedFirst) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, SaveFirst,
-    testing::Values(SaveFirstCase{"NewYes", CMainDlg::kNewCommand, ui::kResultYes, false, true, true},
-                    SaveFirstCase{"NewYesSaveFails", CMainDlg::kNewCommand, ui::kResultYes, true, false, false},
-                    SaveFirstCase{"NewNo", CMainDlg::kNewCommand, ui::kResultNo, false, true, false},
-                    SaveFirstCase{"NewCancel", CMainDlg::kNewCommand, ui::kResultCancel, false, false, false},
-                    SaveFirstCase{"OpenYes", CMainDlg::kOpenCommand, ui::kResultYes, false, true, true},
-                    SaveFirstCase{"OpenYesSaveFails", CMainDlg::kOpenCommand, ui::kResultYes, true, false, false},
-                    SaveFirstCase{"OpenNo", CMainDlg::kOpenCommand, ui::kResultNo, false, true, false},
-                    SaveFirstCase{"OpenCancel", CMainDlg::kOpenCommand, ui::kResultCancel, false, false, false}),
+    testing::Values(
+        SaveFirstCase{"NewYes", CMainDlg::kNewCommand, ui::kResultYes, false, true, true},
+        SaveFirstCase{"NewYesSaveFails", CMainDlg::kNewCommand, ui::kResultYes, true, false, false},
+        SaveFirstCase{"NewNo", CMainDlg::kNewCommand, ui::kResultNo, false, true, false},
+        SaveFirstCase{"NewCancel", CMainDlg::kNewCommand, ui::kResultCancel, false, false, false},
+        SaveFirstCase{"OpenYes", CMainDlg::kOpenCommand, ui::kResultYes, false, true, true},
+        SaveFirstCase{"OpenYesSaveFails", CMainDlg::kOpenCommand, ui::kResultYes, true, false, false},
+        SaveFirstCase{"OpenNo", CMainDlg::kOpenCommand, ui::kResultNo, false, true, false},
+        SaveFirstCase{"OpenCancel", CMainDlg::kOpenCommand, ui::kResultCancel, false, false, false}),
     [](const testing::TestParamInfo<SaveFirstCase>& info) { return info.param.name; });
 
 TEST_F(MainWindow, OpenAsksForAProjectFileFirstAndACancelChangesNothing) {
@@ -323,7 +345,9 @@ struct SaveAsCase {
     const char* saved;     // the project file afterwards, or null: unchanged
 };
 
-void PrintTo(const SaveAsCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const SaveAsCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class SaveAs : public MainWindow, public testing::WithParamInterface<SaveAsCase> {};
 
@@ -345,7 +369,8 @@ TEST_P(SaveAs, NamesGetTheProjectExtensionAndAFileIsReplacedOnlyWhenTheUserSays)
     std::vector<std::string> asked;
     if (c.existing && c.saved && std::string(c.existing) == c.saved)
         asked.push_back(std::string(c.saved) + " already exists.\nDo you want to replace it?");
-    if (c.existing && !c.saved) asked.push_back(std::string(c.existing) + " already exists.\nDo you want to replace it?");
+    if (c.existing && !c.saved)
+        asked.push_back(std::string(c.existing) + " already exists.\nDo you want to replace it?");
     if (c.saved) asked.push_back("Save to '" + target + "' Success!");
     EXPECT_THAT(ui.Texts(), ElementsAreArray(asked));
     if (c.saved) {
@@ -363,14 +388,14 @@ TEST_P(SaveAs, NamesGetTheProjectExtensionAndAFileIsReplacedOnlyWhenTheUserSays)
 
 INSTANTIATE_TEST_SUITE_P(
     Names, SaveAs,
-    testing::Values(SaveAsCase{"UpperCaseGetsASecondExtension", "show.PRG", nullptr, ui::kResultYes, "show.PRG.prg"},
-                    SaveAsCase{"LowerCaseIsKept", "show.prg", nullptr, ui::kResultYes, "show.prg"},
-                    SaveAsCase{"NoExtension", "show", nullptr, ui::kResultYes, "show.prg"},
-                    SaveAsCase{"ReplaceReachedByTheExtension", "show", "show.prg", ui::kResultYes, "show.prg"},
-                    SaveAsCase{"KeepReachedByTheExtension", "show", "show.prg", ui::kResultNo, nullptr},
-                    SaveAsCase{"KeepTheChosenFile", "show.prg", "show.prg", ui::kResultNo, nullptr},
-                    SaveAsCase{"TheChosenFileIsNotTheOneSaved", "show.PRG", "show.PRG", ui::kResultYes,
-                               "show.PRG.prg"}),
+    testing::Values(
+        SaveAsCase{"UpperCaseGetsASecondExtension", "show.PRG", nullptr, ui::kResultYes, "show.PRG.prg"},
+        SaveAsCase{"LowerCaseIsKept", "show.prg", nullptr, ui::kResultYes, "show.prg"},
+        SaveAsCase{"NoExtension", "show", nullptr, ui::kResultYes, "show.prg"},
+        SaveAsCase{"ReplaceReachedByTheExtension", "show", "show.prg", ui::kResultYes, "show.prg"},
+        SaveAsCase{"KeepReachedByTheExtension", "show", "show.prg", ui::kResultNo, nullptr},
+        SaveAsCase{"KeepTheChosenFile", "show.prg", "show.prg", ui::kResultNo, nullptr},
+        SaveAsCase{"TheChosenFileIsNotTheOneSaved", "show.PRG", "show.PRG", ui::kResultYes, "show.PRG.prg"}),
     [](const testing::TestParamInfo<SaveAsCase>& info) { return info.param.name; });
 
 TEST_F(MainWindow, SaveWritesOnlyAModifiedProject) {
@@ -402,7 +427,9 @@ struct EndCase {
     bool exportCancelled;
 };
 
-void PrintTo(const EndCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const EndCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class Ending : public MainWindow, public testing::WithParamInterface<EndCase> {};
 
@@ -451,29 +478,164 @@ const EndCase kEndCases[] = {
     // The close box (and Esc).
     {"CloseQuit", false, false, false, false, {ui::kResultYes}, {kQuit}, true, true, false, true, false},
     {"CloseStay", false, false, false, false, {ui::kResultNo}, {kQuit}, false, true, false, false, false},
-    {"CloseSave", false, false, true, false, {ui::kResultYes}, {kSaveBeforeEnding, "<saved>"}, true, true, true,
-     false, false},
-    {"CloseSaveFails", false, false, true, true, {ui::kResultYes}, {kSaveBeforeEnding, "<failed>"}, false, true,
-     false, false, false},
-    {"CloseDiscard", false, false, true, false, {ui::kResultNo}, {kSaveBeforeEnding}, true, true, false, true, false},
-    {"CloseCancel", false, false, true, false, {ui::kResultCancel}, {kSaveBeforeEnding}, false, true, false, false,
+    {"CloseSave",
+     false,
+     false,
+     true,
+     false,
+     {ui::kResultYes},
+     {kSaveBeforeEnding, "<saved>"},
+     true,
+     true,
+     true,
+     false,
      false},
-    {"CloseExportGoesOn", false, true, false, false, {ui::kResultNo}, {kStopExport}, false, false, false, false, false},
-    {"CloseExportStopped", false, true, false, false, {ui::kResultYes, ui::kResultYes}, {kStopExport, kQuit}, true,
-     true, false, true, true},
-    {"CloseExportStoppedThenCancel", false, true, true, false, {ui::kResultYes, ui::kResultCancel},
-     {kStopExport, kSaveBeforeEnding}, false, true, false, false, true},
+    {"CloseSaveFails",
+     false,
+     false,
+     true,
+     true,
+     {ui::kResultYes},
+     {kSaveBeforeEnding, "<failed>"},
+     false,
+     true,
+     false,
+     false,
+     false},
+    {"CloseDiscard",
+     false,
+     false,
+     true,
+     false,
+     {ui::kResultNo},
+     {kSaveBeforeEnding},
+     true,
+     true,
+     false,
+     true,
+     false},
+    {"CloseCancel",
+     false,
+     false,
+     true,
+     false,
+     {ui::kResultCancel},
+     {kSaveBeforeEnding},
+     false,
+     true,
+     false,
+     false,
+     false},
+    {"CloseExportGoesOn",
+     false,
+     true,
+     false,
+     false,
+     {ui::kResultNo},
+     {kStopExport},
+     false,
+     false,
+     false,
+     false,
+     false},
+    {"CloseExportStopped",
+     false,
+     true,
+     false,
+     false,
+     {ui::kResultYes, ui::kResultYes},
+     {kStopExport, kQuit},
+     true,
+     true,
+     false,
+     true,
+     true},
+    {"CloseExportStoppedThenCancel",
+     false,
+     true,
+     true,
+     false,
+     {ui::kResultYes, ui::kResultCancel},
+     {kStopExport, kSaveBeforeEnding},
+     false,
+     true,
+     false,
+     false,
+     true},
     // The Exit command: no quit question, and the folders stay.
     {"ExitUnmodified", true, false, false, false, {}, {}, true, true, false, false, false},
-    {"ExitSave", true, false, true, false, {ui::kResultYes}, {kSaveBeforeEnding, "<saved>"}, true, true, true, false,
+    {"ExitSave",
+     true,
+     false,
+     true,
+     false,
+     {ui::kResultYes},
+     {kSaveBeforeEnding, "<saved>"},
+     true,
+     true,
+     true,
+     false,
      false},
-    {"ExitSaveFails", true, false, true, true, {ui::kResultYes}, {kSaveBeforeEnding, "<failed>"}, false, true, false,
-     false, false},
-    {"ExitDiscard", true, false, true, false, {ui::kResultNo}, {kSaveBeforeEnding}, true, true, false, false, false},
-    {"ExitCancel", true, false, true, false, {ui::kResultCancel}, {kSaveBeforeEnding}, false, true, false, false,
+    {"ExitSaveFails",
+     true,
+     false,
+     true,
+     true,
+     {ui::kResultYes},
+     {kSaveBeforeEnding, "<failed>"},
+     false,
+     true,
+     false,
+     false,
      false},
-    {"ExitExportGoesOn", true, true, false, false, {ui::kResultNo}, {kStopExport}, false, false, false, false, false},
-    {"ExitExportStopped", true, true, false, false, {ui::kResultYes}, {kStopExport}, true, true, false, false, true},
+    {"ExitDiscard",
+     true,
+     false,
+     true,
+     false,
+     {ui::kResultNo},
+     {kSaveBeforeEnding},
+     true,
+     true,
+     false,
+     false,
+     false},
+    {"ExitCancel",
+     true,
+     false,
+     true,
+     false,
+     {ui::kResultCancel},
+     {kSaveBeforeEnding},
+     false,
+     true,
+     false,
+     false,
+     false},
+    {"ExitExportGoesOn",
+     true,
+     true,
+     false,
+     false,
+     {ui::kResultNo},
+     {kStopExport},
+     false,
+     false,
+     false,
+     false,
+     false},
+    {"ExitExportStopped",
+     true,
+     true,
+     false,
+     false,
+     {ui::kResultYes},
+     {kStopExport},
+     true,
+     true,
+     false,
+     false,
+     true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Ways, Ending, testing::ValuesIn(kEndCases),
@@ -596,7 +758,8 @@ TEST_F(MainWindow, UnknownMessagesAndMessagesWithoutAWindowAreLoggedAndDropped) 
     Window()->Close(true);
     harness::PumpUntilIdle();
     ui::PostMessage(ui::WM_PROJECT_SIZE_CHANGED);
-    EXPECT_THAT(LogLines(), testing::Contains("Window message WM_PROJECT_SIZE_CHANGED has no window to go to: dropped"));
+    EXPECT_THAT(LogLines(),
+                testing::Contains("Window message WM_PROJECT_SIZE_CHANGED has no window to go to: dropped"));
 }
 
 // ---- Menus, help and links ------------------------------------------------------------------
@@ -613,10 +776,12 @@ TEST_F(MainWindow, TheProjectMenuOffersTheProjectCommands) {
 }
 
 TEST_F(MainWindow, TheHelpMenuOffersUpdateOnlyWithAnAddressToOpen) {
-    CRegistry(ProgramPath("settings.ini")).WriteKeyValue("Software\\Pictavo\\Link\\Update", "https://update.example/");
+    CRegistry(ProgramPath("settings.ini"))
+        .WriteKeyValue("Software\\Pictavo\\Link\\Update", "https://update.example/");
     Start();
     EXPECT_EQ(g_szUpdateLink, "https://update.example/");
-    EXPECT_THAT(OfferedItems(CMainDlg::kHelpButtonId), ElementsAre("Help Manual", "(Tip Everyday)", "Update", "(About)"));
+    EXPECT_THAT(OfferedItems(CMainDlg::kHelpButtonId),
+                ElementsAre("Help Manual", "(Tip Everyday)", "Update", "(About)"));
     OfferedItems(CMainDlg::kHelpButtonId, CMainDlg::kUpdateCommand);
     EXPECT_THAT(launcher.launched, ElementsAre("https://update.example/"));
 
@@ -645,7 +810,66 @@ TEST_F(MainWindow, AMissingHelpBookIsReported) {
     fs::remove_all(ProgramPath("help"));
     Start();
     Command(CMainDlg::kHelpManualCommand);
-    EXPECT_THAT(ui.Texts(), ElementsAre("Can not open the help manual " + ProgramPath("help/slideshow-studio.hhp")));
+    EXPECT_THAT(ui.Texts(),
+                ElementsAre("Can not open the help manual " + ProgramPath("help/slideshow-studio.hhp")));
+}
+
+// ---- What may still use the project ------------------------------------------------------
+
+TEST_F(MainWindow, NewOpenAndEveryPageSwitchStopTheMusicAndThePreview) {
+    StartWithSlideshow();
+    const std::string file = ProjectFile();
+    Press(CMainDlg::kSaveButtonId);
+    ASSERT_TRUE(fs::is_regular_file(file));
+
+    StartPreviewWithMusic();
+    ClickStripCell(1);
+    EXPECT_FALSE(theProjectManager.GetMusicPreview().IsPlaying());
+    EXPECT_FALSE(IsPreviewRunning());
+
+    StartPreviewWithMusic();
+    ui.openPaths.push_back({file});
+    Command(CMainDlg::kOpenCommand);
+    EXPECT_FALSE(theProjectManager.GetMusicPreview().IsPlaying()) << "the old tracks play on after Open";
+    EXPECT_FALSE(IsPreviewRunning());
+    ASSERT_EQ(theProjectManager.GetSlideshowCount(), 1);
+
+    StartPreviewWithMusic();
+    ui.answers = {ui::kResultNo};
+    Command(CMainDlg::kNewCommand);
+    EXPECT_FALSE(theProjectManager.GetMusicPreview().IsPlaying()) << "the old tracks play on after New";
+    EXPECT_FALSE(IsPreviewRunning());
+}
+
+TEST_F(MainWindow, OnlyTheLatestSlideshowPreviewsEndStopsTheMusic) {
+    StartWithSlideshow();
+    StartPreviewWithMusic();
+    const std::uintptr_t generation = ProgramPreviews().GetGeneration();
+    Post(ui::WM_PREVIEW_ENDED, generation - 1);
+    EXPECT_TRUE(theProjectManager.GetMusicPreview().IsPlaying())
+        << "an older preview's end stopped the music";
+    Post(ui::WM_PREVIEW_ENDED, generation);
+    EXPECT_FALSE(theProjectManager.GetMusicPreview().IsPlaying());
+}
+
+TEST_F(MainWindow, BothWaysOfEndingStopEveryWorkerFirst) {
+    StartWithSlideshow();
+    for (int command : {static_cast<int>(CMainDlg::kExitCommand), 0}) {
+        if (!Window()) Reopen();
+        theProjectManager.ClearModified();
+        ui.answers = {ui::kResultYes};
+        StartPreviewWithMusic();
+        const auto calls = Window()->PlaceholderCalls();
+        calls->clear();
+        if (command)
+            Command(command);
+        else
+            CloseBox();
+        ASSERT_EQ(Window(), nullptr);
+        EXPECT_FALSE(IsPreviewRunning());
+        EXPECT_FALSE(theProjectManager.GetMusicPreview().IsPlaying());
+        EXPECT_THAT(*calls, ElementsAre("Slideshow.StopThumbnailLoader"));
+    }
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include "app/main_dlg.h"
 #include "app_harness.h"
@@ -44,7 +44,8 @@ TEST_F(Smoke, ANewUserMakesSavesReopensAndCloses) {
     }
     for (std::size_t i = 0; i < pages.size(); ++i)
         for (std::size_t j = i + 1; j < pages.size(); ++j)
-            EXPECT_GT(DifferingPixels(pages[i], pages[j]), 100) << "pages " << i << " and " << j << " look alike";
+            EXPECT_GT(DifferingPixels(pages[i], pages[j]), 100)
+                << "pages " << i << " and " << j << " look alike";
 
     Command(CMainDlg::kNewCommand);
     AddSlideshowOf({MakePicture("first.bmp", 0xC03020), MakePicture("second.bmp", 0x2040C0)});

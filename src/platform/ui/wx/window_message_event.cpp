@@ -1,6 +1,5 @@
 #include "platform/ui/wx/window_message_event.h"
 
-
 #include "platform/ui/messages.h"
 
 namespace ui {
@@ -41,7 +40,8 @@ struct MessageEntry {
     const wxEventTypeTag<WindowMessageEvent>* type;
 };
 
-#define MESSAGE_ENTRY(name) {name, #name, &evt::name}
+#define MESSAGE_ENTRY(name) \
+    { name, #name, &evt::name }
 
 // The event types are read through their addresses, so the table needs none of them built.
 const MessageEntry kMessages[] = {
