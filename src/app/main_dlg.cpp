@@ -88,6 +88,9 @@ CMainDlg::CMainDlg(ui::WxUserInterface* messages)
     m_client = new wxPanel(this, wxID_ANY, wxPoint(0, 0), wxSize(kClientWidth, kClientHeight),
                            wxTAB_TRAVERSAL | wxBORDER_NONE);
 
+    // Made in the order the keyboard goes through them.
+    m_projectButton = MakeTextButton(m_client, kProjectButtonId, "Project", wxPoint(10, 2));
+    m_helpButton = MakeTextButton(m_client, kHelpButtonId, "Help", wxPoint(65, 2));
     m_strip = new CTabStripButton(m_client, kTabStripId, wxPoint(0, 38), wxSize(524, 27));
     m_strip->SetStrip(res::kTabStrip, ResourceKeyColour(), res::kTabStripPages);
     m_strip->SetHoverCursor(res::kHandCursor);
@@ -102,8 +105,6 @@ CMainDlg::CMainDlg(ui::WxUserInterface* messages)
     m_meter->SetEmptyColor(0xFF008000, true);
     m_meter->SetDrawTransparent(false);
 
-    m_projectButton = MakeTextButton(m_client, kProjectButtonId, "Project", wxPoint(10, 2));
-    m_helpButton = MakeTextButton(m_client, kHelpButtonId, "Help", wxPoint(65, 2));
     m_openButton =
         MakePictureButton(m_client, kOpenButtonId, res::kOpenProject, "Open Project", wxPoint(720, 510));
     m_saveButton =

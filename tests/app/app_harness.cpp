@@ -27,11 +27,19 @@ namespace harness {
 
 namespace {
 
-// What the X server shows in a rectangle of the screen, read from the root window.
-wxImage GrabScreen(const wxRect& rect) {
-    wxImage image(rect.width, rect.height);
+// What the X server shows in a rectangle of the screen (the part of it on the screen), read
+// from the root window.
+wxImage GrabScreen(const wxRect& wanted) {
     Display* display = XOpenDisplay(nullptr);
-    if (!display) return image;
+    if (!display) return wxImage(wanted.width, wanted.height);
+    const wxRect screen(0, 0, DisplayWidth(display, DefaultScreen(display)),
+                        DisplayHeight(display, DefaultScreen(display)));
+    const wxRect rect = wanted.Intersect(screen);
+    wxImage image(std::max(rect.width, 1), std::max(rect.height, 1));
+    if (rect.IsEmpty()) {
+        XCloseDisplay(display);
+        return image;
+    }
     XImage* pixels =
         XGetImage(display, DefaultRootWindow(display), rect.x, rect.y, static_cast<unsigned>(rect.width),
                   static_cast<unsigned>(rect.height), AllPlanes, ZPixmap);
@@ -257,11 +265,13 @@ void MainWindowTest::AddSlideshowOf(const std::vector<std::string>& pictures) {
 }
 
 wxImage MainWindowTest::Screenshot(const std::string& name) {
-    CMainDlg* window = Window();
+    return ScreenshotOf(Window(), name);
+}
+
+wxImage MainWindowTest::ScreenshotOf(wxWindow* window, const std::string& name) {
     window->Raise();
     window->Refresh();
     window->Update();
-    PumpUntilIdle();
     // A window just mapped may not have reached the screen yet: give the server a moment.
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
     while (std::chrono::steady_clock::now() < end) {
@@ -271,9 +281,10 @@ wxImage MainWindowTest::Screenshot(const std::string& name) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 
-    const wxSize size = window->GetClientSize();
-    const wxPoint origin = window->ClientToScreen(wxPoint(0, 0));
-    wxImage image = GrabScreen(wxRect(origin, size));
+    const wxRect rect = window == Window()
+                            ? wxRect(window->ClientToScreen(wxPoint(0, 0)), window->GetClientSize())
+                            : window->GetScreenRect();
+    wxImage image = GrabScreen(rect);
     fs::create_directories(SLIDESHOW_SCREENSHOT_DIR);
     const std::string path = std::string(SLIDESHOW_SCREENSHOT_DIR) + "/" + name + ".png";
     image.SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG);

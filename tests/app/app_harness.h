@@ -108,8 +108,11 @@ protected:
     /// A slideshow of picture files added through the project model, as the add command does.
     void AddSlideshowOf(const std::vector<std::string>& pictures);
 
-    /// The window's client area as it is on the screen, saved as build/screenshots/<name>.png.
+    /// The main window's client area as it is on the screen, saved as
+    /// build/screenshots/<name>.png.
     wxImage Screenshot(const std::string& name);
+    /// The same for another window, with its frame.
+    wxImage ScreenshotOf(wxWindow* window, const std::string& name);
 
     std::vector<std::string> LogLines() const;
     std::string ProgramPath(const std::string& name) const;

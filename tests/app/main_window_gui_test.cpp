@@ -800,7 +800,11 @@ TEST_F(MainWindow, HelpAndF1OpenTheHelpBookAtItsStartTopic) {
     ASSERT_NE(help->GetFrame(), nullptr);
     EXPECT_TRUE(help->GetFrame()->IsShown());
     const wxString page = help->GetHelpWindow()->GetHtmlWindow()->GetOpenedPage();
-    EXPECT_TRUE(page.EndsWith("GettingStart/Getting Starte.htm")) << page;
+    EXPECT_TRUE(page.EndsWith("GettingStart/Getting Starte.htm")) << page.utf8_str();
+    EXPECT_EQ(std::string(help->GetHelpWindow()->GetHtmlWindow()->GetOpenedPageTitle().utf8_str()),
+              "Getting started")
+        << "the page is shown as HTML";
+    ScreenshotOf(help->GetFrame(), "help_manual");
     EXPECT_THAT(ui.Texts(), IsEmpty());
     Command(CMainDlg::kHelpManualCommand);
     EXPECT_THAT(ui.Texts(), IsEmpty());

@@ -81,7 +81,7 @@ TEST_F(WindowMessages, PostedMessagesArriveInOrderFromAnyThread) {
     std::thread worker([&] { userInterface.PostMessage(ui::WM_PREVIEW_ENDED, 9, 0); });
     worker.join();
     EXPECT_TRUE(received.empty()) << "posting never waits for the handler";
-    wxTheApp->ProcessPendingEvents();
+    wxAppConsole::GetInstance()->ProcessPendingEvents();
     ASSERT_EQ(received.size(), 2u);
     EXPECT_EQ(received[0].message, ui::WM_THUMBNAILS_READY);
     EXPECT_EQ(received[0].wParam, 3u);
@@ -99,7 +99,7 @@ TEST_F(WindowMessages, WithoutATargetOrForAnUnknownNumberTheMessageIsLoggedAndDr
     userInterface.PostMessage(ui::WM_USER + 999, 0, 0);
     userInterface.SetMessageTarget(nullptr);
     userInterface.PostMessage(ui::WM_SAVE_PROJECT, 0, 0);
-    wxTheApp->ProcessPendingEvents();
+    wxAppConsole::GetInstance()->ProcessPendingEvents();
     EXPECT_TRUE(received.empty());
     EXPECT_EQ(log,
               (std::vector<std::string>{"Window message WM_SAVE_PROJECT has no window to go to: dropped",
