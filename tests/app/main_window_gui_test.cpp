@@ -323,6 +323,22 @@ INSTANTIATE_TEST_SUITE_P(
         SaveFirstCase{"OpenCancel", CMainDlg::kOpenCommand, ui::kResultCancel, false, false, false}),
     [](const testing::TestParamInfo<SaveFirstCase>& info) { return info.param.name; });
 
+TEST_F(MainWindow, AProjectFileThatCannotBeReadIsNeverWrittenOver) {
+    StartWithSlideshow();
+    theProjectManager.ClearModified();
+    const std::string broken = temp.Write("broken.prg", "<veladvd><not closed");
+    ui.openPaths.push_back({broken});
+    Command(CMainDlg::kOpenCommand);
+    EXPECT_THAT(ui.Texts(), ElementsAre("can not set Doc!"));
+    EXPECT_EQ(theProjectManager.GetSlideshowCount(), 0) << "an empty project is left";
+    EXPECT_NE(ProjectFile(), broken);
+
+    AddSlideshowOf({MakePicture("green.bmp", 0x00FF00)});
+    Press(CMainDlg::kSaveButtonId);
+    EXPECT_EQ(test::ReadFile(broken), "<veladvd><not closed");
+    EXPECT_TRUE(fs::is_regular_file(ProjectFile()));
+}
+
 TEST_F(MainWindow, OpenAsksForAProjectFileFirstAndACancelChangesNothing) {
     StartWithSlideshow();
     Command(CMainDlg::kOpenCommand);
