@@ -382,7 +382,7 @@ TEST(MovieExport, AnEncoderErrorEndsTheExportWithItsCode) {
     // No frame reaches the module after the failing tenth, and the movie is closed once.
     EXPECT_EQ(fake.Events(), "I" + Frames(10) + "C");
     EXPECT_GE(run.progress.size(), 9u);
-    EXPECT_LT(run.progress.size(), 75u) << "the export goes on long after the error";
+    EXPECT_LE(run.progress.size(), 10u + 64u) << "frames go on only while buffers are free";
 }
 
 TEST(MovieExport, ACloseEncoderErrorAfterEveryFrameIsNoSuccess) {
