@@ -39,6 +39,7 @@
 #include "movie_probe.h"
 #include "platform/image/image_file.h"
 #include "platform/media/loaded_module.h"
+#include "render/band_worker.h"
 #include "render/colour_conversion.h"
 #include "render/frame_pipeline.h"
 #include "render/frame_sink.h"
@@ -119,8 +120,9 @@ std::shared_ptr<CSlideshow> MakeSlideshow(ProjectContext& project, const std::st
 }
 
 /// The render context of an export of the slideshow, as MakeSlideshowVideo builds it.
-bool InitExportContext(RenderContext& ctx, const CSlideshow& show) {
+bool InitExportContext(RenderContext& ctx, const CSlideshow& show, BandWorker& bands) {
     if (!InitRenderContext(ctx, kRenderExport, kWidth, kHeight)) return false;
+    ctx.motion.bands = &bands;
     ctx.framesPerSecond = kFramesPerSecond;
     for (const auto& picture : show.GetPictures()) ctx.source.pictures.push_back(picture);
     return true;
@@ -184,7 +186,8 @@ int RenderStage(const std::string& folder, bool convert) {
     QuietProject project;
     const std::shared_ptr<CSlideshow> show = MakeSlideshow(project, folder, kDistinctPictures);
     RenderContext ctx;
-    if (!show || !InitExportContext(ctx, *show)) return 1;
+    BandWorker bands;
+    if (!show || !InitExportContext(ctx, *show, bands)) return 1;
     DroppingSink dropping;
     YuvSink converting(false);
     ctx.sink = convert ? static_cast<FrameSink*>(&converting) : &dropping;
@@ -199,7 +202,8 @@ int EncodeStage(const std::string& folder) {
     QuietProject project;
     const std::shared_ptr<CSlideshow> show = MakeSlideshow(project, folder, kDistinctPictures);
     RenderContext ctx;
-    if (!show || !InitExportContext(ctx, *show)) return 1;
+    BandWorker bands;
+    if (!show || !InitExportContext(ctx, *show, bands)) return 1;
     YuvSink frames(true);
     ctx.sink = &frames;
     if (RenderSlideshow(&ctx) != 0) return 1;
