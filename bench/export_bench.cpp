@@ -6,7 +6,7 @@
 //   export    MakeSlideshowVideo as the export worker calls it (10 and 40 pictures);
 //   encode    the same frames, rendered beforehand into memory, through the module alone;
 //   render    the frames composed into a sink that drops them;
-//   convert   composed and converted to YUV 4:2:0, not encoded;
+//   convert   composed and converted by the export's sink, whose encoder does nothing;
 //   ffmpeg    zoompan and xfade filters into the same codecs and rates, when ffmpeg is on
 //             the PATH.
 // The timed stages run three times each and keep their best time (the machine may be busy
@@ -41,9 +41,12 @@
 #include "platform/media/loaded_module.h"
 #include "render/band_worker.h"
 #include "render/colour_conversion.h"
+#include "render/encoder_frame_sink.h"
 #include "render/frame_pipeline.h"
 #include "render/frame_sink.h"
 #include "render/movie_export.h"
+#include "render/picture_loader.h"
+#include "render/prefetching_picture_loader.h"
 #include "support/temp_folder.h"
 
 extern char** environ;
@@ -119,14 +122,24 @@ std::shared_ptr<CSlideshow> MakeSlideshow(ProjectContext& project, const std::st
     return show;
 }
 
-/// The render context of an export of the slideshow, as MakeSlideshowVideo builds it.
-bool InitExportContext(RenderContext& ctx, const CSlideshow& show, BandWorker& bands) {
-    if (!InitRenderContext(ctx, kRenderExport, kWidth, kHeight)) return false;
-    ctx.motion.bands = &bands;
-    ctx.framesPerSecond = kFramesPerSecond;
-    for (const auto& picture : show.GetPictures()) ctx.source.pictures.push_back(picture);
-    return true;
-}
+/// A render of the slideshow set up as MakeSlideshowVideo sets it up: the motion drawn in
+/// two bands, the next picture decoded ahead.
+struct ExportRender {
+    BandWorker bands;
+    ImageKitPictureLoader kit;
+    std::unique_ptr<PrefetchingPictureLoader> loader;
+    RenderContext ctx;
+
+    bool Init(const CSlideshow& show) {
+        if (!InitRenderContext(ctx, kRenderExport, kWidth, kHeight)) return false;
+        ctx.motion.bands = &bands;
+        ctx.framesPerSecond = kFramesPerSecond;
+        for (const auto& picture : show.GetPictures()) ctx.source.pictures.push_back(picture);
+        loader = std::make_unique<PrefetchingPictureLoader>(kit, PlanSlideshowLoads(ctx));
+        ctx.loader = loader.get();
+        return true;
+    }
+};
 
 // --- Stages, each in a child process; each prints "frames seconds" ---
 
@@ -156,21 +169,14 @@ int ExportStage(const std::string& folder, int count) {
 /// Keeps every frame as planar YUV 4:2:0.
 class YuvSink final : public FrameSink {
 public:
-    explicit YuvSink(bool keep) : m_keep(keep), m_frame(kWidth * kHeight * 3 / 2) {}
     int TakeFrame(const image::Raster& frame) override {
-        std::vector<std::uint8_t>& out = m_keep ? kept.emplace_back(m_frame.size()) : m_frame;
+        std::vector<std::uint8_t>& out = kept.emplace_back(kWidth * kHeight * 3 / 2);
         const std::size_t luma = static_cast<std::size_t>(kWidth) * kHeight;
         const Yuv420Planes planes{out.data(), out.data() + luma, out.data() + luma * 5 / 4, kWidth,
                                   kWidth / 2};
-        ++frames;
         return Rgb24ToYuv420Strided(planes, frame.Data(), frame.Stride(), kWidth, kHeight, false) ? 0 : 1;
     }
     std::vector<std::vector<std::uint8_t>> kept;
-    long long frames = 0;
-
-private:
-    bool m_keep;
-    std::vector<std::uint8_t> m_frame;
 };
 
 class DroppingSink final : public FrameSink {
@@ -182,31 +188,35 @@ public:
     long long frames = 0;
 };
 
+int DropEncodedFrame(const unsigned char*) {
+    return 0;
+}
+
+/// Renders into a sink that drops the frames or, with `convert`, into the export's own sink
+/// with an encoder that takes the frames and does nothing.
 int RenderStage(const std::string& folder, bool convert) {
     QuietProject project;
     const std::shared_ptr<CSlideshow> show = MakeSlideshow(project, folder, kDistinctPictures);
-    RenderContext ctx;
-    BandWorker bands;
-    if (!show || !InitExportContext(ctx, *show, bands)) return 1;
+    ExportRender render;
+    if (!show || !render.Init(*show)) return 1;
     DroppingSink dropping;
-    YuvSink converting(false);
-    ctx.sink = convert ? static_cast<FrameSink*>(&converting) : &dropping;
+    EncoderFrameSink converting(DropEncodedFrame, kWidth, kHeight, 0, &render.bands);
+    render.ctx.sink = convert ? static_cast<FrameSink*>(&converting) : &dropping;
     const auto start = Clock::now();
-    if (RenderSlideshow(&ctx) != 0) return 1;
+    if (RenderSlideshow(&render.ctx) != 0 || converting.Finish() != 0) return 1;
     const double seconds = Seconds(start);
-    std::printf("%lld %f\n", convert ? converting.frames : dropping.frames, seconds);
+    std::printf("%lld %f\n", convert ? converting.EncodedFrames() : dropping.frames, seconds);
     return 0;
 }
 
 int EncodeStage(const std::string& folder) {
     QuietProject project;
     const std::shared_ptr<CSlideshow> show = MakeSlideshow(project, folder, kDistinctPictures);
-    RenderContext ctx;
-    BandWorker bands;
-    if (!show || !InitExportContext(ctx, *show, bands)) return 1;
-    YuvSink frames(true);
-    ctx.sink = &frames;
-    if (RenderSlideshow(&ctx) != 0) return 1;
+    ExportRender render;
+    if (!show || !render.Init(*show)) return 1;
+    YuvSink frames;
+    render.ctx.sink = &frames;
+    if (RenderSlideshow(&render.ctx) != 0) return 1;
 
     SetLogFilePath(folder + "/log.txt");
     media::LoadedModule module;

@@ -14,6 +14,8 @@
 #include "render/encoder_frame_sink.h"
 #include "render/frame_pipeline.h"
 #include "render/frame_size_table.h"
+#include "render/picture_loader.h"
+#include "render/prefetching_picture_loader.h"
 #include "render/render_context.h"
 
 namespace {
@@ -115,7 +117,7 @@ int MakeSlideshowVideo(VideoJob* job) {
     // second thread, while the encoder runs on a third.
     BandWorker bands;
     ctx.motion.bands = &bands;
-    EncoderFrameSink sink(encodeFrame, W, H);
+    EncoderFrameSink sink(encodeFrame, W, H, 0, &bands);
     if (!sink.IsReady()) return Fail("out of memory for the encoder's frames");
 
     const EncoderTexts texts = MapProfileTexts(profile.current);
@@ -145,6 +147,9 @@ int MakeSlideshowVideo(VideoJob* job) {
         ctx.progressCallback = job->progress;
         ctx.stopEvent = job->stopEvent;
         ctx.sink = &sink;
+        ImageKitPictureLoader kit;
+        PrefetchingPictureLoader loader(kit, PlanSlideshowLoads(ctx));
+        ctx.loader = &loader;
         result = RenderSlideshow(&ctx);
         // A frame still waiting when the run ended may fail; the encoder's result then
         // stands, as it would have ended the run had the frame been encoded at once.
