@@ -39,7 +39,6 @@
 #include "movie_probe.h"
 #include "platform/image/image_file.h"
 #include "platform/media/loaded_module.h"
-#include "render/band_worker.h"
 #include "render/colour_conversion.h"
 #include "render/encoder_frame_sink.h"
 #include "render/frame_pipeline.h"
@@ -122,17 +121,15 @@ std::shared_ptr<CSlideshow> MakeSlideshow(ProjectContext& project, const std::st
     return show;
 }
 
-/// A render of the slideshow set up as MakeSlideshowVideo sets it up: the motion drawn in
-/// two bands, the next picture decoded ahead.
+/// A render of the slideshow set up as MakeSlideshowVideo sets it up, the next picture
+/// decoded ahead.
 struct ExportRender {
-    BandWorker bands;
     ImageKitPictureLoader kit;
     std::unique_ptr<PrefetchingPictureLoader> loader;
     RenderContext ctx;
 
     bool Init(const CSlideshow& show) {
         if (!InitRenderContext(ctx, kRenderExport, kWidth, kHeight)) return false;
-        ctx.motion.bands = &bands;
         ctx.framesPerSecond = kFramesPerSecond;
         for (const auto& picture : show.GetPictures()) ctx.source.pictures.push_back(picture);
         loader = std::make_unique<PrefetchingPictureLoader>(kit, PlanSlideshowLoads(ctx));
@@ -200,7 +197,7 @@ int RenderStage(const std::string& folder, bool convert) {
     ExportRender render;
     if (!show || !render.Init(*show)) return 1;
     DroppingSink dropping;
-    EncoderFrameSink converting(DropEncodedFrame, kWidth, kHeight, 0, &render.bands);
+    EncoderFrameSink converting(DropEncodedFrame, kWidth, kHeight);
     render.ctx.sink = convert ? static_cast<FrameSink*>(&converting) : &dropping;
     const auto start = Clock::now();
     if (RenderSlideshow(&render.ctx) != 0 || converting.Finish() != 0) return 1;

@@ -4,11 +4,10 @@
 #include <new>
 #include <system_error>
 
-#include "render/band_worker.h"
 #include "render/colour_conversion.h"
 
-EncoderFrameSink::EncoderFrameSink(EncodeFunction encode, int width, int height, int depth, BandWorker* bands)
-    : m_encode(encode), m_width(width), m_height(height), m_bands(bands) {
+EncoderFrameSink::EncoderFrameSink(EncodeFunction encode, int width, int height, int depth)
+    : m_encode(encode), m_width(width), m_height(height) {
     if (!encode || width < 2 || height < 2 || width % 2 || height % 2 || depth < 0) return;
     const std::size_t luma = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     m_frameBytes = luma + luma / 2;
@@ -39,28 +38,14 @@ int EncoderFrameSink::TakeFrame(const image::Raster& frame) {
         if (m_error) return m_error;
         buffer = m_buffers[(m_next + m_queued) % m_buffers.size()].get();
     }
-    // The encoder never reads the free buffer, so the conversion runs unlocked, in two
-    // bands of whole row pairs when a helper is there.
+    // The encoder never reads the free buffer, so the conversion runs unlocked.
     const std::size_t luma = static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height);
-    const bool rgb24 = frame.Format() == image::PixelFormat::kBgr24;
-    const int split = m_bands ? m_height / 4 * 2 : m_height;
-    bool converted[2] = {true, true};
-    const auto convert = [&](int band) {
-        const int top = band == 0 ? 0 : split, rows = band == 0 ? split : m_height - split;
-        if (rows == 0) return;
-        const std::size_t chroma = static_cast<std::size_t>(top / 2) * static_cast<std::size_t>(m_width / 2);
-        const Yuv420Planes planes{buffer + static_cast<std::size_t>(top) * static_cast<std::size_t>(m_width),
-                                  buffer + luma + chroma, buffer + luma * 5 / 4 + chroma, m_width,
-                                  m_width / 2};
-        const std::uint8_t* source = frame.Row(top);
-        converted[band] = rgb24 ? Rgb24ToYuv420Strided(planes, source, frame.Stride(), m_width, rows, false)
-                                : Rgb32ToYuv420Strided(planes, source, frame.Stride(), m_width, rows, false);
-    };
-    if (m_bands)
-        m_bands->Run(2, convert);
-    else
-        convert(0);
-    if (!converted[0] || !converted[1]) return 1;
+    const Yuv420Planes planes{buffer, buffer + luma, buffer + luma * 5 / 4, m_width, m_width / 2};
+    const bool converted =
+        frame.Format() == image::PixelFormat::kBgr24
+            ? Rgb24ToYuv420Strided(planes, frame.Data(), frame.Stride(), m_width, m_height, false)
+            : Rgb32ToYuv420Strided(planes, frame.Data(), frame.Stride(), m_width, m_height, false);
+    if (!converted) return 1;
     {
         std::lock_guard lock(m_mutex);
         ++m_queued;

@@ -10,8 +10,6 @@
 
 #include "render/frame_sink.h"
 
-class BandWorker;
-
 /// The export's frame sink: converts every frame to planar YUV 4:2:0 (BT.601, Y then Cb
 /// then Cr, planes back to back) and hands it to the encoder module on a thread of its
 /// own, so that the next frame is composed while this one is encoded. Frames reach the
@@ -31,10 +29,8 @@ public:
     static constexpr std::size_t kQueueBytes = 32u << 20;
 
     /// A sink for frames of width x height (both even and positive); `depth` frames may
-    /// wait for the encoder (0: as many as kQueueBytes holds). With `bands`, each frame is
-    /// converted in two bands, one on that worker's thread.
-    EncoderFrameSink(EncodeFunction encode, int width, int height, int depth = 0,
-                     BandWorker* bands = nullptr);
+    /// wait for the encoder (0: as many as kQueueBytes holds).
+    EncoderFrameSink(EncodeFunction encode, int width, int height, int depth = 0);
     /// Finishes first: every frame taken is encoded before the sink goes.
     ~EncoderFrameSink() override;
     EncoderFrameSink(const EncoderFrameSink&) = delete;
@@ -63,7 +59,6 @@ private:
     EncodeFunction m_encode;
     int m_width;
     int m_height;
-    BandWorker* m_bands;
     std::size_t m_frameBytes = 0;
     std::vector<std::unique_ptr<std::uint8_t[]>> m_buffers;
 

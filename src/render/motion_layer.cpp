@@ -5,7 +5,6 @@
 #include "platform/draw/affine.h"
 #include "platform/draw/draw_image.h"
 #include "platform/draw/fill.h"
-#include "render/band_worker.h"
 
 namespace {
 
@@ -106,26 +105,13 @@ void PlaceZoom(MotionGeometry& g, int code, int S, int sw, int sh) {
 }
 
 void Redraw(MotionLayer& layer, int code, float turn, std::uint32_t background) {
+    draw::Clear(layer.canvas, background);
     const MotionGeometry& g = layer.geometry;
     draw::Paint paint;
     if (code == kMotionZoomInRotate || code == kMotionZoomOutRotate)
         paint.transform = draw::Affine::RotationAbout(
             turn, {static_cast<float>(g.frameWidth / 2), static_cast<float>(g.frameHeight / 2)});
-    const draw::RectF rect{g.x, g.y, g.w, g.h};
-    if (!layer.bands) {
-        draw::Clear(layer.canvas, background);
-        draw::DrawImageRect(layer.canvas, layer.picture, rect, paint);
-        return;
-    }
-    const int W = layer.canvas.Width(), H = layer.canvas.Height();
-    layer.bands->Run(2, [&](int band) {
-        const int top = H * band / 2, bottom = H * (band + 1) / 2;
-        const draw::IRect rows{0, top, W, bottom - top};
-        draw::FillRect(layer.canvas, rows, background, draw::Composite::kSourceCopy);
-        draw::Paint clipped = paint;
-        clipped.clip = rows;
-        draw::DrawImageRect(layer.canvas, layer.picture, rect, clipped);
-    });
+    draw::DrawImageRect(layer.canvas, layer.picture, {g.x, g.y, g.w, g.h}, paint);
 }
 
 }  // namespace

@@ -4,8 +4,6 @@
 
 #include "platform/image/raster.h"
 
-class BandWorker;
-
 /// The motion effect codes the renderer draws: 0 to 7 pans, 8 to 12 zoom in and 13 to 17
 /// zoom out (at the centre, left-up, right-up, left-down, right-down), 18 zoom in and
 /// rotate, 19 zoom out and rotate, 20 none. Code 21 (random) is resolved earlier.
@@ -47,9 +45,6 @@ struct MotionLayer {
     image::Raster picture;  ///< 24-bit, prescaledWidth x prescaledHeight (empty: nothing to draw)
     image::Raster canvas;   ///< 24-bit, frame size
     MotionGeometry geometry;
-    /// When set, each frame is drawn in two bands, one of them on this worker's thread
-    /// (the export sets it; the pixels are the same either way).
-    BandWorker* bands = nullptr;
 };
 
 /// Makes the canvas of a frameWidth x frameHeight run (black) and clears the rest. False

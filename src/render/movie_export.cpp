@@ -10,7 +10,6 @@
 #include "model/slideshow.h"
 #include "modules/encoder/encoder_module.h"
 #include "platform/media/loaded_module.h"
-#include "render/band_worker.h"
 #include "render/encoder_frame_sink.h"
 #include "render/frame_pipeline.h"
 #include "render/frame_size_table.h"
@@ -113,11 +112,7 @@ int MakeSlideshowVideo(VideoJob* job) {
 
     RenderContext ctx;
     if (!InitRenderContext(ctx, kRenderExport, W, H)) return Fail("out of memory for the frames");
-    // Composing a frame costs about as much as encoding one: the motion's drawing shares a
-    // second thread, while the encoder runs on a third.
-    BandWorker bands;
-    ctx.motion.bands = &bands;
-    EncoderFrameSink sink(encodeFrame, W, H, 0, &bands);
+    EncoderFrameSink sink(encodeFrame, W, H);
     if (!sink.IsReady()) return Fail("out of memory for the encoder's frames");
 
     const EncoderTexts texts = MapProfileTexts(profile.current);

@@ -6,7 +6,6 @@
 #include <thread>
 #include <vector>
 
-#include "render/band_worker.h"
 #include "render_fakes.h"
 
 namespace {
@@ -81,38 +80,3 @@ TEST_F(EncoderFrameSinkTest, RefusesSizesItCannotConvert) {
 
 }  // namespace
 
-namespace {
-
-std::vector<std::vector<unsigned char>> g_frames;
-
-int KeepFrame(const unsigned char* yuv) {
-    g_frames.emplace_back(yuv, yuv + 46 * 30 * 3 / 2);
-    return 0;
-}
-
-}  // namespace
-
-TEST_F(EncoderFrameSinkTest, ConvertingInBandsGivesTheSameBytes) {
-    g_frames.clear();
-    image::Raster frame = image::Raster::Create(46, 30, image::PixelFormat::kBgr24);
-    for (int y = 0; y < 30; ++y)
-        for (int x = 0; x < 46; ++x) {
-            const std::uint32_t c = render_test::PatternAt(x, y);
-            std::uint8_t* p = frame.Pixel(x, y);
-            p[0] = static_cast<std::uint8_t>(c), p[1] = static_cast<std::uint8_t>(c >> 8);
-            p[2] = static_cast<std::uint8_t>(c >> 16);
-        }
-    BandWorker bands;
-    {
-        EncoderFrameSink plain(KeepFrame, 46, 30);
-        ASSERT_EQ(plain.TakeFrame(frame), 0);
-        EXPECT_EQ(plain.Finish(), 0);
-    }
-    {
-        EncoderFrameSink banded(KeepFrame, 46, 30, 0, &bands);
-        ASSERT_EQ(banded.TakeFrame(frame), 0);
-        EXPECT_EQ(banded.Finish(), 0);
-    }
-    ASSERT_EQ(g_frames.size(), 2u);
-    EXPECT_EQ(g_frames[0], g_frames[1]);
-}

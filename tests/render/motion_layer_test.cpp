@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/draw/fill.h"
-#include "render/band_worker.h"
 #include "render/motion_layer.h"
 #include "render_fakes.h"
 
@@ -154,34 +153,4 @@ TEST(MotionLayer, RotatingZoomTurnsAboutTheFrameCentre) {
     EXPECT_EQ(At(layer.canvas, 0, 59), kBlue);
     EXPECT_EQ(At(layer.canvas, 0, 0), kRed);
     EXPECT_EQ(At(layer.canvas, 59, 0), kRed);
-}
-
-TEST(MotionLayer, DrawingInBandsGivesTheSamePixels) {
-    BandWorker bands;
-    for (int code : {0, 3, 8, 14, 18, 19, 20}) {
-        SCOPED_TRACE(code);
-        MotionLayer plain, banded;
-        ASSERT_TRUE(InitMotionLayer(plain, 90, 61));
-        ASSERT_TRUE(InitMotionLayer(banded, 90, 61));
-        banded.bands = &bands;
-        for (MotionLayer* layer : {&plain, &banded}) {
-            SetupMotion(code, layer->geometry, 7, 400, 300);
-            layer->picture = Solid(layer->geometry.prescaledWidth, layer->geometry.prescaledHeight, kRed);
-            for (int y = 0; y < layer->picture.Height(); ++y)
-                for (int x = 0; x < layer->picture.Width(); ++x) {
-                    const std::uint32_t c = PatternAt(x, y);
-                    std::uint8_t* p = layer->picture.Pixel(x, y);
-                    p[0] = static_cast<std::uint8_t>(c), p[1] = static_cast<std::uint8_t>(c >> 8);
-                    p[2] = static_cast<std::uint8_t>(c >> 16);
-                }
-        }
-        for (int k = 0; k < 7; ++k) {
-            StepMotion(plain, k, code, kBlue);
-            StepMotion(banded, k, code, kBlue);
-            ASSERT_EQ(MaxDistance(plain.canvas, banded.canvas), 0) << "frame " << k;
-        }
-        AdvanceMotion(plain, 3, code, kGreen);
-        AdvanceMotion(banded, 3, code, kGreen);
-        EXPECT_EQ(MaxDistance(plain.canvas, banded.canvas), 0);
-    }
 }
