@@ -24,8 +24,8 @@ public:
     using EncodeFunction = int (*)(const unsigned char* yuv420);
 
     /// The memory the waiting frames may take when no depth is given: enough frames to keep
-    /// the encoder busy through a stretch of frames that take longer to compose than to
-    /// encode (transitions, the next picture's decoding), between 8 and 64 of them.
+    /// the encoder busy through the stretches of frames that take longer to compose than to
+    /// encode (transitions), between 8 and 64 of them.
     static constexpr std::size_t kQueueBytes = 32u << 20;
 
     /// A sink for frames of width x height (both even and positive); `depth` frames may

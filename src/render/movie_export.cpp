@@ -89,12 +89,9 @@ int MakeSlideshowVideo(VideoJob* job) {
     media::LoadedModule module;
     if (!module.Load(job->programFolder + "/" + moduleName))
         return Fail("cannot load the encoder module: " + module.Error());
-    auto* initEncoder =
-        module.Function<int(int, int, const char*, const char*, const char*, const char*, const char*,
-                            const char*, const char*, const char*, const char*, const char*, const char*)>(
-            "initEncoder");
-    auto* encodeFrame = module.Function<int(const unsigned char*)>("EncOneFrame");
-    auto* closeEncoder = module.Function<int()>("closeEncoder");
+    const auto initEncoder = reinterpret_cast<InitEncoderFunction>(module.Symbol("initEncoder"));
+    const auto encodeFrame = reinterpret_cast<EncOneFrameFunction>(module.Symbol("EncOneFrame"));
+    const auto closeEncoder = reinterpret_cast<CloseEncoderFunction>(module.Symbol("closeEncoder"));
     if (!initEncoder || !encodeFrame || !closeEncoder)
         return Fail("the encoder module lacks a function: " + module.Error());
     WriteLog("End Load " + moduleName);
