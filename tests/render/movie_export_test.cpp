@@ -411,6 +411,21 @@ TEST(MovieExport, StopGivesTwoWithEveryFrameSoFarEncoded) {
     EXPECT_EQ(fake.Events(), "I" + Frames(30) + "C");
 }
 
+TEST(MovieExport, TheProfileIsTakenOnceWhenTheExportStarts) {
+    ExportRun run(FAKE_ENCODER_MODULE);
+    FakeModule fake(run);
+    ASSERT_TRUE(fake.Loaded());
+    fake.Script();
+    run.UseProfile(Texts({"mpeg1video", "160x120", "500", "29.97", "mp2", "224", "44100", "2"}));
+    run.AddPictures({{kRed}, {kBlue, 1, 1}, {kRed, 1, 1}});
+    // The output page picks no profile at all while the first picture fades in.
+    run.onProgress = [&](int calls) {
+        if (calls == 1) run.profiles.GetCurrentGroup()->SetCurrentProfile(-1);
+    };
+    EXPECT_EQ(run.Run(), 0);
+    EXPECT_EQ(fake.Events(), "I" + Frames(29 + 58 + 58) + "C");
+}
+
 TEST(MovieExport, ProgressRunsOverTheFramesRendered) {
     ExportRun run(FAKE_ENCODER_MODULE);
     FakeModule fake(run);
