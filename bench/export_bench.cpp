@@ -454,6 +454,9 @@ int main(int argc, char** argv) {
     else
         std::printf("  %-36s not installed (apt-get install ffmpeg)\n", "FFmpeg command line");
     PrintRow("whole export, 40 pictures", exported40, floor);
+    std::printf(
+        "  (FFmpeg: each picture scaled to 1280x960, zoompan to 640x480, padded to 720x480, joined\n"
+        "  by xfade fade, horzopen, radial, wipeleft and zoomin; it renders 29.97 frames a second)\n");
     std::printf("  (the encode-only peak holds every frame in memory; its figure is not the export's)\n");
 
     if (!exported.ok || !encoded.ok || !exported40.ok) return 1;
