@@ -1,17 +1,23 @@
-// Renders a 10-picture slideshow at 720x480 (25 frames a second, 3 + 2 seconds a picture,
-// the five transitions with several motion effects) into a sink that discards the frames,
-// once from 800x600 JPEG pictures and once from 6000x4000 ones, generated here. Prints
-// frames/s and the cost per frame split into segment set-up (decoding and scaling each
-// picture once) and composition (motion and transition drawing), which must not grow with
-// the source size. Then the per-frame cost of the motion kinds on their own.
+// Renders a slideshow at 720x480 (25 frames a second, 3 + 2 seconds a picture, every
+// transition type with several motion effects) into a sink that discards the frames, once
+// from 800x600 JPEG pictures and once from 6000x4000 ones, generated here. Prints frames/s
+// and the cost per frame split into segment set-up (decoding and scaling each picture
+// once) and composition (motion and transition drawing), which must not grow with the
+// source size. Then the transition frames alone of every type (at 720x480 and 960x540; at
+// 960x540 Diagonal sweep's is the most sub-steps a frame), and the per-frame cost of the
+// motion kinds on their own.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "model/name_tables.h"
 #include "model/picture_item.h"
+#include "model/transition.h"
 #include "platform/image/image_file.h"
 #include "render/frame_pipeline.h"
 #include "render/frame_sink.h"
@@ -43,11 +49,14 @@ public:
     image::Raster Load(const std::string& path, const SizeChooser& choose) override {
         const auto t0 = Clock::now();
         image::Raster r = m_kit.Load(path, choose);
-        seconds += Seconds(t0, Clock::now());
+        const double took = Seconds(t0, Clock::now());
+        if (loads == 0) firstSeconds = took;
+        seconds += took;
         ++loads;
         return r;
     }
     double seconds = 0.0;
+    double firstSeconds = 0.0;
     int loads = 0;
 
 private:
@@ -87,15 +96,26 @@ Result RenderShow(const test::TempFolder& folder, const std::string& source, int
         int type;
         TransitionParams params;
         int motion;
-    } plan[10] = {
-        {kTransitionAlpha, {0, 0}, 0}, {kTransitionDoor, {0, 0}, 8},  {kTransitionSpin, {0, 0}, 13},
-        {kTransitionWipe, {3, 1}, 18}, {kTransitionZoom, {0, 0}, 20}, {kTransitionAlpha, {1, 0}, 5},
-        {kTransitionDoor, {1, 0}, 11}, {kTransitionSpin, {1, 0}, 16}, {kTransitionWipe, {0, 0}, 19},
-        {kTransitionZoom, {1, 0}, 7},
+    } plan[] = {
+        {kTransitionAlpha, {0, 0}, 0},          {kTransitionDoor, {0, 0}, 8},
+        {kTransitionSpin, {0, 0}, 13},          {kTransitionWipe, {3, 1}, 18},
+        {kTransitionZoom, {0, 0}, 20},          {kTransitionAlpha, {1, 0}, 5},
+        {kTransitionDoor, {1, 0}, 11},          {kTransitionSpin, {1, 0}, 16},
+        {kTransitionWipe, {0, 0}, 19},          {kTransitionZoom, {1, 0}, 7},
+        {kTransitionAccordion, {0, 0}, 1},      {kTransitionBlinds, {1, 8}, 2},
+        {kTransitionCircle, {0, 40}, 9},        {kTransitionClock, {2, 1}, 14},
+        {kTransitionDiagonalSweep, {0, 40}, 3}, {kTransitionPolygon, {7, 1}, 6},
+        {kTransitionShutter, {1, 40}, 12},      {kTransitionSweep, {2, 40}, 17},
+        {kTransitionTwist, {1, 0}, 4},
+        {kTransitionCubeFly, {0, 0}, 2},        {kTransitionFlip, {0, 0}, 9},
+        {kTransitionFly, {0, 0}, 14},           {kTransitionRotateIn, {0, 0}, 20},
+        {kTransitionCubeFly, {3, 0}, 4},        {kTransitionFlip, {1, 0}, 10},
+        {kTransitionFly, {1, 0}, 15},           {kTransitionRotateIn, {1, 0}, 1},
     };
+    const int count = static_cast<int>(std::size(plan));
     RenderContext ctx;
     InitRenderContext(ctx, kRenderExport, 720, 480);
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < count; ++i) {
         // Every picture its own file, so each is decoded as a real slideshow would.
         const std::string path =
             folder / ("picture_" + std::to_string(tag) + "_" + std::to_string(i) + ".jpg");
@@ -123,6 +143,84 @@ Result RenderShow(const test::TempFolder& folder, const std::string& source, int
     return r;
 }
 
+// Times the transition frames of one segment: picture 1 comes with a 2-second transition
+// and no display time, so every frame after picture 0's fade-in is a transition frame; its
+// picture load is left out.
+class TransitionTimingSink final : public FrameSink {
+public:
+    explicit TransitionTimingSink(int firstFrame) : m_first(firstFrame) {}
+    int TakeFrame(const image::Raster& frame) override {
+        checksum += frame.Row(frame.Height() / 2)[frame.Width() / 2 * 3];
+        if (frames++ == m_first - 1) start = Clock::now();
+        end = Clock::now();
+        return 0;
+    }
+    long long frames = 0;
+    unsigned long long checksum = 0;
+    Clock::time_point start, end;
+
+private:
+    int m_first;
+};
+
+void PrintTransitionSpeeds(const test::TempFolder& folder, const std::string& source) {
+    const int W = 960, H = 540, F = 25;
+    std::printf("\ntransition frames alone, %dx%d, T = %d, incoming picture panning (frames/s):\n", W, H,
+                2 * F);
+    const struct {
+        const char* name;
+        int type;
+        TransitionParams params;
+    } types[] = {
+        {"Alpha", kTransitionAlpha, {0, 0}},
+        {"Accordion", kTransitionAccordion, {0, 0}},
+        {"Blinds", kTransitionBlinds, {0, 8}},
+        {"Circle", kTransitionCircle, {1, 40}},
+        {"Clock, smooth", kTransitionClock, {2, 1}},
+        {"Diagonal sweep", kTransitionDiagonalSweep, {0, 40}},
+        {"Diagonal sweep, e 1", kTransitionDiagonalSweep, {1, 1}},
+        {"Door", kTransitionDoor, {0, 0}},
+        {"Polygon, fly in", kTransitionPolygon, {7, 0}},
+        {"Polygon, fly out", kTransitionPolygon, {9, 1}},
+        {"Shutter", kTransitionShutter, {0, 40}},
+        {"Spin", kTransitionSpin, {0, 0}},
+        {"Sweep", kTransitionSweep, {0, 40}},
+        {"Twist", kTransitionTwist, {0, 0}},
+        {"Wipe", kTransitionWipe, {0, 1}},
+        {"Zoom", kTransitionZoom, {1, 0}},
+    };
+    int tag = 0;
+    for (const auto& t : types) {
+        double best = 0.0;
+        for (int round = 0; round < 3; ++round) {
+            RenderContext ctx;
+            InitRenderContext(ctx, kRenderExport, W, H);
+            for (int i = 0; i < 2; ++i) {
+                const std::string path = folder / ("wide_" + std::to_string(tag++) + ".jpg");
+                std::filesystem::copy_file(source, path, std::filesystem::copy_options::overwrite_existing);
+                std::shared_ptr<CPictureItem> item = CPictureItem::Open(path);
+                CPictureEffect& effect = item->GetEffect();
+                effect.SetPictureSeconds(i == 0 ? 1 : 0);
+                effect.SetTransitionSeconds(2);
+                effect.SetMotionEffect(i == 0 ? 20 : 0);
+                effect.SetTransition(std::make_unique<StoredTransition>(t.type, t.params));
+                ctx.source.pictures.push_back(item);
+            }
+            TransitionTimingSink sink(F);
+            TimingLoader loader;
+            ctx.sink = &sink;
+            ctx.loader = &loader;
+            ctx.framesPerSecond = F;
+            RenderSlideshow(&ctx);
+            // Picture 0 loads before the timing starts; picture 1's load falls inside it.
+            const double seconds = Seconds(sink.start, sink.end) - (loader.seconds - loader.firstSeconds);
+            const double fps = static_cast<double>(sink.frames - F) / seconds;
+            best = std::max(best, fps);
+        }
+        std::printf("  %-20s %8.1f\n", t.name, best);
+    }
+}
+
 void PrintMotionKinds() {
     std::printf("\nmotion only, 720x480 canvas from a fitted picture (us per frame):\n");
     const struct {
@@ -142,11 +240,77 @@ void PrintMotionKinds() {
     }
 }
 
+// Serves every picture from memory: a smooth picture with detail at the chosen size.
+class MemoryLoader final : public PictureLoader {
+public:
+    image::Raster Load(const std::string&, const SizeChooser& choose) override {
+        const PictureSize size = choose({1600, 1200});
+        image::Raster r = image::Raster::Create(size.width, size.height, image::PixelFormat::kBgr24);
+        for (int y = 0; y < size.height; ++y) {
+            std::uint8_t* p = r.Row(y);
+            for (int x = 0; x < size.width; ++x, p += 3) {
+                p[0] = static_cast<std::uint8_t>(x * 255 / size.width);
+                p[1] = static_cast<std::uint8_t>(y * 255 / size.height);
+                p[2] = static_cast<std::uint8_t>(((x / 16) ^ (y / 16)) & 1 ? 200 : 60);
+            }
+        }
+        return r;
+    }
+};
+
+// The cost of one transition frame of each type (default parameters, no motion): a
+// two-picture run whose second picture is all transition, less the run of its first
+// picture alone.
+void PrintTransitionTypes(const test::TempFolder& folder) {
+    const std::string first = folder.Write("memory_first.jpg", ""),
+                      second = folder.Write("memory_second.jpg", "");
+    const int F = 25, seconds = 4;
+    // The best of three runs; type -1 renders the first picture alone.
+    auto run = [&](int width, int height, int type) {
+        double best = 0.0;
+        for (int round = 0; round < 3; ++round) {
+            RenderContext ctx;
+            InitRenderContext(ctx, kRenderExport, width, height);
+            for (const std::string& path : {first, second}) {
+                if (type < 0 && path == second) break;
+                std::shared_ptr<CPictureItem> item = CPictureItem::Open(path);
+                CPictureEffect& effect = item->GetEffect();
+                effect.SetPictureSeconds(0);
+                effect.SetTransitionSeconds(seconds);
+                effect.SetMotionEffect(kMotionNone);
+                const int t = type < 0 ? kTransitionAlpha : type;
+                effect.SetTransition(
+                    std::make_unique<StoredTransition>(t, transition_table::DefaultParams(t)));
+                ctx.source.pictures.push_back(item);
+            }
+            DiscardingSink sink;
+            MemoryLoader loader;
+            ctx.sink = &sink;
+            ctx.loader = &loader;
+            ctx.framesPerSecond = F;
+            const auto t0 = Clock::now();
+            RenderSlideshow(&ctx);
+            const double s = Seconds(t0, Clock::now());
+            if (round == 0 || s < best) best = s;
+        }
+        return best;
+    };
+    std::printf("\ntransition frames, default parameters, no motion (us per frame):\n");
+    std::printf("  %-16s %10s %10s\n", "type", "720x480", "960x540");
+    const double base720 = run(720, 480, -1), base960 = run(960, 540, -1);
+    for (int type = 0; type < kTransitionRandom; ++type) {
+        const double t720 = (run(720, 480, type) - base720) / (F * seconds);
+        const double t960 = (run(960, 540, type) - base960) / (F * seconds);
+        std::printf("  %-16.*s %10.1f %10.1f\n", static_cast<int>(TransitionNames[type].size()),
+                    TransitionNames[type].data(), t720 * 1e6, t960 * 1e6);
+    }
+}
+
 }  // namespace
 
 int main() {
     test::TempFolder folder;
-    std::printf("10-picture slideshow at 720x480, 25 frames/s, into a discarding sink\n");
+    std::printf("27-picture slideshow at 720x480, 25 frames/s, into a discarding sink\n");
     std::printf("%-10s %7s %9s %10s %14s %16s\n", "source", "frames", "frames/s", "total ms", "set-up ms/pic",
                 "compose us/frame");
     double composeSmall = 0.0;
@@ -169,6 +333,8 @@ int main() {
             std::printf("composition per frame, 6000x4000 over 800x600 sources: %.2f\n",
                         compose / composeSmall);
     }
+    PrintTransitionSpeeds(folder, MakeJpeg(folder, 1600, 1200));
     PrintMotionKinds();
+    PrintTransitionTypes(folder);
     return 0;
 }

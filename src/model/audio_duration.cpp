@@ -3,6 +3,9 @@
 #include <memory>
 #include <mutex>
 
+#include "modules/audio/audio_module.h"
+#include "platform/media/loaded_module.h"
+
 namespace {
 
 std::mutex g_mutex;
@@ -23,4 +26,11 @@ int GetAudioDuration(const std::string& path) {
         provider = g_provider;
     }
     return provider ? (*provider)(path) : 1;
+}
+
+int AudioDurationFromModule(const std::string& modulePath, const std::string& path) {
+    media::LoadedModule module;
+    if (!module.Load(modulePath)) return 1;
+    auto* length = module.Function<GetFileTimeLengthFunction>("GetFileTimeLength");
+    return length ? length(path.c_str()) : 0;
 }

@@ -14,3 +14,8 @@ void SetAudioDurationProvider(AudioDurationProvider provider);
 /// The duration of a music file in whole seconds from the installed provider. Safe from any
 /// thread.
 int GetAudioDuration(const std::string& path);
+
+/// A duration asked of the audio converter module at `modulePath`, loaded for this one call
+/// and freed after it: its GetFileTimeLength of the path; 0 when the module lacks that
+/// function; 1 when the module cannot be loaded (every file then counts as one second).
+int AudioDurationFromModule(const std::string& modulePath, const std::string& path);

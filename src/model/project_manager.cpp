@@ -39,11 +39,11 @@ std::string CutSlideshowName(std::string_view name) {
     return std::string(name.substr(0, end));
 }
 
-namespace {
-
-bool IsAcceptableName(const std::string& name) {
-    return !name.empty() && name.find('/') == std::string::npos;
+bool IsUsableSlideshowName(std::string_view name) {
+    return !name.empty() && name.find('/') == std::string_view::npos;
 }
+
+namespace {
 
 std::string FolderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
@@ -89,7 +89,7 @@ std::string CProjectManager::MakeSlideshowName() const {
 int CProjectManager::AddSlideshow(const std::string& requested) {
     const std::string name = CutSlideshowName(requested);
     SetModified();
-    if (!IsAcceptableName(name) || HasSlideshowNamed(name)) return 1;
+    if (!IsUsableSlideshowName(name) || HasSlideshowNamed(name)) return 1;
     if (static_cast<int>(m_slideshows.size()) >= kMaxSlideshows) {
         ui::MessageBox("get to Max slideshow count " + std::to_string(kMaxSlideshows) + "!", "", ui::kOk);
         return 1;
@@ -196,7 +196,7 @@ int CProjectManager::MoveSlideshowDown(int index) {
 }
 
 int CProjectManager::RenameSlideshow(const std::string& oldName, const std::string& newName) {
-    if (!IsAcceptableName(newName) || HasSlideshowNamed(newName)) return -1;
+    if (!IsUsableSlideshowName(newName) || HasSlideshowNamed(newName)) return -1;
     auto it = std::find_if(m_slideshows.begin(), m_slideshows.end(),
                            [&](const auto& s) { return s->GetName() == oldName; });
     if (it == m_slideshows.end()) return -1;

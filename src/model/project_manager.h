@@ -7,13 +7,19 @@
 #include <string_view>
 #include <vector>
 
+#include "model/music_preview.h"
 #include "model/owned_folders.h"
 #include "model/preferences.h"
 #include "model/profile_group_list.h"
 #include "model/project_context.h"
 #include "model/project_setting.h"
 #include "model/slideshow.h"
+#include "model/soundtrack_job.h"
 #include "model/transition_presets.h"
+
+namespace sys {
+class AutoResetEvent;
+}
 
 /// The output size in MB of a project of `seconds` whole seconds at the given bit rates
 /// (kbit/s): seconds * (rate * 1.05 / 8192), each step in single precision.
@@ -22,6 +28,10 @@ float EstimateProjectSizeMB(int seconds, long long videoKbps, long long audioKbp
 /// A slideshow name cut to its first kMaxSlideshowNameChars characters (never inside a
 /// UTF-8 sequence).
 std::string CutSlideshowName(std::string_view name);
+
+/// True for a name a slideshow may have: not empty and without '/' (its files are named
+/// after it).
+bool IsUsableSlideshowName(std::string_view name);
 
 /// The project document: the slideshows in order, the defaults new pictures copy, the
 /// preferences, the transition presets, the output-profile catalogue, the current
@@ -53,7 +63,8 @@ public:
     // --- Start-up and preferences ---
 
     /// Start-up with the program folder (no trailing '/'): derives the paths, points the log
-    /// at the program's log file, reads (and rewrites) the preferences, makes this run's
+    /// at the program's log file, has GetAudioDuration ask this program's audio converter
+    /// module, reads (and rewrites) the preferences, makes this run's
     /// working and temp folders, picks the next free project file name, loads the
     /// output-profile catalogue and takes the TV standard from its current profile, applies
     /// the defaults and clears the modified flag. Returns 0.
@@ -69,6 +80,58 @@ public:
     /// file then stays). After a write the default effect is drawn afresh from the random
     /// flags.
     int WritePreferences();
+
+    // --- Project file ---
+
+    /// Writes the project to the preferences' project file (through a temporary file and a
+    /// rename), clears the modified flag and shows "Save to '<path>' Success!". False, with
+    /// nothing written, when the project is not modified; false when the file cannot be
+    /// written: the old file then stays as it was and the flag stays set.
+    bool SaveProject();
+    /// SaveProject without the message.
+    bool SaveProjectQuietly();
+    /// Reads the preferences' project file into a fresh set of slideshows and, when the whole
+    /// file was read, puts them in place of the project's slideshows (the last one current),
+    /// reads this run's own preferences file again and recounts the frame total; the project
+    /// then counts as modified. The run keeps its own preferences file and its own working,
+    /// temp and output folders: folders the file names are only read from (the pictures'
+    /// working copies). Pictures that are missing, unreadable or whose setting holds values
+    /// out of range, and slideshows whose name is refused or that keep no picture, are
+    /// skipped. False when the file cannot be opened (no message); false after the message
+    /// "can not set Doc!" when it does not parse, has another root or lacks a required
+    /// element: the project is then exactly as before.
+    bool LoadProject();
+
+    // --- Soundtrack and music preview ---
+
+    /// The job the export hands to PrepareSoundtrack: the first slideshow's tracks and its
+    /// joined music path (an empty job without slideshows).
+    SoundtrackJob NewSoundtrackJob(sys::AutoResetEvent* stopEvent) const;
+    /// Converts each track of the job to its piece with the audio converter module (loaded
+    /// and freed per track), then joins the pieces byte for byte into the job's file: once,
+    /// or, with LoopAudio and music of more than 0 seconds, total seconds / music seconds + 1
+    /// times. Then the pieces are deleted. 0 done; 1 when the module cannot be loaded or a
+    /// file cannot be opened or written; 2 when the stop event was set (looked at, not
+    /// reset, after each conversion and each copied piece); the converter's own non-zero
+    /// result. Pieces and a partial soundtrack stay after a failure. Runs on the export worker
+    /// while the project does not change.
+    int PrepareSoundtrack(const SoundtrackJob& job);
+    /// The soundtrack of the export: the first slideshow's joined music path when it has
+    /// music, else the program's silent track; "" without slideshows.
+    std::string GetSoundtrackPath() const;
+    /// Every slideshow takes the first slideshow's joined music path.
+    void ShareSoundtrackPath();
+    /// A music file's whole seconds by the audio converter module (AudioDurationFromModule):
+    /// 1 for every file when the module is missing, 0 for a file it cannot read.
+    int GetAudioDuration(const std::string& path) const;
+    /// Plays the tracks one after another for preview (MusicPreview::Play); nothing while a
+    /// playback runs or has ended without StopAudio.
+    void PlayAudio(const std::vector<CAudioTrack>& tracks);
+    /// The music preview's timer: the next track, from the first again with LoopAudio.
+    void AudioPlayerTimerProc();
+    /// Stops the music preview; nothing when none runs.
+    void StopAudio();
+    const MusicPreview& GetMusicPreview() const { return m_musicPreview; }
 
     // --- Slideshows ---
 
@@ -186,6 +249,8 @@ private:
     };
 
     bool HasSlideshowNamed(const std::string& name) const;
+    bool WriteProjectFile(bool tellUser);
+    std::string AudioModulePath() const;
     bool RecountProjectSize();
     void RebaseSlideshows(const std::string& oldTemp, const std::string& newTemp,
                           const std::vector<std::string>& moved);
@@ -202,6 +267,7 @@ private:
     std::atomic<bool> m_modified{false};
     CProfileGroupList m_profiles;
     OwnedFolders m_folders;
+    MusicPreview m_musicPreview{[this] { return m_preferences.m_loopAudio; }};
 };
 
 /// The program's project.

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/audio_duration.h"
 #include "model/log.h"
 #include "model/project_manager.h"
 #include "model/xml_document.h"
@@ -36,6 +37,9 @@ bool FileIsMissing(const std::string& path) {
 int CProjectManager::Init(const std::string& programFolder) {
     m_preferences.SetAppFolder(programFolder);
     SetLogFilePath(m_preferences.m_logFile);
+    SetAudioDurationProvider([module = AudioModulePath()](const std::string& path) {
+        return AudioDurationFromModule(module, path);
+    });
     m_presets.SetProgramFolder(m_preferences.m_appFolder);
     m_defaults.SetBaseFolder(m_preferences.m_workingFolder);
     ReadPreferences();

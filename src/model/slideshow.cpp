@@ -384,6 +384,13 @@ const CAudioTrack* CSlideshow::GetAudio(int index) const {
     return m_tracks[static_cast<std::size_t>(index)].get();
 }
 
+std::vector<CAudioTrack> CSlideshow::GetAudioTracks() const {
+    std::vector<CAudioTrack> tracks;
+    tracks.reserve(m_tracks.size());
+    for (const auto& track : m_tracks) tracks.push_back(*track);
+    return tracks;
+}
+
 void CSlideshow::UpdateAudioStartTimes() {
     int sum = 0;
     for (const auto& track : m_tracks) {

@@ -153,6 +153,8 @@ public:
     void RemoveAllAudio();
     /// The track at an index; null outside the list.
     const CAudioTrack* GetAudio(int index) const;
+    /// Copies of the tracks in play order, for a soundtrack job or the music preview.
+    std::vector<CAudioTrack> GetAudioTracks() const;
     /// Each track starts where the ones before it end.
     void UpdateAudioStartTimes();
     /// Joined music path "<folder>/<name>.<extension>"; the pieces go into the folder too,
@@ -161,6 +163,12 @@ public:
     void SetAudioPieceNames(const std::string& extension, const std::string& folder);
     /// The joined music path when the slideshow has tracks, else "".
     std::string GetJoinedAudioPath() const;
+    /// The joined music path whether or not the slideshow has tracks: where the soundtrack
+    /// of an export is written.
+    const std::string& GetJoinedAudioFile() const { return m_joinedAudioPath; }
+    /// Makes the slideshow use another slideshow's soundtrack file (the export shares the
+    /// first slideshow's).
+    void SetJoinedAudioFile(std::string path) { m_joinedAudioPath = std::move(path); }
 
     // --- File names ---
 

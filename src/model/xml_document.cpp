@@ -319,6 +319,12 @@ bool CXmlDocument::NextChildElement(const char* name) {
     return false;
 }
 
+void CXmlDocument::RewindLevel() {
+    m_current = 0;
+    m_child = 0;
+    m_onElement = 0;
+}
+
 std::string CXmlDocument::GetElementName() const { return m_current ? ElementName(m_current) : std::string(); }
 
 bool CXmlDocument::EnterElement() {

@@ -40,6 +40,9 @@ public:
     bool NextElement(const char* name = nullptr);
     /// The same search among the children of the current element; the cursor stays on it.
     bool NextChildElement(const char* name = nullptr);
+    /// Puts the cursor back before the first element of the current level, so that the next
+    /// NextElement searches the level from its start.
+    void RewindLevel();
     std::string GetElementName() const;
     bool EnterElement();
     bool LeaveElement();

@@ -60,8 +60,3 @@ int RenderAlphaTransition(RenderContext* ctx) {
     AlphaComposer composer(GetSegmentTransition(ctx).params.first);
     return RenderTransitionSegment(ctx, composer);
 }
-
-int RenderCrossFadeTransition(RenderContext* ctx) {
-    AlphaComposer composer(0);
-    return RenderTransitionSegment(ctx, composer);
-}

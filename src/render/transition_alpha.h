@@ -19,6 +19,3 @@ struct AlphaTransitionFrame {
 /// colour at 2 (f - T / 2 + 1) / T, at most 1.
 AlphaTransitionFrame AlphaTransitionStep(int mode, int T, int f);
 
-/// A plain cross-fade (Alpha of mode 0) whatever the segment's transition type: stands in
-/// for the types whose renderers are not built yet.
-int RenderCrossFadeTransition(RenderContext* ctx);

@@ -9,24 +9,24 @@ namespace {
 
 // By type id; the types without a renderer of their own yet cross-fade.
 constexpr std::array<TransitionRenderer, kTransitionRandom> kRenderers = {
-    RenderAlphaTransition,      // 0 Alpha
-    RenderCrossFadeTransition,  // 1 Accordion
-    RenderCrossFadeTransition,  // 2 Blinds
-    RenderCrossFadeTransition,  // 3 Circle
-    RenderCrossFadeTransition,  // 4 Clock
-    RenderCrossFadeTransition,  // 5 Cube fly
-    RenderCrossFadeTransition,  // 6 Diagonal sweep
-    RenderDoorTransition,       // 7 Door
-    RenderCrossFadeTransition,  // 8 Flip
-    RenderCrossFadeTransition,  // 9 Fly
-    RenderCrossFadeTransition,  // 10 Polygon
-    RenderCrossFadeTransition,  // 11 Rotate in
-    RenderCrossFadeTransition,  // 12 Shutter
-    RenderSpinTransition,       // 13 Spin
-    RenderCrossFadeTransition,  // 14 Sweep
-    RenderCrossFadeTransition,  // 15 Twist
-    RenderWipeTransition,       // 16 Wipe
-    RenderZoomTransition,       // 17 Zoom
+    RenderAlphaTransition,          // 0 Alpha
+    RenderAccordionTransition,      // 1 Accordion
+    RenderBlindTransition,          // 2 Blinds
+    RenderCircleTransition,         // 3 Circle
+    RenderClockTransition,          // 4 Clock
+    RenderCubeFlyTransition,        // 5 Cube fly
+    RenderDiagonalSweepTransition,  // 6 Diagonal sweep
+    RenderDoorTransition,           // 7 Door
+    RenderFlipTransition,           // 8 Flip
+    RenderFlyTransition,            // 9 Fly
+    RenderPolygonTransition,        // 10 Polygon
+    RenderRotateInTransition,       // 11 Rotate in
+    RenderShutterTransition,        // 12 Shutter
+    RenderSpinTransition,           // 13 Spin
+    RenderSweepTransition,          // 14 Sweep
+    RenderTwistTransition,          // 15 Twist
+    RenderWipeTransition,           // 16 Wipe
+    RenderZoomTransition,           // 17 Zoom
 };
 
 }  // namespace

@@ -11,7 +11,24 @@ using TransitionRenderer = int (*)(RenderContext* ctx);
 TransitionRenderer FindTransitionRenderer(int type);
 
 int RenderAlphaTransition(RenderContext* ctx);
+int RenderCubeFlyTransition(RenderContext* ctx);
 int RenderDoorTransition(RenderContext* ctx);
+int RenderFlipTransition(RenderContext* ctx);
+int RenderFlyTransition(RenderContext* ctx);
+int RenderRotateInTransition(RenderContext* ctx);
 int RenderSpinTransition(RenderContext* ctx);
 int RenderWipeTransition(RenderContext* ctx);
 int RenderZoomTransition(RenderContext* ctx);
+
+// The feathered reveals.
+int RenderCircleTransition(RenderContext* ctx);
+int RenderClockTransition(RenderContext* ctx);
+int RenderDiagonalSweepTransition(RenderContext* ctx);
+int RenderShutterTransition(RenderContext* ctx);
+int RenderSweepTransition(RenderContext* ctx);
+
+// The strips and pieces.
+int RenderAccordionTransition(RenderContext* ctx);
+int RenderBlindTransition(RenderContext* ctx);
+int RenderPolygonTransition(RenderContext* ctx);
+int RenderTwistTransition(RenderContext* ctx);

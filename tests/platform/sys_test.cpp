@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <thread>
 
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/sys/clock.h"
 #include "platform/sys/disk_space.h"
@@ -11,6 +17,7 @@
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/random15.h"
+#include "platform/sys/single_instance_lock.h"
 #include "platform/sys/text.h"
 #include "support/temp_folder.h"
 
@@ -239,4 +246,57 @@ TEST(Files, ACopyThatFailsPartWayLeavesTheOriginalAndNoHalfCopy) {
     EXPECT_EQ(test::ReadFile(dir / "from/a.txt"), "a");
     EXPECT_EQ(test::ReadFile(dir / "from/z.txt"), "z");
     EXPECT_TRUE(fs::is_fifo(dir / "from/pipe"));
+}
+
+TEST(SingleInstanceLock, OneHolderAtATimeAndALeftoverFileBlocksNobody) {
+    using Result = sys::SingleInstanceLock::Result;
+    test::TempFolder dir;
+    const std::string path = dir.Write("app.lock", "left by a copy that was killed");
+    sys::SingleInstanceLock first, second;
+    ASSERT_EQ(first.Acquire(path), Result::kAcquired) << first.Error();
+    EXPECT_TRUE(first.IsHeld());
+    // Another open of the file stands for another process: it cannot take the lock.
+    EXPECT_EQ(second.Acquire(path), Result::kHeldElsewhere);
+    EXPECT_FALSE(second.IsHeld());
+    first.Release();
+    EXPECT_EQ(second.Acquire(path), Result::kAcquired);
+    EXPECT_TRUE(std::filesystem::exists(path));
+}
+
+TEST(SingleInstanceLock, AProgramStartedByTheHolderDoesNotKeepTheLock) {
+    using Result = sys::SingleInstanceLock::Result;
+    test::TempFolder dir;
+    const std::string path = dir / "app.lock";
+    auto holder = std::make_unique<sys::SingleInstanceLock>();
+    ASSERT_EQ(holder->Acquire(path), Result::kAcquired);
+    // As when the program opens a link in a browser that outlives it.
+    char sleepArg[] = "5";
+    char program[] = "/bin/sleep";
+    char* argv[] = {program, sleepArg, nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, program, nullptr, nullptr, argv, environ), 0);
+    holder.reset();
+    sys::SingleInstanceLock next;
+    EXPECT_EQ(next.Acquire(path), Result::kAcquired);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+}
+
+TEST(SingleInstanceLock, ALockFileThatCannotBeMadeIsAnErrorNotAnotherCopy) {
+    test::TempFolder dir;
+    sys::SingleInstanceLock lock;
+    EXPECT_EQ(lock.Acquire(dir / "missing/app.lock"), sys::SingleInstanceLock::Result::kError);
+    EXPECT_FALSE(lock.IsHeld());
+    EXPECT_NE(lock.Error().find("missing/app.lock"), std::string::npos) << lock.Error();
+}
+
+TEST(SingleInstanceLock, TheUsersLockFileLivesInTheHomeFolder) {
+    const char* saved = std::getenv("HOME");
+    const std::string savedHome = saved ? saved : "";
+    ::setenv("HOME", "/home/someone", 1);
+    EXPECT_EQ(sys::UserLockFilePath("Name"), "/home/someone/.Name.lock");
+    if (saved)
+        ::setenv("HOME", savedHome.c_str(), 1);
+    else
+        ::unsetenv("HOME");
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -10,7 +12,8 @@ namespace test {
 
 /// A user interface that records what the core asks of it: installed for its lifetime.
 /// Message boxes answer `answer`; file choosers give `chosenFiles` (open) or `chosenSaveFile`
-/// (save), folder choosers `chosenFolder`; every request is recorded.
+/// (save), folder choosers `chosenFolder`; every request is recorded. Timers are recorded and
+/// fire only when the test calls FireTimer.
 class RecordingUi : public ui::UserInterface {
 public:
     struct Box {
@@ -49,6 +52,28 @@ public:
         folderRequests.push_back(request);
         return chosenFolder;
     }
+    void SetTimer(int id, int milliseconds, std::function<void()> callback) override {
+        armed.push_back({id, milliseconds});
+        timers[id] = std::move(callback);
+    }
+    void KillTimer(int id) override { timers.erase(id); }
+
+    /// Runs an armed timer's callback once, as its interval ending would; false when the
+    /// timer is not armed.
+    bool FireTimer(int id) {
+        const auto it = timers.find(id);
+        if (it == timers.end()) return false;
+        const std::function<void()> callback = it->second;
+        callback();
+        return true;
+    }
+    bool IsTimerArmed(int id) const { return timers.count(id) != 0; }
+
+    struct Armed {
+        int id;
+        int milliseconds;
+        friend bool operator==(const Armed&, const Armed&) = default;
+    };
 
     int answer = ui::kResultOk;
     std::vector<std::string> chosenFiles;
@@ -59,6 +84,8 @@ public:
     std::vector<ui::SaveFileRequest> saveRequests;
     std::string chosenFolder;
     std::vector<ui::ChooseFolderRequest> folderRequests;
+    std::vector<Armed> armed;                     ///< every SetTimer, in order
+    std::map<int, std::function<void()>> timers;  ///< the armed timers
 };
 
 }  // namespace test

@@ -279,4 +279,8 @@ bool SaveImage(const Raster& raster, const std::string& path, int type, const Sa
     return sys::ReplaceFileContents(path, bytes, error);
 }
 
+void InitializeKit() {
+    detail::InitMagickOnce();
+}
+
 }  // namespace image

@@ -15,6 +15,11 @@ inline constexpr int kDefaultJpegQuality = 90;
 /// Largest picture file the kit reads.
 inline constexpr std::int64_t kMaxImageFileBytes = std::int64_t{1} << 30;
 
+/// Sets the kit up for the process; later calls do nothing. Loads, probes and saves do it
+/// themselves when needed, so calling it at start-up only moves the cost there. Safe from
+/// any thread. The set-up lasts until the process ends.
+void InitializeKit();
+
 /// How to load a picture.
 struct LoadOptions {
     /// The format the caller expects, usually from the file's extension; 0 detects. When the

@@ -15,6 +15,8 @@ namespace {
 // return values instead.
 void QuietHandler(const ExceptionType, const char*, const char*) {}
 
+}  // namespace
+
 void InitMagickOnce() {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -33,6 +35,8 @@ void InitMagickOnce() {
         SetMagickResourceLimit(ThreadsResource, 1);
     });
 }
+
+namespace {
 
 class Exception {
 public:

@@ -10,8 +10,11 @@ std::mutex g_mutex;
 std::string g_override;
 
 std::string ExecutableFolder() {
+    // readlink cuts a long path silently; a full buffer means it may have, so try larger.
     std::string path(4096, '\0');
-    ssize_t n = readlink("/proc/self/exe", path.data(), path.size());
+    ssize_t n;
+    while ((n = readlink("/proc/self/exe", path.data(), path.size())) >= static_cast<ssize_t>(path.size()))
+        path.resize(path.size() * 2);
     if (n <= 0) return "./";
     path.resize(static_cast<std::size_t>(n));
     std::size_t slash = path.rfind('/');

@@ -7,7 +7,13 @@ namespace ui {
 
 void UserInterface::PostMessage(unsigned, std::uintptr_t, std::intptr_t) {}
 
-std::vector<std::string> UserInterface::ChooseFilesToOpen(const OpenFilesRequest&) { return {}; }
+std::vector<std::string> UserInterface::ChooseFilesToOpen(const OpenFilesRequest&) {
+    return {};
+}
+
+void UserInterface::SetTimer(int, int, std::function<void()>) {}
+
+void UserInterface::KillTimer(int) {}
 
 std::string UserInterface::ChooseFileToSave(const SaveFileRequest&) { return {}; }
 
@@ -21,8 +27,10 @@ public:
         std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
         switch (style & 0xF) {
             case kYesNo:
-            case kYesNoCancel: return kResultYes;
-            default: return kResultOk;
+            case kYesNoCancel:
+                return kResultYes;
+            default:
+                return kResultOk;
         }
     }
 };
@@ -32,7 +40,9 @@ std::atomic<UserInterface*> g_installed{nullptr};
 
 }  // namespace
 
-void Install(UserInterface* implementation) { g_installed.store(implementation); }
+void Install(UserInterface* implementation) {
+    g_installed.store(implementation);
+}
 
 UserInterface& Get() {
     UserInterface* p = g_installed.load();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,8 @@ struct ChooseFolderRequest {
 /// What the wx-free core asks of the user interface. The application installs its wx
 /// implementation once at start-up; tests install recording fakes. Called on the
 /// user-interface thread only, except PostMessage.
+///
+/// Timer ids are the program's own (timer_ids.h).
 class UserInterface {
 public:
     virtual ~UserInterface() = default;
@@ -83,6 +86,13 @@ public:
     /// Runs a modal folder chooser and gives the picked folder's path (any length); empty
     /// when the user cancels or picks nothing the file system can open. The default cancels.
     virtual std::string ChooseFolder(const ChooseFolderRequest& request);
+    /// Arms a repeating timer of the main window: `callback` runs on the user-interface
+    /// thread every `milliseconds` (at least 1) until KillTimer with the same id. Arming an
+    /// armed id again replaces its interval and callback, also from inside its own callback.
+    /// The default never fires.
+    virtual void SetTimer(int id, int milliseconds, std::function<void()> callback);
+    /// Disarms a timer; nothing for an id that is not armed.
+    virtual void KillTimer(int id);
 };
 
 /// Installs the implementation (not owned; null restores the default, which answers
@@ -115,6 +125,15 @@ inline std::string ChooseFileToSave(const SaveFileRequest& request) {
 /// Lets the user pick a folder; empty on cancel.
 inline std::string ChooseFolder(const ChooseFolderRequest& request) {
     return Get().ChooseFolder(request);
+}
+
+/// Arms a repeating timer of the main window (see UserInterface::SetTimer).
+inline void SetTimer(int id, int milliseconds, std::function<void()> callback) {
+    Get().SetTimer(id, milliseconds, std::move(callback));
+}
+
+inline void KillTimer(int id) {
+    Get().KillTimer(id);
 }
 
 }  // namespace ui

@@ -4,6 +4,9 @@
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
+#include <wx/timer.h>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -19,9 +22,37 @@ std::string ToUtf8(const wxString& text) {
 }
 
 }  // namespace
+class WxUserInterface::CallbackTimer final : public wxTimer {
+public:
+    void SetCallback(std::function<void()> callback) { m_callback = std::move(callback); }
+
+    void Notify() override {
+        // A copy, so that the callback may replace its own function object by re-arming.
+        const std::function<void()> callback = m_callback;
+        if (callback) callback();
+    }
+
+private:
+    std::function<void()> m_callback;
+};
 
 WxUserInterface::WxUserInterface(wxWindow* defaultParent, std::string defaultCaption)
     : m_parent(defaultParent), m_caption(std::move(defaultCaption)) {}
+
+WxUserInterface::~WxUserInterface() = default;
+
+void WxUserInterface::SetTimer(int id, int milliseconds, std::function<void()> callback) {
+    std::unique_ptr<CallbackTimer>& timer = m_timers[id];
+    if (!timer) timer = std::make_unique<CallbackTimer>();
+    timer->Stop();
+    timer->SetCallback(std::move(callback));
+    timer->Start(std::max(milliseconds, 1), wxTIMER_CONTINUOUS);
+}
+
+void WxUserInterface::KillTimer(int id) {
+    const auto it = m_timers.find(id);
+    if (it != m_timers.end()) it->second->Stop();
+}
 
 int WxUserInterface::MessageBox(const std::string& text, const std::string& caption, unsigned style) {
     wxString title = wxString::FromUTF8(caption.empty() ? m_caption : caption);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,13 +11,14 @@ class wxWindow;
 
 namespace ui {
 
-/// Message boxes and file and folder choosers as wx dialogs. Install it once the wx
-/// application object exists.
+/// Message boxes and file and folder choosers as wx dialogs, timers as wxTimers. Install it
+/// once the wx application object exists; its timers fire from the running event loop.
 class WxUserInterface final : public UserInterface {
 public:
     /// `defaultParent` (may be null) owns the boxes and the choosers without an owner;
     /// `defaultCaption` names boxes without one.
     explicit WxUserInterface(wxWindow* defaultParent = nullptr, std::string defaultCaption = {});
+    ~WxUserInterface() override;
 
     int MessageBox(const std::string& text, const std::string& caption, unsigned style) override;
     /// A wxFileDialog in open mode.
@@ -24,12 +27,19 @@ public:
     std::string ChooseFileToSave(const SaveFileRequest& request) override;
     /// A wxDirDialog.
     std::string ChooseFolder(const ChooseFolderRequest& request) override;
+    void SetTimer(int id, int milliseconds, std::function<void()> callback) override;
+    void KillTimer(int id) override;
 
     void SetDefaultParent(wxWindow* parent) { m_parent = parent; }
 
 private:
+    class CallbackTimer;
+
     wxWindow* m_parent;
     std::string m_caption;
+    // One timer object per id for the life of the interface: a callback may re-arm or kill
+    // its own timer, so timers are stopped and restarted, never destroyed while armed.
+    std::map<int, std::unique_ptr<CallbackTimer>> m_timers;
 };
 
 /// The wx style bits (buttons and icon) for a MessageBoxStyle combination.

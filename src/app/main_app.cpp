@@ -1,0 +1,104 @@
+#include "app/main_app.h"
+
+#include <csignal>
+
+#include "app/skin_library.h"
+#include "app/stand_in_window.h"
+#include "model/log.h"
+#include "model/project_manager.h"
+#include "platform/sys/paths.h"
+#include "platform/ui/wx/wx_user_interface.h"
+
+std::string g_strVersion;
+const std::string g_strHomeUrl = "https://example.org/slideshow-studio/";
+
+namespace {
+
+// The program folder as the project model takes it: without its trailing '/', except for
+// the root folder itself.
+std::string ProgramFolderWithoutSlash() {
+    std::string folder = sys::ProgramFolder();
+    if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder;
+}
+
+// A request to end (logout, Ctrl+C in a terminal) closes the main window, so the run ends
+// the way it does from the window's close box.
+void CloseMainWindow(int) {
+    if (wxWindow* window = wxTheApp->GetTopWindow())
+        window->Close(true);
+    else
+        wxTheApp->ExitMainLoop();
+    // A closed window goes at idle time, and no event may come to start one.
+    wxWakeUpIdle();
+}
+
+}  // namespace
+
+CMainApp& theApp() {
+    return static_cast<CMainApp&>(*wxApp::GetInstance());
+}
+
+CMainApp::CMainApp() {
+    SetAppName("slideshow-studio");
+    SetAppDisplayName("Slideshow Studio");
+}
+
+CMainApp::~CMainApp() = default;
+
+bool CMainApp::OnInit() {
+    // The program takes no command-line arguments, so wx's own parsing is left out.
+    m_running = InitInstance();
+    return true;
+}
+
+int CMainApp::OnRun() {
+    return m_running ? wxApp::OnRun() : 0;
+}
+
+int CMainApp::OnExit() {
+    const int code = ExitInstance();
+    wxApp::OnExit();
+    return code;
+}
+
+bool CMainApp::InitInstance() {
+    const std::string lockPath = sys::UserLockFilePath(kInstanceLockName);
+    const auto lock =
+        lockPath.empty() ? sys::SingleInstanceLock::Result::kError : m_instanceLock.Acquire(lockPath);
+    if (lock == sys::SingleInstanceLock::Result::kHeldElsewhere) return false;
+    // Handled once the main loop runs, so always with the main window there.
+    SetSignalHandler(SIGTERM, CloseMainWindow);
+    SetSignalHandler(SIGINT, CloseMainWindow);
+
+    m_gdiplus.Start();
+    skin::Start();
+    skin::LoadSkinFile(sys::ProgramFolder() + std::string(skin::kSkinFileName));
+
+    m_userInterface = std::make_unique<ui::WxUserInterface>();
+    ui::Install(m_userInterface.get());
+
+    theProjectManager.Init(ProgramFolderWithoutSlash());
+    WriteLog("Software start!");
+    // Without the lock a second copy could start beside this one; the run goes on all the
+    // same, as it would without a home folder.
+    if (lock == sys::SingleInstanceLock::Result::kError)
+        WriteLog("Can not make sure that only one copy runs: " +
+                 (lockPath.empty() ? std::string("there is no home folder") : m_instanceLock.Error()));
+
+    CreateMainWindow();
+    return true;
+}
+
+void CMainApp::CreateMainWindow() {
+    auto* window = new CStandInWindow();
+    SetTopWindow(window);
+    window->Show();
+}
+
+int CMainApp::ExitInstance() {
+    m_gdiplus.Stop();
+    ui::Install(nullptr);
+    m_userInterface.reset();
+    return 0;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <wx/app.h>
+
+#include "app/gdiplus_guard.h"
+#include "platform/sys/single_instance_lock.h"
+
+namespace ui {
+class WxUserInterface;
+}
+
+/// The application object. wx makes it at start and runs it: InitInstance (from OnInit)
+/// checks that no other copy runs, sets up the libraries, the user interface and the
+/// project, writes the first log line and opens the main window; the main loop then runs
+/// for as long as that window lives; ExitInstance (from OnExit) ends the graphics kit's use.
+/// The project itself (theProjectManager) is built before this object and released after it.
+class CMainApp : public wxApp {
+public:
+    /// The name of the lock that lets only one copy run at a time.
+    static constexpr const char* kInstanceLockName = "PictavoDisc";
+
+    CMainApp();
+    ~CMainApp() override;
+
+    /// The start-up; false when another copy runs, and the program then ends at once with
+    /// no message and no window.
+    bool InitInstance();
+    /// The shut-down after the main window has gone: the graphics kit's use ends. Returns 0.
+    int ExitInstance();
+
+    bool OnInit() override;
+    int OnRun() override;
+    int OnExit() override;
+
+private:
+    void CreateMainWindow();
+
+    sys::SingleInstanceLock m_instanceLock;
+    CGdiplusGuard m_gdiplus{false};
+    std::unique_ptr<ui::WxUserInterface> m_userInterface;
+    bool m_running = false;
+};
+
+/// The running application object.
+CMainApp& theApp();
+
+/// The version text; empty until the main window reads the settings.
+extern std::string g_strVersion;
+/// The built-in address of the program's home page.
+extern const std::string g_strHomeUrl;

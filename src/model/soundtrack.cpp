@@ -1,0 +1,140 @@
+// The project's music: the soundtrack of an export and the music preview.
+
+#include <cstdio>
+#include <memory>
+
+#include "model/audio_duration.h"
+#include "model/log.h"
+#include "model/project_manager.h"
+#include "modules/audio/audio_module.h"
+#include "platform/media/loaded_module.h"
+#include "platform/sys/events.h"
+#include "platform/sys/paths.h"
+
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+constexpr std::size_t kCopyBlockBytes = 1024;
+
+bool IsSet(const sys::AutoResetEvent* event) {
+    return event && event->IsSet();
+}
+
+// Appends a whole file to `out` through `buffer`; false when a read or write fails.
+bool AppendFile(std::FILE* in, std::FILE* out, char (&buffer)[kCopyBlockBytes]) {
+    for (;;) {
+        const std::size_t got = std::fread(buffer, 1, sizeof buffer, in);
+        if (got > 0 && std::fwrite(buffer, 1, got, out) != got) return false;
+        if (got < sizeof buffer) return !std::ferror(in);
+    }
+}
+
+}  // namespace
+
+std::string CProjectManager::AudioModulePath() const {
+    return sys::JoinPath(m_preferences.m_appFolder, AUDIO_MODULE_FILE_NAME);
+}
+
+SoundtrackJob CProjectManager::NewSoundtrackJob(sys::AutoResetEvent* stopEvent) const {
+    SoundtrackJob job;
+    job.stopEvent = stopEvent;
+    if (const std::shared_ptr<CSlideshow> first = GetSlideshow(0)) {
+        job.tracks = first->GetAudioTracks();
+        job.joinedPath = first->GetJoinedAudioFile();
+    }
+    return job;
+}
+
+int CProjectManager::PrepareSoundtrack(const SoundtrackJob& job) {
+    const std::string modulePath = AudioModulePath();
+    for (const CAudioTrack& track : job.tracks) {
+        int result = 0;
+        {
+            media::LoadedModule module;
+            if (!module.Load(modulePath)) {
+                WriteLog("Load audio converter module error");
+                WriteLog(module.Error());
+                return 1;
+            }
+            WriteLog("Load audio converter module ok");
+            if (auto* convert = module.Function<XToMp2Function>("xToMp2")) {
+                WriteLog("convering mp3 file " + track.GetPath());
+                result = convert(track.GetPath().c_str(), track.GetPiecePath().c_str(), job.stopEvent);
+                WriteLog("converted mp3 file resault: " + std::to_string(result));
+            }
+        }
+        if (result != 0) return result;
+        if (IsSet(job.stopEvent)) return 2;
+    }
+
+    WriteLog("begin join all mp2 file");
+    FilePtr joined(std::fopen(job.joinedPath.c_str(), "wb"));
+    if (!joined) {
+        WriteLog("Can not create the soundtrack " + job.joinedPath);
+        return 1;
+    }
+    long long musicSeconds = 0;
+    for (const CAudioTrack& track : job.tracks) musicSeconds += track.GetDurationSeconds();
+    long long passes = 1;
+    if (m_preferences.m_loopAudio && musicSeconds > 0) passes = GetTotalSeconds() / musicSeconds + 1;
+
+    char buffer[kCopyBlockBytes];
+    for (long long pass = 0; pass < passes; ++pass) {
+        for (const CAudioTrack& track : job.tracks) {
+            FilePtr piece(std::fopen(track.GetPiecePath().c_str(), "rb"));
+            if (!piece) {
+                WriteLog("Can not open the music piece " + track.GetPiecePath());
+                return 1;
+            }
+            if (!AppendFile(piece.get(), joined.get(), buffer)) {
+                WriteLog("Can not write the soundtrack " + job.joinedPath);
+                return 1;
+            }
+            piece.reset();
+            if (IsSet(job.stopEvent)) return 2;
+        }
+    }
+    if (std::fclose(joined.release()) != 0) {
+        WriteLog("Can not write the soundtrack " + job.joinedPath);
+        return 1;
+    }
+    for (const CAudioTrack& track : job.tracks) std::remove(track.GetPiecePath().c_str());
+    WriteLog("end join all mp2 file");
+    return 0;
+}
+
+std::string CProjectManager::GetSoundtrackPath() const {
+    const std::shared_ptr<CSlideshow> first = GetSlideshow(0);
+    if (!first) return std::string();
+    return first->GetAudioCount() > 0 ? first->GetJoinedAudioPath() : m_preferences.m_silentMusic;
+}
+
+void CProjectManager::ShareSoundtrackPath() {
+    const std::vector<std::shared_ptr<CSlideshow>> slideshows = GetSlideshows();
+    if (slideshows.empty()) return;
+    const std::string path = slideshows.front()->GetJoinedAudioFile();
+    for (const auto& slideshow : slideshows) slideshow->SetJoinedAudioFile(path);
+}
+
+int CProjectManager::GetAudioDuration(const std::string& path) const {
+    return AudioDurationFromModule(AudioModulePath(), path);
+}
+
+void CProjectManager::PlayAudio(const std::vector<CAudioTrack>& tracks) {
+    std::vector<std::string> paths;
+    paths.reserve(tracks.size());
+    for (const CAudioTrack& track : tracks) paths.push_back(track.GetPath());
+    m_musicPreview.Play(std::move(paths));
+}
+
+void CProjectManager::AudioPlayerTimerProc() {
+    m_musicPreview.OnTimer();
+}
+
+void CProjectManager::StopAudio() {
+    m_musicPreview.Stop();
+}

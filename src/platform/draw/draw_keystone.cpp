@@ -1,0 +1,202 @@
+#include "platform/draw/draw_keystone.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace draw {
+namespace {
+
+// First pixel whose centre is at or after e: ceil(e - 0.5), limited to [lo, hi].
+int FirstCentreAtOrAfter(double e, int lo, int hi) {
+    const double v = std::ceil(e - 0.5);
+    if (!(v > lo)) return lo;
+    if (!(v < hi)) return hi;
+    return static_cast<int>(v);
+}
+
+// A bilinear texel position in 16.16 fixed point, clamped to the texels 0..hi: the two
+// neighbours and the fraction 0..255.
+struct Tap {
+    int i0, i1;
+    unsigned f;
+};
+
+inline Tap MakeTap(std::int64_t s, int hi) {
+    s = std::clamp<std::int64_t>(s, 0, std::int64_t{hi} << 16);
+    const int i = static_cast<int>(s >> 16);
+    return {i, std::min(i + 1, hi), static_cast<unsigned>(s >> 8) & 255u};
+}
+
+// v in 16.16 fixed point; positions far beyond any picture are held at a bound.
+inline std::int64_t Fixed(double v) {
+    if (std::isnan(v)) return 0;
+    return std::llround(std::clamp(v, -1e12, 1e12) * 65536.0);
+}
+
+// The three channels of a 24-bit pixel in 16-bit lanes of one word, so one multiply
+// weighs all three.
+inline std::uint64_t Expand3(const std::uint8_t* p) {
+    return std::uint64_t{p[0]} | std::uint64_t{p[1]} << 16 | std::uint64_t{p[2]} << 32;
+}
+inline std::uint64_t Lerp(std::uint64_t a, std::uint64_t b, unsigned f) {
+    return ((a * (256 - f) + b * f + 0x0000008000800080ull) >> 8) & 0x000000FF00FF00FFull;
+}
+
+template <int DB>
+inline void Store(std::uint8_t* d, std::uint64_t v) {
+    d[0] = static_cast<std::uint8_t>(v);
+    d[1] = static_cast<std::uint8_t>(v >> 16);
+    d[2] = static_cast<std::uint8_t>(v >> 32);
+    if constexpr (DB == 4) d[3] = 255;
+}
+
+// The destination pixels a drawing into rect may touch: [x0, x1) x [y0, y1).
+struct Area {
+    int x0, y0, x1, y1;
+};
+
+// The slice through t, the coordinate across the n slices of a face whose slices are L
+// long: inset i = k (t - 0.5) or k (n + 0.5 - t), in single precision as the slices' own
+// rectangles (i, L - 2 i) are, so that at the picture's own size each destination pixel
+// is covered and sampled as by its slice.
+struct Slice {
+    double from, to;  // the slice's ends along its length (to < from: mirrored)
+    double lo, hi;    // the part covered, inside the face
+    bool Empty() const { return !(lo < hi) || !std::isfinite(to - from) || from == to; }
+};
+
+class SliceLine {
+public:
+    SliceLine(const Keystone& keystone, int n, int length)
+        : m_k(keystone.insetStep),
+          m_towardLast(keystone.narrowing == Narrowing::kTowardLast),
+          m_n(n),
+          m_length(static_cast<float>(length)) {}
+
+    Slice At(double t) const {
+        const float across = static_cast<float>(m_towardLast ? t - 0.5 : m_n + 0.5 - t);
+        const float inset = across * m_k;
+        const float from = inset, to = inset + (m_length - 2.0f * inset);
+        Slice s{from, to, std::min<double>(from, to), std::max<double>(from, to)};
+        s.lo = std::max(s.lo, 0.0);
+        s.hi = std::min(s.hi, static_cast<double>(m_length));
+        return s;
+    }
+
+private:
+    float m_k;
+    bool m_towardLast;
+    int m_n;
+    float m_length;
+};
+
+// Rows: each destination row is one line across the face (constant v) and samples one
+// blend of two picture rows along a straight line. The two rows are blended once over the
+// span a run of pixels reads, then each pixel blends two neighbours of that.
+constexpr int kSpan = 4096;  // picture pixels one run may read
+
+template <int DB>
+void DrawRows(image::Raster& dst, const image::Raster& src, const RectF& rect, const Area& a,
+              const SliceLine& line) {
+    const int W = src.Width(), H = src.Height();
+    const double toU = W / static_cast<double>(rect.width), toV = H / static_cast<double>(rect.height);
+    std::uint8_t blended[kSpan * 3];
+    for (int y = a.y0; y < a.y1; ++y) {
+        const double v = (y + 0.5 - rect.y) * toV;
+        const Slice slice = line.At(v);
+        if (slice.Empty()) continue;
+        const int x0 = FirstCentreAtOrAfter(rect.x + slice.lo / toU, a.x0, a.x1);
+        const int x1 = FirstCentreAtOrAfter(rect.x + slice.hi / toU, a.x0, a.x1);
+        if (x0 >= x1) continue;
+        const Tap ty = MakeTap(Fixed(v - 0.5), H - 1);
+        const std::uint8_t* r0 = src.Row(ty.i0);
+        const std::uint8_t* r1 = src.Row(ty.i1);
+        // Texel coordinate along the row at centre c: (u(c) - from) W / (to - from) - 0.5.
+        const double scale = W / (slice.to - slice.from);
+        const double first = ((x0 + 0.5 - rect.x) * toU - slice.from) * scale - 0.5;
+        const std::int64_t step = Fixed(toU * scale);
+        // Runs short enough that the texels they read fit the blend buffer.
+        const std::int64_t reach = std::max<std::int64_t>(std::llabs(step), 1);
+        const int run =
+            static_cast<int>(std::clamp<std::int64_t>((std::int64_t{kSpan - 2} << 16) / reach, 1, kSpan));
+        std::int64_t s = Fixed(first);
+        std::uint8_t* d = dst.Pixel(x0, y);
+        for (int x = x0; x < x1;) {
+            const int n = std::min(run, x1 - x);
+            const Tap t0 = MakeTap(s, W - 1), t1 = MakeTap(s + (n - 1) * step, W - 1);
+            const int lo = std::min(t0.i0, t1.i0), hi = std::max(t0.i1, t1.i1);
+            const std::uint8_t* row = r0 + lo * 3;
+            if (ty.f != 0) {
+                const unsigned fy = ty.f, gy = 256 - fy;
+                const std::uint8_t* a0 = r0 + lo * 3;
+                const std::uint8_t* a1 = r1 + lo * 3;
+                for (int k = 0; k < (hi - lo + 1) * 3; ++k)
+                    blended[k] = static_cast<std::uint8_t>((a0[k] * gy + a1[k] * fy + 128) >> 8);
+                row = blended;
+            }
+            for (int i = 0; i < n; ++i, s += step, d += DB) {
+                const Tap t = MakeTap(s, W - 1);
+                Store<DB>(d, Lerp(Expand3(row + (t.i0 - lo) * 3), Expand3(row + (t.i1 - lo) * 3), t.f));
+            }
+            x += n;
+        }
+    }
+}
+
+// Columns: each destination column is one line across the face (constant u) with its own
+// picture columns and vertical scale; it is drawn top to bottom.
+template <int DB>
+void DrawColumns(image::Raster& dst, const image::Raster& src, const RectF& rect, const Area& a,
+                 const SliceLine& line) {
+    const int W = src.Width(), H = src.Height();
+    const double toU = W / static_cast<double>(rect.width), toV = H / static_cast<double>(rect.height);
+    const std::ptrdiff_t stride = dst.Stride();
+    for (int x = a.x0; x < a.x1; ++x) {
+        const double u = (x + 0.5 - rect.x) * toU;
+        const Slice slice = line.At(u);
+        if (slice.Empty()) continue;
+        const int y0 = FirstCentreAtOrAfter(rect.y + slice.lo / toV, a.y0, a.y1);
+        const int y1 = FirstCentreAtOrAfter(rect.y + slice.hi / toV, a.y0, a.y1);
+        if (y0 >= y1) continue;
+        // Texel row at centre r: (v(r) - from) H / (to - from) - 0.5.
+        const double scale = H / (slice.to - slice.from);
+        std::int64_t s = Fixed(((y0 + 0.5 - rect.y) * toV - slice.from) * scale - 0.5);
+        const std::int64_t step = Fixed(toV * scale);
+        const Tap tx = MakeTap(Fixed(u - 0.5), W - 1);
+        const int o0 = tx.i0 * 3, o1 = tx.i1 * 3;
+        std::uint8_t* d = dst.Pixel(x, y0);
+        for (int y = y0; y < y1; ++y, s += step, d += stride) {
+            const Tap ty = MakeTap(s, H - 1);
+            const std::uint8_t* r0 = src.Row(ty.i0);
+            const std::uint8_t* r1 = src.Row(ty.i1);
+            const std::uint64_t top = Lerp(Expand3(r0 + o0), Expand3(r0 + o1), tx.f);
+            const std::uint64_t bottom = Lerp(Expand3(r1 + o0), Expand3(r1 + o1), tx.f);
+            Store<DB>(d, Lerp(top, bottom, ty.f));
+        }
+    }
+}
+
+}  // namespace
+
+bool DrawKeystone(image::Raster& dst, const image::Raster& src, const RectF& rect, const Keystone& keystone) {
+    if (src.IsEmpty() || src.HasAlpha() || !std::isfinite(keystone.insetStep)) return false;
+    if (dst.IsEmpty() || !(rect.width > 0.0f && rect.height > 0.0f)) return true;
+    const float right = rect.x + rect.width, bottom = rect.y + rect.height;
+    if (!(std::isfinite(rect.x) && std::isfinite(rect.y) && std::isfinite(right) && std::isfinite(bottom)))
+        return true;
+    const Area area{
+        FirstCentreAtOrAfter(rect.x, 0, dst.Width()), FirstCentreAtOrAfter(rect.y, 0, dst.Height()),
+        FirstCentreAtOrAfter(right, 0, dst.Width()), FirstCentreAtOrAfter(bottom, 0, dst.Height())};
+    if (area.x0 >= area.x1 || area.y0 >= area.y1) return true;
+    const bool rows = keystone.axis == SliceAxis::kRows;
+    const SliceLine line = rows ? SliceLine(keystone, src.Height(), src.Width())
+                                : SliceLine(keystone, src.Width(), src.Height());
+    if (dst.HasAlpha())
+        rows ? DrawRows<4>(dst, src, rect, area, line) : DrawColumns<4>(dst, src, rect, area, line);
+    else
+        rows ? DrawRows<3>(dst, src, rect, area, line) : DrawColumns<3>(dst, src, rect, area, line);
+    return true;
+}
+
+}  // namespace draw

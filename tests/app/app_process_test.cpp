@@ -1,0 +1,182 @@
+// The program run as a process, as a user starts it: from a copy of the program folder (at
+// a path longer than 256 characters), with a home folder of its own, on the virtual display.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/temp_folder.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr auto kPatience = std::chrono::seconds(30);
+
+class ProgramProcess : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string folder = temp.Path();
+        for (int i = 0; i < 3; ++i) folder += "/program_folder_" + std::string(90, 'a' + i);
+        programFolder = folder;
+        ASSERT_GT(programFolder.size(), 300u);
+        fs::create_directories(fs::path(programFolder).parent_path());
+        fs::copy(SLIDESHOW_PROGRAM_DIR, programFolder,
+                 fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+        // What a run leaves in the build's program folder is not part of a fresh one.
+        for (const auto& entry : fs::directory_iterator(programFolder)) {
+            const std::string name = entry.path().filename().string();
+            if (name == "log.txt" || name == "referenceFile.xml" || name.starts_with("Project_"))
+                fs::remove_all(entry.path());
+        }
+        home = temp / "home";
+        fs::create_directories(home);
+    }
+
+    void TearDown() override {
+        for (pid_t pid : running) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+
+    // Starts the program; its output goes to a file of the run, shown when a test fails.
+    pid_t Start() {
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e)
+            if (!std::string_view(*e).starts_with("HOME=")) env.emplace_back(*e);
+        env.push_back("HOME=" + home);
+        env.push_back("NO_AT_BRIDGE=1");
+        std::vector<char*> envp;
+        for (std::string& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+
+        const std::string output = temp / ("output_" + std::to_string(starts++) + ".txt");
+        outputs.push_back(output);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+        const std::string program = programFolder + "/" + SLIDESHOW_PROGRAM_NAME;
+        char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+        pid_t pid = 0;
+        const int error = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        EXPECT_EQ(error, 0) << "cannot start " << program;
+        if (error == 0) running.push_back(pid);
+        return error == 0 ? pid : -1;
+    }
+
+    // The exit status of a process that ends within the patience, else -1 (still running).
+    int WaitForExit(pid_t pid) {
+        const auto end = std::chrono::steady_clock::now() + kPatience;
+        do {
+            int status = 0;
+            if (::waitpid(pid, &status, WNOHANG) == pid) {
+                std::erase(running, pid);
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        } while (std::chrono::steady_clock::now() < end);
+        return -1;
+    }
+
+    bool IsRunning(pid_t pid) {
+        int status = 0;
+        return ::waitpid(pid, &status, WNOHANG) == 0;
+    }
+
+    void Kill(pid_t pid) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        std::erase(running, pid);
+    }
+
+    std::vector<std::string> LogLines() const {
+        std::vector<std::string> lines;
+        const std::string text = test::ReadFile(programFolder + "/log.txt");
+        std::size_t start = 0;
+        for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+            lines.push_back(text.substr(start, end - start));
+        return lines;
+    }
+
+    // Waits until the log holds `count` lines; false when the patience ends first.
+    bool WaitForLogLines(std::size_t count) const {
+        const auto end = std::chrono::steady_clock::now() + kPatience;
+        while (LogLines().size() < count) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return true;
+    }
+
+    std::string Outputs() const {
+        std::string text;
+        for (const std::string& output : outputs) text += "--- " + output + "\n" + test::ReadFile(output);
+        return text;
+    }
+
+    static bool IsStartLine(const std::string& line) { return line.ends_with(": Software start!"); }
+
+    test::TempFolder temp;
+    std::string programFolder;
+    std::string home;
+    std::vector<pid_t> running;
+    std::vector<std::string> outputs;
+    int starts = 0;
+};
+
+}  // namespace
+
+TEST_F(ProgramProcess, TheLogOfARunOpensWithSoftwareStartAndASecondStartEndsAtOnce) {
+    const pid_t first = Start();
+    ASSERT_TRUE(WaitForLogLines(1)) << Outputs();
+    const std::vector<std::string> lines = LogLines();
+    ASSERT_EQ(lines.size(), 1u) << Outputs();
+    EXPECT_TRUE(IsStartLine(lines[0])) << lines[0];
+
+    const pid_t second = Start();
+    EXPECT_EQ(WaitForExit(second), 0) << Outputs();
+    EXPECT_EQ(LogLines().size(), 1u) << "the second copy started up";
+    EXPECT_TRUE(IsRunning(first)) << Outputs();
+}
+
+TEST_F(ProgramProcess, AStartAfterTheRunningCopyWasKilledRuns) {
+    const pid_t killed = Start();
+    ASSERT_TRUE(WaitForLogLines(1)) << Outputs();
+    Kill(killed);
+    ASSERT_TRUE(fs::exists(home + "/.PictavoDisc.lock"));  // the killed copy's lock file stays
+
+    const pid_t next = Start();
+    ASSERT_TRUE(WaitForLogLines(2)) << Outputs();
+    EXPECT_TRUE(IsStartLine(LogLines()[1]));
+    EXPECT_TRUE(IsRunning(next)) << Outputs();
+}
+
+TEST_F(ProgramProcess, AnEndRequestClosesTheWindowAndTheRunEndsInOrder) {
+    const pid_t pid = Start();
+    ASSERT_TRUE(WaitForLogLines(1)) << Outputs();
+    ASSERT_TRUE(fs::is_directory(programFolder + "/Project_1"));
+
+    ::kill(pid, SIGTERM);
+    EXPECT_EQ(WaitForExit(pid), 0) << Outputs();
+    EXPECT_TRUE(fs::exists(programFolder + "/referenceFile.xml"));
+    EXPECT_FALSE(fs::exists(programFolder + "/Project_1")) << "a never-saved project's folders stay";
+
+    // The lock went with the run: the next start runs.
+    Start();
+    EXPECT_TRUE(WaitForLogLines(2)) << Outputs();
+}

@@ -1,0 +1,533 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "model/log.h"
+#include "model/project_manager.h"
+#include "model/transition.h"
+#include "project_fixtures.h"
+#include "support/temp_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kCannotSetDoc = "can not set Doc!";
+
+// Everything the project file keeps of a project, one line per slideshow, track, picture
+// and edit record, to compare projects whole.
+std::string DescribeRecord(const CEditRecord& record) {
+    std::ostringstream out;
+    out << "   record " << static_cast<int>(record.GetKind());
+    if (const auto* t = dynamic_cast<const CTextEditRecord*>(&record)) {
+        out << " text '" << t->text << "' " << t->x << "," << t->y << "," << t->cx << "," << t->cy
+            << " font '" << t->faceName << "' " << t->height << " " << t->weight << " " << int{t->italic}
+            << " colour " << t->colour << " logfont '" << t->font.FaceName() << "' " << t->font.height << " "
+            << t->font.weight << " " << int{t->font.italic};
+    } else if (const auto* i = dynamic_cast<const CImageEditRecord*>(&record)) {
+        out << " image " << i->path << " " << i->x << "," << i->y << "," << i->cx << "," << i->cy;
+    } else if (const auto* c = dynamic_cast<const CCropEditRecord*>(&record)) {
+        out << " crop " << c->upLeftX << "," << c->upLeftY << "," << c->downRightX << "," << c->downRightY;
+    }
+    return out.str();
+}
+
+std::string Describe(const CProjectManager& pm) {
+    std::ostringstream out;
+    for (const auto& s : pm.GetSlideshows()) {
+        out << "slideshow " << s->GetName() << " cover " << s->GetCoverIndex() << " frames "
+            << s->GetTotalFrames() << "\n";
+        for (int i = 0; i < s->GetAudioCount(); ++i)
+            out << " audio " << s->GetAudio(i)->GetPath() << " " << s->GetAudio(i)->GetStartSeconds() << "\n";
+        for (const auto& p : s->GetPictures()) {
+            const CProjectSetting& setting = p->GetSetting();
+            const CPictureEffect& e = p->GetEffect();
+            const TransitionParams t = e.GetTransition().GetParams();
+            const PictureAdjustments& a = p->GetAdjustments();
+            out << " pic " << p->GetOriginalPath() << " as " << p->GetWorkingCopyPath() << " start "
+                << p->GetStartSeconds() << "\n  tv " << setting.GetTvStandard() << " folders '"
+                << setting.GetWorkingFolder() << "' " << setting.GetTempFolder() << " "
+                << setting.GetOutputFolder() << "\n  seconds " << e.GetPictureSeconds() << "+"
+                << e.GetTransitionSeconds() << " motion " << e.GetMotionKind() << "/" << e.GetMotionEffect()
+                << " transition " << e.GetTransition().GetType() << "(" << t.first << "," << t.second
+                << ") adjust " << a.brightness << " " << a.contrast << " " << a.sharpen << " " << a.soften
+                << "\n";
+            for (const auto& record : p->GetEditRecords()) out << DescribeRecord(*record) << "\n";
+        }
+    }
+    return out.str();
+}
+
+std::vector<std::string> Names(const CProjectManager& pm) {
+    std::vector<std::string> names;
+    for (const auto& s : pm.GetSlideshows()) names.push_back(s->GetName());
+    return names;
+}
+
+// The text without the first element of that name (its whole line or lines).
+std::string WithoutElement(std::string text, const std::string& name) {
+    const std::size_t empty = text.find("<" + name + "/>\r\n");
+    const std::size_t open = text.find("<" + name + ">");
+    if (empty != std::string::npos && (open == std::string::npos || empty < open))
+        return text.erase(empty, name.size() + 5);
+    EXPECT_NE(open, std::string::npos) << name;
+    const std::string close = "</" + name + ">\r\n";
+    const std::size_t end = text.find(close, open);
+    EXPECT_NE(end, std::string::npos) << name;
+    return text.erase(open, end + close.size() - open);
+}
+
+// Runs of the program in one program folder with an output-profile catalogue (PAL). The
+// first run, `pm`, makes and saves projects; later runs open them.
+class ProjectFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::WriteCatalogue(dir);
+        pm.Init(dir.Path());
+    }
+    void TearDown() override { SetLogFilePath(""); }
+
+    CProjectManager& NextRun() {
+        runs.push_back(std::make_unique<CProjectManager>());
+        runs.back()->Init(dir.Path());
+        return *runs.back();
+    }
+    // A later run holding a project of its own, "Before", as it stands before an Open.
+    CProjectManager& RunWithProject() {
+        CProjectManager& run = NextRun();
+        EXPECT_EQ(run.AddSlideshow("Before"), 0);
+        EXPECT_EQ(run.GetSlideshow(0)->AddPicture(Picture("before.bmp"), run.GetDefaults()), 0);
+        run.ClearModified();
+        return run;
+    }
+    bool Open(CProjectManager& run, const std::string& path) {
+        run.GetPreferences().m_projectFile = path;
+        return run.LoadProject();
+    }
+    bool OpenText(CProjectManager& run, const std::string& text) {
+        return Open(run, files.Write("p.prg", text));
+    }
+    // Saves the first run's project and gives the file's text.
+    std::string Save() {
+        pm.SetModified();
+        EXPECT_TRUE(pm.SaveProjectQuietly());
+        return test::ReadFile(ProjectFile());
+    }
+    std::string ProjectFile() const { return pm.GetPreferences().m_projectFile; }
+    std::string Picture(const std::string& name) { return test::WritePicture(pictures, name); }
+
+    std::shared_ptr<CPictureItem> AddPicture(CSlideshow& slideshow, const std::string& name) {
+        EXPECT_EQ(slideshow.AddPicture(Picture(name), pm.GetDefaults()), 0) << name;
+        return slideshow.GetPicture(slideshow.GetPictureCount() - 1);
+    }
+
+    // Two slideshows; the first with two tracks and two pictures, one of which carries every
+    // kind of edit record, a turned working copy and adjustments; the second with one picture.
+    void MakeFullProject() {
+        ASSERT_EQ(pm.AddSlideshow("Trip"), 0);
+        CSlideshow& trip = *pm.GetSlideshow(0);
+        trip.AddAudio(music.Write("song.mp3", "x"), pm.GetWorkingFolder());
+        trip.AddAudio(music.Write("waves.wav", "y"), pm.GetWorkingFolder());
+        const auto beach = AddPicture(trip, "beach.bmp");
+        ASSERT_EQ(beach->RotateLeft(pm.GetWorkingFolder()), 0);
+        auto text = std::make_shared<CTextEditRecord>();
+        text::LogFont font;
+        font.height = -24;
+        font.weight = 700;
+        font.italic = 1;
+        font.SetFaceName("Times New Roman");
+        text->SetFont(font, 120, 40);
+        text->SetText(" Summer <2024> & more \r\nsecond line");
+        text->x = 10;
+        text->y = -5;
+        text->SetColour(0x0080FF);
+        beach->AddEditRecord(text, EditRecordKind::Text);
+        beach->AddEditRecord(std::make_shared<CImageEditRecord>(pictures / "star.png", 1, 2, 30, 40),
+                             EditRecordKind::Image);
+        beach->AddEditRecord(std::make_shared<CCropEditRecord>(4, 3, 200, 150), EditRecordKind::Crop);
+        for (EditRecordKind kind : {EditRecordKind::RotateRight90, EditRecordKind::Rotate180,
+                                    EditRecordKind::FlipHorizontally, EditRecordKind::FlipVertically})
+            beach->AddEditRecord(std::make_shared<CEditRecord>(), kind);
+        beach->SetAdjustments({0, 12, 3, 0});
+
+        const auto hill = AddPicture(trip, "hill.png");
+        const int second[] = {1};
+        trip.SetPictureDuration(second, 7);
+        trip.SetTransitionDuration(second, 3);
+        hill->GetEffect().SetMotionKind(2);
+        hill->GetEffect().SetMotionEffect(5);
+        hill->GetEffect().SetTransition(std::make_unique<CTransitionBlinds>(TransitionParams{1, 6}));
+        trip.SetCover(1);
+
+        ASSERT_EQ(pm.AddSlideshow("Home"), 0);
+        CSlideshow& home = *pm.GetSlideshow(1);
+        const auto garden = AddPicture(home, "garden.bmp");
+        garden->GetSetting().SetTvStandard(kTvNtsc);
+        garden->GetEffect().SetTransition(std::make_unique<CTransitionWipe>(TransitionParams{2, 1}));
+        home.UpdateTimes();
+    }
+
+    test::TempFolder dir;
+    test::TempFolder pictures;
+    test::TempFolder music;
+    test::TempFolder files;
+    test::RecordingUi ui;
+    CProjectManager pm;
+    std::vector<std::unique_ptr<CProjectManager>> runs;
+};
+
+TEST_F(ProjectFileTest, AWholeProjectComesBackAsItWasSaved) {
+    MakeFullProject();
+    const std::string saved = Save();
+    EXPECT_FALSE(pm.IsModified());
+
+    CProjectManager& next = NextRun();
+    ASSERT_TRUE(Open(next, ProjectFile()));
+    EXPECT_EQ(Describe(next), Describe(pm));
+    EXPECT_EQ(next.GetSlideshowCount(), 2);
+    EXPECT_EQ(next.GetCurrentSlideshowIndex(), 1);
+    EXPECT_TRUE(next.IsModified());
+    // The loaded durations count: the recount after each picture's settings (Trip: 1 s for
+    // the first picture and 7 + 3 for the second; Home: one NTSC picture, 28 frames).
+    EXPECT_EQ(next.GetTotalFrames(), 25 + 250 + 28);
+
+    // Saved again, only the run's own folders differ.
+    next.GetPreferences().m_projectFile = files / "again.prg";
+    ASSERT_TRUE(next.SaveProjectQuietly());
+    EXPECT_EQ(
+        test::ReplaceAll(test::ReadFile(files / "again.prg"), next.GetWorkingFolder(), pm.GetWorkingFolder()),
+        saved);
+}
+
+TEST_F(ProjectFileTest, AOnePictureProjectIsWrittenAsTheGoldenFile) {
+    ASSERT_EQ(pm.AddSlideshow("Trip"), 0);
+    CSlideshow& trip = *pm.GetSlideshow(0);
+    trip.AddAudio(music.Write("song.mp3", "x"), pm.GetWorkingFolder());
+    const auto beach = AddPicture(trip, "beach.bmp");
+    CPictureEffect& effect = beach->GetEffect();
+    effect.SetPictureSeconds(4);
+    effect.SetTransitionSeconds(1);
+    effect.SetMotionKind(1);
+    effect.SetMotionEffect(3);
+    effect.SetTransition(std::make_unique<CTransitionClock>(TransitionParams{1, 0}));
+    beach->SetAdjustments({0, 12, 0, 0});
+    beach->AddEditRecord(std::make_shared<CEditRecord>(), EditRecordKind::FlipHorizontally);
+
+    const std::string golden = test::ReadFile(std::string(MODEL_TEST_DATA) + "/project_one_picture.prg");
+    ASSERT_FALSE(golden.empty());
+    std::string expected = test::ReplaceAll(golden, "@PROGRAM@", dir.Path());
+    expected = test::ReplaceAll(expected, "@PICTURES@", pictures.Path());
+    expected = test::ReplaceAll(expected, "@MUSIC@", music.Path());
+    EXPECT_EQ(Save(), expected);
+}
+
+TEST_F(ProjectFileTest, SavingNeedsAChangeAndAWritableFileAndSaysSo) {
+    MakeFullProject();
+    ASSERT_TRUE(pm.SaveProject());
+    EXPECT_EQ(test::BoxTexts(ui), std::vector<std::string>{"Save to '" + ProjectFile() + "' Success!"});
+    const std::string saved = test::ReadFile(ProjectFile());
+
+    // Not modified: nothing is written, nothing is said.
+    fs::remove(ProjectFile());
+    EXPECT_FALSE(pm.SaveProject());
+    EXPECT_FALSE(fs::exists(ProjectFile()));
+
+    // A file that cannot be written: false, no message, the flag stays set.
+    ui.boxes.clear();
+    fs::create_directories(files / "taken.prg/inside");
+    const std::string blocked[] = {files / "missing/p.prg", files / "taken.prg"};
+    for (const std::string& path : blocked) {
+        pm.GetPreferences().m_projectFile = path;
+        pm.SetModified();
+        EXPECT_FALSE(pm.SaveProject()) << path;
+        EXPECT_TRUE(pm.IsModified());
+    }
+    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_TRUE(fs::is_directory(files / "taken.prg/inside"));
+    for (const auto& entry : fs::directory_iterator(files.Path()))
+        EXPECT_EQ(entry.path().filename().string().find("taken.prg."), std::string::npos)
+            << "no temporary left";
+
+    // A loaded project counts as modified, so it saves without a change of its own.
+    CProjectManager& next = NextRun();
+    ASSERT_TRUE(Open(next, files.Write("copy.prg", saved)));
+    EXPECT_TRUE(next.SaveProject());
+}
+
+TEST_F(ProjectFileTest, OptionalAndRequiredElements) {
+    MakeFullProject();
+    const std::string saved = Save();
+    struct Case {
+        const char* removed;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"m_strTempFile", true},    {"General", true},
+        {"ContrastPos", true},      {"velaMenu", true},
+        {"velaslideshows", true},   {"Preference File", false},
+        {"Working Path", false},    {"Temp Path", false},
+        {"OutPut Path", false},     {"name", false},
+        {"cover index", false},     {"originalFileName", false},
+        {"strOriginalFile", false}, {"VELA_SETTING", false},
+        {"TextContent", false},     {"FontWeight", false},
+        {"ImageName", false},       {"downright.y", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.removed);
+        CProjectManager& run = RunWithProject();
+        ui.boxes.clear();
+        EXPECT_EQ(OpenText(run, WithoutElement(saved, c.removed)), c.loads);
+        if (c.loads) {
+            EXPECT_TRUE(ui.boxes.empty());
+            continue;
+        }
+        EXPECT_EQ(test::BoxTexts(ui), std::vector<std::string>{kCannotSetDoc});
+        EXPECT_EQ(Names(run), std::vector<std::string>{"Before"}) << "the project stays as it was";
+        EXPECT_EQ(run.GetSlideshow(0)->GetPictureCount(), 1);
+        EXPECT_FALSE(run.IsModified());
+    }
+
+    CProjectManager& run = NextRun();
+    ASSERT_TRUE(OpenText(run, WithoutElement(saved, "m_strTempFile")));
+    const auto beach = run.GetSlideshow(0)->GetPicture(0);
+    EXPECT_EQ(beach->GetWorkingCopyPath(), beach->GetOriginalPath());
+    ASSERT_TRUE(OpenText(run, WithoutElement(saved, "ContrastPos")));
+    EXPECT_EQ(run.GetSlideshow(0)->GetPicture(0)->GetAdjustments(), (PictureAdjustments{0, 0, 3, 0}));
+    ASSERT_TRUE(OpenText(run, WithoutElement(saved, "velaslideshows")));
+    EXPECT_EQ(run.GetSlideshowCount(), 0);
+    EXPECT_EQ(run.GetCurrentSlideshowIndex(), -1);
+}
+
+TEST_F(ProjectFileTest, BadInputIsRefusedWholeAndLeavesTheProjectAsItWas) {
+    MakeFullProject();
+    const std::string saved = Save();
+    std::string deep;
+    for (int i = 0; i < 400; ++i) deep += "<a>";
+    const std::string cases[] = {
+        "",
+        saved.substr(0, saved.size() / 2),
+        "<reference>\r\n<VERSION>3.0.6</VERSION>\r\n</reference>\r\n",
+        test::ReadFile(pictures / "beach.bmp"),
+        "<veladvd><Preference File>x</veladvd>",
+        deep,
+        test::ReplaceAll(saved, "</veladvd>", ""),
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text.substr(0, 40));
+        CProjectManager& run = RunWithProject();
+        const std::string cover = test::ReadFile(run.GetSlideshow(0)->GetCoverPicturePath());
+        ui.boxes.clear();
+        EXPECT_FALSE(OpenText(run, text));
+        EXPECT_EQ(test::BoxTexts(ui), std::vector<std::string>{kCannotSetDoc});
+        EXPECT_EQ(Names(run), std::vector<std::string>{"Before"});
+        EXPECT_FALSE(run.IsModified());
+        EXPECT_EQ(test::ReadFile(run.GetSlideshow(0)->GetCoverPicturePath()), cover);
+    }
+
+    // A file that cannot be opened is refused without a message.
+    CProjectManager& run = RunWithProject();
+    ui.boxes.clear();
+    EXPECT_FALSE(Open(run, files / "missing.prg"));
+    EXPECT_FALSE(Open(run, files.Path()));
+    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_EQ(Names(run), std::vector<std::string>{"Before"});
+}
+
+TEST_F(ProjectFileTest, DamagedRecordsAreLeftOutAndTheRestLoads) {
+    ASSERT_EQ(pm.AddSlideshow("Trip"), 0);
+    AddPicture(*pm.GetSlideshow(0), "a.bmp");
+    AddPicture(*pm.GetSlideshow(0), "b.bmp");
+    const std::string saved = Save();
+    const std::string firstSeconds = "<SINGLE_EFFECT_TIME>3</SINGLE_EFFECT_TIME>";
+    ASSERT_NE(saved.find(firstSeconds), std::string::npos);
+    auto first = [&](const std::string& from, const std::string& to) {
+        std::string text = saved;
+        return text.replace(text.find(from), from.size(), to);
+    };
+    struct Case {
+        std::string text;
+        std::vector<std::string> pictures;  // file names kept in the slideshow "Trip"
+    };
+    const std::string aPic = "<strOriginalFile>" + pictures / "a.bmp" + "</strOriginalFile>";
+    const Case cases[] = {
+        {first(firstSeconds, "<SINGLE_EFFECT_TIME>-5</SINGLE_EFFECT_TIME>"), {"b.bmp"}},
+        {first(firstSeconds, "<SINGLE_EFFECT_TIME>99999</SINGLE_EFFECT_TIME>"), {"b.bmp"}},
+        {first("<TRANSITIO_EFFECT_TIME>2", "<TRANSITIO_EFFECT_TIME>-1"), {"b.bmp"}},
+        {first("<SINGLE_EFFECT_ID>20", "<SINGLE_EFFECT_ID>99"), {"b.bmp"}},
+        {first("<SINGLE_EFFECT_INIT_TYPE>0", "<SINGLE_EFFECT_INIT_TYPE>7"), {"b.bmp"}},
+        {first("<IS_NTSC>1", "<IS_NTSC>5"), {"b.bmp"}},
+        {first(aPic, "<strOriginalFile>" + pictures / "gone.bmp" + "</strOriginalFile>"), {"b.bmp"}},
+        {first(aPic, "<strOriginalFile>" + music.Write("notes.bmp", "text") + "</strOriginalFile>"),
+         {"b.bmp"}},
+        {test::ReplaceAll(saved, pictures / "a.bmp", pictures / "b.bmp"), {"b.bmp"}},
+        {first("<cover index>0", "<cover index>1000000"), {"a.bmp", "b.bmp"}},
+        {first("<cover index>0", "<cover index>-7"), {"a.bmp", "b.bmp"}},
+        {first("<cover index>0", "<cover index>zero"), {"a.bmp", "b.bmp"}},
+    };
+    for (const Case& c : cases) {
+        CProjectManager& run = NextRun();
+        ASSERT_TRUE(OpenText(run, c.text)) << c.text;
+        ASSERT_EQ(run.GetSlideshowCount(), 1);
+        CSlideshow& trip = *run.GetSlideshow(0);
+        std::vector<std::string> kept;
+        for (const auto& p : trip.GetPictures()) kept.push_back(p->GetFileName());
+        EXPECT_EQ(kept, c.pictures) << c.text;
+        EXPECT_NE(trip.GetCoverPicture(), nullptr);
+        EXPECT_EQ(trip.GetTotalFrames(), 25 * static_cast<int>(1 + 5 * (c.pictures.size() - 1)));
+    }
+}
+
+TEST_F(ProjectFileTest, AMillionPictureElementsOfAMissingFileCostLittle) {
+    ASSERT_EQ(pm.AddSlideshow("Trip"), 0);
+    AddPicture(*pm.GetSlideshow(0), "a.bmp");
+    std::string text = Save();
+    std::string many;
+    const std::string one = "<pic><strOriginalFile>gone.bmp</strOriginalFile></pic>";
+    many.reserve(one.size() * 1000000);
+    for (int i = 0; i < 1000000; ++i) many += one;
+    text.insert(text.find("<pic>"), many);
+
+    const auto start = std::chrono::steady_clock::now();
+    CProjectManager& run = NextRun();
+    ASSERT_TRUE(OpenText(run, text));
+    EXPECT_EQ(run.GetSlideshow(0)->GetPictureCount(), 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    EXPECT_NE(test::ReadFile(dir / "log.txt").find("Left out 1000000 pictures of the slideshow Trip"),
+              std::string::npos);
+}
+
+TEST_F(ProjectFileTest, SlideshowsFollowTheNameRulesAndPicturelessOnesGo) {
+    ASSERT_EQ(pm.AddSlideshow("Trip"), 0);
+    AddPicture(*pm.GetSlideshow(0), "a.bmp");
+    const std::string saved = Save();
+    const std::size_t from = saved.find("<slideshow>"), to = saved.find("</velaslideshows>");
+    const std::string slideshow = saved.substr(from, to - from);
+    auto named = [&](const std::string& name) {
+        return test::ReplaceAll(slideshow, "<name>Trip</name>", "<name>" + name + "</name>");
+    };
+    const std::string missing = test::ReplaceAll(slideshow, pictures / "a.bmp", pictures / "gone.bmp");
+
+    std::string many;
+    for (int i = 0; i < 60; ++i) many += named("S" + std::to_string(i));
+    const std::string lists = named("Trip") + named("Trip") + named("A/B") + named("") +
+                              named("A name of twenty chars") + named("A name of twenty") + missing;
+    CProjectManager& run = NextRun();
+    ui.boxes.clear();
+    ASSERT_TRUE(OpenText(run, test::ReplaceAll(saved, slideshow, lists)));
+    EXPECT_EQ(Names(run), (std::vector<std::string>{"Trip", "A name of twent"}));
+    EXPECT_EQ(run.GetCurrentSlideshowIndex(), 1);
+
+    ASSERT_TRUE(OpenText(run, test::ReplaceAll(saved, slideshow, many)));
+    EXPECT_EQ(run.GetSlideshowCount(), CProjectManager::kMaxSlideshows);
+    EXPECT_EQ(test::BoxTexts(ui), std::vector<std::string>{"get to Max slideshow count 50!"});
+
+    ASSERT_TRUE(OpenText(run, test::ReplaceAll(saved, slideshow, missing)));
+    EXPECT_EQ(run.GetSlideshowCount(), 0);
+    EXPECT_EQ(run.GetCurrentSlideshowIndex(), -1);
+}
+
+TEST_F(ProjectFileTest, TheReaderIsLenientWhereThePartsAllowIt) {
+    MakeFullProject();
+    const std::string saved = Save();
+    CProjectManager& run = NextRun();
+
+    // A child of another name between the edit records is passed over.
+    ASSERT_TRUE(
+        OpenText(run, test::ReplaceAll(saved, "<Crop>", "<Sticker>\r\n<x>1</x>\r\n</Sticker>\r\n<Crop>")));
+    EXPECT_EQ(Describe(run), Describe(pm));
+
+    // A second velaslideshows element adds its slideshows.
+    const std::size_t from = saved.find("<velaslideshows>"), to = saved.find("<velaMenu");
+    const std::string second = test::ReplaceAll(saved.substr(from, to - from), "<name>", "<name>More");
+    ASSERT_TRUE(OpenText(run, test::ReplaceAll(saved, "<velaMenu", second + "<velaMenu")));
+    EXPECT_EQ(Names(run), (std::vector<std::string>{"Trip", "Home", "MoreTrip", "MoreHome"}));
+
+    // UTF-16 with its byte-order mark reads like the text itself.
+    std::string utf16 = "\xFF\xFE";
+    for (char c : saved) utf16 += {c, '\0'};
+    ASSERT_TRUE(OpenText(run, utf16));
+    EXPECT_EQ(Describe(run), Describe(pm));
+
+    // A Random transition stored for a picture becomes a concrete one.
+    std::string random = saved;
+    const std::size_t blinds = random.find("<TRANSITION_EFFECT_SETTING NAME=\"TRANSITION_EFFECT_BLIND\"");
+    ASSERT_NE(blinds, std::string::npos);
+    const std::size_t end = random.find("</TRANSITION_EFFECT_SETTING>\r\n", blinds) + 30;
+    random.replace(blinds, end - blinds,
+                   "<TRANSITION_EFFECT_SETTING NAME=\"TRANSITION_EFFECT_RANDOM\"/>\r\n");
+    ASSERT_TRUE(OpenText(run, random));
+    EXPECT_TRUE(
+        IsConcreteTransitionType(run.GetSlideshow(0)->GetPicture(1)->GetEffect().GetTransition().GetType()));
+}
+
+TEST_F(ProjectFileTest, FaceNamesAreReadBackToThirtyCharacters) {
+    MakeFullProject();
+    const auto text =
+        std::dynamic_pointer_cast<CTextEditRecord>(pm.GetSlideshow(0)->GetPicture(0)->GetEditRecords()[1]);
+    ASSERT_NE(text, nullptr);
+    const std::string full = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcde";
+    ASSERT_EQ(full.size(), 31u);
+    text->faceName = full;
+    EXPECT_NE(Save().find("<FontName>" + full + "</FontName>"), std::string::npos);
+
+    CProjectManager& run = NextRun();
+    ASSERT_TRUE(Open(run, ProjectFile()));
+    const auto read =
+        std::dynamic_pointer_cast<CTextEditRecord>(run.GetSlideshow(0)->GetPicture(0)->GetEditRecords()[1]);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->faceName, full.substr(0, 30));
+    text::LogFont expected;
+    expected.height = -24;
+    expected.weight = 700;
+    expected.italic = 1;
+    expected.SetFaceName(full.substr(0, 30));
+    EXPECT_EQ(read->font, expected) << "the rest of the font description is cleared";
+}
+
+TEST_F(ProjectFileTest, TheRunKeepsItsOwnPreferencesFileAndFolders) {
+    MakeFullProject();
+    std::string saved = Save();
+    const test::TempFolder other;
+    const std::string theirs = other.Write("referenceFile.xml", "their preferences");
+    saved = test::ReplaceAll(saved, "<Preference File>" + dir / "referenceFile.xml",
+                             "<Preference File>" + theirs);
+    saved =
+        test::ReplaceAll(saved, "<Working Path>" + pm.GetWorkingFolder(), "<Working Path>" + other.Path());
+    saved = test::ReplaceAll(saved, "<Temp Path>" + pm.GetWorkingFolder() + "/temp",
+                             "<Temp Path>" + other / "temp");
+    saved = test::ReplaceAll(saved, "<OutPut Path>" + pm.GetWorkingFolder() + "/Output",
+                             "<OutPut Path>" + other / "out");
+
+    CProjectManager& run = NextRun();
+    const std::string working = run.GetWorkingFolder();
+    const int runs = run.GetPreferences().m_runTimes;
+    ASSERT_TRUE(OpenText(run, saved));
+    EXPECT_EQ(test::ReadFile(theirs), "their preferences");
+    EXPECT_EQ(run.GetPreferences().m_preferencesFile, dir / "referenceFile.xml");
+    EXPECT_EQ(run.GetPreferences().m_runTimes, runs + 1) << "the run's own file is read again";
+    EXPECT_EQ(run.GetWorkingFolder(), working);
+    EXPECT_EQ(run.GetDefaults().GetTempFolder(), working + "/temp");
+    EXPECT_EQ(run.GetDefaults().GetOutputFolder(), working + "/Output");
+    EXPECT_FALSE(fs::exists(other / "temp"));
+    EXPECT_FALSE(fs::exists(other / "out"));
+
+    // The turned copy is read where the file says; a copy that is gone leaves the original.
+    const auto beach = run.GetSlideshow(0)->GetPicture(0);
+    EXPECT_EQ(beach->GetWorkingCopyPath(), pm.GetSlideshow(0)->GetPicture(0)->GetWorkingCopyPath());
+    fs::remove(beach->GetWorkingCopyPath());
+    ASSERT_TRUE(OpenText(run, saved));
+    EXPECT_EQ(run.GetSlideshow(0)->GetPicture(0)->GetWorkingCopyPath(), pictures / "beach.bmp");
+
+    // Clean-up after the file is gone touches none of the folders it named.
+    fs::remove(run.GetPreferences().m_projectFile);
+    other.Write("temp/theirs.bmp", "x");
+    run.RemoveUnsavedProjectFolders();
+    EXPECT_TRUE(fs::exists(other / "temp/theirs.bmp"));
+}
+
+}  // namespace

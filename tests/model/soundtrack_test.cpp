@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "model/audio_duration.h"
+#include "model/log.h"
+#include "model/project_manager.h"
+#include "modules/audio/audio_module.h"
+#include "platform/sys/events.h"
+#include "project_fixtures.h"
+#include "support/audio_fixtures.h"
+#include "support/temp_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double kMp2FrameSeconds = 1152.0 / AUDIO_MODULE_SAMPLE_RATE;
+
+// A PAL project in a program folder of its own with one slideshow, "Trip", and the audio
+// converter module of the test's choice (the fake one unless a test installs another).
+class SoundtrackTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::WriteCatalogue(dir);
+        InstallModule(FAKE_AUDIO_MODULE_PATH);
+        pm.Init(dir.Path());
+        ASSERT_EQ(pm.AddSlideshow("Trip"), 0);
+        trip = pm.GetSlideshow(0);
+    }
+    void TearDown() override {
+        SetAudioDurationProvider({});
+        SetLogFilePath("");
+    }
+
+    // A new file, never one rewritten in place: a module once loaded may still be mapped.
+    void InstallModule(const std::string& module) {
+        fs::remove(dir / AUDIO_MODULE_FILE_NAME);
+        fs::copy_file(module, dir / AUDIO_MODULE_FILE_NAME);
+    }
+    // A music file for the fake converter (see fake_audio_module.cpp), added to a slideshow.
+    std::string AddTrack(CSlideshow& slideshow, const std::string& name, const std::string& words) {
+        const std::string path = music.Write(name, words);
+        EXPECT_EQ(slideshow.AddAudio(path, pm.GetWorkingFolder()), 0);
+        return path;
+    }
+    // Pictures that make the project last `seconds` (the first picture counts one second).
+    void SetProjectSeconds(int seconds) {
+        pm.GetDefaults().GetEffect().SetPictureSeconds(seconds - 3);
+        pm.GetDefaults().GetEffect().SetTransitionSeconds(2);
+        ASSERT_EQ(trip->AddPicture(test::WritePicture(pictures, "first.bmp"), pm.GetDefaults()), 0);
+        ASSERT_EQ(trip->AddPicture(test::WritePicture(pictures, "second.bmp"), pm.GetDefaults()), 0);
+        pm.UpdateProjectSize();
+        ASSERT_EQ(pm.GetTotalSeconds(), seconds);
+    }
+    // The export's steps before the movies: piece names, the shared path, the soundtrack.
+    int Prepare(sys::AutoResetEvent* stop = nullptr) {
+        trip->SetAudioPieceNames("mp2", Temp());
+        pm.ShareSoundtrackPath();
+        return pm.PrepareSoundtrack(pm.NewSoundtrackJob(stop));
+    }
+    std::string Temp() const { return pm.GetDefaults().GetTempFolder(); }
+    std::string Joined() const { return test::ReadFile(trip->GetJoinedAudioFile()); }
+    std::vector<std::string> Pieces() const {
+        std::vector<std::string> pieces;
+        for (const CAudioTrack& track : trip->GetAudioTracks()) pieces.push_back(track.GetPiecePath());
+        return pieces;
+    }
+    std::string Log() const { return test::ReadFile(dir / "log.txt"); }
+
+    test::TempFolder dir;
+    test::TempFolder music;
+    test::TempFolder pictures;
+    test::RecordingUi ui;
+    CProjectManager pm;
+    std::shared_ptr<CSlideshow> trip;
+};
+
+TEST_F(SoundtrackTest, LoopingRepeatsTheTracksInOrderToCoverTheProject) {
+    struct Case {
+        bool loop;
+        int projectSeconds;
+        int passes;
+    };
+    // 150 / (30 + 40) + 1 = 3; a project that the music covers exactly still gets one more.
+    const Case cases[] = {{true, 150, 3}, {true, 140, 3}, {true, 69, 1}, {false, 150, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.loop << " " << c.projectSeconds);
+        pm.DeleteAllSlideshows();
+        ASSERT_EQ(pm.AddSlideshow("Trip"), 0);
+        trip = pm.GetSlideshow(0);
+        const std::string one = "[one seconds=30]", two = "[two seconds=40]";
+        AddTrack(*trip, "one.mp3", one);
+        AddTrack(*trip, "two.wav", two);
+        SetProjectSeconds(c.projectSeconds);
+        pm.GetPreferences().m_loopAudio = c.loop;
+
+        ASSERT_EQ(Prepare(), 0);
+        std::string expected;
+        for (int pass = 0; pass < c.passes; ++pass) expected += one + two;
+        EXPECT_EQ(Joined(), expected);
+        for (const std::string& piece : Pieces()) EXPECT_FALSE(fs::exists(piece)) << piece;
+        EXPECT_EQ(pm.GetSoundtrackPath(), trip->GetJoinedAudioFile());
+    }
+}
+
+TEST_F(SoundtrackTest, EverySlideshowTakesTheFirstOnesSoundtrack) {
+    AddTrack(*trip, "one.mp3", "seconds=3");
+    ASSERT_EQ(pm.AddSlideshow("Home"), 0);
+    const std::shared_ptr<CSlideshow> home = pm.GetSlideshow(1);
+    AddTrack(*home, "two.mp3", "seconds=3");
+    ASSERT_EQ(Prepare(), 0);
+    EXPECT_EQ(home->GetJoinedAudioPath(), trip->GetJoinedAudioPath());
+    EXPECT_EQ(pm.GetSoundtrackPath(), Temp() + "/Trip.mp2");
+}
+
+TEST_F(SoundtrackTest, WithoutMusicTheSoundtrackIsTheSilentTrack) {
+    SetProjectSeconds(60);
+    EXPECT_EQ(Prepare(), 0);
+    EXPECT_TRUE(fs::exists(trip->GetJoinedAudioFile()));
+    EXPECT_EQ(Joined(), "");
+    EXPECT_EQ(pm.GetSoundtrackPath(), dir / "menu_pic/silent.mp2");
+    EXPECT_EQ(Log().find("convering"), std::string::npos);
+
+    pm.DeleteAllSlideshows();
+    EXPECT_EQ(pm.GetSoundtrackPath(), "");
+}
+
+TEST_F(SoundtrackTest, TheConvertersOwnFailureEndsItAndThePiecesStay) {
+    AddTrack(*trip, "one.mp3", "first seconds=3");
+    AddTrack(*trip, "two.mp3", "result=5 seconds=3");
+    AddTrack(*trip, "three.mp3", "third seconds=3");
+    EXPECT_EQ(Prepare(), 5);
+    const std::vector<std::string> pieces = Pieces();
+    EXPECT_EQ(test::ReadFile(pieces[0]), "first seconds=3");
+    EXPECT_FALSE(fs::exists(pieces[1]));
+    EXPECT_FALSE(fs::exists(pieces[2]));
+    EXPECT_FALSE(fs::exists(trip->GetJoinedAudioFile()));
+    EXPECT_NE(Log().find("converted mp3 file resault: 5"), std::string::npos);
+}
+
+TEST_F(SoundtrackTest, AStopDuringAConversionEndsItRightAfterThatTrack) {
+    AddTrack(*trip, "one.mp3", "stop seconds=3");
+    AddTrack(*trip, "two.mp3", "seconds=3");
+    AddTrack(*trip, "three.mp3", "seconds=3");
+    sys::AutoResetEvent stop;
+    EXPECT_EQ(Prepare(&stop), 2);
+    EXPECT_TRUE(stop.IsSet()) << "the stop stays signalled for the export to see";
+    const std::vector<std::string> pieces = Pieces();
+    EXPECT_TRUE(fs::exists(pieces[0]));
+    EXPECT_FALSE(fs::exists(pieces[1]));
+    EXPECT_FALSE(fs::exists(trip->GetJoinedAudioFile()));
+}
+
+TEST_F(SoundtrackTest, MissingModulesAndFilesFail) {
+    AddTrack(*trip, "one.mp3", "seconds=3");
+    const std::string joined = Temp() + "/Trip.mp2";
+
+    fs::create_directory(joined);  // the soundtrack cannot be created
+    EXPECT_EQ(Prepare(), 1);
+    fs::remove(joined);
+
+    fs::remove(dir / AUDIO_MODULE_FILE_NAME);
+    EXPECT_EQ(Prepare(), 1);
+    EXPECT_NE(Log().find("Load audio converter module error"), std::string::npos);
+    EXPECT_FALSE(fs::exists(joined));
+}
+
+TEST_F(SoundtrackTest, DurationsComeFromTheModuleAndOneSecondWithoutIt) {
+    const std::string song = music.Write("song.mp3", "seconds=42");
+    EXPECT_EQ(pm.GetAudioDuration(song), 42);
+    EXPECT_EQ(GetAudioDuration(song), 42) << "start-up installs the module as the provider";
+    EXPECT_EQ(pm.GetAudioDuration(music / "missing.mp3"), 0);
+    AddTrack(*trip, "long.mp3", "seconds=75");
+    EXPECT_EQ(trip->GetAudio(0)->GetDurationSeconds(), 75);
+
+    fs::remove(dir / AUDIO_MODULE_FILE_NAME);
+    EXPECT_EQ(pm.GetAudioDuration(song), 1);
+    EXPECT_EQ(pm.GetAudioDuration(music / "missing.mp3"), 1);
+}
+
+TEST_F(SoundtrackTest, RealConversionsOfWavAndMp3JoinIntoOneStreamOfTheirSummedLength) {
+    InstallModule(AUDIO_MODULE_PATH);
+    const std::string wav = test::WriteWav(music / "tone.wav", 22050, 1, 1.0);
+    const std::string mp3 = test::WriteMp3(music / "tone.mp3", 44100, 2, 1.5);
+    ASSERT_EQ(trip->AddAudio(wav, pm.GetWorkingFolder()), 0);
+    ASSERT_EQ(trip->AddAudio(mp3, pm.GetWorkingFolder()), 0);
+    ASSERT_EQ(trip->GetAudioCount(), 2);
+    EXPECT_EQ(trip->GetAudio(0)->GetDurationSeconds(), 1);
+    EXPECT_EQ(trip->GetAudio(1)->GetDurationSeconds(), 1);
+    pm.GetPreferences().m_loopAudio = false;
+
+    ASSERT_EQ(Prepare(), 0);
+    const test::DecodedAudio joined = test::DecodeWholeFile(trip->GetJoinedAudioFile());
+    ASSERT_TRUE(joined.ok);
+    EXPECT_EQ(joined.codec, "mp2");
+    EXPECT_EQ(joined.sampleRate, AUDIO_MODULE_SAMPLE_RATE);
+    EXPECT_EQ(joined.channels, AUDIO_MODULE_CHANNELS);
+    EXPECT_NEAR(joined.seconds, 2.5, 2 * kMp2FrameSeconds + 0.03);
+    EXPECT_NEAR(joined.rms, 11585, 1000);
+
+    const std::string garbage = music.Write("garbage.mp3", std::string(4096, 'x'));
+    const std::string picture = music.Write("picture.mp3", test::BmpPictureBytes());
+    EXPECT_EQ(pm.GetAudioDuration(garbage), 0);
+    EXPECT_EQ(pm.GetAudioDuration(picture), 0);
+}
+
+}  // namespace
