@@ -9,8 +9,8 @@
 //   convert   composed and converted by the export's sink, whose encoder does nothing;
 //   ffmpeg    zoompan and xfade filters into the same codecs and rates, when ffmpeg is on
 //             the PATH.
-// The timed stages run three times each and keep their best time (the machine may be busy
-// with other work). Prints the figures side by side with the goals: the export within
+// The timed stages take turns over five rounds and keep their median time (the machine may
+// be busy with other work). Prints the figures side by side with the goals: the export within
 // 1.25x of encode-only, faster than FFmpeg, under 300 MB, not growing with the number of
 // pictures. `export_bench --stage prepare FOLDER 0` only writes the job into FOLDER;
 // `--stage export FOLDER N` (or encode, render, convert) then runs one stage on it.
@@ -352,19 +352,27 @@ StageResult Run(const std::vector<std::string>& args, bool searchPath, std::stri
     return result;
 }
 
-/// Runs a stage `rounds` times: the best wall time, the largest peak memory.
-StageResult RunStage(const std::string& folder, const std::string& stage, int pictures, int rounds) {
-    StageResult best;
-    for (int round = 0; round < rounds; ++round) {
-        std::string out;
-        StageResult r =
-            Run({"/proc/self/exe", "--stage", stage, folder, std::to_string(pictures)}, false, &out);
-        if (!r.ok || std::sscanf(out.c_str(), "%lld %lf", &r.frames, &r.seconds) != 2) return {};
-        const double peak = std::max(best.peakMB, r.peakMB);
-        if (!best.ok || r.seconds < best.seconds) best = r;
-        best.peakMB = peak;
+StageResult RunStage(const std::string& folder, const std::string& stage, int pictures) {
+    std::string out;
+    StageResult r = Run({"/proc/self/exe", "--stage", stage, folder, std::to_string(pictures)}, false, &out);
+    if (r.ok && std::sscanf(out.c_str(), "%lld %lf", &r.frames, &r.seconds) != 2) r.ok = false;
+    return r;
+}
+
+/// The median round by wall time, with the largest peak memory of all rounds; not ok when
+/// a round failed.
+StageResult Median(std::vector<StageResult> rounds) {
+    double peak = 0.0;
+    for (const StageResult& r : rounds) {
+        if (!r.ok) return {};
+        peak = std::max(peak, r.peakMB);
     }
-    return best;
+    if (rounds.empty()) return {};
+    std::sort(rounds.begin(), rounds.end(),
+              [](const StageResult& a, const StageResult& b) { return a.seconds < b.seconds; });
+    StageResult median = rounds[rounds.size() / 2];
+    median.peakMB = peak;
+    return median;
 }
 
 bool PrepareJob(const std::string& folder) {
@@ -399,6 +407,16 @@ void PrintRow(const char* name, const StageResult& r, double encodeSeconds) {
                 static_cast<double>(r.frames) / r.seconds, r.seconds / encodeSeconds, r.cpuSeconds, r.peakMB);
 }
 
+/// The system's load average over the last minute, as /proc/loadavg gives it.
+double LoadAverage() {
+    double load = -1.0;
+    if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(f, "%lf", &load) != 1) load = -1.0;
+        std::fclose(f);
+    }
+    return load;
+}
+
 bool HasFfmpeg() {
     return Run({"ffmpeg", "-hide_banner", "-loglevel", "quiet", "-version"}, true, nullptr).ok;
 }
@@ -428,12 +446,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot prepare the job\n");
         return 1;
     }
-    constexpr int kRounds = 3;
-    const StageResult exported = RunStage(folder.Path(), "export", kDistinctPictures, kRounds);
-    const StageResult encoded = RunStage(folder.Path(), "encode", kDistinctPictures, kRounds);
-    const StageResult rendered = RunStage(folder.Path(), "render", kDistinctPictures, kRounds);
-    const StageResult converted = RunStage(folder.Path(), "convert", kDistinctPictures, kRounds);
-    const StageResult exported40 = RunStage(folder.Path(), "export", 40, 1);
+    const double loadBefore = LoadAverage();
+    // The stages take turns, round after round, so that each sees the machine as busy as
+    // the others do; each keeps its median round.
+    constexpr int kRounds = 5;
+    const char* stages[] = {"export", "encode", "render", "convert"};
+    std::vector<StageResult> rounds[4];
+    for (int round = 0; round < kRounds; ++round)
+        for (int i = 0; i < 4; ++i)
+            rounds[i].push_back(RunStage(folder.Path(), stages[i], kDistinctPictures));
+    const StageResult exported = Median(rounds[0]), encoded = Median(rounds[1]), rendered = Median(rounds[2]),
+                      converted = Median(rounds[3]);
+    const StageResult exported40 = RunStage(folder.Path(), "export", 40);
     StageResult ffmpeg;
     const bool hasFfmpeg = HasFfmpeg();
     if (hasFfmpeg) {
@@ -442,6 +466,8 @@ int main(int argc, char** argv) {
             ffmpeg.frames = static_cast<long long>(test::ProbeMovie(folder / "ffmpeg.mpg").frames.size());
     }
     const double floor = encoded.ok ? encoded.seconds : 1.0;
+    std::printf("%ld processors; load average %.1f before the stages, %.1f after\n",
+                sysconf(_SC_NPROCESSORS_ONLN), loadBefore, LoadAverage());
 
     std::printf("\n  %-36s %6s %8s %9s %9s %7s %8s\n", "stage", "frames", "wall s", "frames/s", "/encode",
                 "cpu s", "peak MB");
