@@ -155,15 +155,15 @@ void COutputPage::ShowFreeSpace(const std::string& folder) {
     m_freeSpaceText->SetToolTip(text);
 }
 
-bool COutputPage::CheckDiskSpace() {
-    return m_controller->CheckDiskSpace();
+void COutputPage::CheckDiskSpace() {
+    m_controller->CheckDiskSpace();
 }
 
-int COutputPage::CancelExport() {
-    return m_controller->CancelExport();
+void COutputPage::CancelExport() {
+    m_controller->CancelExport();
 }
 
-bool COutputPage::IsBusy() const {
+bool COutputPage::IsExportRunning() const {
     return m_controller->IsBusy();
 }
 
@@ -195,7 +195,7 @@ void COutputPage::ApplySettingsList() {
 
 void COutputPage::OnSettingsItemChanged() {
     ApplySettingsList();
-    CheckDiskSpace();
+    m_controller->CheckDiskSpace();
 }
 
 void COutputPage::OnProfileChanged() {
@@ -214,7 +214,7 @@ void COutputPage::OnBrowse() {
     m_project.SetModified();
     ShowFreeSpace(m_folderText);
     m_folderEdit->ChangeValue(FromUtf8(m_folderText));
-    CheckDiskSpace();
+    m_controller->CheckDiskSpace();
 }
 
 void COutputPage::OnCreateVideoFiles() {

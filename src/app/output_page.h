@@ -9,6 +9,7 @@
 
 #include "app/export/output_page_view.h"
 #include "app/export/output_settings.h"
+#include "app/main_page.h"
 
 class CExportController;
 class CImageButton;
@@ -37,7 +38,7 @@ struct OutputPageServices {
 /// turns into "Cancel" while the export runs), the progress bar, the remaining-time clock and
 /// the shut-down box. The export itself is a CExportController; this page is its windows.
 /// User-interface thread only.
-class COutputPage : public wxPanel, private OutputPageView {
+class COutputPage : public wxPanel, public MainPage, private OutputPageView {
 public:
     static constexpr int kTemplateId = 132;
     static constexpr int kWidth = 848;
@@ -64,20 +65,20 @@ public:
     /// Stops a running export and joins its worker.
     ~COutputPage() override;
 
-    // --- Called by the main window ---
+    // --- MainPage: what the main window calls ---
 
+    wxWindow* GetWindow() override { return this; }
     /// The folder text becomes the project's output folder.
-    void ShowOutputFolder();
+    void ShowOutputFolder() override;
     /// The free-space check (CExportController::CheckDiskSpace).
-    bool CheckDiskSpace();
+    void CheckDiskSpace() override;
     /// Refills the settings list from the current profile: ten rows, the headings bold, each
     /// option's Value cell offering its texts.
-    void FillSettingsList();
-    /// Stops a running export and waits for it (CExportController::CancelExport); -1 when none
-    /// runs.
-    int CancelExport();
-    /// True while an export runs.
-    bool IsBusy() const;
+    void FillSettingsList() override;
+    /// True while an export runs (the create button reads "Cancel").
+    bool IsExportRunning() const override;
+    /// Stops a running export and returns once its worker has ended, without a box.
+    void CancelExport() override;
 
     // --- The page's own handlers ---
 

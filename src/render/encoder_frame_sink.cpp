@@ -1,5 +1,6 @@
 #include "render/encoder_frame_sink.h"
 
+#include <algorithm>
 #include <new>
 #include <system_error>
 
@@ -7,9 +8,10 @@
 
 EncoderFrameSink::EncoderFrameSink(EncodeFunction encode, int width, int height, int depth)
     : m_encode(encode), m_width(width), m_height(height) {
-    if (!encode || width < 2 || height < 2 || width % 2 || height % 2 || depth < 1) return;
+    if (!encode || width < 2 || height < 2 || width % 2 || height % 2 || depth < 0) return;
     const std::size_t luma = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     m_frameBytes = luma + luma / 2;
+    if (depth == 0) depth = static_cast<int>(std::clamp<std::size_t>(kQueueBytes / m_frameBytes, 8, 64));
     for (int i = 0; i < depth; ++i) {
         std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow) std::uint8_t[m_frameBytes]);
         if (!buffer) return;

@@ -23,12 +23,14 @@ class EncoderFrameSink final : public FrameSink {
 public:
     using EncodeFunction = int (*)(const unsigned char* yuv420);
 
-    /// Frames that may wait for the encoder when no depth is given: enough to keep it busy
-    /// while the next picture of the slideshow is decoded.
-    static constexpr int kDefaultDepth = 12;
+    /// The memory the waiting frames may take when no depth is given: enough frames to keep
+    /// the encoder busy through the stretches of frames that take longer to compose than to
+    /// encode (transitions), between 8 and 64 of them.
+    static constexpr std::size_t kQueueBytes = 32u << 20;
 
-    /// A sink for frames of width x height (both even and positive).
-    EncoderFrameSink(EncodeFunction encode, int width, int height, int depth = kDefaultDepth);
+    /// A sink for frames of width x height (both even and positive); `depth` frames may
+    /// wait for the encoder (0: as many as kQueueBytes holds).
+    EncoderFrameSink(EncodeFunction encode, int width, int height, int depth = 0);
     /// Finishes first: every frame taken is encoded before the sink goes.
     ~EncoderFrameSink() override;
     EncoderFrameSink(const EncoderFrameSink&) = delete;

@@ -13,6 +13,8 @@
 #include "render/encoder_frame_sink.h"
 #include "render/frame_pipeline.h"
 #include "render/frame_size_table.h"
+#include "render/picture_loader.h"
+#include "render/prefetching_picture_loader.h"
 #include "render/render_context.h"
 
 namespace {
@@ -87,12 +89,9 @@ int MakeSlideshowVideo(VideoJob* job) {
     media::LoadedModule module;
     if (!module.Load(job->programFolder + "/" + moduleName))
         return Fail("cannot load the encoder module: " + module.Error());
-    auto* initEncoder =
-        module.Function<int(int, int, const char*, const char*, const char*, const char*, const char*,
-                            const char*, const char*, const char*, const char*, const char*, const char*)>(
-            "initEncoder");
-    auto* encodeFrame = module.Function<int(const unsigned char*)>("EncOneFrame");
-    auto* closeEncoder = module.Function<int()>("closeEncoder");
+    const auto initEncoder = reinterpret_cast<InitEncoderFunction>(module.Symbol("initEncoder"));
+    const auto encodeFrame = reinterpret_cast<EncOneFrameFunction>(module.Symbol("EncOneFrame"));
+    const auto closeEncoder = reinterpret_cast<CloseEncoderFunction>(module.Symbol("closeEncoder"));
     if (!initEncoder || !encodeFrame || !closeEncoder)
         return Fail("the encoder module lacks a function: " + module.Error());
     WriteLog("End Load " + moduleName);
@@ -140,6 +139,9 @@ int MakeSlideshowVideo(VideoJob* job) {
         ctx.progressCallback = job->progress;
         ctx.stopEvent = job->stopEvent;
         ctx.sink = &sink;
+        ImageKitPictureLoader kit;
+        PrefetchingPictureLoader loader(kit, PlanSlideshowLoads(ctx));
+        ctx.loader = &loader;
         result = RenderSlideshow(&ctx);
         // A frame still waiting when the run ended may fail; the encoder's result then
         // stands, as it would have ended the run had the frame been encoded at once.

@@ -12,9 +12,11 @@
 ///    movie, for a slideshow without pictures;
 ///  - 1 when the export did not start (no job or slideshow, the module missing or lacking
 ///    a function, no current profile, a video size that is not a named frame size, a frame
-///    rate without a whole number of frames a second, initEncoder failing);
+///    rate whose whole-number part is not at least 1, initEncoder failing);
 ///  - 2 when the stop event was set: the frames up to that one are in the movie;
 ///  - any other non-zero result of EncOneFrame unchanged (or of closeEncoder, when all
 ///    else went well).
-/// Runs on the export worker's thread, one call at a time.
+/// Each failure writes its reason to the log. Runs on the export worker's thread, one call
+/// at a time; during the call the encoder is fed, and the next picture decoded, on two
+/// threads of its own, so the progress may run a few frames ahead of the encoding.
 int MakeSlideshowVideo(VideoJob* job);

@@ -25,8 +25,8 @@ struct VideoJob {
     /// once when the call starts, so the output page may change it meanwhile.
     const CProfileGroupList* profiles = nullptr;
 
-    /// The soundtrack the movie takes: the project's joined music, or the silent track
-    /// when the first slideshow has no music.
+    /// The soundtrack the movie takes (CProjectManager::GetSoundtrackPath: the project's
+    /// joined music, or the silent track when the first slideshow has no music).
     std::string soundtrackPath;
 
     /// Gets the progress of this slideshow, 0..65535, after every frame handed to the

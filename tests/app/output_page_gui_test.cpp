@@ -131,7 +131,7 @@ protected:
     /// Runs the event loop until the export has ended; false after a minute.
     bool PumpUntilIdle() {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-        while (page->IsBusy()) {
+        while (page->IsExportRunning()) {
             if (std::chrono::steady_clock::now() > deadline) return false;
             gui::Pump(10);
         }
@@ -306,7 +306,7 @@ TEST_F(OutputPageTest, TwoPicturesBecomeADvdNtscMovieOfTheFramesTheyLast) {
     export_test::WriteTextFile(output + "/notes.txt", "mine");
 
     page->GetCreateButton()->Click();
-    EXPECT_TRUE(page->IsBusy());
+    EXPECT_TRUE(page->IsExportRunning());
     EXPECT_EQ(page->GetCreateButton()->GetLabel(), "Cancel");
     EXPECT_EQ(page->GetStatusText()->GetLabel(), "Making Video Files...");
     EXPECT_TRUE(page->GetClock()->IsRunning());
@@ -339,12 +339,12 @@ TEST_F(OutputPageTest, ACancelPastAThirdStopsWithoutAMovieAndTheNextRunSucceeds)
     AddSlideshow("Long", 8, 2);
     page->GetCreateButton()->Click();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (page->GetProgressBar()->GetValue() <= 65535 / 3 && page->IsBusy() &&
+    while (page->GetProgressBar()->GetValue() <= 65535 / 3 && page->IsExportRunning() &&
            std::chrono::steady_clock::now() < deadline)
         gui::Pump(5);
-    ASSERT_TRUE(page->IsBusy()) << "the export ended before a third";
+    ASSERT_TRUE(page->IsExportRunning()) << "the export ended before a third";
     page->GetCreateButton()->Click();
-    EXPECT_FALSE(page->IsBusy());
+    EXPECT_FALSE(page->IsExportRunning());
     EXPECT_EQ(test::BoxTexts(ui), std::vector<std::string>{"STOPED!"});
     EXPECT_TRUE(desktop.openedFolders.empty());
     EXPECT_FALSE(fs::exists(Movie("Long")));

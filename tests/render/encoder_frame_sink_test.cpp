@@ -79,3 +79,4 @@ TEST_F(EncoderFrameSinkTest, RefusesSizesItCannotConvert) {
 }
 
 }  // namespace
+

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -382,7 +384,7 @@ TEST(MovieExport, AnEncoderErrorEndsTheExportWithItsCode) {
     // No frame reaches the module after the failing tenth, and the movie is closed once.
     EXPECT_EQ(fake.Events(), "I" + Frames(10) + "C");
     EXPECT_GE(run.progress.size(), 9u);
-    EXPECT_LT(run.progress.size(), 75u) << "the export goes on long after the error";
+    EXPECT_LE(run.progress.size(), 10u + 64u) << "frames go on only while buffers are free";
 }
 
 TEST(MovieExport, ACloseEncoderErrorAfterEveryFrameIsNoSuccess) {
@@ -409,6 +411,21 @@ TEST(MovieExport, StopGivesTwoWithEveryFrameSoFarEncoded) {
     EXPECT_EQ(run.Run(), 2);
     EXPECT_EQ(run.progress.size(), 30u);
     EXPECT_EQ(fake.Events(), "I" + Frames(30) + "C");
+}
+
+TEST(MovieExport, TheProfileIsTakenOnceWhenTheExportStarts) {
+    ExportRun run(FAKE_ENCODER_MODULE);
+    FakeModule fake(run);
+    ASSERT_TRUE(fake.Loaded());
+    fake.Script();
+    run.UseProfile(Texts({"mpeg1video", "160x120", "500", "29.97", "mp2", "224", "44100", "2"}));
+    run.AddPictures({{kRed}, {kBlue, 1, 1}, {kRed, 1, 1}});
+    // The output page picks no profile at all while the first picture fades in.
+    run.onProgress = [&](int calls) {
+        if (calls == 1) run.profiles.GetCurrentGroup()->SetCurrentProfile(-1);
+    };
+    EXPECT_EQ(run.Run(), 0);
+    EXPECT_EQ(fake.Events(), "I" + Frames(29 + 58 + 58) + "C");
 }
 
 TEST(MovieExport, ProgressRunsOverTheFramesRendered) {
