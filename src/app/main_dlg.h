@@ -87,8 +87,8 @@ public:
 
     /// Makes the output page on the window's client area; `placeholderCalls` is the log the
     /// placeholder pages share.
-    using OutputPageMaker =
-        std::function<MainPage*(wxWindow* parent, const std::shared_ptr<std::vector<std::string>>& placeholderCalls)>;
+    using OutputPageMaker = std::function<MainPage*(
+        wxWindow* parent, const std::shared_ptr<std::vector<std::string>>& placeholderCalls)>;
     /// A maker of a placeholder in the output page's place, for tests of the rest of the window.
     static OutputPageMaker PlaceholderOutputPage();
 
