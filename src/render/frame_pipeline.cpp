@@ -94,6 +94,28 @@ long long CountSlideshowFrames(const RenderSource& source, int framesPerSecond) 
     return frames;
 }
 
+std::vector<PrefetchingPictureLoader::Upcoming> PlanSlideshowLoads(const RenderContext& ctx) {
+    std::vector<PrefetchingPictureLoader::Upcoming> plan;
+    const int F = ctx.framesPerSecond;
+    if (F <= 0) return plan;
+    const int W = ctx.frameRect.width, H = ctx.frameRect.height;
+    for (int i = 0; i < static_cast<int>(ctx.source.pictures.size()); ++i) {
+        const SegmentPicture seg = ReadSegmentPicture(ctx, i);
+        if (i > 0 && (!IsConcreteTransitionType(seg.transitionType) ||
+                      SegmentFrameCount(F, seg.pictureSeconds, seg.transitionSeconds) <= 0))
+            continue;
+        if (seg.path.empty()) continue;
+        plan.push_back({seg.path, [code = seg.motionEffect, W, H](PictureSize file) {
+                            MotionGeometry g;
+                            g.frameWidth = W;
+                            g.frameHeight = H;
+                            SetupMotion(code, g, 1, file.width, file.height);
+                            return PictureSize{g.prescaledWidth, g.prescaledHeight};
+                        }});
+    }
+    return plan;
+}
+
 SegmentPicture ReadSegmentPicture(const RenderContext& ctx, int index) {
     SegmentPicture seg;
     const CTransition* transition = nullptr;

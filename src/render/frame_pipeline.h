@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
+#include "render/prefetching_picture_loader.h"
 #include "render/render_context.h"
 
 namespace sys {
@@ -26,6 +28,11 @@ int TransitionFrameCount(int framesPerSecond, int transitionSeconds);
 /// The frames a slideshow run renders: F for picture 0 plus, for each later picture with a
 /// concrete transition type, F x (display + transition seconds).
 long long CountSlideshowFrames(const RenderSource& source, int framesPerSecond);
+
+/// Modes 1 and 2: the pictures RenderSlideshow will load at ctx->framesPerSecond, in
+/// order, each with the size its motion will ask for: picture 0, then every later picture
+/// that gets a segment.
+std::vector<PrefetchingPictureLoader::Upcoming> PlanSlideshowLoads(const RenderContext& ctx);
 
 /// Reads picture `index` of the run (mode 0: picture B) as the renderers will see it.
 SegmentPicture ReadSegmentPicture(const RenderContext& ctx, int index);

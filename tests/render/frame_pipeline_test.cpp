@@ -83,6 +83,23 @@ TEST(FramePipeline, EachPictureIsLoadedOnceAtItsPrescaledSize) {
     EXPECT_EQ(run.sink.frames, 3);
 }
 
+TEST(FramePipeline, TheLoadPlanIsWhatTheRunLoads) {
+    TestPicture random{kRed, 3, 2, kTransitionRandom}, empty{kRed, 0, 0}, zoomOut{kBlue, 1, 1};
+    zoomOut.motion = 13;
+    zoomOut.fileSize = {1600, 1200};
+    TestPicture pan{kGreen, 2, 1, kTransitionWipe, {}, 0, {3000, 2000}};
+    TestRun run(kRenderExport, 720, 480, 2);
+    run.AddPictures({{kRed, 1, 1, kTransitionAlpha, {}, 20, {1600, 1200}}, random, pan, empty, zoomOut});
+    const auto plan = PlanSlideshowLoads(run.ctx);
+    EXPECT_EQ(RenderSlideshow(&run.ctx), 0);
+    ASSERT_EQ(plan.size(), run.loader.loads.size());
+    const PictureSize files[] = {{1600, 1200}, {3000, 2000}, {1600, 1200}};
+    for (std::size_t i = 0; i < plan.size(); ++i) {
+        EXPECT_EQ(plan[i].path, run.loader.loads[i]) << i;
+        EXPECT_EQ(plan[i].size(files[i]), run.loader.chosen[i]) << i;
+    }
+}
+
 TEST(FramePipeline, FirstPictureFadesInFromWhite) {
     TestRun run(kRenderExport, 16, 12, 4);
     run.sink.keepFrames = true;

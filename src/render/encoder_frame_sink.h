@@ -1,0 +1,73 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "render/frame_sink.h"
+
+/// The export's frame sink: converts every frame to planar YUV 4:2:0 (BT.601, Y then Cb
+/// then Cr, planes back to back) and hands it to the encoder module on a thread of its
+/// own, so that the next frame is composed while this one is encoded. Frames reach the
+/// encoder in the order they were taken, each from one of `depth` buffers allocated when
+/// the sink is made; when all are waiting, TakeFrame waits for the encoder.
+///
+/// After the encoder's first non-zero result no further frame is passed to it, and that
+/// result comes back from the next TakeFrame and from Finish. TakeFrame and Finish are
+/// called on the run's thread.
+class EncoderFrameSink final : public FrameSink {
+public:
+    using EncodeFunction = int (*)(const unsigned char* yuv420);
+
+    /// The memory the waiting frames may take when no depth is given: enough frames to keep
+    /// the encoder busy through the stretches of frames that take longer to compose than to
+    /// encode (transitions), between 8 and 64 of them.
+    static constexpr std::size_t kQueueBytes = 32u << 20;
+
+    /// A sink for frames of width x height (both even and positive); `depth` frames may
+    /// wait for the encoder (0: as many as kQueueBytes holds).
+    EncoderFrameSink(EncodeFunction encode, int width, int height, int depth = 0);
+    /// Finishes first: every frame taken is encoded before the sink goes.
+    ~EncoderFrameSink() override;
+    EncoderFrameSink(const EncoderFrameSink&) = delete;
+    EncoderFrameSink& operator=(const EncoderFrameSink&) = delete;
+
+    /// False when the size is not even and positive, memory is short or the encoder's
+    /// thread cannot start; such a sink takes no frame.
+    bool IsReady() const { return m_thread.joinable(); }
+
+    /// Converts a frame of the sink's size (24-bit or 32-bit) and queues it. 0 when queued;
+    /// the encoder's first non-zero result once it has given one; 1 for a frame of another
+    /// size or when the sink is not ready or already finished.
+    int TakeFrame(const image::Raster& frame) override;
+
+    /// Waits until every queued frame was encoded (or the encoder failed) and stops the
+    /// encoder's thread. The encoder's first non-zero result, else 0. Later calls give the
+    /// same.
+    int Finish();
+
+    /// Frames the encoder accepted so far.
+    long long EncodedFrames() const { return m_encoded.load(); }
+
+private:
+    void EncodeLoop();
+
+    EncodeFunction m_encode;
+    int m_width;
+    int m_height;
+    std::size_t m_frameBytes = 0;
+    std::vector<std::unique_ptr<std::uint8_t[]>> m_buffers;
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::size_t m_next = 0;    // the buffer the encoder takes next
+    std::size_t m_queued = 0;  // buffers waiting for the encoder or being encoded
+    bool m_finishing = false;
+    int m_error = 0;
+    std::atomic<long long> m_encoded{0};
+    std::thread m_thread;
+};

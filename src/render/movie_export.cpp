@@ -1,0 +1,153 @@
+#include "render/movie_export.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "model/log.h"
+#include "model/output_profile.h"
+#include "model/profile_group_list.h"
+#include "model/slideshow.h"
+#include "modules/encoder/encoder_module.h"
+#include "platform/media/loaded_module.h"
+#include "render/encoder_frame_sink.h"
+#include "render/frame_pipeline.h"
+#include "render/frame_size_table.h"
+#include "render/picture_loader.h"
+#include "render/prefetching_picture_loader.h"
+#include "render/render_context.h"
+
+namespace {
+
+/// The texts initEncoder takes after the movie's paths, as the profile's options become
+/// them.
+struct EncoderTexts {
+    std::string audioCodec;
+    std::string audioBitRate;
+    std::string sampleRate;
+    std::string channels;
+    std::string videoCodec;
+    std::string videoBitRate;
+};
+
+std::string MapAudioCodec(const std::string& codec) {
+    if (codec == "aac") return "libfaac";
+    if (codec == "mp3") return "libmp3lame";
+    if (codec == "amr_nb") return "libamr_nb";
+    return codec;
+}
+
+std::string MapVideoCodec(const std::string& codec) {
+    if (codec == "xvid") return "libxvid";
+    if (codec == "h263") return "h263p";
+    return codec;
+}
+
+EncoderTexts MapProfileTexts(const ProfileTexts& profile) {
+    using P = ProfileOption;
+    EncoderTexts t;
+    t.audioCodec = MapAudioCodec(profile[P::kAudioCodec]);
+    t.audioBitRate = profile[P::kAudioBitrate] + "kb";
+    t.sampleRate = profile[P::kSampleRate];
+    t.channels = profile[P::kChannels].substr(0, 1);
+    // Narrow-band AMR has one rate, one sample rate and one channel, whatever the profile says.
+    if (profile[P::kAudioCodec] == "amr_nb") {
+        t.audioBitRate = "12.2k";
+        t.sampleRate = "8000";
+        t.channels = "1";
+    }
+    t.videoCodec = MapVideoCodec(profile[P::kVideoCodec]);
+    t.videoBitRate = profile[P::kVideoBitrate] + "kb";
+    return t;
+}
+
+std::string Format(const char* format, auto... args) {
+    const int size = std::snprintf(nullptr, 0, format, args...);
+    if (size <= 0) return {};
+    std::string text(static_cast<std::size_t>(size), '\0');
+    std::snprintf(text.data(), text.size() + 1, format, args...);
+    return text;
+}
+
+int Fail(const std::string& reason) {
+    WriteLog("Movie export failed: " + reason);
+    return 1;
+}
+
+}  // namespace
+
+int MakeSlideshowVideo(VideoJob* job) {
+    if (!job || !job->slideshow) return Fail("no slideshow was given");
+    const std::vector<std::shared_ptr<CPictureItem>> pictures = job->slideshow->GetPictures();
+    if (pictures.empty()) {
+        WriteLog("The slideshow " + job->slideshow->GetName() + " has no pictures: no movie is made");
+        return 0;
+    }
+
+    const std::string moduleName = kEncoderModuleFileName;
+    WriteLog("begin Load " + moduleName);
+    media::LoadedModule module;
+    if (!module.Load(job->programFolder + "/" + moduleName))
+        return Fail("cannot load the encoder module: " + module.Error());
+    const auto initEncoder = reinterpret_cast<InitEncoderFunction>(module.Symbol("initEncoder"));
+    const auto encodeFrame = reinterpret_cast<EncOneFrameFunction>(module.Symbol("EncOneFrame"));
+    const auto closeEncoder = reinterpret_cast<CloseEncoderFunction>(module.Symbol("closeEncoder"));
+    if (!initEncoder || !encodeFrame || !closeEncoder)
+        return Fail("the encoder module lacks a function: " + module.Error());
+    WriteLog("End Load " + moduleName);
+
+    OutputProfileSnapshot profile;
+    if (!job->profiles || !job->profiles->SnapshotCurrentProfile(profile))
+        return Fail("there is no current output profile");
+    const std::string& sizeName = profile.current[ProfileOption::kVideoSize];
+    const FrameSizeRow* size = FindFrameSize(sizeName);
+    if (!size) return Fail("the video size '" + sizeName + "' is not a frame size");
+    const std::string& frameRate = profile.current[ProfileOption::kFrameRate];
+    const int framesPerSecond = FramesPerSecondFromRateText(frameRate);
+    if (framesPerSecond <= 0) return Fail("the frame rate '" + frameRate + "' gives no frames a second");
+    const int W = size->width, H = size->height;
+
+    RenderContext ctx;
+    if (!InitRenderContext(ctx, kRenderExport, W, H)) return Fail("out of memory for the frames");
+    EncoderFrameSink sink(encodeFrame, W, H);
+    if (!sink.IsReady()) return Fail("out of memory for the encoder's frames");
+
+    const EncoderTexts texts = MapProfileTexts(profile.current);
+    const std::string& moviePath = job->slideshow->GetVideoOutputPath();
+    const std::string scratchPath = job->programFolder + "/menu_pic/in.yuv";
+    WriteLog(
+        Format("Begin init encoder rectScreen:%d,%d. m2vFile:%s, strAudioPath:%s, strACodec:%s, "
+               "strARate:%s, strASample:%s, strAChannel:%s, strVCodec:%s, strVRate:%s",
+               W, H, moviePath.c_str(), job->soundtrackPath.c_str(), texts.audioCodec.c_str(),
+               texts.audioBitRate.c_str(), texts.sampleRate.c_str(), texts.channels.c_str(),
+               texts.videoCodec.c_str(), texts.videoBitRate.c_str()));
+    const int opened = initEncoder(W, H, moviePath.c_str(), scratchPath.c_str(), job->soundtrackPath.c_str(),
+                                   texts.audioCodec.c_str(), texts.audioBitRate.c_str(),
+                                   texts.sampleRate.c_str(), texts.channels.c_str(), texts.videoCodec.c_str(),
+                                   texts.videoBitRate.c_str(), size->name, frameRate.c_str());
+    WriteLog("End init encoder");
+
+    int result = 0;
+    if (opened != 0) {
+        result = Fail(Format("initEncoder gave %d", opened));
+    } else {
+        ctx.framesPerSecond = framesPerSecond;
+        ctx.source.pictures.assign(pictures.begin(), pictures.end());
+        ctx.source.background = job->background;
+        const long long frames = CountSlideshowFrames(ctx.source, framesPerSecond);
+        ctx.progressStep = frames > 0 ? 65535.0 / static_cast<double>(frames) : 0.0;
+        ctx.progressCallback = job->progress;
+        ctx.stopEvent = job->stopEvent;
+        ctx.sink = &sink;
+        ImageKitPictureLoader kit;
+        PrefetchingPictureLoader loader(kit, PlanSlideshowLoads(ctx));
+        ctx.loader = &loader;
+        result = RenderSlideshow(&ctx);
+        // A frame still waiting when the run ended may fail; the encoder's result then
+        // stands, as it would have ended the run had the frame been encoded at once.
+        if (const int encoded = sink.Finish(); encoded != 0) result = encoded;
+    }
+    const int closed = closeEncoder();
+    if (result == 0 && closed != 0) result = closed;
+    return result;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+class CProfileGroupList;
+class CSlideshow;
+namespace sys {
+class AutoResetEvent;
+}
+
+/// What the export worker hands to MakeSlideshowVideo for one slideshow. Built on the
+/// worker's side for one call; everything it points at must outlive the call.
+struct VideoJob {
+    /// The slideshow to export (its pictures in show order and its movie file path).
+    std::shared_ptr<const CSlideshow> slideshow;
+
+    /// The folder the encoder module is loaded from, also the root of the scratch path
+    /// handed to it (menu_pic/in.yuv).
+    std::string programFolder;
+
+    /// The output-profile catalogue; the current profile of its current group is copied
+    /// once when the call starts, so the output page may change it meanwhile.
+    const CProfileGroupList* profiles = nullptr;
+
+    /// The soundtrack the movie takes (CProjectManager::GetSoundtrackPath: the project's
+    /// joined music, or the silent track when the first slideshow has no music).
+    std::string soundtrackPath;
+
+    /// Gets the progress of this slideshow, 0..65535, after every frame handed to the
+    /// encoder. Called on the worker's thread; may be empty.
+    std::function<void(int position)> progress;
+
+    /// Set by the user-interface thread to stop the export; polled after every frame.
+    sys::AutoResetEvent* stopEvent = nullptr;
+
+    /// The colour around pictures that do not fill the frame (ARGB, opaque black).
+    std::uint32_t background = 0xFF000000;
+};

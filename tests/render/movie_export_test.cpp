@@ -1,0 +1,583 @@
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/log.h"
+#include "model/profile_group_list.h"
+#include "model/project_context.h"
+#include "model/slideshow.h"
+#include "modules/encoder/encoder_module.h"
+#include "modules/encoder/encoder_settings.h"
+#include "movie_probe.h"
+#include "platform/image/image_file.h"
+#include "platform/sys/events.h"
+#include "render/frame_pipeline.h"
+#include "render/movie_export.h"
+#include "render_fakes.h"
+#include "support/temp_folder.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/log.h>
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+using P = ProfileOption;
+using render_test::StoredTransition;
+
+constexpr std::uint32_t kRed = 0xFF0000, kBlue = 0x0000FF;
+
+class QuietProject final : public ProjectContext {
+public:
+    void SetModified() override {}
+    std::string GetWorkingFolder() const override { return {}; }
+    std::string GetDefaultMusicPath() const override { return {}; }
+};
+
+/// The eight option texts of a profile, in the order of ProfileOption.
+ProfileTexts Texts(std::array<const char*, kProfileOptionCount> texts) {
+    ProfileTexts t;
+    for (std::size_t i = 0; i < texts.size(); ++i) t.texts[i] = texts[i];
+    return t;
+}
+
+const ProfileTexts kDvdNtsc = Texts({"mpeg2video", "720x480", "6000", "29.97", "mp2", "224", "48000", "2"});
+
+/// Writes a catalogue of one group holding one profile with these current texts.
+void WriteCatalogue(const test::TempFolder& programFolder, const ProfileTexts& texts) {
+    static constexpr const char* kElements[] = {"codec", "size",    "bitrate",    "framerate",
+                                                "codec", "bitrate", "samplerate", "channel"};
+    std::string options[kProfileOptionCount];
+    for (int i = 0; i < kProfileOptionCount; ++i) {
+        const std::string& value = texts.texts[static_cast<std::size_t>(i)];
+        options[i] = "<" + std::string(kElements[i]) + " value=\"" + value +
+                     "\" list_index=\"0\" value_list_count=\"1\"><value_list value=\"" + value + "\"/></" +
+                     kElements[i] + ">\n";
+    }
+    std::string profile =
+        "<?xml version=\"1.0\"?>\n<output_profile>\n"
+        "<format format=\"test\" ext=\"mpg\" desc_s=\"T\" desc_l=\"Test\" list_index=\"0\"/>\n"
+        "<parameters>\n<video>\n";
+    for (int i = 0; i < 4; ++i) profile += options[i];
+    profile += "</video>\n<audio>\n";
+    for (int i = 4; i < 8; ++i) profile += options[i];
+    profile += "</audio>\n</parameters>\n</output_profile>\n";
+    programFolder.Write("profile/avoutput/test/test.xml", profile);
+    programFolder.Write("profile/avoutput/profile_group.xml",
+                        "<?xml version=\"1.0\"?>\n<av_output_profile_group count=\"1\">\n"
+                        "<group id=\"0\" desc=\"Test\" folder=\"test\"/>\n</av_output_profile_group>\n");
+}
+
+/// A solid picture file (PNG, so that its colour survives exactly).
+std::string WriteSolidPicture(const std::string& path, int width, int height, std::uint32_t rgb) {
+    image::Raster r = render_test::Solid(width, height, 0xFF000000u | rgb);
+    std::string error;
+    EXPECT_TRUE(image::SaveImage(r, path, image::kImageTypePng, {}, &error)) << error;
+    return path;
+}
+
+/// One picture of a test slideshow.
+struct Picture {
+    std::uint32_t rgb = kRed;
+    int pictureSeconds = 1;
+    int transitionSeconds = 1;
+    int transitionType = kTransitionAlpha;
+    int motion = 20;
+};
+
+/// A program folder with an encoder module in it, a slideshow, and the job that exports it;
+/// the log goes to the folder's log.txt.
+class ExportRun {
+public:
+    /// `module` is copied in (or linked, when `link` is set); an empty path puts none there.
+    explicit ExportRun(const std::string& module, bool link = false) : m_oldLog(GetLogFilePath()) {
+        SetLogFilePath(folder / "log.txt");
+        if (!module.empty()) {
+            const std::string target = folder / kEncoderModuleFileName;
+            if (link)
+                fs::create_symlink(module, target);
+            else
+                fs::copy_file(module, target);
+        }
+        slideshow = std::make_shared<CSlideshow>(m_project, "show", folder.Path(), folder.Path());
+        slideshow->SetVideoOutputName("mpg", folder.Path());
+        job.slideshow = slideshow;
+        job.programFolder = folder.Path();
+        job.profiles = &profiles;
+        job.soundtrackPath = folder / "soundtrack.mp2";
+        job.progress = [this](int position) {
+            progress.push_back(position);
+            if (onProgress) onProgress(static_cast<int>(progress.size()));
+        };
+        job.stopEvent = &stop;
+    }
+    ~ExportRun() { SetLogFilePath(m_oldLog); }
+    ExportRun(const ExportRun&) = delete;
+    ExportRun& operator=(const ExportRun&) = delete;
+
+    void UseProfile(const ProfileTexts& texts) {
+        WriteCatalogue(folder, texts);
+        ASSERT_TRUE(profiles.Load(folder.Path()));
+    }
+
+    /// Pictures of `width` x `height` pixels.
+    void AddPictures(const std::vector<Picture>& pictures, int width = 64, int height = 48) {
+        for (const Picture& p : pictures) {
+            const std::string path = WriteSolidPicture(
+                folder / ("picture" + std::to_string(slideshow->GetPictureCount()) + ".png"), width, height,
+                p.rgb);
+            ASSERT_EQ(slideshow->AddPictureUnchecked(path), 0);
+            CPictureEffect& effect = slideshow->GetPicture(slideshow->GetPictureCount() - 1)->GetEffect();
+            effect.SetPictureSeconds(p.pictureSeconds);
+            effect.SetTransitionSeconds(p.transitionSeconds);
+            effect.SetMotionEffect(p.motion);
+            effect.SetTransition(std::make_unique<StoredTransition>(p.transitionType, TransitionParams{}));
+        }
+    }
+
+    int Run() { return MakeSlideshowVideo(&job); }
+    std::string Log() const { return test::ReadFile(folder / "log.txt"); }
+    std::string MoviePath() const { return slideshow->GetVideoOutputPath(); }
+
+    test::TempFolder folder;
+    CProfileGroupList profiles;
+    std::shared_ptr<CSlideshow> slideshow;
+    sys::AutoResetEvent stop;
+    VideoJob job;
+    std::vector<int> progress;
+    std::function<void(int calls)> onProgress;
+
+private:
+    QuietProject m_project;
+    std::string m_oldLog;
+};
+
+/// The fake module as the export finds it in the run's program folder, opened by the test
+/// too so that its record outlives the export's own load.
+class FakeModule {
+public:
+    explicit FakeModule(const ExportRun& run)
+        : m_handle(dlopen((run.folder / kEncoderModuleFileName).c_str(), RTLD_NOW | RTLD_LOCAL)) {
+        if (!m_handle) return;
+        m_script = reinterpret_cast<void (*)(int, int, int, int)>(dlsym(m_handle, "FakeEncoderScript"));
+        m_events = reinterpret_cast<const char* (*)()>(dlsym(m_handle, "FakeEncoderEvents"));
+        m_arguments = reinterpret_cast<const char* (*)()>(dlsym(m_handle, "FakeEncoderArguments"));
+        m_lastFrame = reinterpret_cast<void (*)(int*, int*, int*)>(dlsym(m_handle, "FakeEncoderLastFrame"));
+    }
+    ~FakeModule() {
+        if (m_handle) dlclose(m_handle);
+    }
+    FakeModule(const FakeModule&) = delete;
+    FakeModule& operator=(const FakeModule&) = delete;
+
+    bool Loaded() const { return m_handle && m_script && m_events && m_arguments && m_lastFrame; }
+    /// initEncoder gives `initResult`; frame `failAt` (0-based) gives `failWith`;
+    /// closeEncoder gives `closeResult`. Clears the record.
+    void Script(int initResult = 0, int failAt = -1, int failWith = 0, int closeResult = 0) {
+        m_script(initResult, failAt, failWith, closeResult);
+    }
+    /// 'I' for initEncoder, 'F' for every frame, 'C' for closeEncoder, in call order.
+    std::string Events() const { return m_events(); }
+    std::string Arguments() const { return m_arguments(); }
+    std::array<int, 3> LastFrameCentre() const {
+        std::array<int, 3> yuv{};
+        m_lastFrame(&yuv[0], &yuv[1], &yuv[2]);
+        return yuv;
+    }
+
+private:
+    void* m_handle;
+    void (*m_script)(int, int, int, int) = nullptr;
+    const char* (*m_events)() = nullptr;
+    const char* (*m_arguments)() = nullptr;
+    void (*m_lastFrame)(int*, int*, int*) = nullptr;
+};
+
+std::string Frames(int n) {
+    return std::string(static_cast<std::size_t>(n), 'F');
+}
+
+std::string Joined(std::initializer_list<std::string> parts) {
+    std::string text;
+    for (const std::string& part : parts) text += (text.empty() ? "" : "|") + part;
+    return text;
+}
+
+// --- With the fake module ---
+
+TEST(MovieExport, ProfileTextsBecomeTheEncoderArguments) {
+    struct Case {
+        const char* what;
+        ProfileTexts profile;
+        const char* width;
+        const char* height;
+        const char* expected;  ///< audio codec to frame rate, as passed
+    };
+    const std::vector<Case> cases = {
+        {"DVD NTSC passes its texts with kb rates", kDvdNtsc, "720", "480",
+         "mp2|224kb|48000|2|mpeg2video|6000kb|720x480|29.97"},
+        {"amr_nb has its own rate, sample rate and channel count",
+         Texts({"h263", "176x144", "128", "29.97", "amr_nb", "64", "44100", "2"}), "176", "144",
+         "libamr_nb|12.2k|8000|1|h263p|128kb|176x144|29.97"},
+        {"mp3 and xvid take their library names",
+         Texts({"xvid", "640x480", "1500", "25", "mp3", "192", "44100", "2"}), "640", "480",
+         "libmp3lame|192kb|44100|2|libxvid|1500kb|640x480|25"},
+        {"aac takes its library name",
+         Texts({"libx264", "960x540", "3000", "29.97", "aac", "160", "48000", "2"}), "960", "540",
+         "libfaac|160kb|48000|2|libx264|3000kb|960x540|29.97"},
+        {"codec names are compared whole and with their case",
+         Texts({"H263", "352x240", "1150", "29.97", "AMR_NB", "12", "22050", "2"}), "352", "240",
+         "AMR_NB|12kb|22050|2|H263|1150kb|352x240|29.97"},
+        {"only the channel text's first character is passed",
+         Texts({"mpeg1video", "352x288", "1150", "25", "mp2", "224", "44100", "12 (stereo)"}), "352", "288",
+         "mp2|224kb|44100|1|mpeg1video|1150kb|352x288|25"},
+        {"320x240 is the first row of that name",
+         Texts({"wmv2", "320x240", "500", "29.97", "wmav2", "128", "44100", "2"}), "320", "240",
+         "wmav2|128kb|44100|2|wmv2|500kb|320x240|29.97"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ExportRun run(FAKE_ENCODER_MODULE);
+        FakeModule fake(run);
+        ASSERT_TRUE(fake.Loaded()) << dlerror();
+        fake.Script();
+        run.UseProfile(c.profile);
+        run.AddPictures({{kBlue}});
+        EXPECT_EQ(run.Run(), 0);
+        EXPECT_EQ(fake.Arguments(),
+                  Joined({c.width, c.height, run.MoviePath(), run.folder / "menu_pic/in.yuv",
+                          run.folder / "soundtrack.mp2", c.expected}));
+        // One picture: F frames of its fade-in, at the rate's whole number of frames.
+        const int F = FramesPerSecondFromRateText(c.profile[P::kFrameRate]);
+        EXPECT_EQ(fake.Events(), "I" + Frames(F) + "C");
+        EXPECT_FALSE(fs::exists(run.folder / "menu_pic/in.yuv"));
+    }
+}
+
+TEST(MovieExport, LogsTheFourLinesOfAnExport) {
+    ExportRun run(FAKE_ENCODER_MODULE);
+    FakeModule fake(run);
+    ASSERT_TRUE(fake.Loaded());
+    fake.Script();
+    run.UseProfile(kDvdNtsc);
+    run.AddPictures({{kBlue}});
+    ASSERT_EQ(run.Run(), 0);
+    const std::string log = run.Log();
+    const std::vector<std::string> lines = {
+        "begin Load libslideshow_encoder.so", "End Load libslideshow_encoder.so",
+        "Begin init encoder rectScreen:720,480. m2vFile:" + run.MoviePath() +
+            ", strAudioPath:" + (run.folder / "soundtrack.mp2") +
+            ", strACodec:mp2, strARate:224kb, strASample:48000, strAChannel:2, strVCodec:mpeg2video, "
+            "strVRate:6000kb",
+        "End init encoder"};
+    std::size_t at = 0;
+    for (const std::string& line : lines) {
+        const std::size_t found = log.find(": " + line + "\n", at);
+        ASSERT_NE(found, std::string::npos) << line << "\nin\n" << log;
+        at = found + line.size();
+    }
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 4) << log;
+}
+
+TEST(MovieExport, FramesReachTheModuleAsPlanarYuv) {
+    ExportRun run(FAKE_ENCODER_MODULE);
+    FakeModule fake(run);
+    ASSERT_TRUE(fake.Loaded());
+    fake.Script();
+    run.UseProfile(Texts({"mpeg1video", "160x120", "500", "25", "mp2", "224", "44100", "2"}));
+    // A blue picture of the frame's shape fills the frame after its fade-in.
+    run.AddPictures({{kBlue}}, 160, 120);
+    ASSERT_EQ(run.Run(), 0);
+    EXPECT_EQ(fake.LastFrameCentre(), (std::array<int, 3>{40, 239, 110}));
+}
+
+TEST(MovieExport, FailuresBeforeTheMovieOpensGiveOne) {
+    struct Case {
+        const char* what;
+        const char* module;  ///< what lies in the program folder
+        std::function<void(ExportRun&)> spoil;
+        const char* events;  ///< what the complete fake saw
+        const char* logged;
+    };
+    const auto profile = [](ProfileTexts texts) {
+        return [texts](ExportRun& run) { run.UseProfile(texts); };
+    };
+    ProfileTexts oddSize = kDvdNtsc, noRate = kDvdNtsc;
+    oddSize[P::kVideoSize] = "300x200";
+    noRate[P::kFrameRate] = "fast";
+    const std::vector<Case> cases = {
+        {"no module in the program folder", "", profile(kDvdNtsc), nullptr, "cannot load the encoder module"},
+        {"a module that is no library", "garbage", profile(kDvdNtsc), nullptr,
+         "cannot load the encoder module"},
+        {"a module without initEncoder", FAKE_ENCODER_WITHOUT_INIT, profile(kDvdNtsc), nullptr,
+         "the encoder module lacks a function"},
+        {"a module without EncOneFrame", FAKE_ENCODER_WITHOUT_FRAME, profile(kDvdNtsc), nullptr,
+         "the encoder module lacks a function"},
+        {"a module without closeEncoder", FAKE_ENCODER_WITHOUT_CLOSE, profile(kDvdNtsc), nullptr,
+         "the encoder module lacks a function"},
+        {"no catalogue", FAKE_ENCODER_MODULE, [](ExportRun& run) { run.job.profiles = nullptr; }, "",
+         "there is no current output profile"},
+        {"no current profile", FAKE_ENCODER_MODULE,
+         [](ExportRun& run) {
+             run.UseProfile(kDvdNtsc);
+             run.profiles.GetCurrentGroup()->SetCurrentProfile(-1);
+         },
+         "", "there is no current output profile"},
+        {"a video size that is no frame size", FAKE_ENCODER_MODULE, profile(oddSize), "",
+         "the video size '300x200' is not a frame size"},
+        {"a frame rate without whole frames", FAKE_ENCODER_MODULE, profile(noRate), "",
+         "the frame rate 'fast' gives no frames a second"},
+        {"initEncoder failing", FAKE_ENCODER_MODULE, profile(kDvdNtsc), "IC", "initEncoder gave 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string module = c.module == std::string("garbage") ? "" : c.module;
+        ExportRun run(module);
+        if (c.module == std::string("garbage")) run.folder.Write(kEncoderModuleFileName, "not a library");
+        std::unique_ptr<FakeModule> fake;
+        if (c.events) {
+            fake = std::make_unique<FakeModule>(run);
+            ASSERT_TRUE(fake->Loaded());
+            fake->Script(c.what == std::string("initEncoder failing") ? 1 : 0);
+        }
+        c.spoil(run);
+        run.AddPictures({{kBlue}});
+        EXPECT_EQ(run.Run(), 1);
+        if (fake) {
+            EXPECT_EQ(fake->Events(), c.events);
+        }
+        EXPECT_TRUE(run.progress.empty());
+        EXPECT_NE(run.Log().find("Movie export failed: " + std::string(c.logged)), std::string::npos)
+            << run.Log();
+    }
+}
+
+TEST(MovieExport, AnEmptySlideshowOpensNoMovie) {
+    ExportRun run(FAKE_ENCODER_MODULE);
+    FakeModule fake(run);
+    ASSERT_TRUE(fake.Loaded());
+    fake.Script();
+    run.UseProfile(kDvdNtsc);
+    EXPECT_EQ(run.Run(), 0);
+    EXPECT_EQ(fake.Events(), "");
+    EXPECT_NE(run.Log().find("The slideshow show has no pictures: no movie is made"), std::string::npos);
+}
+
+TEST(MovieExport, AnEncoderErrorEndsTheExportWithItsCode) {
+    ExportRun run(FAKE_ENCODER_MODULE);
+    FakeModule fake(run);
+    ASSERT_TRUE(fake.Loaded());
+    fake.Script(0, 9, 7);
+    run.UseProfile(Texts({"mpeg1video", "160x120", "500", "25", "mp2", "224", "44100", "2"}));
+    run.AddPictures({{kRed}, {kBlue, 1, 1}, {kRed, 1, 1}});
+    EXPECT_EQ(run.Run(), 7);
+    // No frame reaches the module after the failing tenth, and the movie is closed once.
+    EXPECT_EQ(fake.Events(), "I" + Frames(10) + "C");
+    EXPECT_GE(run.progress.size(), 9u);
+    EXPECT_LE(run.progress.size(), 10u + 64u) << "frames go on only while buffers are free";
+}
+
+TEST(MovieExport, ACloseEncoderErrorAfterEveryFrameIsNoSuccess) {
+    ExportRun run(FAKE_ENCODER_MODULE);
+    FakeModule fake(run);
+    ASSERT_TRUE(fake.Loaded());
+    fake.Script(0, -1, 0, 5);
+    run.UseProfile(Texts({"mpeg1video", "160x120", "500", "25", "mp2", "224", "44100", "2"}));
+    run.AddPictures({{kRed}});
+    EXPECT_EQ(run.Run(), 5);
+    EXPECT_EQ(fake.Events(), "I" + Frames(25) + "C");
+}
+
+TEST(MovieExport, StopGivesTwoWithEveryFrameSoFarEncoded) {
+    ExportRun run(FAKE_ENCODER_MODULE);
+    FakeModule fake(run);
+    ASSERT_TRUE(fake.Loaded());
+    fake.Script();
+    run.UseProfile(Texts({"mpeg1video", "160x120", "500", "25", "mp2", "224", "44100", "2"}));
+    run.AddPictures({{kRed}, {kBlue, 1, 1}, {kRed, 1, 1}});
+    run.onProgress = [&](int calls) {
+        if (calls == 30) run.stop.Set();
+    };
+    EXPECT_EQ(run.Run(), 2);
+    EXPECT_EQ(run.progress.size(), 30u);
+    EXPECT_EQ(fake.Events(), "I" + Frames(30) + "C");
+}
+
+TEST(MovieExport, TheProfileIsTakenOnceWhenTheExportStarts) {
+    ExportRun run(FAKE_ENCODER_MODULE);
+    FakeModule fake(run);
+    ASSERT_TRUE(fake.Loaded());
+    fake.Script();
+    run.UseProfile(Texts({"mpeg1video", "160x120", "500", "29.97", "mp2", "224", "44100", "2"}));
+    run.AddPictures({{kRed}, {kBlue, 1, 1}, {kRed, 1, 1}});
+    // The output page picks no profile at all while the first picture fades in.
+    run.onProgress = [&](int calls) {
+        if (calls == 1) run.profiles.GetCurrentGroup()->SetCurrentProfile(-1);
+    };
+    EXPECT_EQ(run.Run(), 0);
+    EXPECT_EQ(fake.Events(), "I" + Frames(29 + 58 + 58) + "C");
+}
+
+TEST(MovieExport, ProgressRunsOverTheFramesRendered) {
+    ExportRun run(FAKE_ENCODER_MODULE);
+    FakeModule fake(run);
+    ASSERT_TRUE(fake.Loaded());
+    fake.Script();
+    // 29.97 renders 29 frames a second: 29 + 29 * 2 + 29 * 3 frames.
+    run.UseProfile(Texts({"mpeg1video", "160x120", "500", "29.97", "mp2", "224", "44100", "2"}));
+    run.AddPictures({{kRed}, {kBlue, 1, 1}, {kRed, 2, 1}});
+    ASSERT_EQ(run.Run(), 0);
+    const int frames = 29 + 58 + 87;
+    EXPECT_EQ(fake.Events(), "I" + Frames(frames) + "C");
+    ASSERT_EQ(run.progress.size(), static_cast<std::size_t>(frames));
+    double sum = 0;
+    for (int k = 0; k < frames; ++k) {
+        sum += 65535.0 / frames;
+        EXPECT_EQ(run.progress[static_cast<std::size_t>(k)], static_cast<int>(sum)) << "frame " << k;
+    }
+    EXPECT_GE(run.progress.back(), 65534);
+}
+
+// --- With the real module and the shipped catalogue ---
+
+/// One profile of the shipped catalogue.
+struct ShippedProfile {
+    std::string groupFolder;  ///< the group's folder name below profile/avoutput
+    int index;                ///< the profile's place in its group
+    std::string name;         ///< for the test's name
+    ProfileTexts texts;
+};
+
+std::vector<ShippedProfile> ShippedProfiles() {
+    CProfileGroupList catalogue;
+    catalogue.Load(PROGRAM_DIR);
+    std::vector<ShippedProfile> profiles;
+    for (int g = 0; g < catalogue.GetGroupCount(); ++g) {
+        const CProfileGroup* group = catalogue.GetGroup(g);
+        for (int p = 0; p < group->GetProfileCount(); ++p) {
+            const OutputProfileSnapshot snapshot = group->GetProfile(p)->TakeSnapshot();
+            std::string name;
+            for (char ch : snapshot.desc_s)
+                if (std::isalnum(static_cast<unsigned char>(ch))) name += ch;
+            profiles.push_back({fs::path(group->folder()).filename().string(), p, name, snapshot.current});
+        }
+    }
+    return profiles;
+}
+
+AVCodecID ExpectedVideoCodec(const std::string& text) {
+    if (text == "mpeg2video") return AV_CODEC_ID_MPEG2VIDEO;
+    if (text == "mpeg1video") return AV_CODEC_ID_MPEG1VIDEO;
+    if (text == "mpeg4" || text == "xvid") return AV_CODEC_ID_MPEG4;
+    if (text == "libx264") return AV_CODEC_ID_H264;
+    if (text == "flv") return AV_CODEC_ID_FLV1;
+    if (text == "wmv2") return AV_CODEC_ID_WMV2;
+    if (text == "h263") return AV_CODEC_ID_H263;
+    return AV_CODEC_ID_NONE;
+}
+
+AVCodecID ExpectedAudioCodec(const std::string& text) {
+    if (text == "mp2") return AV_CODEC_ID_MP2;
+    if (text == "mp3") return AV_CODEC_ID_MP3;
+    if (text == "aac") return AV_CODEC_ID_AAC;
+    if (text == "amr_nb") return AV_CODEC_ID_AMR_NB;
+    if (text == "wmav2") return AV_CODEC_ID_WMAV2;
+    return AV_CODEC_ID_NONE;
+}
+
+class ShippedProfileExport : public ::testing::TestWithParam<ShippedProfile> {
+protected:
+    static void SetUpTestSuite() { av_log_set_level(AV_LOG_QUIET); }
+};
+
+void PrintTo(const ShippedProfile& p, std::ostream* os) {
+    *os << p.name;
+}
+
+TEST_P(ShippedProfileExport, MakesAMovieThatReadsBackAsRendered) {
+    const ShippedProfile& shipped = GetParam();
+    const ProfileTexts& t = shipped.texts;
+    for (const auto& [text, type] :
+         {std::pair{t[P::kVideoCodec], AVMEDIA_TYPE_VIDEO}, std::pair{t[P::kAudioCodec], AVMEDIA_TYPE_AUDIO}})
+        if (!encoder::FindEncoder(text, type))
+            GTEST_SKIP() << "no encoder for '" << text << "' in this libav: the " << shipped.name
+                         << " movie is not made";
+    const AVCodecID video = ExpectedVideoCodec(t[P::kVideoCodec]),
+                    audio = ExpectedAudioCodec(t[P::kAudioCodec]);
+    ASSERT_NE(video, AV_CODEC_ID_NONE) << "a codec this test does not know: " << t[P::kVideoCodec];
+    ASSERT_NE(audio, AV_CODEC_ID_NONE) << "a codec this test does not know: " << t[P::kAudioCodec];
+
+    ExportRun run(ENCODER_MODULE_PATH, true);
+    fs::create_directories(run.folder / "profile/avoutput");
+    fs::copy(fs::path(PROGRAM_DIR) / "profile/avoutput" / shipped.groupFolder,
+             run.folder / ("profile/avoutput/" + shipped.groupFolder), fs::copy_options::recursive);
+    run.folder.Write(
+        "profile/avoutput/profile_group.xml",
+        "<?xml version=\"1.0\"?>\n<av_output_profile_group count=\"1\">\n<group id=\"0\" desc=\"G\" "
+        "folder=\"" +
+            shipped.groupFolder + "\"/>\n</av_output_profile_group>\n");
+    ASSERT_TRUE(run.profiles.Load(run.folder.Path()));
+    run.profiles.GetCurrentGroup()->SetCurrentProfile(shipped.index);
+    const std::string ext = run.profiles.GetCurrentProfile()->ext();
+    run.slideshow->SetVideoOutputName(ext, run.folder.Path());
+    ASSERT_TRUE(test::WriteToneMp2(run.job.soundtrackPath, 3.0));
+    // Red fades in for a second, then blue crosses in over a second. The pictures are larger
+    // than every frame, so each fills its fitted place.
+    run.AddPictures({{kRed}, {kBlue, 0, 1}}, 1024, 768);
+
+    ASSERT_EQ(run.Run(), 0) << run.Log();
+    EXPECT_EQ(run.Log().find("failed"), std::string::npos) << run.Log();
+
+    const test::MovieProbe movie = test::ProbeMovie(run.MoviePath());
+    ASSERT_TRUE(movie.opened) << movie.error;
+    EXPECT_EQ(movie.videoCodec, video) << avcodec_get_name(movie.videoCodec);
+    EXPECT_EQ(movie.audioCodec, audio) << avcodec_get_name(movie.audioCodec);
+    EXPECT_EQ(std::to_string(movie.width) + "x" + std::to_string(movie.height), t[P::kVideoSize]);
+    const AVRational rate = *encoder::ParseFrameRate(t[P::kFrameRate]);
+    EXPECT_EQ(av_cmp_q(movie.frameRate, rate), 0) << movie.frameRate.num << "/" << movie.frameRate.den;
+    if (t[P::kFrameRate] == "29.97") {
+        EXPECT_EQ(av_cmp_q(movie.frameRate, AVRational{30000, 1001}), 0);
+    }
+
+    const bool amr = t[P::kAudioCodec] == "amr_nb";
+    EXPECT_EQ(movie.sampleRate, amr ? 8000 : std::stoi(t[P::kSampleRate]));
+    EXPECT_EQ(movie.channels, amr ? 1 : t[P::kChannels][0] - '0');
+
+    const int F = FramesPerSecondFromRateText(t[P::kFrameRate]);
+    ASSERT_EQ(movie.frames.size(), static_cast<std::size_t>(2 * F));
+
+    // The audio lasts as long as the video, give or take one audio frame (and the priming
+    // samples of a container that does not say how many the encoder put first).
+    ASSERT_GT(movie.sampleRate, 0);
+    const int64_t videoSamples = av_rescale(2 * F, int64_t{movie.sampleRate} * rate.den, rate.num);
+    const int64_t priming = test::EncoderDelay(movie.audioCodec, movie.sampleRate, movie.channels);
+    EXPECT_GE(movie.audioSamples, videoSamples - movie.audioFrameSize);
+    EXPECT_LE(movie.audioSamples, videoSamples + movie.audioFrameSize + priming);
+
+    // The fade-in's last frame is red, the transition's last blue (BT.601 studio range).
+    const test::MovieProbe::Frame& red = movie.frames[static_cast<std::size_t>(F - 1)];
+    const test::MovieProbe::Frame& blue = movie.frames.back();
+    EXPECT_NEAR(red.y, 81, 4);
+    EXPECT_NEAR(red.u, 90, 4);
+    EXPECT_NEAR(red.v, 239, 4);
+    EXPECT_NEAR(blue.y, 40, 4);
+    EXPECT_NEAR(blue.u, 239, 4);
+    EXPECT_NEAR(blue.v, 110, 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogue, ShippedProfileExport, ::testing::ValuesIn(ShippedProfiles()),
+                         [](const ::testing::TestParamInfo<ShippedProfile>& info) {
+                             return info.param.name;
+                         });
+
+}  // namespace

@@ -1,0 +1,89 @@
+#include "render/prefetching_picture_loader.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "render_fakes.h"
+
+using namespace render_test;
+
+namespace {
+
+/// Solid pictures of 40 x 30 in their "files", coloured by path; records every decode and
+/// the thread that ran it.
+class RecordingLoader final : public PictureLoader {
+public:
+    image::Raster Load(const std::string& path, const SizeChooser& choose) override {
+        {
+            std::lock_guard lock(m_mutex);
+            decodes.push_back({path, std::this_thread::get_id()});
+        }
+        if (path == "missing") return {};
+        const PictureSize size = choose({40, 30});
+        return Solid(size.width, size.height, path == "a" ? kRed : path == "b" ? kGreen : kBlue);
+    }
+    struct Decode {
+        std::string path;
+        std::thread::id thread;
+    };
+    std::vector<Decode> Decodes() {
+        std::lock_guard lock(m_mutex);
+        return decodes;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<Decode> decodes;
+};
+
+PrefetchingPictureLoader::SizeChooser Half() {
+    return [](PictureSize file) { return PictureSize{file.width / 2, file.height / 2}; };
+}
+
+std::vector<PrefetchingPictureLoader::Upcoming> Plan(std::initializer_list<const char*> paths) {
+    std::vector<PrefetchingPictureLoader::Upcoming> plan;
+    for (const char* path : paths) plan.push_back({path, Half()});
+    return plan;
+}
+
+}  // namespace
+
+TEST(PrefetchingPictureLoader, HandsOverEachPictureDecodedAheadOnItsOwnThread) {
+    RecordingLoader inner;
+    PrefetchingPictureLoader loader(inner, Plan({"a", "b", "c"}));
+    for (auto [path, colour] : {std::pair{"a", kRed}, std::pair{"b", kGreen}, std::pair{"c", kBlue}}) {
+        int chosen = 0;
+        const image::Raster r = loader.Load(path, [&](PictureSize file) {
+            ++chosen;
+            EXPECT_EQ(file, (PictureSize{40, 30}));
+            return PictureSize{20, 15};
+        });
+        EXPECT_EQ(chosen, 1) << "the run's own choice is asked once, with the file's size";
+        ASSERT_EQ(r.Width(), 20);
+        ASSERT_EQ(r.Height(), 15);
+        EXPECT_EQ(MaxDistanceTo(r, colour), 0) << path;
+    }
+    EXPECT_EQ(loader.PrefetchedCount(), 3);
+    const auto decodes = inner.Decodes();
+    ASSERT_EQ(decodes.size(), 3u);
+    for (const auto& d : decodes) EXPECT_NE(d.thread, std::this_thread::get_id()) << d.path;
+}
+
+TEST(PrefetchingPictureLoader, RequestsOutsideThePlanLoadAsTheyCome) {
+    RecordingLoader inner;
+    PrefetchingPictureLoader loader(inner, Plan({"a", "b", "c"}));
+    // Another size than planned: decoded again at the size asked for.
+    EXPECT_EQ(loader.Load("a", [](PictureSize) { return PictureSize{8, 6}; }).Width(), 8);
+    // "b" is skipped: "c" is found further on and decoded when asked for.
+    EXPECT_EQ(MaxDistanceTo(loader.Load("c", Half()), kBlue), 0);
+    // A picture the plan does not hold, and one that cannot be read.
+    EXPECT_EQ(MaxDistanceTo(loader.Load("b", Half()), kGreen), 0);
+    EXPECT_TRUE(loader.Load("missing", Half()).IsEmpty());
+    EXPECT_EQ(loader.PrefetchedCount(), 0);
+    std::vector<std::string> paths;
+    for (const auto& d : inner.Decodes()) paths.push_back(d.path);
+    EXPECT_EQ(paths, (std::vector<std::string>{"a", "a", "b", "c", "b", "missing"}));
+}
