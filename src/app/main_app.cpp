@@ -2,15 +2,16 @@
 
 #include <csignal>
 
+#include "app/main_dlg.h"
+#include "app/preview_services.h"
 #include "app/skin_library.h"
-#include "app/stand_in_window.h"
 #include "model/log.h"
 #include "model/project_manager.h"
 #include "platform/sys/paths.h"
 #include "platform/ui/wx/wx_user_interface.h"
 
 std::string g_strVersion;
-const std::string g_strHomeUrl = "https://example.org/slideshow-studio/";
+const std::string g_strHomeUrl;
 
 namespace {
 
@@ -76,7 +77,9 @@ bool CMainApp::InitInstance() {
     skin::LoadSkinFile(sys::ProgramFolder() + std::string(skin::kSkinFileName));
 
     m_userInterface = std::make_unique<ui::WxUserInterface>();
+    m_userInterface->SetLogLine([](const std::string& line) { WriteLog(line); });
     ui::Install(m_userInterface.get());
+    InstallPreviewServices();
 
     theProjectManager.Init(ProgramFolderWithoutSlash());
     WriteLog("Software start!");
@@ -91,7 +94,7 @@ bool CMainApp::InitInstance() {
 }
 
 void CMainApp::CreateMainWindow() {
-    auto* window = new CStandInWindow();
+    auto* window = new CMainDlg(m_userInterface.get());
     SetTopWindow(window);
     window->Show();
 }

@@ -49,5 +49,6 @@ CMainApp& theApp();
 
 /// The version text; empty until the main window reads the settings.
 extern std::string g_strVersion;
-/// The built-in address of the program's home page.
+/// The built-in address of the program's home page: none yet, so the Update command is off
+/// unless the registry names an address.
 extern const std::string g_strHomeUrl;

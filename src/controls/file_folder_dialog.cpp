@@ -51,6 +51,12 @@ std::string NearestExistingFolder(const std::string& folder) {
     }
 }
 
+bool ConfirmFileReplace(const std::string& path) {
+    const std::string question =
+        fs::path(path).filename().string() + " already exists.\nDo you want to replace it?";
+    return ui::MessageBox(question, "Query", ui::kYesNo | ui::kIconWarning) == ui::kResultYes;
+}
+
 CFileFolderDialog::CFileFolderDialog() = default;
 
 CFileFolderDialog::CFileFolderDialog(bool openMode, std::string defaultExtension, std::string initialFile,
@@ -91,12 +97,8 @@ int CFileFolderDialog::DoModal() {
     if (!m_defaultExtension.empty() && fs::path(path).extension().empty()) {
         path += "." + m_defaultExtension;
         std::error_code ec;
-        if (request.confirmOverwrite && fs::exists(fs::path(path), ec)) {
-            const std::string question =
-                fs::path(path).filename().string() + " already exists.\nDo you want to replace it?";
-            if (ui::MessageBox(question, "Query", ui::kYesNo | ui::kIconWarning) != ui::kResultYes)
-                return kCancel;
-        }
+        if (request.confirmOverwrite && fs::exists(fs::path(path), ec) && !ConfirmFileReplace(path))
+            return kCancel;
     }
     m_paths.push_back(std::move(path));
     return kOk;

@@ -91,6 +91,9 @@ private:
 /// existing folder of the file system the user picked, else false with `destination` empty.
 bool BrowseForFolderPath(wxWindow* owner, const std::string& initialFolder, std::string& destination);
 
+/// Asks "<name> already exists.\nDo you want to replace it?" (Yes/No); true for Yes.
+bool ConfirmFileReplace(const std::string& path);
+
 /// True for an absolute path of an existing folder (symbolic links followed).
 bool IsExistingFolder(const std::string& path);
 

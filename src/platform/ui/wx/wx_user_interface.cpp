@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+#include "platform/ui/wx/window_message_event.h"
+
 namespace ui {
 
 namespace {
@@ -58,6 +60,34 @@ int WxUserInterface::MessageBox(const std::string& text, const std::string& capt
     wxString title = wxString::FromUTF8(caption.empty() ? m_caption : caption);
     if (title.empty() && wxTheApp) title = wxTheApp->GetAppDisplayName();
     return FromWxAnswer(wxMessageBox(wxString::FromUTF8(text), title, ToWxMessageStyle(style), m_parent));
+}
+
+void WxUserInterface::PostMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
+    const std::string_view name = MessageName(message);
+    LogLine log;
+    {
+        std::lock_guard lock(m_targetMutex);
+        if (m_target && !name.empty()) {
+            wxQueueEvent(m_target, NewMessageEvent(message, wParam, lParam));
+            return;
+        }
+        log = m_log;
+    }
+    if (!log) return;
+    if (name.empty())
+        log("Window message " + std::to_string(message) + " is unknown: dropped");
+    else
+        log("Window message " + std::string(name) + " has no window to go to: dropped");
+}
+
+void WxUserInterface::SetMessageTarget(wxEvtHandler* target) {
+    std::lock_guard lock(m_targetMutex);
+    m_target = target;
+}
+
+void WxUserInterface::SetLogLine(LogLine log) {
+    std::lock_guard lock(m_targetMutex);
+    m_log = std::move(log);
 }
 
 std::vector<std::string> WxUserInterface::ChooseFilesToOpen(const OpenFilesRequest& request) {

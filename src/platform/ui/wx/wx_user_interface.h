@@ -1,26 +1,37 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "platform/ui/ui.h"
 
+class wxEvtHandler;
 class wxWindow;
 
 namespace ui {
 
-/// Message boxes and file and folder choosers as wx dialogs, timers as wxTimers. Install it
-/// once the wx application object exists; its timers fire from the running event loop.
+/// Message boxes and file and folder choosers as wx dialogs, timers as wxTimers, and the
+/// program's window messages as events queued for the main window. Install it once the wx
+/// application object exists; its timers fire from the running event loop.
 class WxUserInterface final : public UserInterface {
 public:
+    /// What a dropped message is reported to (the program's log); called on any thread.
+    using LogLine = std::function<void(const std::string&)>;
+
     /// `defaultParent` (may be null) owns the boxes and the choosers without an owner;
     /// `defaultCaption` names boxes without one.
     explicit WxUserInterface(wxWindow* defaultParent = nullptr, std::string defaultCaption = {});
     ~WxUserInterface() override;
 
     int MessageBox(const std::string& text, const std::string& caption, unsigned style) override;
+    /// Queues the message's event (window_message_event.h) for the message target with
+    /// wxQueueEvent. Without a target, or for a number the program does not know, the message
+    /// is dropped and a line says so. Safe from any thread.
+    void PostMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override;
     /// A wxFileDialog in open mode.
     std::vector<std::string> ChooseFilesToOpen(const OpenFilesRequest& request) override;
     /// A wxFileDialog in save mode.
@@ -32,11 +43,20 @@ public:
 
     void SetDefaultParent(wxWindow* parent) { m_parent = parent; }
 
+    /// The window that posted messages go to (the main window); null drops them. The window
+    /// clears itself before it is destroyed. User-interface thread.
+    void SetMessageTarget(wxEvtHandler* target);
+    /// Where dropped messages are reported; none: nowhere.
+    void SetLogLine(LogLine log);
+
 private:
     class CallbackTimer;
 
     wxWindow* m_parent;
     std::string m_caption;
+    std::mutex m_targetMutex;  // guards the two below against posting threads
+    wxEvtHandler* m_target = nullptr;
+    LogLine m_log;
     // One timer object per id for the life of the interface: a callback may re-arm or kill
     // its own timer, so timers are stopped and restarted, never destroyed while armed.
     std::map<int, std::unique_ptr<CallbackTimer>> m_timers;

@@ -1,0 +1,57 @@
+#include "app/help_manual.h"
+
+#include <wx/filename.h>
+#include <wx/filesys.h>
+#include <wx/html/helpctrl.h>
+#include <wx/html/htmlfilt.h>
+#include <wx/html/htmlwin.h>
+#include <wx/log.h>
+#include <wx/stream.h>
+
+#include "platform/sys/paths.h"
+#include "platform/ui/ui.h"
+
+namespace {
+
+// The desktop's file types may name ".htm" pages XHTML, which the help window would show as
+// plain text: the book's pages are HTML written in UTF-8, whatever the file type says.
+class HtmPageFilter final : public wxHtmlFilter {
+public:
+    bool CanRead(const wxFSFile& file) const override { return file.GetLocation().Lower().EndsWith(".htm"); }
+
+    wxString ReadFile(const wxFSFile& file) const override {
+        wxInputStream* in = file.GetStream();
+        std::string bytes;
+        char buffer[4096];
+        while (in && in->Read(buffer, sizeof buffer).LastRead() > 0) bytes.append(buffer, in->LastRead());
+        return wxString::FromUTF8(bytes.data(), bytes.size());
+    }
+};
+
+}  // namespace
+
+CHelpManual::CHelpManual() = default;
+
+CHelpManual::~CHelpManual() = default;
+
+std::string CHelpManual::BookPath() {
+    return sys::JoinPath(sys::ProgramFolder(), kBookFile);
+}
+
+bool CHelpManual::ShowStartTopic() {
+    const std::string book = BookPath();
+    wxLogNull quiet;  // the failure is told below, in the program's own way
+    static const bool filterAdded = (wxHtmlWindow::AddFilter(new HtmPageFilter), true);
+    (void)filterAdded;
+    if (!m_controller) {
+        m_controller = std::make_unique<wxHtmlHelpController>(wxHF_TOOLBAR | wxHF_CONTENTS | wxHF_INDEX |
+                                                              wxHF_SEARCH | wxHF_FRAME);
+        m_controller->SetShouldPreventAppExit(false);
+        m_controller->SetFrameParameters("%s", wxSize(820, 600));
+    }
+    if (!m_bookAdded) m_bookAdded = m_controller->AddBook(wxFileName(wxString::FromUTF8(book)));
+    if (m_bookAdded && m_controller->Display(wxString::FromUTF8(kStartTopic.data(), kStartTopic.size())))
+        return true;
+    ui::MessageBox("Can not open the help manual " + book, "", ui::kOk | ui::kIconError);
+    return false;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+class wxHtmlHelpController;
+
+/// The program's help manual: our own help book in the program folder, shown by a
+/// wxHtmlHelpController in a window of its own (no owner, and it does not keep the program
+/// running). User-interface thread only.
+class CHelpManual {
+public:
+    /// The book's project file, in the program folder.
+    static constexpr std::string_view kBookFile = "help/slideshow-studio.hhp";
+    /// The page the Help command opens.
+    static constexpr std::string_view kStartTopic = "GettingStart/Getting Starte.htm";
+
+    CHelpManual();
+    /// Closes the help window.
+    ~CHelpManual();
+    CHelpManual(const CHelpManual&) = delete;
+    CHelpManual& operator=(const CHelpManual&) = delete;
+
+    /// Opens the help window at the start topic; the book is read on first use. False, after
+    /// a message naming the book, when the book or the topic cannot be read.
+    bool ShowStartTopic();
+
+    /// The book's path in the program folder.
+    static std::string BookPath();
+
+    /// The controller; null before the first ShowStartTopic.
+    wxHtmlHelpController* GetController() const { return m_controller.get(); }
+
+private:
+    std::unique_ptr<wxHtmlHelpController> m_controller;
+    bool m_bookAdded = false;
+};

@@ -1,0 +1,584 @@
+#include "app/main_dlg.h"
+
+#include <filesystem>
+
+#include <wx/panel.h>
+#include <wx/utils.h>
+
+#include "app/main_app.h"
+#include "app/main_dlg_rules.h"
+#include "app/placeholder_page.h"
+#include "app/registry.h"
+#include "app/skin_library.h"
+#include "app/tab_strip_button.h"
+#include "controls/file_folder_dialog.h"
+#include "controls/hyperlink_static.h"
+#include "controls/image_button.h"
+#include "controls/resource_bitmaps.h"
+#include "controls/resource_ids.h"
+#include "controls/size_meter.h"
+#include "controls/url_launcher.h"
+#include "model/log.h"
+#include "model/project_manager.h"
+#include "platform/sys/paths.h"
+#include "platform/sys/text.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/ui.h"
+#include "platform/ui/wx/window_message_event.h"
+#include "platform/ui/wx/wx_user_interface.h"
+#include "render/previews.h"
+
+std::string g_szHomeLink;
+std::string g_szUpdateLink;
+bool g_bShowTipAtStart = false;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kQuery = "Query";
+const wxRect kPageRect(0, 64, 850, 428);
+
+int Ask(const std::string& question, unsigned buttons) {
+    return ui::MessageBox(question, kQuery, buttons | ui::kIconQuestion);
+}
+
+std::string ProgramFolderForChooser() {
+    return sys::ProgramFolder();
+}
+
+CImageButton* MakeTextButton(wxWindow* parent, int id, const wxString& caption, const wxPoint& at) {
+    auto* button = new CImageButton(parent, id, caption, at, wxSize(54, 20));
+    button->SetTooltipText(caption, true);
+    button->SetHoverCursor(res::kHandCursor);
+    return button;
+}
+
+CImageButton* MakePictureButton(wxWindow* parent, int id, int bitmapId, const wxString& tooltip,
+                                const wxPoint& at) {
+    auto* button = new CImageButton(parent, id, wxString(), at, wxSize(32, 32));
+    const wxColour key = ResourceKeyColour();
+    button->SetBitmaps(bitmapId, key, bitmapId, key, bitmapId, key);
+    button->SetTooltipText(tooltip, true);
+    button->SetHoverCursor(res::kHandCursor);
+    return button;
+}
+
+}  // namespace
+
+void ReadRegistrySettings(const CRegistry& registry) {
+    g_strVersion = registry.ReadKeyValue("Software\\Pictavo\\Version").value_or("2.0.0");
+    g_szHomeLink = registry.ReadKeyValue("Software\\Pictavo\\Link\\Home").value_or(g_strHomeUrl);
+    g_szUpdateLink = registry.ReadKeyValue("Software\\Pictavo\\Link\\Update").value_or(g_strHomeUrl);
+    if (const auto flag = registry.ReadKeyValue("Software\\Pictavo\\TipEveryDay\\TipDisplayFlag"))
+        g_bShowTipAtStart = sys::ParseInt32(*flag) != 0;
+}
+
+CMainDlg::CMainDlg(ui::WxUserInterface* messages)
+    : wxFrame(nullptr, wxID_ANY, wxTheApp ? wxTheApp->GetAppDisplayName() : wxString(), wxDefaultPosition,
+              wxDefaultSize, wxDEFAULT_FRAME_STYLE & ~(wxRESIZE_BORDER | wxMAXIMIZE_BOX)),
+      m_messages(messages),
+      m_menuChooser([](wxWindow* owner, wxMenu& menu, const wxPoint& at) {
+          return owner->GetPopupMenuSelectionFromUser(menu, at);
+      }) {
+    SetIcon(LoadResourceIcon(res::kAppIcon));
+    ReadRegistrySettings();
+    SetClientSize(kClientWidth, kClientHeight);
+    SetSizeHints(GetSize(), GetSize());
+    m_client = new wxPanel(this, wxID_ANY, wxPoint(0, 0), wxSize(kClientWidth, kClientHeight),
+                           wxTAB_TRAVERSAL | wxBORDER_NONE);
+
+    // Made in the order the keyboard goes through them.
+    m_projectButton = MakeTextButton(m_client, kProjectButtonId, "Project", wxPoint(10, 2));
+    m_helpButton = MakeTextButton(m_client, kHelpButtonId, "Help", wxPoint(65, 2));
+    m_strip = new CTabStripButton(m_client, kTabStripId, wxPoint(0, 38), wxSize(524, 27));
+    m_strip->SetStrip(res::kTabStrip, ResourceKeyColour(), res::kTabStripPages);
+    m_strip->SetHoverCursor(res::kHandCursor);
+    CreatePages();
+    m_strip->LayoutPages(kPageRect);
+    m_strip->SelectPage(kSlideshowPage);
+
+    m_meter = new CSizeMeter(m_client, kMeterId, wxPoint(60, 510), wxSize(650, 32));
+    m_meter->SetRange32(0, kMeterCapacityMB);
+    m_meter->SetPos(0);
+    m_meter->SetBarColor(0xFF00FF00, true);
+    m_meter->SetEmptyColor(0xFF008000, true);
+    m_meter->SetDrawTransparent(false);
+
+    m_openButton =
+        MakePictureButton(m_client, kOpenButtonId, res::kOpenProject, "Open Project", wxPoint(720, 510));
+    m_saveButton =
+        MakePictureButton(m_client, kSaveButtonId, res::kSaveProject, "Save Project", wxPoint(775, 510));
+
+    skin::SetDialogSkin("Dialog");
+    skin::SetWindowSkin(this, "maindialog");
+    skin::RemoveWindowSkin(m_meter);
+
+    BindCommands();
+    BindMessages();
+    if (m_messages) {
+        m_messages->SetMessageTarget(this);
+        m_messages->SetDefaultParent(this);
+    }
+
+    ui::PostMessage(ui::WM_SHOW_STARTUP_TIP);
+    if (theProjectManager.GetPreferences().m_runTimes < 3)
+        wxQueueEvent(GetPage(kSlideshowPage).GetWindow(),
+                     ui::NewMessageEvent(ui::WM_SHOW_ADD_SLIDESHOW_HINT));
+}
+
+CMainDlg::~CMainDlg() {
+    if (!m_messages) return;
+    m_messages->SetMessageTarget(nullptr);
+    m_messages->SetDefaultParent(nullptr);
+}
+
+void CMainDlg::CreatePages() {
+    const wxString names[kPageCount] = {"Slideshow", "Effects", "Music", "Output"};
+    for (int i = 0; i < kPageCount; ++i) {
+        auto* page = new CPlaceholderPage(m_client, names[i], m_placeholderCalls);
+        m_pages[static_cast<std::size_t>(i)] = page;
+        m_strip->AddPage(page->GetWindow());
+    }
+}
+
+void CMainDlg::ReadRegistrySettings() {
+    ::ReadRegistrySettings(CRegistry());
+}
+
+CImageButton* CMainDlg::GetButton(int id) const {
+    switch (id) {
+        case kProjectButtonId:
+            return m_projectButton;
+        case kHelpButtonId:
+            return m_helpButton;
+        case kOpenButtonId:
+            return m_openButton;
+        case kSaveButtonId:
+            return m_saveButton;
+        case kTabStripId:
+            return m_strip;
+        default:
+            return nullptr;
+    }
+}
+
+int CMainDlg::GetCurrentPage() const {
+    return m_strip->GetCurrentIndex();
+}
+
+// ---- commands -------------------------------------------------------------------------
+
+void CMainDlg::BindCommands() {
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnProjectButton(); }, kProjectButtonId);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnHelpButton(); }, kHelpButtonId);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnOpenProject(); }, kOpenButtonId);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnSaveProject(); }, kSaveButtonId);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnPageChanged(); }, kTabStripId);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnNewProject(); }, MenuItemId(kNewCommand));
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnOpenProject(); }, MenuItemId(kOpenCommand));
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnSaveProject(); }, MenuItemId(kSaveCommand));
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnSaveProjectAs(); }, MenuItemId(kSaveAsCommand));
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnExit(); }, MenuItemId(kExitCommand));
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnHelpManual(); }, MenuItemId(kHelpManualCommand));
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnUpdate(); }, MenuItemId(kUpdateCommand));
+    Bind(wxEVT_CLOSE_WINDOW, &CMainDlg::OnClose, this);
+    Bind(wxEVT_CHAR_HOOK, &CMainDlg::OnCharHook, this);
+}
+
+std::unique_ptr<wxMenu> CMainDlg::LoadMenuPopup(int index) {
+    auto menu = std::make_unique<wxMenu>();
+    if (index == 0) {
+        menu->Append(MenuItemId(kNewCommand), "New ");
+        menu->Append(MenuItemId(kOpenCommand), "Open ");
+        menu->Append(MenuItemId(kSaveCommand), "Save");
+        menu->Append(MenuItemId(kSaveAsCommand), "Save As");
+        menu->AppendSeparator();
+        menu->Append(MenuItemId(kSettingsCommand), "Settings");
+        menu->AppendSeparator();
+        menu->Append(MenuItemId(kExitCommand), "Exit");
+        // Until the settings dialog exists.
+        menu->Enable(MenuItemId(kSettingsCommand), false);
+    } else if (index == 1) {
+        menu->Append(MenuItemId(kHelpManualCommand), "Help Manual");
+        menu->Append(MenuItemId(kTipEverydayCommand), "Tip Everyday");
+        menu->Append(MenuItemId(kUpdateCommand), "Update");
+        menu->AppendSeparator();
+        menu->Append(MenuItemId(kAboutCommand), "About");
+        // Until the tip of the day and the about box exist; Update while there is no page.
+        menu->Enable(MenuItemId(kTipEverydayCommand), false);
+        menu->Enable(MenuItemId(kAboutCommand), false);
+        menu->Enable(MenuItemId(kUpdateCommand), IsOpenableWebAddress(g_szUpdateLink));
+    } else {
+        return nullptr;
+    }
+    return menu;
+}
+
+void CMainDlg::OnProjectButton() {
+    PopupMenu130(0, m_projectButton);
+}
+
+void CMainDlg::OnHelpButton() {
+    PopupMenu130(1, m_helpButton);
+}
+
+void CMainDlg::PopupMenu130(int index, CImageButton* button) {
+    std::unique_ptr<wxMenu> menu = LoadMenuPopup(index);
+    // Under the button, which lies in the client panel at the window's client origin.
+    const wxRect rect = button->GetRect();
+    const int command = m_menuChooser(this, *menu, wxPoint(rect.x, rect.y + rect.height));
+    if (command == wxID_NONE || !menu->FindItem(command) || !menu->IsEnabled(command)) return;
+    RunMenuItem(command);
+}
+
+void CMainDlg::RunMenuItem(int itemId) {
+    wxCommandEvent event(wxEVT_MENU, itemId);
+    event.SetEventObject(this);
+    ProcessWindowEvent(event);
+}
+
+void CMainDlg::OnPageChanged() {
+    wxBusyCursor wait;
+    theProjectManager.StopAudio();
+    const int page = GetCurrentPage();
+    if (page != kEffectsPage) GetPage(kEffectsPage).ClearStoryboardSlideshow();
+    StopPreview();
+    const bool anySlideshow = theProjectManager.GetSlideshowCount() > 0;
+    switch (page) {
+        case kSlideshowPage: {
+            MainPage& slideshows = GetPage(kSlideshowPage);
+            slideshows.RebuildProjectTree();
+            SelectSlideshowInTree(slideshows);
+            slideshows.RefreshLists();
+            break;
+        }
+        case kEffectsPage: {
+            MainPage& effects = GetPage(kEffectsPage);
+            effects.RebuildProjectTree();
+            SelectSlideshowInTree(effects);
+            if (anySlideshow) effects.SetStoryboardSlideshow(theProjectManager.GetCurrentSlideshow());
+            break;
+        }
+        case kMusicPage: {
+            MainPage& music = GetPage(kMusicPage);
+            music.RebuildProjectTree();
+            SelectSlideshowInTree(music);
+            music.FillTrackList();
+            if (anySlideshow) music.ShowSlideshowPreview(theProjectManager.GetSlideshow(0));
+            break;
+        }
+        case kOutputPage: {
+            MainPage& output = GetPage(kOutputPage);
+            output.ShowOutputFolder();
+            output.CheckDiskSpace();
+            output.FillSettingsList();
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void CMainDlg::SelectSlideshowInTree(MainPage& page) {
+    wxWindow* tree = page.GetProjectTreeWindow();
+    if (!tree) return;
+    const auto index = static_cast<std::uintptr_t>(theProjectManager.GetCurrentSlideshowIndex());
+    wxQueueEvent(tree, ui::NewMessageEvent(ui::WM_SELECT_SLIDESHOW, index));
+}
+
+bool CMainDlg::AskToSaveFirst() {
+    if (!theProjectManager.IsModified()) return true;
+    switch (Ask("Do you want save this project?", ui::kYesNoCancel)) {
+        case ui::kResultYes:
+            return SaveProject();
+        case ui::kResultNo:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool CMainDlg::SaveProject() {
+    wxBusyCursor wait;
+    if (theProjectManager.SaveProject()) return true;
+    if (theProjectManager.IsModified())
+        ui::MessageBox(
+            "Can not save the project to '" + theProjectManager.GetPreferences().m_projectFile + "'!", "",
+            ui::kOk | ui::kIconError);
+    return false;
+}
+
+void CMainDlg::OnNewProject() {
+    if (!AskToSaveFirst()) return;
+    // Nothing may still use the project or its folders while they go.
+    theProjectManager.StopAudio();
+    StopPreview();
+    MainPage& slideshows = GetPage(kSlideshowPage);
+    slideshows.ClearThumbnails();
+    theProjectManager.RemoveUnsavedProjectFolders();
+    theProjectManager.DeleteAllSlideshows();
+    theProjectManager.NewWorkingFolder();
+    theProjectManager.GetPreferences().UpdateProjectFileName();
+    theProjectManager.UpdateProjectSize();
+    OnProjectSizeChanged();
+
+    slideshows.RebuildProjectTree();
+    if (GetCurrentPage() == kEffectsPage) {
+        MainPage& effects = GetPage(kEffectsPage);
+        effects.RebuildProjectTree();
+        effects.SetStoryboardSlideshow(nullptr);
+    } else if (GetCurrentPage() == kMusicPage) {
+        MainPage& music = GetPage(kMusicPage);
+        music.RebuildProjectTree();
+        music.FillTrackList();
+    }
+}
+
+void CMainDlg::OnOpenProject() {
+    CFileFolderDialog chooser(true, "", ProgramFolderForChooser(), 0, kProjectFileFilter, this);
+    if (chooser.DoModal() != CFileFolderDialog::kOk) return;
+    const std::string path = chooser.GetPathName();
+    if (!AskToSaveFirst()) return;
+
+    MainPage& slideshows = GetPage(kSlideshowPage);
+    {
+        wxBusyCursor wait;
+        theProjectManager.StopAudio();
+        StopPreview();
+        slideshows.ClearThumbnails();
+        theProjectManager.RemoveUnsavedProjectFolders();
+        // The run goes on in its own folders, which the clean-up may just have removed.
+        const CProjectSetting& defaults = theProjectManager.GetDefaults();
+        theProjectManager.CreateOwnedFolder(theProjectManager.GetWorkingFolder());
+        theProjectManager.CreateOwnedFolder(defaults.GetTempFolder());
+        theProjectManager.CreateOwnedFolder(defaults.GetOutputFolder());
+
+        theProjectManager.DeleteAllSlideshows();
+        CPreferences& preferences = theProjectManager.GetPreferences();
+        preferences.m_projectFile = path;
+        // A file that could not be read is never written over by a later save.
+        if (!theProjectManager.LoadProject()) preferences.UpdateProjectFileName();
+        theProjectManager.UpdateProjectSize();
+        OnProjectSizeChanged();
+    }
+
+    if (GetCurrentPage() == kEffectsPage) {
+        MainPage& effects = GetPage(kEffectsPage);
+        effects.RebuildProjectTree();
+        if (theProjectManager.GetSlideshowCount() > 0)
+            effects.SetStoryboardSlideshow(theProjectManager.GetCurrentSlideshow());
+    } else if (GetCurrentPage() == kMusicPage) {
+        MainPage& music = GetPage(kMusicPage);
+        music.RebuildProjectTree();
+        music.FillTrackList();
+    }
+    slideshows.RefreshLists();
+}
+
+void CMainDlg::OnSaveProject() {
+    SaveProject();
+}
+
+void CMainDlg::OnSaveProjectAs() {
+    CFileFolderDialog chooser(false, "", ProgramFolderForChooser(), 0, kProjectFileFilter, this);
+    if (chooser.DoModal() != CFileFolderDialog::kOk) return;
+    const std::string path = WithProjectExtension(chooser.GetPathName());
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(path, ec)) && !ConfirmFileReplace(path)) return;
+    theProjectManager.GetPreferences().m_projectFile = path;
+    theProjectManager.SetModified();
+    SaveProject();
+}
+
+void CMainDlg::OnHelpManual() {
+    m_help.ShowStartTopic();
+}
+
+void CMainDlg::OnUpdate() {
+    if (!IsOpenableWebAddress(g_szUpdateLink)) return;
+    const int result = CHyperlinkStatic::OpenUrl(g_szUpdateLink);
+    if (result <= 32) ui::MessageBox(HyperlinkErrorText(result), "", ui::kIconWarning);
+}
+
+// ---- ending ---------------------------------------------------------------------------
+
+bool CMainDlg::StopExportIfAllowed() {
+    MainPage& output = GetPage(kOutputPage);
+    if (!output.IsExportRunning()) return true;
+    if (Ask("Do you want to stop making DVD", ui::kYesNo) != ui::kResultYes) return false;
+    output.CancelExport();
+    return true;
+}
+
+bool CMainDlg::AskToSaveBeforeEnding() {
+    if (!theProjectManager.IsModified()) return true;
+    switch (Ask("Do you want to save this project?", ui::kYesNoCancel)) {
+        case ui::kResultYes:
+            return SaveProject();  // a project that could not be saved stays open
+        case ui::kResultNo:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void CMainDlg::StopWorkers() {
+    theProjectManager.StopAudio();
+    StopPreview();
+    GetPage(kSlideshowPage).StopThumbnailLoader();
+}
+
+void CMainDlg::EndMainWindow() {
+    m_ending = true;
+    if (m_messages) m_messages->SetMessageTarget(nullptr);
+    Destroy();
+}
+
+bool CMainDlg::OnCancel() {
+    if (m_ending || !StopExportIfAllowed()) return false;
+    theProjectManager.WritePreferences();
+    if (theProjectManager.IsModified()) {
+        if (!AskToSaveBeforeEnding()) return false;
+    } else if (Ask("Do you want to quit?", ui::kYesNo) != ui::kResultYes) {
+        return false;
+    }
+    WriteLog("Quite software!\n");
+    StopWorkers();
+    theProjectManager.RemoveUnsavedProjectFolders();
+    EndMainWindow();
+    return true;
+}
+
+bool CMainDlg::OnExit() {
+    if (m_ending || !StopExportIfAllowed()) return false;
+    theProjectManager.WritePreferences();
+    if (!AskToSaveBeforeEnding()) return false;
+    WriteLog("Quit software!\n");
+    StopWorkers();
+    EndMainWindow();
+    return true;
+}
+
+void CMainDlg::OnClose(wxCloseEvent& event) {
+    if (m_ending) return;
+    if (event.CanVeto()) {
+        if (!OnCancel()) event.Veto();
+        return;
+    }
+    // The desktop ends the program (logout, a request to end): no one is there to answer.
+    MainPage& output = GetPage(kOutputPage);
+    if (output.IsExportRunning()) output.CancelExport();
+    theProjectManager.WritePreferences();
+    WriteLog("Quite software!\n");
+    StopWorkers();
+    theProjectManager.RemoveUnsavedProjectFolders();
+    EndMainWindow();
+}
+
+bool CMainDlg::IsInsidePage(wxWindow* window) const {
+    for (; window; window = window->GetParent())
+        for (MainPage* page : m_pages)
+            if (page->GetWindow() == window) return true;
+    return false;
+}
+
+void CMainDlg::OnCharHook(wxKeyEvent& event) {
+    switch (event.GetKeyCode()) {
+        case WXK_F1:
+            OnHelpManual();
+            return;
+        case WXK_ESCAPE:
+            if (IsInsidePage(wxWindow::FindFocus())) return;  // pages ignore Esc
+            Close();
+            return;
+        default:
+            event.Skip();
+            return;
+    }
+}
+
+// ---- window messages ------------------------------------------------------------------
+
+void CMainDlg::BindMessages() {
+    using ui::WindowMessageEvent;
+    Bind(ui::evt::WM_ENABLE_PROJECT_BUTTONS,
+         [this](WindowMessageEvent& e) { OnEnableProjectButtons(e.GetWParam()); });
+    Bind(ui::evt::WM_ENABLE_MAIN_CONTROLS,
+         [this](WindowMessageEvent& e) { OnEnableMainControls(e.GetWParam()); });
+    Bind(ui::evt::WM_SHOW_STARTUP_TIP, [this](WindowMessageEvent&) { ShowStartupTip(); });
+    Bind(ui::evt::WM_SAVE_PROJECT, [this](WindowMessageEvent&) { OnSaveProject(); });
+    Bind(ui::evt::WM_OPEN_PROJECT, [this](WindowMessageEvent&) { OnOpenProject(); });
+    Bind(ui::evt::WM_PROJECT_SIZE_CHANGED, [this](WindowMessageEvent&) { OnProjectSizeChanged(); });
+    Bind(ui::evt::WM_THUMBNAILS_READY, [this](WindowMessageEvent& e) {
+        GetPage(kEffectsPage).OnThumbnailsReady(e.GetWParam(), e.GetLParam());
+    });
+    Bind(ui::evt::WM_REFRESH_CURRENT_TREE, [this](WindowMessageEvent&) { OnRefreshCurrentTree(); });
+    Bind(ui::evt::WM_ASPECT_CHANGED, [this](WindowMessageEvent&) { OnAspectChanged(); });
+    // Only the latest slideshow preview's end stops the music: an older one's message may
+    // come after a new preview started its music.
+    Bind(ui::evt::WM_PREVIEW_ENDED,
+         [](WindowMessageEvent& e) { ProgramPreviews().HandlePreviewEnded(e.GetWParam()); });
+
+    // Messages the model posts to the main window that are meant for a page.
+    wxWindow* slideshows = GetPage(kSlideshowPage).GetWindow();
+    wxWindow* effects = GetPage(kEffectsPage).GetWindow();
+    for (const auto* type :
+         {&ui::evt::WM_SHOW_ADD_SLIDESHOW_HINT, &ui::evt::WM_ADD_SLIDESHOW, &ui::evt::WM_DELETE_SLIDESHOW,
+          &ui::evt::WM_DELETE_ALL_SLIDESHOWS, &ui::evt::WM_REFRESH_PICTURES,
+          &ui::evt::WM_REBUILD_PROJECT_TREE, &ui::evt::WM_DELETE_PICTURES, &ui::evt::WM_REFRESH_THUMBNAIL})
+        Bind(*type, [this, slideshows](WindowMessageEvent& e) { ForwardMessage(e, slideshows); });
+    for (const auto* type : {&ui::evt::WM_SLIDESHOW_CHANGED, &ui::evt::WM_SELECT_SLIDESHOW})
+        Bind(*type, [this](WindowMessageEvent& e) {
+            ForwardMessage(e, GetPage(kSlideshowPage).GetProjectTreeWindow());
+        });
+    for (const auto* type : {&ui::evt::WM_RESET_PREVIEW_PICTURE, &ui::evt::WM_STORYBOARD_CHANGED,
+                             &ui::evt::WM_PREVIEW_TRANSITION})
+        Bind(*type, [this, effects](WindowMessageEvent& e) { ForwardMessage(e, effects); });
+}
+
+void CMainDlg::ForwardMessage(ui::WindowMessageEvent& event, wxWindow* target) {
+    if (target) wxQueueEvent(target, event.Clone());
+}
+
+void CMainDlg::OnProjectSizeChanged() {
+    GetPage(kSlideshowPage).ShowProjectDuration();
+    m_meter->SetPos(MeterPositionForEstimate(theProjectManager.GetProjectSizeMB(), kMeterCapacityMB));
+}
+
+void CMainDlg::OnEnableProjectButtons(bool enable) {
+    for (CImageButton* button : {m_projectButton, m_helpButton, m_openButton, m_saveButton})
+        button->Enable(enable);
+}
+
+void CMainDlg::OnEnableMainControls(bool enable) {
+    OnEnableProjectButtons(enable);
+    m_strip->Enable(enable);
+}
+
+void CMainDlg::ShowStartupTip() {
+    // The tip of the day is shown here when g_bShowTipAtStart is set, once its dialog exists.
+}
+
+void CMainDlg::OnRefreshCurrentTree() {
+    const int page = GetCurrentPage();
+    if (page == kSlideshowPage || page == kEffectsPage || page == kMusicPage)
+        GetPage(page).RebuildProjectTree();
+}
+
+void CMainDlg::OnAspectChanged() {
+    GetPage(kEffectsPage).ResetPreview();
+    GetPage(kMusicPage).RelayoutPreview();
+}

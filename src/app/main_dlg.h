@@ -1,0 +1,169 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/frame.h>
+#include <wx/menu.h>
+
+#include "app/help_manual.h"
+
+class CImageButton;
+class CRegistry;
+class CSizeMeter;
+class CTabStripButton;
+class MainPage;
+class wxPanel;
+
+namespace ui {
+class WindowMessageEvent;
+class WxUserInterface;
+}  // namespace ui
+
+/// The home and update addresses (at most 255 bytes each): the about box links to the home
+/// address, the Update command opens the update address.
+extern std::string g_szHomeLink;
+extern std::string g_szUpdateLink;
+/// Whether the tip of the day is shown at start; false until the registry says otherwise.
+extern bool g_bShowTipAtStart;
+
+/// Reads the registry values of the program into g_strVersion ("2.0.0" when missing),
+/// g_szHomeLink and g_szUpdateLink (g_strHomeUrl when missing) and g_bShowTipAtStart (true
+/// when the value's leading number is not 0; a missing value leaves the flag as it is).
+void ReadRegistrySettings(const CRegistry& registry);
+
+/// The program's one main window: the tab strip over the four pages (slideshow, effects,
+/// music, output), the Project and Help buttons with their popup menus, the project's size
+/// meter and the Open and Save buttons. It handles the program's window messages meant for
+/// it, hands those meant for a page to the page, and runs the project commands and the two
+/// ways of ending the program. Fixed size; Enter never ends it. User-interface thread only.
+class CMainDlg final : public wxFrame {
+public:
+    /// Control ids.
+    enum ControlId : int {
+        kTabStripId = 1000,
+        kProjectButtonId = 1002,
+        kHelpButtonId = 1003,
+        kMeterId = 1004,
+        kSaveButtonId = 1005,
+        kOpenButtonId = 1006,
+    };
+    /// Commands of menu 130. wx menu items take ids below 32767 only, so an item carries its
+    /// command's low 15 bits (MenuItemId).
+    enum Command : int {
+        kNewCommand = 32771,
+        kOpenCommand = 32772,
+        kSaveCommand = 32773,
+        kSaveAsCommand = 32774,
+        kSettingsCommand = 32775,
+        kExitCommand = 32776,
+        kHelpManualCommand = 32777,
+        kUpdateCommand = 32778,
+        kAboutCommand = 32779,
+        kTipEverydayCommand = 32788,
+    };
+    static constexpr int MenuItemId(int command) { return command & 0x7FFF; }
+
+    /// The pages in strip order.
+    enum PageIndex : int {
+        kSlideshowPage = 0,
+        kEffectsPage = 1,
+        kMusicPage = 2,
+        kOutputPage = 3,
+        kPageCount = 4
+    };
+
+    static constexpr int kMeterCapacityMB = 4500;
+    /// The client area: the window's 852 x 582 less a 30-pixel caption.
+    static constexpr int kClientWidth = 852;
+    static constexpr int kClientHeight = 552;
+
+    /// Shows a popup menu owned by `owner` with its top-left corner at `at` (client
+    /// coordinates of the owner) and gives the chosen item's id, or wxID_NONE.
+    using MenuChooser = std::function<int(wxWindow* owner, wxMenu& menu, const wxPoint& at)>;
+
+    /// Builds the window and its pages, reads the registry, and posts the start-up
+    /// messages. `messages` (may be null) is told to send the program's window messages here,
+    /// and to own its dialogs by this window, until the window goes.
+    explicit CMainDlg(ui::WxUserInterface* messages);
+    ~CMainDlg() override;
+
+    /// Popup 0 ("Project") or 1 ("Help") of menu 130; null for another index.
+    static std::unique_ptr<wxMenu> LoadMenuPopup(int index);
+
+    // --- Commands ---
+    void OnProjectButton();
+    void OnHelpButton();
+    void OnNewProject();
+    void OnOpenProject();
+    void OnSaveProject();
+    void OnSaveProjectAs();
+    void OnHelpManual();
+    void OnUpdate();
+    /// After the strip switched pages (command 1000): refreshes the page now shown.
+    void OnPageChanged();
+    /// Ends the program by the Exit sequence; false when the user kept it open.
+    bool OnExit();
+    /// Ends the program as the close box and Esc do; false when the user kept it open.
+    bool OnCancel();
+
+    // --- Handlers of the window messages meant for the main window ---
+    void OnProjectSizeChanged();
+    void OnEnableProjectButtons(bool enable);
+    void OnEnableMainControls(bool enable);
+    void ShowStartupTip();
+    void OnRefreshCurrentTree();
+    void OnAspectChanged();
+
+    void ReadRegistrySettings();
+
+    // --- What the tests look at ---
+    CTabStripButton* GetTabStrip() const { return m_strip; }
+    CSizeMeter* GetMeter() const { return m_meter; }
+    CImageButton* GetButton(int id) const;
+    MainPage& GetPage(int index) const { return *m_pages[static_cast<std::size_t>(index)]; }
+    int GetCurrentPage() const;
+    /// Every call made on the placeholder pages and every message they got, in order; it
+    /// outlives the window for whoever holds it.
+    std::shared_ptr<std::vector<std::string>> PlaceholderCalls() const { return m_placeholderCalls; }
+    const CHelpManual& GetHelpManual() const { return m_help; }
+    void SetMenuChooser(MenuChooser chooser) { m_menuChooser = std::move(chooser); }
+
+private:
+    void CreatePages();
+    void BindCommands();
+    void BindMessages();
+    void PopupMenu130(int index, CImageButton* button);
+    void RunMenuItem(int itemId);
+
+    bool AskToSaveFirst();
+    bool SaveProject();
+    bool StopExportIfAllowed();
+    bool AskToSaveBeforeEnding();
+    void StopWorkers();
+    void EndMainWindow();
+    void SelectSlideshowInTree(MainPage& page);
+    void ForwardMessage(ui::WindowMessageEvent& event, wxWindow* target);
+
+    void OnClose(wxCloseEvent& event);
+    void OnCharHook(wxKeyEvent& event);
+    bool IsInsidePage(wxWindow* window) const;
+
+    ui::WxUserInterface* m_messages;
+    wxPanel* m_client = nullptr;
+    CTabStripButton* m_strip = nullptr;
+    CImageButton* m_projectButton = nullptr;
+    CImageButton* m_helpButton = nullptr;
+    CImageButton* m_openButton = nullptr;
+    CImageButton* m_saveButton = nullptr;
+    CSizeMeter* m_meter = nullptr;
+    std::array<MainPage*, kPageCount> m_pages{};
+    std::shared_ptr<std::vector<std::string>> m_placeholderCalls =
+        std::make_shared<std::vector<std::string>>();
+    CHelpManual m_help;
+    MenuChooser m_menuChooser;
+    bool m_ending = false;
+};

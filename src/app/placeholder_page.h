@@ -1,0 +1,57 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/panel.h>
+
+#include "app/main_page.h"
+
+namespace ui {
+class WindowMessageEvent;
+}
+
+/// A page of the main window that is not built yet: it shows its name, does nothing on
+/// Enter and Esc, reports no export running (unless a test says otherwise), and writes every call and every
+/// program message it gets into a log shared with the other placeholders, as "<name>.<call>".
+class CPlaceholderPage final : public wxPanel, public MainPage {
+public:
+    CPlaceholderPage(wxWindow* parent, const wxString& name, std::shared_ptr<std::vector<std::string>> calls);
+
+    wxWindow* GetWindow() override { return this; }
+
+    void RebuildProjectTree() override { Record("RebuildProjectTree"); }
+    /// The page itself stands in for its tree, so what is posted to the tree is recorded.
+    wxWindow* GetProjectTreeWindow() override { return this; }
+    void RefreshLists() override { Record("RefreshLists"); }
+    void ClearThumbnails() override { Record("ClearThumbnails"); }
+    void StopThumbnailLoader() override { Record("StopThumbnailLoader"); }
+    void ShowProjectDuration() override { Record("ShowProjectDuration"); }
+    void SetStoryboardSlideshow(std::shared_ptr<CSlideshow> slideshow) override;
+    void ClearStoryboardSlideshow() override { Record("ClearStoryboardSlideshow"); }
+    void OnThumbnailsReady(std::uintptr_t wParam, std::intptr_t lParam) override;
+    void ResetPreview() override { Record("ResetPreview"); }
+    void FillTrackList() override { Record("FillTrackList"); }
+    void ShowSlideshowPreview(std::shared_ptr<CSlideshow> slideshow) override;
+    void RelayoutPreview() override { Record("RelayoutPreview"); }
+    void ShowOutputFolder() override { Record("ShowOutputFolder"); }
+    void CheckDiskSpace() override { Record("CheckDiskSpace"); }
+    void FillSettingsList() override { Record("FillSettingsList"); }
+    bool IsExportRunning() const override { return m_exportRunning; }
+    /// Ends the export that tests pretend runs.
+    void CancelExport() override;
+
+    /// Makes the page report a running export until CancelExport (no export is ever run).
+    void SetExportRunningForTesting(bool running) { m_exportRunning = running; }
+
+private:
+    void Record(const std::string& call);
+    void OnPaint(wxPaintEvent& event);
+    void OnCharHook(wxKeyEvent& event);
+    void OnMessage(ui::WindowMessageEvent& event);
+
+    wxString m_name;
+    std::shared_ptr<std::vector<std::string>> m_calls;
+    bool m_exportRunning = false;
+};

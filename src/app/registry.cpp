@@ -1,0 +1,67 @@
+#include "app/registry.h"
+
+#include <memory>
+
+#include <wx/fileconf.h>
+#include <wx/log.h>
+
+#include "platform/sys/paths.h"
+
+namespace {
+
+wxString FromUtf8(std::string_view text) {
+    return wxString::FromUTF8(text.data(), text.size());
+}
+
+std::unique_ptr<wxFileConfig> OpenConfig(const std::string& path) {
+    wxLogNull quiet;  // a file that cannot be read is a registry without values
+    auto config = std::make_unique<wxFileConfig>(wxString(), wxString(), FromUtf8(path), wxString(),
+                                                 wxCONFIG_USE_LOCAL_FILE);
+    config->SetExpandEnvVars(false);
+    return config;
+}
+
+}  // namespace
+
+bool SplitRegistryKey(std::string_view key, std::string& group, std::string& entry) {
+    group.clear();
+    std::size_t from = 0;
+    while (true) {
+        const std::size_t slash = key.find('\\', from);
+        const std::string_view part =
+            key.substr(from, slash == std::string_view::npos ? key.npos : slash - from);
+        if (part.empty() || part.find('/') != std::string_view::npos) return false;
+        if (slash == std::string_view::npos) {
+            entry = std::string(part);
+            return !group.empty();
+        }
+        group += '/';
+        group += part;
+        from = slash + 1;
+    }
+}
+
+CRegistry::CRegistry() : CRegistry(sys::JoinPath(sys::ProgramFolder(), kFileName)) {}
+
+CRegistry::CRegistry(std::string path) : m_path(std::move(path)) {}
+
+std::optional<std::string> CRegistry::ReadKeyValue(std::string_view key) const {
+    std::string group, entry;
+    if (!SplitRegistryKey(key, group, entry)) return std::nullopt;
+    const std::unique_ptr<wxFileConfig> config = OpenConfig(m_path);
+    config->SetPath(FromUtf8(group));
+    wxString value;
+    if (!config->Read(FromUtf8(entry), &value)) return std::nullopt;
+    const wxScopedCharBuffer bytes = value.utf8_str();
+    if (bytes.length() > kMaxValueBytes) return std::nullopt;
+    return std::string(bytes.data(), bytes.length());
+}
+
+bool CRegistry::WriteKeyValue(std::string_view key, std::string_view value) {
+    std::string group, entry;
+    if (!SplitRegistryKey(key, group, entry)) return false;
+    wxLogNull quiet;  // also over the flush when the file goes
+    const std::unique_ptr<wxFileConfig> config = OpenConfig(m_path);
+    config->SetPath(FromUtf8(group));
+    return config->Write(FromUtf8(entry), FromUtf8(value)) && config->Flush();
+}

@@ -1,0 +1,311 @@
+#include "app_harness.h"
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include <wx/app.h>
+#include <wx/uiaction.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include "app/placeholder_page.h"
+#include "app/preview_services.h"
+#include "app/tab_strip_button.h"
+#include "controls/image_button.h"
+#include "model/log.h"
+#include "model/picture_fixtures.h"
+#include "model/project_manager.h"
+#include "platform/image/image_type.h"
+#include "platform/sys/paths.h"
+#include "platform/ui/wx/window_message_event.h"
+
+namespace fs = std::filesystem;
+
+namespace harness {
+
+namespace {
+
+// What the X server shows in a rectangle of the screen (the part of it on the screen), read
+// from the root window.
+wxImage GrabScreen(const wxRect& wanted) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return wxImage(wanted.width, wanted.height);
+    const wxRect screen(0, 0, DisplayWidth(display, DefaultScreen(display)),
+                        DisplayHeight(display, DefaultScreen(display)));
+    const wxRect rect = wanted.Intersect(screen);
+    wxImage image(std::max(rect.width, 1), std::max(rect.height, 1));
+    if (rect.IsEmpty()) {
+        XCloseDisplay(display);
+        return image;
+    }
+    XImage* pixels =
+        XGetImage(display, DefaultRootWindow(display), rect.x, rect.y, static_cast<unsigned>(rect.width),
+                  static_cast<unsigned>(rect.height), AllPlanes, ZPixmap);
+    if (pixels) {
+        for (int y = 0; y < rect.height; ++y)
+            for (int x = 0; x < rect.width; ++x) {
+                const unsigned long pixel = XGetPixel(pixels, x, y);
+                image.SetRGB(x, y, (pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
+            }
+        XDestroyImage(pixels);
+    }
+    XCloseDisplay(display);
+    return image;
+}
+
+}  // namespace
+
+// ---- ScriptedUi --------------------------------------------------------------------
+
+ScriptedUi::ScriptedUi() {
+    m_wx.SetLogLine([](const std::string& line) { WriteLog(line); });
+    ui::Install(this);
+}
+
+ScriptedUi::~ScriptedUi() {
+    ui::Install(nullptr);
+}
+
+int ScriptedUi::MessageBox(const std::string& text, const std::string& caption, unsigned style) {
+    boxes.push_back({text, caption, style});
+    if (!answers.empty()) {
+        const int answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    const unsigned buttons = style & 0xF;
+    return buttons == ui::kYesNo || buttons == ui::kYesNoCancel ? ui::kResultYes : ui::kResultOk;
+}
+
+void ScriptedUi::PostMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
+    m_wx.PostMessage(message, wParam, lParam);
+}
+
+std::vector<std::string> ScriptedUi::ChooseFilesToOpen(const ui::OpenFilesRequest& request) {
+    openRequests.push_back(request);
+    if (openPaths.empty()) return {};
+    std::vector<std::string> paths = openPaths.front();
+    openPaths.pop_front();
+    return paths;
+}
+
+std::string ScriptedUi::ChooseFileToSave(const ui::SaveFileRequest& request) {
+    saveRequests.push_back(request);
+    if (savePaths.empty()) return {};
+    std::string path = savePaths.front();
+    savePaths.pop_front();
+    return path;
+}
+
+void ScriptedUi::SetTimer(int id, int milliseconds, std::function<void()> callback) {
+    m_wx.SetTimer(id, milliseconds, std::move(callback));
+}
+
+void ScriptedUi::KillTimer(int id) {
+    m_wx.KillTimer(id);
+}
+
+std::vector<std::string> ScriptedUi::Texts() const {
+    std::vector<std::string> texts;
+    for (const Box& box : boxes) texts.push_back(box.text);
+    return texts;
+}
+
+// ---- pumping -----------------------------------------------------------------------
+
+void PumpUntilIdle(int maxMs) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxMs);
+    int quiet = 0;
+    while (std::chrono::steady_clock::now() < end) {
+        bool busy = false;
+        while (wxTheApp->Pending()) {
+            wxTheApp->Dispatch();
+            busy = true;
+        }
+        if (wxTheApp->HasPendingEvents()) {
+            wxTheApp->ProcessPendingEvents();
+            busy = true;
+        }
+        // Idle time also deletes the windows that were destroyed; its wish for more idle
+        // time (GTK asks for it while a window settles) is not work left to do.
+        wxTheApp->ProcessIdle();
+        quiet = busy ? 0 : quiet + 1;
+        if (quiet >= 3) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+// ---- MainWindowTest ----------------------------------------------------------------
+
+void MainWindowTest::SetUp() {
+    programFolder = temp / "program";
+    fs::create_directories(programFolder);
+    for (const auto& entry : fs::directory_iterator(SLIDESHOW_PROGRAM_DIR)) {
+        const std::string name = entry.path().filename().string();
+        // Only what the build lays out: no program, nothing a run leaves behind.
+        if (name == SLIDESHOW_PROGRAM_NAME || name == "log.txt" || name == "referenceFile.xml" ||
+            name == "settings.ini" || name.starts_with("Project_") || name.ends_with(".prg"))
+            continue;
+        fs::copy(entry.path(), fs::path(programFolder) / name,
+                 fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    }
+    sys::SetProgramFolderForTesting(programFolder);
+}
+
+void MainWindowTest::TearDown() {
+    if (CMainDlg* window = Window()) {
+        Page(CMainDlg::kOutputPage).SetExportRunningForTesting(false);
+        window->Destroy();
+    }
+    PumpUntilIdle();
+    sys::SetProgramFolderForTesting("");
+}
+
+void MainWindowTest::Start(const std::function<void()>& beforeWindow) {
+    theProjectManager.Init(programFolder);
+    WriteLog("Software start!");
+    InstallPreviewServices();
+    if (beforeWindow) beforeWindow();
+    Reopen();
+}
+
+void MainWindowTest::Reopen() {
+    if (CMainDlg* old = Window()) {
+        old->Destroy();
+        PumpUntilIdle();
+    }
+    auto* window = new CMainDlg(&ui.Wx());
+    m_window = window;
+    window->Move(0, 0);
+    window->Show();
+    PumpUntilIdle();
+}
+
+CPlaceholderPage& MainWindowTest::Page(int index) const {
+    return dynamic_cast<CPlaceholderPage&>(Window()->GetPage(index));
+}
+
+void MainWindowTest::Command(int command) {
+    wxCommandEvent event(wxEVT_MENU, CMainDlg::MenuItemId(command));
+    event.SetEventObject(Window());
+    Window()->ProcessWindowEvent(event);
+    PumpUntilIdle();
+}
+
+void MainWindowTest::Press(int buttonId) {
+    Window()->GetButton(buttonId)->Click();
+    PumpUntilIdle();
+}
+
+void MainWindowTest::ClickStrip(int x, int y) {
+    CTabStripButton* strip = Window()->GetTabStrip();
+    Window()->Raise();
+    PumpUntilIdle();
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(strip->ClientToScreen(wxPoint(x, y)));
+    PumpUntilIdle();
+    mouse.MouseClick();
+    PumpUntilIdle();
+}
+
+void MainWindowTest::ClickStripCell(int cell) {
+    CTabStripButton* strip = Window()->GetTabStrip();
+    const wxSize size = strip->GetClientSize();
+    const wxPoint at(size.x / 4 * cell + size.x / 8, size.y / 2);
+    for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
+        wxMouseEvent event(type);
+        event.SetPosition(at);
+        event.SetLeftDown(type == wxEVT_LEFT_DOWN);
+        event.SetEventObject(strip);
+        event.SetId(strip->GetId());
+        strip->HandleWindowEvent(event);
+    }
+    PumpUntilIdle();
+}
+
+void MainWindowTest::PressKey(wxWindow* focus, int keyCode) {
+    wxKeyEvent hook(wxEVT_CHAR_HOOK);
+    hook.m_keyCode = keyCode;
+    hook.SetEventObject(focus);
+    if (!focus->HandleWindowEvent(hook) || hook.IsNextEventAllowed()) {
+        wxKeyEvent down(wxEVT_KEY_DOWN);
+        down.m_keyCode = keyCode;
+        down.SetEventObject(focus);
+        focus->HandleWindowEvent(down);
+    }
+    PumpUntilIdle();
+}
+
+void MainWindowTest::Post(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
+    ui::PostMessage(message, wParam, lParam);
+    PumpUntilIdle();
+}
+
+void MainWindowTest::CloseBox() {
+    Window()->Close();
+    PumpUntilIdle();
+}
+
+std::vector<std::string> MainWindowTest::TakeCalls() {
+    std::vector<std::string> calls;
+    calls.swap(*Window()->PlaceholderCalls());
+    return calls;
+}
+
+std::string MainWindowTest::MakePicture(const std::string& name, unsigned rgb) {
+    return test::WritePicture(temp / name, test::SolidRaster(64, 48, rgb), image::kImageTypeBmp);
+}
+
+void MainWindowTest::AddSlideshowOf(const std::vector<std::string>& pictures) {
+    ui.openPaths.push_back(pictures);
+    ASSERT_EQ(theProjectManager.AddSlideshowFromFiles(), 0);
+    PumpUntilIdle();
+}
+
+wxImage MainWindowTest::Screenshot(const std::string& name) {
+    return ScreenshotOf(Window(), name);
+}
+
+wxImage MainWindowTest::ScreenshotOf(wxWindow* window, const std::string& name) {
+    window->Raise();
+    window->Refresh();
+    window->Update();
+    // A window just mapped may not have reached the screen yet: give the server a moment.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    while (std::chrono::steady_clock::now() < end) {
+        while (wxTheApp->Pending()) wxTheApp->Dispatch();
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->ProcessIdle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+
+    const wxRect rect = window == Window()
+                            ? wxRect(window->ClientToScreen(wxPoint(0, 0)), window->GetClientSize())
+                            : window->GetScreenRect();
+    wxImage image = GrabScreen(rect);
+    fs::create_directories(SLIDESHOW_SCREENSHOT_DIR);
+    const std::string path = std::string(SLIDESHOW_SCREENSHOT_DIR) + "/" + name + ".png";
+    image.SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG);
+    return image;
+}
+
+std::vector<std::string> MainWindowTest::LogLines() const {
+    std::vector<std::string> lines;
+    const std::string text = test::ReadFile(ProgramPath("log.txt"));
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        const std::string line = text.substr(start, end - start);
+        // The time stamp comes first: "%H:%M:%S, %b %d, %Y: ".
+        const std::size_t colon = line.find(": ");
+        if (!line.empty()) lines.push_back(colon == std::string::npos ? line : line.substr(colon + 2));
+    }
+    return lines;
+}
+
+std::string MainWindowTest::ProgramPath(const std::string& name) const {
+    return sys::JoinPath(programFolder, name);
+}
+
+}  // namespace harness
