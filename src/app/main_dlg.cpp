@@ -7,6 +7,7 @@
 
 #include "app/main_app.h"
 #include "app/main_dlg_rules.h"
+#include "app/output_page.h"
 #include "app/placeholder_page.h"
 #include "app/registry.h"
 #include "app/skin_library.h"
@@ -74,7 +75,7 @@ void ReadRegistrySettings(const CRegistry& registry) {
         g_bShowTipAtStart = sys::ParseInt32(*flag) != 0;
 }
 
-CMainDlg::CMainDlg(ui::WxUserInterface* messages)
+CMainDlg::CMainDlg(ui::WxUserInterface* messages, OutputPageMaker makeOutputPage)
     : wxFrame(nullptr, wxID_ANY, wxTheApp ? wxTheApp->GetAppDisplayName() : wxString(), wxDefaultPosition,
               wxDefaultSize, wxDEFAULT_FRAME_STYLE & ~(wxRESIZE_BORDER | wxMAXIMIZE_BOX)),
       m_messages(messages),
@@ -94,7 +95,7 @@ CMainDlg::CMainDlg(ui::WxUserInterface* messages)
     m_strip = new CTabStripButton(m_client, kTabStripId, wxPoint(0, 38), wxSize(524, 27));
     m_strip->SetStrip(res::kTabStrip, ResourceKeyColour(), res::kTabStripPages);
     m_strip->SetHoverCursor(res::kHandCursor);
-    CreatePages();
+    CreatePages(makeOutputPage);
     m_strip->LayoutPages(kPageRect);
     m_strip->SelectPage(kSlideshowPage);
 
@@ -133,10 +134,22 @@ CMainDlg::~CMainDlg() {
     m_messages->SetDefaultParent(nullptr);
 }
 
-void CMainDlg::CreatePages() {
+CMainDlg::OutputPageMaker CMainDlg::PlaceholderOutputPage() {
+    return [](wxWindow* parent, const std::shared_ptr<std::vector<std::string>>& calls) -> MainPage* {
+        return new CPlaceholderPage(parent, "Output", calls);
+    };
+}
+
+void CMainDlg::CreatePages(const OutputPageMaker& makeOutputPage) {
     const wxString names[kPageCount] = {"Slideshow", "Effects", "Music", "Output"};
     for (int i = 0; i < kPageCount; ++i) {
-        auto* page = new CPlaceholderPage(m_client, names[i], m_placeholderCalls);
+        MainPage* page = nullptr;
+        if (i != kOutputPage)
+            page = new CPlaceholderPage(m_client, names[i], m_placeholderCalls);
+        else if (makeOutputPage)
+            page = makeOutputPage(m_client, m_placeholderCalls);
+        else
+            page = new COutputPage(m_client, theProjectManager);
         m_pages[static_cast<std::size_t>(i)] = page;
         m_strip->AddPage(page->GetWindow());
     }

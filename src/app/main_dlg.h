@@ -85,10 +85,18 @@ public:
     /// coordinates of the owner) and gives the chosen item's id, or wxID_NONE.
     using MenuChooser = std::function<int(wxWindow* owner, wxMenu& menu, const wxPoint& at)>;
 
+    /// Makes the output page on the window's client area; `placeholderCalls` is the log the
+    /// placeholder pages share.
+    using OutputPageMaker =
+        std::function<MainPage*(wxWindow* parent, const std::shared_ptr<std::vector<std::string>>& placeholderCalls)>;
+    /// A maker of a placeholder in the output page's place, for tests of the rest of the window.
+    static OutputPageMaker PlaceholderOutputPage();
+
     /// Builds the window and its pages, reads the registry, and posts the start-up
     /// messages. `messages` (may be null) is told to send the program's window messages here,
-    /// and to own its dialogs by this window, until the window goes.
-    explicit CMainDlg(ui::WxUserInterface* messages);
+    /// and to own its dialogs by this window, until the window goes. The output page is
+    /// `makeOutputPage`'s, by default the program's own over theProjectManager.
+    explicit CMainDlg(ui::WxUserInterface* messages, OutputPageMaker makeOutputPage = {});
     ~CMainDlg() override;
 
     /// Popup 0 ("Project") or 1 ("Help") of menu 130; null for another index.
@@ -133,7 +141,7 @@ public:
     void SetMenuChooser(MenuChooser chooser) { m_menuChooser = std::move(chooser); }
 
 private:
-    void CreatePages();
+    void CreatePages(const OutputPageMaker& makeOutputPage);
     void BindCommands();
     void BindMessages();
     void PopupMenu130(int index, CImageButton* button);

@@ -4,6 +4,7 @@
 #include <climits>
 #include <ctime>
 #include <filesystem>
+#include <set>
 #include <system_error>
 
 #include "model/file_helpers.h"
@@ -261,8 +262,14 @@ void CProjectManager::ApplyTvStandardToAllPictures() {
 void CProjectManager::ApplyOutputProfileNames() {
     const COutputProfile* profile = m_profiles.GetCurrentProfile();
     if (!profile) return;
-    for (const auto& slideshow : m_slideshows)
+    // Names made safe may meet ("a/b" and "a_b"): a later slideshow then takes a number, so
+    // no two movies share a file.
+    std::set<std::string> taken;
+    for (const auto& slideshow : m_slideshows) {
         slideshow->SetVideoOutputName(profile->ext(), m_defaults.GetOutputFolder());
+        for (int n = 2; !taken.insert(slideshow->GetVideoOutputPath()).second; ++n)
+            slideshow->SetVideoOutputName(profile->ext(), m_defaults.GetOutputFolder(), "_" + std::to_string(n));
+    }
 }
 
 // --- Size ---

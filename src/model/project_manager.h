@@ -186,7 +186,9 @@ public:
     /// Every picture takes the defaults' TV standard; times and estimate are recounted.
     void ApplyTvStandardToAllPictures();
     /// Every slideshow's movie file becomes "<output folder>/<name>.<ext>" with the current
-    /// profile's extension; nothing without a current profile.
+    /// profile's extension, the file name made safe (SafeFileName); a slideshow whose safe
+    /// name an earlier one has already gets "_2", "_3", ... after its name. Nothing without a
+    /// current profile.
     void ApplyOutputProfileNames();
 
     // --- Size ---

@@ -8,6 +8,7 @@
 #include "model/log.h"
 #include "model/name_tables.h"
 #include "model/project_context.h"
+#include "model/safe_file_name.h"
 #include "model/transition.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
@@ -419,8 +420,9 @@ std::string CSlideshow::GetJoinedAudioPath() const {
     return m_tracks.empty() ? std::string() : m_joinedAudioPath;
 }
 
-void CSlideshow::SetVideoOutputName(const std::string& extension, const std::string& folder) {
-    m_videoOutputPath = sys::JoinPath(folder, m_name + "." + extension);
+void CSlideshow::SetVideoOutputName(const std::string& extension, const std::string& folder,
+                                    std::string_view suffix) {
+    m_videoOutputPath = sys::JoinPath(folder, SafeFileName(m_name + std::string(suffix), extension));
 }
 
 void CSlideshow::SetTempFolder(const std::string& folder) {

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/audio_track.h"
@@ -172,8 +173,10 @@ public:
 
     // --- File names ---
 
-    /// Video output path "<folder>/<name>.<extension>".
-    void SetVideoOutputName(const std::string& extension, const std::string& folder);
+    /// Video output path "<folder>/<name><suffix>.<extension>", the file name made safe
+    /// (SafeFileName), so that no name leads the movie out of the folder.
+    void SetVideoOutputName(const std::string& extension, const std::string& folder,
+                            std::string_view suffix = {});
     const std::string& GetVideoOutputPath() const { return m_videoOutputPath; }
     /// Points every intermediate name into a new temp folder: joined music "<name>.mp2",
     /// video "<name>.mpg", cover "cover_<name>.bmp", the music pieces, and the pictures'

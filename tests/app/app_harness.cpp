@@ -156,7 +156,8 @@ void MainWindowTest::SetUp() {
 
 void MainWindowTest::TearDown() {
     if (CMainDlg* window = Window()) {
-        Page(CMainDlg::kOutputPage).SetExportRunningForTesting(false);
+        if (auto* placeholder = dynamic_cast<CPlaceholderPage*>(&window->GetPage(CMainDlg::kOutputPage)))
+            placeholder->SetExportRunningForTesting(false);
         window->Destroy();
     }
     PumpUntilIdle();
@@ -176,7 +177,7 @@ void MainWindowTest::Reopen() {
         old->Destroy();
         PumpUntilIdle();
     }
-    auto* window = new CMainDlg(&ui.Wx());
+    auto* window = new CMainDlg(&ui.Wx(), outputPageMaker);
     m_window = window;
     window->Move(0, 0);
     window->Show();

@@ -117,6 +117,10 @@ protected:
     std::vector<std::string> LogLines() const;
     std::string ProgramPath(const std::string& name) const;
 
+    /// The output page of the windows Start and Reopen open: a placeholder unless a test
+    /// makes its own (CMainDlg::OutputPageMaker).
+    CMainDlg::OutputPageMaker outputPageMaker = CMainDlg::PlaceholderOutputPage();
+
     test::TempFolder temp;
     std::string programFolder;
     ScriptedUi ui;

@@ -288,6 +288,17 @@ TEST_F(ProjectTest, MovieFilesAreNamedAfterTheSlideshowsInTheOutputFolder) {
     EXPECT_EQ(pm.GetSlideshow(1)->GetVideoOutputPath(), pm.GetDefaults().GetOutputFolder() + "/Party.mpg");
 }
 
+TEST_F(ProjectTest, MovieNamesFromAFileStayInTheOutputFolderAndNeverMeet) {
+    AddSlideshows({"a_b", "x", "y"});
+    pm.GetSlideshow(1)->SetName("a/b");
+    pm.GetSlideshow(2)->SetName("../y");
+    pm.ApplyOutputProfileNames();
+    const std::string out = pm.GetDefaults().GetOutputFolder();
+    EXPECT_EQ(pm.GetSlideshow(0)->GetVideoOutputPath(), out + "/a_b.mpg");
+    EXPECT_EQ(pm.GetSlideshow(1)->GetVideoOutputPath(), out + "/a_b_2.mpg");
+    EXPECT_EQ(pm.GetSlideshow(2)->GetVideoOutputPath(), out + "/_._y.mpg");
+}
+
 // --- Adding a slideshow from picked files -----------------------------------------------
 
 const std::vector<unsigned> kAddMessages = {ui::WM_REFRESH_PICTURES, ui::WM_REBUILD_PROJECT_TREE,

@@ -205,6 +205,46 @@ TEST(DiskSpace, ReportsTheDiskOfAFolderAndNothingForAMissingOne) {
     EXPECT_FALSE(sys::QueryDiskSpace("").has_value());
 }
 
+TEST(DiskSpace, AMissingFolderLiesOnItsNearestExistingParentsFileSystem) {
+    test::TempFolder folder;
+    const std::optional<sys::FileSystemSpace> here = sys::QueryFileSystem(folder.Path());
+    const std::optional<sys::FileSystemSpace> below = sys::QueryFileSystem(folder / "not/made/yet");
+    ASSERT_TRUE(here && below);
+    EXPECT_EQ(below->device, here->device);
+    EXPECT_EQ(below->mountPoint, here->mountPoint);
+    EXPECT_EQ(below->space.totalBytes, here->space.totalBytes);
+    EXPECT_TRUE(folder.Path().starts_with(here->mountPoint)) << here->mountPoint;
+    EXPECT_FALSE(sys::QueryFileSystem("").has_value());
+}
+
+TEST(DiskSpace, AnotherFileSystemHasItsOwnDeviceAndMountPoint) {
+    test::TempFolder folder;
+    const std::optional<sys::FileSystemSpace> temp = sys::QueryFileSystem(folder.Path());
+    const std::optional<sys::FileSystemSpace> proc = sys::QueryFileSystem("/proc/self");
+    const std::optional<sys::FileSystemSpace> root = sys::QueryFileSystem("/");
+    ASSERT_TRUE(temp && proc && root);
+    EXPECT_NE(proc->device, temp->device);
+    EXPECT_EQ(proc->mountPoint, "/proc");
+    EXPECT_EQ(root->mountPoint, "/");
+}
+
+TEST(Files, RemoveRegularFileLeavesFoldersLinksAndTheirTargetsAlone) {
+    test::TempFolder dir;
+    const std::string file = dir.Write("movie.mpg", "x");
+    const std::string target = dir.Write("keep/target.mpg", "kept");
+    std::filesystem::create_symlink(target, dir / "link.mpg");
+    std::filesystem::create_directory(dir / "folder.mpg");
+
+    EXPECT_TRUE(sys::RemoveRegularFile(file));
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_TRUE(sys::RemoveRegularFile(dir / "missing.mpg"));
+    EXPECT_FALSE(sys::RemoveRegularFile(dir / "link.mpg"));
+    EXPECT_FALSE(sys::RemoveRegularFile(dir / "folder.mpg"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.mpg"));
+    EXPECT_EQ(test::ReadFile(target), "kept");
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "folder.mpg"));
+}
+
 TEST(Files, MovePathNeverReplacesWhatIsThere) {
     test::TempFolder dir;
     const std::string from = dir.Write("a/picture.bmp", "moved");

@@ -140,6 +140,13 @@ bool AppendToFile(const std::string& path, std::string_view data) {
     return ::close(fd) == 0 && ok;
 }
 
+bool RemoveRegularFile(const std::string& path) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0) return errno == ENOENT || errno == ENOTDIR;
+    if (!S_ISREG(info.st_mode)) return false;
+    return unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+
 bool MovePath(const std::string& from, const std::string& to, std::string* error) {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
     if (errno == EINVAL) {

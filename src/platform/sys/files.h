@@ -17,6 +17,11 @@ bool ReplaceFileContents(const std::string& path, std::string_view data, std::st
 /// Appends bytes to a file in one write, creating it when missing. False on failure.
 bool AppendToFile(const std::string& path, std::string_view data);
 
+/// Removes the entry at `path` when it is a regular file (a symbolic link is never
+/// followed). True when no entry is left there (also when there was none); false when the
+/// entry is something else (a folder, a link, a device) or cannot be removed.
+bool RemoveRegularFile(const std::string& path);
+
 /// Moves a file, folder or symbolic link to a path that does not exist yet (an existing
 /// entry there is never replaced). Within one file system this is a rename; across file
 /// systems it is CopyThenRemovePath. False with the reason in `error` when the entry could

@@ -1,0 +1,263 @@
+#include "app/export/export_controller.h"
+
+#include <cassert>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "app/export/export_desktop.h"
+#include "app/export/export_progress.h"
+#include "app/export/export_services.h"
+#include "app/export/export_worker.h"
+#include "app/export/output_page_view.h"
+#include "app/export/output_settings.h"
+#include "model/log.h"
+#include "model/project_manager.h"
+#include "platform/sys/files.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/ui.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kCreateCaption = "Create Video Files";
+constexpr const char* kCancelCaption = "Cancel";
+constexpr const char* kStatusIdle = "Main progress:";
+constexpr const char* kStatusRunning = "Making Video Files...";
+constexpr const char* kStatusCancelled = "Ready to Sate";
+constexpr const char* kSucceeded = "Make video files successful!";
+constexpr const char* kFailed = "Make video files failed!";
+constexpr const char* kStopped = "STOPED!";
+constexpr const char* kCannotRemove =
+    "Output directory can not be delete. It maybe used by some program.\nPlease check and try again.";
+
+/// The folder when it exists (a link to one will do), else made with every missing parent.
+bool MakeFolder(CProjectManager& project, const std::string& folder) {
+    std::error_code ec;
+    if (folder.empty()) return false;
+    if (fs::is_directory(folder, ec)) return true;
+    std::vector<fs::path> missing;
+    for (fs::path p = fs::path(folder).lexically_normal();
+         !p.empty() && !fs::exists(fs::symlink_status(p, ec)); p = p.parent_path()) {
+        missing.push_back(p);
+        if (p == p.parent_path()) break;
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it)
+        if (!project.CreateOwnedFolder(it->string())) return false;
+    return fs::is_directory(folder, ec);
+}
+
+}  // namespace
+
+CExportController::CExportController(CProjectManager& project, OutputPageView& view, ExportServices& services,
+                                     ExportDesktop& desktop, const FreeSpaceSource& freeSpace)
+    : m_project(project),
+      m_view(view),
+      m_services(services),
+      m_desktop(desktop),
+      m_freeSpace(freeSpace),
+      m_uiThread(std::this_thread::get_id()) {}
+
+CExportController::~CExportController() {
+    m_worker.reset();
+}
+
+void CExportController::AssertUiThread() const {
+    assert(std::this_thread::get_id() == m_uiThread &&
+           "the output page belongs to the user-interface thread");
+}
+
+bool CExportController::CheckDiskSpace() {
+    AssertUiThread();
+    const CProjectSetting& defaults = m_project.GetDefaults();
+    const DiskSpaceVerdict verdict = CheckFreeSpace(
+        m_project.GetProjectSizeMB(), DriveOf(defaults.GetOutputFolder()), DriveOf(defaults.GetTempFolder()));
+    if (!verdict.enough) ui::MessageBox(verdict.message, "", ui::kOk);
+    if (!m_busy) m_view.EnableCreateButton(verdict.enough);
+    return verdict.enough;
+}
+
+void CExportController::ApplySettings(const ProfileTexts& texts) {
+    AssertUiThread();
+    COutputProfile* profile = m_project.GetProfiles().GetCurrentProfile();
+    if (!profile) return;
+    profile->SelectTexts(texts);
+    if (m_busy) {
+        m_settingsDeferred = true;
+        return;
+    }
+    ApplyTvStandard();
+}
+
+void CExportController::ApplyTvStandard() {
+    const COutputProfile* profile = m_project.GetProfiles().GetCurrentProfile();
+    if (!profile) return;
+    CProjectSetting& defaults = m_project.GetDefaults();
+    defaults.SetTvStandard(
+        TvStandardForFrameRate(profile->CurrentText(ProfileOption::kFrameRate), defaults.GetTvStandard()));
+    m_project.ApplyTvStandardToAllPictures();
+    ui::PostMessage(ui::WM_PROJECT_SIZE_CHANGED);
+}
+
+bool CExportController::StartExport() {
+    AssertUiThread();
+    if (m_busy || !CheckDiskSpace()) return false;
+    m_project.ApplyOutputProfileNames();
+    const std::vector<std::shared_ptr<CSlideshow>> slideshows = m_project.GetSlideshows();
+    if (slideshows.empty()) return false;
+
+    ExportPlan plan;
+    for (const std::shared_ptr<CSlideshow>& slideshow : slideshows) {
+        plan.slideshows.push_back(slideshow);
+        plan.frames.push_back(slideshow->GetTotalFrames());
+        plan.totalFrames += slideshow->GetTotalFrames();
+    }
+    if (plan.totalFrames <= 0) {
+        WriteLog("No slideshow has a picture: nothing to make");
+        return false;
+    }
+
+    const std::string output = m_project.GetDefaults().GetOutputFolder();
+    if (!MakeFolder(m_project, output)) {
+        ui::MessageBox(
+            "Can not create the output folder " + output + ".\nPlease choose another one and try again.",
+            "Information", ui::kOk | ui::kIconInformation);
+        return false;
+    }
+    for (const std::shared_ptr<CSlideshow>& slideshow : slideshows) {
+        if (!sys::RemoveRegularFile(slideshow->GetVideoOutputPath())) {
+            WriteLog("Can not remove " + slideshow->GetVideoOutputPath());
+            ui::MessageBox(kCannotRemove, "Information", ui::kOk | ui::kIconInformation);
+            return false;
+        }
+    }
+
+    plan.programFolder = m_project.GetPreferences().m_appFolder;
+    plan.profiles = &m_project.GetProfiles();
+    CProjectManager* project = &m_project;
+    plan.makeCurrent = [project](int index) { project->SetCurrentSlideshow(index); };
+    m_services.PrepareRun();
+
+    const int runId = ++m_runId;
+    const std::weak_ptr<int> alive = m_alive;
+    auto post = [this, alive, runId](void (CExportController::*handler)(int)) {
+        m_view.PostTask([this, alive, runId, handler] {
+            if (alive.lock()) (this->*handler)(runId);
+        });
+    };
+    CExportWorker::Notices notices;
+    notices.progressWaiting = [post] { post(&CExportController::OnProgressWaiting); };
+    notices.finished = [post] { post(&CExportController::OnWorkerFinished); };
+    m_worker = std::make_unique<CExportWorker>(m_services, std::move(plan), std::move(notices));
+
+    m_busy = true;
+    m_settingsDeferred = false;
+    m_view.SetCreateCaption(kCancelCaption);
+    m_view.ResetClock(static_cast<int>(m_project.GetTotalSeconds() * 1.5));
+    m_view.StartClock();
+    m_view.SetStatusText(kStatusRunning);
+    m_view.SetProgressPosition(0);
+    m_view.EnableBrowseButton(false);
+    WriteLog("Created output directory " + output);
+    ui::PostMessage(ui::WM_ENABLE_MAIN_CONTROLS, 0);
+    if (!m_worker->Start()) {
+        m_worker.reset();
+        EndRun(1, RunEnd::kFinished);
+        return false;
+    }
+    return true;
+}
+
+void CExportController::OnProgressWaiting(int runId) {
+    if (runId != m_runId || !m_worker) return;
+    const int position = m_worker->TakeProgress();
+    m_view.SetProgressPosition(position);
+    m_view.SetClockProgress(position);
+}
+
+void CExportController::OnWorkerFinished(int runId) {
+    // A cancel that waits ends the run itself once the worker is done.
+    if (runId != m_runId || !m_worker || m_cancelling) return;
+    m_worker->Join();
+    const int result = m_worker->Result();
+    m_worker.reset();
+    EndRun(result, RunEnd::kFinished);
+}
+
+void CExportController::CancelFromButton() {
+    AssertUiThread();
+    if (!m_busy) return;
+    m_view.EnableCreateButton(false);
+    if (Cancel(RunEnd::kCancelledByButton) < 0) m_view.EnableCreateButton(true);
+}
+
+int CExportController::CancelExport() {
+    AssertUiThread();
+    return Cancel(RunEnd::kCancelled);
+}
+
+int CExportController::Cancel(RunEnd how) {
+    if (!m_busy || m_cancelling || !m_worker) return -1;
+    m_cancelling = true;
+    m_worker->RequestStop();
+    while (!m_worker->WaitFinished(kCancelPumpMs)) m_view.PumpEvents();
+    m_worker->Join();
+    const int result = m_worker->Result();
+    m_worker.reset();
+    m_cancelling = false;
+    EndRun(result, how);
+    return result;
+}
+
+void CExportController::EndRun(int result, RunEnd how) {
+    const bool cancelled = how != RunEnd::kFinished;
+    m_busy = false;
+    m_view.StopClock();
+    m_view.SetCreateCaption(kCreateCaption);
+    m_view.SetProgressPosition(0);
+    m_view.SetStatusText(cancelled ? kStatusCancelled : kStatusIdle);
+    m_view.EnableBrowseButton(true);
+    m_view.EnableCreateButton(true);
+    ui::PostMessage(ui::WM_ENABLE_MAIN_CONTROLS, 1);
+    if (how != RunEnd::kCancelled) ShowOutcome(result, cancelled);
+    if (m_settingsDeferred) {
+        m_settingsDeferred = false;
+        ApplyTvStandard();
+        // A window that closes needs no free-space box.
+        if (how != RunEnd::kCancelled) CheckDiskSpace();
+    }
+}
+
+void CExportController::ShowOutcome(int result, bool cancelled) {
+    const bool shutDown = m_view.IsShutdownTicked();
+    if (result == 0) {
+        if (!shutDown) ui::MessageBox(kSucceeded, "", ui::kOk);
+        m_desktop.OpenFolder(m_project.GetDefaults().GetOutputFolder());
+        if (shutDown) ShutDownComputer();
+        WriteLog("End make Video files process successful");
+    } else if (result == 2 && cancelled) {
+        ui::MessageBox(kStopped, "", ui::kOk);
+    } else {
+        WriteLog("Make video files failed with " + std::to_string(result));
+        ui::MessageBox(kFailed, "", ui::kOk);
+    }
+}
+
+void CExportController::ShutDownComputer() {
+    if (!m_desktop.ConfirmShutdown()) {
+        WriteLog("The shut-down was cancelled");
+        return;
+    }
+    if (!m_services.SaveProjectQuietly()) {
+        WriteLog("The project could not be saved: the computer is not shut down");
+        ui::MessageBox("The project could not be saved, so the computer was not shut down.", "",
+                       ui::kOk | ui::kIconWarning);
+        return;
+    }
+    std::string reason;
+    if (!m_desktop.PowerOff(reason)) {
+        WriteLog("The computer could not be shut down: " + reason);
+        ui::MessageBox("The computer could not be shut down:\n" + reason, "", ui::kOk | ui::kIconWarning);
+    }
+}

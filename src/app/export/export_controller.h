@@ -1,0 +1,98 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "app/export/output_drive.h"
+#include "model/output_profile.h"
+
+class CExportWorker;
+class CProjectManager;
+class ExportDesktop;
+class ExportServices;
+class OutputPageView;
+
+/// The output page's main request without its windows: the free-space check, the settings
+/// applied from the list, "Create Video Files" with its folder preparation, the export worker,
+/// the cancel and the run's end (the outcome box, the output folder, the power-off). Every
+/// call belongs to the user-interface thread; the worker only posts its progress and its end
+/// back through the view, and this side joins it before it ends the run.
+class CExportController {
+public:
+    /// How long one wait for a cancelled worker lasts before the events are pumped again.
+    static constexpr int kCancelPumpMs = 20;
+
+    CExportController(CProjectManager& project, OutputPageView& view, ExportServices& services,
+                      ExportDesktop& desktop, const FreeSpaceSource& freeSpace);
+    /// Stops a running worker and joins it (no window is touched then).
+    ~CExportController();
+    CExportController(const CExportController&) = delete;
+    CExportController& operator=(const CExportController&) = delete;
+
+    /// An export was started and has not ended yet (the button reads "Cancel").
+    bool IsBusy() const { return m_busy; }
+    /// CancelExport is waiting for the worker.
+    bool IsCancelling() const { return m_cancelling; }
+
+    /// The drive of a folder, from the page's free-space source.
+    OutputDrive DriveOf(const std::string& folder) const { return m_freeSpace.DriveOf(folder); }
+
+    /// Compares the project's size estimate with the free space of the output and the temp
+    /// folders' drives (CheckFreeSpace). Too little: its box, and the create button is
+    /// disabled unless an export runs (the button then reads "Cancel" and must stay usable);
+    /// false. Enough: the button is enabled (unless an export runs); true.
+    bool CheckDiskSpace();
+
+    /// The option texts read from the settings list become the current profile's (nothing
+    /// without a current profile). Then the frame-rate text sets the TV standard, the
+    /// pictures' times and the estimate are recounted and WM_PROJECT_SIZE_CHANGED is posted;
+    /// while an export runs that part waits for the run's end, so the worker's pictures never
+    /// change under it.
+    void ApplySettings(const ProfileTexts& texts);
+
+    /// "Create Video Files" after the settings were applied: the free-space check, the movie
+    /// names, the output folder made and the old movies of those names removed, then the
+    /// worker started with the page showing the run (caption "Cancel", the clock, the
+    /// progress) and the main controls disabled. Nothing starts when the check fails, there
+    /// is no slideshow or no picture at all, the folder cannot be made or a movie cannot be
+    /// removed (with its box). True when the worker runs.
+    bool StartExport();
+
+    /// "Cancel" pressed while the export runs: the button is disabled during the wait, and
+    /// once the worker ended, its real outcome is shown: "STOPED!" when it stopped, else the
+    /// box of a run that ended on its own.
+    void CancelFromButton();
+
+    /// Asks a running worker to stop and waits, pumping the events, until it ended; then the
+    /// page is idle again (status "Ready to Sate"), without a box. Returns the run's result,
+    /// or -1 at once when no export runs or a cancel is already waiting.
+    int CancelExport();
+
+private:
+    enum class RunEnd { kFinished, kCancelled, kCancelledByButton };
+
+    int Cancel(RunEnd how);
+    void OnProgressWaiting(int runId);
+    void OnWorkerFinished(int runId);
+    void EndRun(int result, RunEnd how);
+    void ShowOutcome(int result, bool cancelled);
+    void ShutDownComputer();
+    void ApplyTvStandard();
+    void AssertUiThread() const;
+
+    CProjectManager& m_project;
+    OutputPageView& m_view;
+    ExportServices& m_services;
+    ExportDesktop& m_desktop;
+    const FreeSpaceSource& m_freeSpace;
+    const std::thread::id m_uiThread;
+
+    std::unique_ptr<CExportWorker> m_worker;
+    int m_runId = 0;
+    bool m_busy = false;
+    bool m_cancelling = false;
+    bool m_settingsDeferred = false;
+    /// Tasks posted by a worker hold it weakly: once this controller is gone they do nothing.
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+};

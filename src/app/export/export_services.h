@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+
+struct VideoJob;
+namespace sys {
+class AutoResetEvent;
+}
+
+/// What an export run asks of the project and of the movie export, so that the output page
+/// and its worker can be run against fakes. Each call names the thread it is made on.
+class ExportServices {
+public:
+    virtual ~ExportServices() = default;
+
+    /// User-interface thread, before the worker starts: the first slideshow's music pieces
+    /// are named in the temp folder, every slideshow takes the first one's soundtrack, and
+    /// what the soundtrack needs is copied for the worker.
+    virtual void PrepareRun() = 0;
+    /// Worker thread: converts and joins the soundtrack; 0 done, 1 failed, 2 stopped, or the
+    /// converter's own code. `stop` is the run's stop event.
+    virtual int PrepareSoundtrack(sys::AutoResetEvent* stop) = 0;
+    /// Worker thread, after PrepareSoundtrack: the file it wrote ("" for none), deleted once
+    /// every movie is made; never the silent track.
+    virtual std::string JoinedSoundtrackPath() const = 0;
+    /// Worker thread: the soundtrack every movie takes (the joined one, or the silent track
+    /// when the first slideshow has no music).
+    virtual std::string SoundtrackPath() const = 0;
+    /// Worker thread: makes one slideshow's movie; 0, 1, 2 or the encoder's own code.
+    virtual int MakeSlideshowVideo(VideoJob& job) = 0;
+    /// User-interface thread: saves the project without a message before the computer is
+    /// powered off; true when the project is saved now (or had nothing to save).
+    virtual bool SaveProjectQuietly() = 0;
+};

@@ -1,0 +1,112 @@
+#include "app/export/export_worker.h"
+
+#include <chrono>
+#include <string>
+#include <system_error>
+
+#include "app/export/export_progress.h"
+#include "app/export/export_services.h"
+#include "model/log.h"
+#include "model/slideshow.h"
+#include "platform/sys/files.h"
+#include "render/video_job.h"
+
+CExportWorker::CExportWorker(ExportServices& services, ExportPlan plan, Notices notices)
+    : m_services(services), m_plan(std::move(plan)), m_notices(std::move(notices)) {}
+
+CExportWorker::~CExportWorker() {
+    if (m_thread.joinable()) {
+        RequestStop();
+        m_thread.join();
+    }
+}
+
+bool CExportWorker::Start() {
+    try {
+        m_thread = std::thread(&CExportWorker::Run, this);
+    } catch (const std::system_error& e) {
+        WriteLog(std::string("Can not start the export: ") + e.what());
+        return false;
+    }
+    return true;
+}
+
+bool CExportWorker::WaitFinished(int timeoutMs) const {
+    std::unique_lock lock(m_finishedMutex);
+    return m_finishedCv.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return m_finished; });
+}
+
+void CExportWorker::Join() {
+    if (m_thread.joinable()) m_thread.join();
+}
+
+int CExportWorker::TakeProgress() {
+    m_progressPending.store(false);
+    return m_position.load();
+}
+
+void CExportWorker::Publish(int position) {
+    m_position.store(position);
+    if (!m_progressPending.exchange(true) && m_notices.progressWaiting) m_notices.progressWaiting();
+}
+
+void CExportWorker::Finish(int result) {
+    m_result.store(result);
+    {
+        std::lock_guard lock(m_finishedMutex);
+        m_finished = true;
+    }
+    m_finishedCv.notify_all();
+    if (m_notices.finished) m_notices.finished();
+}
+
+void CExportWorker::Run() {
+    WriteLog("Begin make Video files process");
+    Publish(0);
+    WriteLog("Begin make slideshow audio");
+    int result = m_services.PrepareSoundtrack(&m_stop);
+    WriteLog("End make slideshow audio return value:" + std::to_string(result));
+    if (result == 0) {
+        const std::string soundtrack = m_services.SoundtrackPath();
+        std::int64_t framesBefore = 0;
+        for (std::size_t i = 0; i < m_plan.slideshows.size() && result == 0; ++i) {
+            const int index = static_cast<int>(i);
+            if (m_plan.makeCurrent) m_plan.makeCurrent(index);
+            result = ExportSlideshow(index, framesBefore, soundtrack);
+            if (result != 0) {
+                // What a failed or stopped export wrote is no movie: it goes.
+                const std::string& movie = m_plan.slideshows[i]->GetVideoOutputPath();
+                if (!sys::RemoveRegularFile(movie)) WriteLog("Can not remove the unfinished movie " + movie);
+            }
+            framesBefore += m_plan.frames[i];
+        }
+        if (result == 0) {
+            Publish(kExportProgressMax);
+            const std::string joined = m_services.JoinedSoundtrackPath();
+            if (!joined.empty() && !sys::RemoveRegularFile(joined))
+                WriteLog("Can not remove the soundtrack " + joined);
+        }
+    }
+    Finish(result);
+}
+
+int CExportWorker::ExportSlideshow(int index, std::int64_t framesBefore, const std::string& soundtrack) {
+    const std::shared_ptr<const CSlideshow>& slideshow = m_plan.slideshows[static_cast<std::size_t>(index)];
+    const ExportProgress progress = MakeExportProgress(
+        index, framesBefore, m_plan.frames[static_cast<std::size_t>(index)], m_plan.totalFrames);
+    sys::RemoveRegularFile(slideshow->GetVideoOutputPath());
+
+    VideoJob job;
+    job.slideshow = slideshow;
+    job.programFolder = m_plan.programFolder;
+    job.profiles = m_plan.profiles;
+    job.soundtrackPath = soundtrack;
+    job.progress = [this, progress](int value) { Publish(ExportProgressPosition(value, progress)); };
+    job.stopEvent = &m_stop;
+    job.background = m_plan.background;
+
+    WriteLog("Begin make Slideshow video index:" + std::to_string(index));
+    const int result = m_services.MakeSlideshowVideo(job);
+    WriteLog("End make Slideshow return value:" + std::to_string(result));
+    return result;
+}

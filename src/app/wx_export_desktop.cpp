@@ -1,0 +1,26 @@
+#include "app/wx_export_desktop.h"
+
+#include <wx/app.h>
+#include <wx/utils.h>
+
+#include "app/countdown_dialog.h"
+#include "app/export/power_off.h"
+#include "model/log.h"
+
+void WxExportDesktop::OpenFolder(const std::string& folder) {
+    if (!wxLaunchDefaultApplication(wxString::FromUTF8(folder.data(), folder.size())))
+        WriteLog("Can not show the folder " + folder);
+}
+
+bool WxExportDesktop::ConfirmShutdown() {
+    CCountdownDialog dialog(m_owner);
+    return dialog.ShowModal() == wxID_OK;
+}
+
+bool WxExportDesktop::PowerOff(std::string& reason) {
+    const CommandOutcome outcome = RequestPowerOff([] {
+        if (wxTheApp) wxTheApp->Yield(true);
+    });
+    reason = outcome.reason;
+    return outcome.succeeded;
+}

@@ -1,0 +1,122 @@
+#include "controls/in_cell_choice_list.h"
+
+#include <algorithm>
+
+namespace {
+
+wxString FromUtf8(const std::string& text) {
+    return wxString::FromUTF8(text.data(), text.size());
+}
+
+std::string ToUtf8(const wxString& text) {
+    const wxScopedCharBuffer bytes = text.utf8_str();
+    return std::string(bytes.data(), bytes.length());
+}
+
+const std::vector<std::string> kNoChoices;
+
+}  // namespace
+
+CInCellChoiceList::CInCellChoiceList(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
+    : wxGrid(parent, id, pos, size, wxWANTS_CHARS | wxBORDER_SUNKEN) {
+    CreateGrid(0, 0, wxGridSelectRows);
+    SetRowLabelSize(0);
+    EnableGridLines(true);
+    DisableDragRowSize();
+    DisableDragGridSize();
+    SetColLabelAlignment(wxALIGN_LEFT, wxALIGN_CENTRE);
+    SetDefaultCellAlignment(wxALIGN_LEFT, wxALIGN_CENTRE);
+    SetCellHighlightPenWidth(0);
+    Bind(wxEVT_GRID_CELL_LEFT_CLICK, &CInCellChoiceList::OnCellLeftClick, this);
+    Bind(wxEVT_GRID_CELL_CHANGED, &CInCellChoiceList::OnCellChanged, this);
+}
+
+void CInCellChoiceList::SetColumns(const std::vector<std::string>& titles) {
+    DeleteAllRows();
+    if (GetNumberCols() > 0) DeleteCols(0, GetNumberCols());
+    AppendCols(static_cast<int>(titles.size()));
+    for (std::size_t c = 0; c < titles.size(); ++c)
+        SetColLabelValue(static_cast<int>(c), FromUtf8(titles[c]));
+}
+
+void CInCellChoiceList::SetColumnWidths(const std::vector<int>& widths) {
+    const int columns = std::min(GetNumberCols(), static_cast<int>(widths.size()));
+    for (int c = 0; c < columns; ++c) SetColSize(c, std::max(0, widths[static_cast<std::size_t>(c)]));
+}
+
+void CInCellChoiceList::DeleteAllRows() {
+    if (IsCellEditControlEnabled()) {
+        HideCellEditControl();
+        EnableCellEditControl(false);
+    }
+    m_choices.clear();
+    if (GetNumberRows() > 0) DeleteRows(0, GetNumberRows());
+}
+
+int CInCellChoiceList::AppendRow(const std::vector<std::string>& texts, bool bold) {
+    AppendRows(1);
+    const int row = GetNumberRows() - 1;
+    for (int c = 0; c < GetNumberCols(); ++c) {
+        if (static_cast<std::size_t>(c) < texts.size())
+            SetCellValue(row, c, FromUtf8(texts[static_cast<std::size_t>(c)]));
+        SetReadOnly(row, c, true);
+        if (bold) SetCellFont(row, c, GetDefaultCellFont().Bold());
+    }
+    return row;
+}
+
+void CInCellChoiceList::SetCellChoices(int row, int column, const std::vector<std::string>& choices,
+                                       const std::string& shown) {
+    if (row < 0 || row >= GetNumberRows() || column < 0 || column >= GetNumberCols()) return;
+    wxArrayString items;
+    for (const std::string& choice : choices) items.Add(FromUtf8(choice));
+    SetCellEditor(row, column, new wxGridCellChoiceEditor(items, false));
+    SetCellValue(row, column, FromUtf8(shown));
+    SetReadOnly(row, column, false);
+    m_choices[{row, column}] = choices;
+}
+
+bool CInCellChoiceList::HasChoices(int row, int column) const {
+    return m_choices.contains({row, column});
+}
+
+const std::vector<std::string>& CInCellChoiceList::GetCellChoices(int row, int column) const {
+    const auto it = m_choices.find({row, column});
+    return it == m_choices.end() ? kNoChoices : it->second;
+}
+
+std::string CInCellChoiceList::GetCellText(int row, int column) const {
+    if (row < 0 || row >= GetNumberRows() || column < 0 || column >= GetNumberCols()) return {};
+    return ToUtf8(GetCellValue(row, column));
+}
+
+bool CInCellChoiceList::OpenChoice(int row, int column) {
+    if (!HasChoices(row, column)) return false;
+    SetGridCursor(row, column);
+    MakeCellVisible(row, column);
+    EnableCellEditControl(true);
+    return IsCellEditControlShown();
+}
+
+wxWindow* CInCellChoiceList::GetOpenChoiceWindow() const {
+    if (!IsCellEditControlShown()) return nullptr;
+    wxGridCellEditor* editor = GetCellEditor(GetGridCursorRow(), GetGridCursorCol());
+    wxWindow* window = editor ? editor->GetWindow() : nullptr;
+    if (editor) editor->DecRef();
+    return window;
+}
+
+void CInCellChoiceList::OnCellLeftClick(wxGridEvent& event) {
+    event.Skip();
+    const int row = event.GetRow(), column = event.GetCol();
+    if (HasChoices(row, column)) CallAfter([this, row, column] { OpenChoice(row, column); });
+}
+
+void CInCellChoiceList::OnCellChanged(wxGridEvent& event) {
+    const int row = event.GetRow(), column = event.GetCol();
+    const std::vector<std::string>& choices = GetCellChoices(row, column);
+    const std::string text = GetCellText(row, column);
+    const auto it = std::find(choices.begin(), choices.end(), text);
+    const int index = it == choices.end() ? -1 : static_cast<int>(it - choices.begin());
+    if (m_onPick) m_onPick(Pick{row, column, index, text});
+}

@@ -1,0 +1,445 @@
+// The export's request, worker and end of run, with the page's windows, the soundtrack, the
+// encoder, the desktop and the free space replaced by recording fakes.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/export/export_controller.h"
+#include "app/export/output_settings.h"
+#include "app/export/shutdown_countdown.h"
+#include "export_catalogue.h"
+#include "export_fakes.h"
+#include "model/log.h"
+#include "model/project_fixtures.h"
+#include "model/project_manager.h"
+#include "platform/ui/messages.h"
+#include "support/recording_ui.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using export_test::FakeDesktop;
+using export_test::FakeFreeSpace;
+using export_test::FakeServices;
+using export_test::FakeView;
+
+const std::string kSucceeded = "Make video files successful!";
+const std::string kFailed = "Make video files failed!";
+const std::string kStopped = "STOPED!";
+const std::string kCannotRemove =
+    "Output directory can not be delete. It maybe used by some program.\nPlease check and try again.";
+
+class ExportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        export_test::WriteChoiceCatalogue(program);
+        project.Init(program.Path());
+        output = project.GetDefaults().GetOutputFolder();
+        services = std::make_unique<FakeServices>(project.GetDefaults().GetTempFolder());
+        controller = std::make_unique<CExportController>(project, view, *services, desktop, freeSpace);
+    }
+    void TearDown() override {
+        controller.reset();
+        EXPECT_EQ(view.offThreadCalls.load(), 0) << "the worker touched the page";
+        SetLogFilePath("");
+    }
+
+    void AddSlideshow(const std::string& name, int pictures) {
+        ASSERT_EQ(project.AddSlideshow(name), 0);
+        std::shared_ptr<CSlideshow> slideshow = project.GetSlideshow(project.GetSlideshowCount() - 1);
+        for (int i = 0; i < pictures; ++i)
+            ASSERT_EQ(
+                slideshow->AddPicture(test::WritePicture(pictureFolder, name + std::to_string(i) + ".bmp"),
+                                      project.GetDefaults()),
+                0);
+        project.UpdateProjectSize();
+    }
+    bool RunToEnd() {
+        return view.RunUntil([&] { return !controller->IsBusy(); });
+    }
+    bool WaitUntilHeld() {
+        return view.RunUntil([&] { return services->held.load(); });
+    }
+    std::vector<unsigned> EnableMessages() const {
+        std::vector<unsigned> flags;
+        for (const test::RecordingUi::Posted& p : ui.posted)
+            if (p.message == ui::WM_ENABLE_MAIN_CONTROLS) flags.push_back(static_cast<unsigned>(p.wParam));
+        return flags;
+    }
+    std::string Movie(const std::string& name) const { return output + "/" + name + ".mpg"; }
+    void ExpectIdle() const {
+        EXPECT_FALSE(controller->IsBusy());
+        EXPECT_EQ(view.caption, "Create Video Files");
+        EXPECT_TRUE(view.createEnabled);
+        EXPECT_TRUE(view.browseEnabled);
+        EXPECT_FALSE(view.clockRunning);
+        EXPECT_EQ(view.positions.back(), 0);
+        EXPECT_EQ(EnableMessages().back(), 1u);
+    }
+
+    test::TempFolder program;
+    test::TempFolder pictureFolder;
+    test::RecordingUi ui;
+    CProjectManager project;
+    std::string output;
+    FakeView view;
+    FakeDesktop desktop;
+    FakeFreeSpace freeSpace;
+    std::unique_ptr<FakeServices> services;
+    std::unique_ptr<CExportController> controller;
+};
+
+// --- A run that ends on its own ----------------------------------------------------------
+
+TEST_F(ExportTest, ASuccessfulRunMakesEveryMovieShowsTheFolderAndRemovesTheSoundtrack) {
+    AddSlideshow("Trip", 2);
+    AddSlideshow("Party", 1);
+    fs::create_directories(output);
+    export_test::WriteTextFile(output + "/keep.txt", "mine");
+    export_test::WriteTextFile(Movie("Trip"), "an old movie");
+
+    ASSERT_TRUE(controller->StartExport());
+    EXPECT_TRUE(controller->IsBusy());
+    EXPECT_EQ(view.caption, "Cancel");
+    EXPECT_EQ(view.status, "Making Video Files...");
+    EXPECT_TRUE(view.clockRunning);
+    EXPECT_FALSE(view.browseEnabled);
+    EXPECT_EQ(view.clockResets, std::vector<int>{static_cast<int>(project.GetTotalSeconds() * 1.5)});
+    EXPECT_EQ(EnableMessages(), std::vector<unsigned>{0});
+
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(test::BoxTexts(ui), std::vector<std::string>{kSucceeded});
+    EXPECT_EQ(desktop.openedFolders, std::vector<std::string>{output});
+    EXPECT_EQ(services->movies, (std::vector<std::string>{Movie("Trip"), Movie("Party")}));
+    EXPECT_EQ(services->soundtracks, (std::vector<std::string>{services->joinedPath, services->joinedPath}));
+    EXPECT_EQ(test::ReadFile(Movie("Trip")), "part of a movie");
+    EXPECT_TRUE(fs::exists(Movie("Party")));
+    EXPECT_EQ(test::ReadFile(output + "/keep.txt"), "mine");
+    EXPECT_FALSE(fs::exists(services->joinedPath));
+    EXPECT_EQ(project.GetCurrentSlideshowIndex(), 1);
+    EXPECT_NE(std::find(view.positions.begin(), view.positions.end(), 65535), view.positions.end());
+    EXPECT_EQ(view.clockProgress, 65535);
+    EXPECT_EQ(view.status, "Main progress:");
+    EXPECT_EQ(EnableMessages(), (std::vector<unsigned>{0, 1}));
+    EXPECT_EQ(desktop.countdowns, 0);
+    ExpectIdle();
+}
+
+TEST_F(ExportTest, TheWorkerPostsAtMostOneProgressNoticeAtATime) {
+    AddSlideshow("Trip", 1);
+    AddSlideshow("Party", 1);
+    services->progressSteps.clear();
+    for (int v = 0; v <= 65535; v += 7) services->progressSteps.push_back(v);
+    ASSERT_TRUE(controller->StartExport());
+    // Nothing is handled while the worker runs to its end.
+    while (fs::exists(services->joinedPath) || services->MoviesMade() < 2)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_LE(view.PendingTasks(), 2u) << "one progress notice and the end";
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(test::BoxTexts(ui), std::vector<std::string>{kSucceeded});
+}
+
+struct FailureCase {
+    const char* what;
+    int soundtrack;
+    std::vector<int> results;
+    std::size_t moviesMade;
+    std::vector<bool> moviesKept;  // Trip, Party
+};
+
+class ExportFailures : public ExportTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(ExportFailures, SayFailedKeepTheFinishedMoviesAndNeverShutDown) {
+    const FailureCase& c = GetParam();
+    AddSlideshow("Trip", 1);
+    AddSlideshow("Party", 1);
+    view.shutdownTicked = true;
+    services->soundtrackResult = c.soundtrack;
+    services->results = c.results;
+
+    ASSERT_TRUE(controller->StartExport());
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(test::BoxTexts(ui), std::vector<std::string>{kFailed}) << c.what;
+    EXPECT_EQ(services->MoviesMade(), c.moviesMade) << c.what;
+    EXPECT_EQ(fs::exists(Movie("Trip")), c.moviesKept[0]) << c.what;
+    EXPECT_EQ(fs::exists(Movie("Party")), c.moviesKept[1]) << c.what;
+    EXPECT_TRUE(desktop.openedFolders.empty());
+    EXPECT_EQ(desktop.countdowns, 0);
+    EXPECT_EQ(desktop.powerOffs, 0);
+    EXPECT_EQ(view.status, "Main progress:");
+    ExpectIdle();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Results, ExportFailures,
+    ::testing::Values(FailureCase{"the second movie fails", 0, {0, 1}, 2, {true, false}},
+                      FailureCase{"the encoder's own code", 0, {7}, 1, {false, false}},
+                      FailureCase{"a 2 nobody asked for is the encoder's", 0, {2}, 1, {false, false}},
+                      FailureCase{"the soundtrack fails", 5, {}, 0, {false, false}}));
+
+// --- Shutting down ----------------------------------------------------------------------
+
+TEST_F(ExportTest, ASuccessWithTheBoxTickedCountsDownSavesAndPowersOff) {
+    AddSlideshow("Trip", 1);
+    view.shutdownTicked = true;
+    int ticks = 0;
+    desktop.confirm = [&] {
+        ShutdownCountdown countdown;
+        while (!countdown.Tick()) ++ticks;
+        return true;  // OK pressed itself
+    };
+    ASSERT_TRUE(controller->StartExport());
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_TRUE(ui.boxes.empty()) << "no success box before the countdown";
+    EXPECT_EQ(desktop.openedFolders, std::vector<std::string>{output});
+    EXPECT_EQ(desktop.countdowns, 1);
+    EXPECT_EQ(ticks, 9);
+    EXPECT_EQ(services->saves, 1);
+    EXPECT_EQ(desktop.powerOffs, 1);
+}
+
+struct ShutdownCase {
+    const char* what;
+    bool ok;
+    bool saved;
+    const char* refusal;
+    int saves, powerOffs;
+    const char* box;  // empty: none
+};
+
+class ShutdownAnswers : public ExportTest, public ::testing::WithParamInterface<ShutdownCase> {};
+
+TEST_P(ShutdownAnswers, PowerOffOnlyAfterOkAndASave) {
+    const ShutdownCase& c = GetParam();
+    AddSlideshow("Trip", 1);
+    view.shutdownTicked = true;
+    desktop.confirm = [&] { return c.ok; };
+    services->saveSucceeds = c.saved;
+    desktop.refusal = c.refusal;
+    ASSERT_TRUE(controller->StartExport());
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(services->saves, c.saves) << c.what;
+    EXPECT_EQ(desktop.powerOffs, c.powerOffs) << c.what;
+    const std::vector<std::string> boxes = test::BoxTexts(ui);
+    if (std::string(c.box).empty())
+        EXPECT_TRUE(boxes.empty()) << c.what;
+    else
+        EXPECT_EQ(boxes, std::vector<std::string>{c.box}) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ShutdownAnswers,
+    ::testing::Values(ShutdownCase{"Cancel in the countdown", false, true, "", 0, 0, ""},
+                      ShutdownCase{"a project that cannot be saved keeps the computer on", true, false, "", 1,
+                                   0, "The project could not be saved, so the computer was not shut down."},
+                      ShutdownCase{"the system refuses", true, true, "Access denied (exit status 1)", 1, 1,
+                                   "The computer could not be shut down:\nAccess denied (exit status 1)"}));
+
+// --- Cancelling -------------------------------------------------------------------------
+
+TEST_F(ExportTest, CancelStopsTheMovieInHandRemovesItAndTheNextRunSucceeds) {
+    AddSlideshow("Trip", 1);
+    AddSlideshow("Party", 1);
+    services->holdUntilStopped = true;
+    ASSERT_TRUE(controller->StartExport());
+    ASSERT_TRUE(WaitUntilHeld());
+
+    controller->CancelFromButton();
+    EXPECT_EQ(test::BoxTexts(ui), std::vector<std::string>{kStopped});
+    EXPECT_EQ(services->MoviesMade(), 1u);
+    EXPECT_FALSE(fs::exists(Movie("Trip"))) << "the half-written movie goes";
+    EXPECT_TRUE(desktop.openedFolders.empty());
+    EXPECT_EQ(view.status, "Ready to Sate");
+    EXPECT_EQ(view.createEnables.back(), true);
+    EXPECT_EQ(view.createEnables[view.createEnables.size() - 2], false) << "disabled while it waited";
+    ExpectIdle();
+
+    // The stop of that run reaches no later one, and its late notices change nothing.
+    services->holdUntilStopped = false;
+    ASSERT_TRUE(controller->StartExport());
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(test::BoxTexts(ui), (std::vector<std::string>{kStopped, kSucceeded}));
+    EXPECT_TRUE(fs::exists(Movie("Trip")));
+    EXPECT_TRUE(fs::exists(Movie("Party")));
+    EXPECT_EQ(EnableMessages(), (std::vector<unsigned>{0, 1, 0, 1}));
+}
+
+TEST_F(ExportTest, ACancelRacingTheEndShowsTheRealOutcomeOnce) {
+    AddSlideshow("Trip", 1);
+    ASSERT_TRUE(controller->StartExport());
+    // The run has made its movie and removed the soundtrack: whatever the stop does now, it
+    // has ended on its own, its end notice maybe still on the way.
+    while (services->MoviesMade() < 1 || fs::exists(services->joinedPath))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    controller->CancelFromButton();
+    view.RunPending();
+    EXPECT_EQ(test::BoxTexts(ui), std::vector<std::string>{kSucceeded});
+    EXPECT_EQ(desktop.openedFolders.size(), 1u);
+    EXPECT_TRUE(fs::exists(Movie("Trip")));
+    ExpectIdle();
+}
+
+TEST_F(ExportTest, TheClosingPathsCancelWithoutABoxAndAnIdlePageIgnoresACancel) {
+    EXPECT_EQ(controller->CancelExport(), -1);
+    AddSlideshow("Trip", 1);
+    services->holdUntilStopped = true;
+    ASSERT_TRUE(controller->StartExport());
+    ASSERT_TRUE(WaitUntilHeld());
+    EXPECT_EQ(controller->CancelExport(), 2);
+    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_EQ(view.status, "Ready to Sate");
+    ExpectIdle();
+}
+
+TEST_F(ExportTest, AWaitingCancelKeepsTheEventsFlowingAndASecondCancelReturnsAtOnce) {
+    AddSlideshow("Trip", 1);
+    services->holdUntilStopped = true;
+    ASSERT_TRUE(controller->StartExport());
+    ASSERT_TRUE(WaitUntilHeld());
+    // The worker sees the stop only after the page has pumped its events a few times.
+    services->release.store(false);
+    int nested = 0;
+    view.onPump = [&] {
+        if (view.pumps == 1) nested = controller->CancelExport();
+        if (view.pumps == 3) services->release.store(true);
+    };
+    EXPECT_EQ(controller->CancelExport(), 2);
+    EXPECT_EQ(nested, -1);
+}
+
+TEST_F(ExportTest, DestroyingThePageDuringARunStopsAndJoinsTheWorker) {
+    AddSlideshow("Trip", 1);
+    services->holdUntilStopped = true;
+    ASSERT_TRUE(controller->StartExport());
+    ASSERT_TRUE(WaitUntilHeld());
+    controller.reset();
+    EXPECT_GE(view.RunPending(), 0);  // its late notices find no page and do nothing
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+// --- Settings during a run --------------------------------------------------------------
+
+TEST_F(ExportTest, ASettingsChangeDuringARunReachesThePicturesOnlyAfterIt) {
+    AddSlideshow("Trip", 1);
+    ASSERT_EQ(project.GetDefaults().GetTvStandard(), kTvNtsc);
+    const std::shared_ptr<CPictureItem> picture = project.GetSlideshow(0)->GetPicture(0);
+    services->holdUntilStopped = true;
+    ASSERT_TRUE(controller->StartExport());
+    ASSERT_TRUE(WaitUntilHeld());
+    ui.posted.clear();
+
+    std::array<std::string, kSettingsRowCount> rows{"", "mpeg2video", "720x576", "6000",  "25",
+                                                    "", "mp2",        "224",     "48000", "2"};
+    controller->ApplySettings(TextsFromSettingsRows(rows));
+    EXPECT_EQ(project.GetProfiles().GetCurrentProfile()->CurrentText(ProfileOption::kFrameRate), "25")
+        << "the next slideshow's movie takes it";
+    EXPECT_EQ(project.GetDefaults().GetTvStandard(), kTvNtsc);
+    EXPECT_EQ(picture->GetSetting().GetTvStandard(), kTvNtsc) << "the worker's pictures stay as they are";
+    EXPECT_TRUE(test::PostedMessages(ui).empty());
+
+    controller->CancelFromButton();
+    EXPECT_EQ(project.GetDefaults().GetTvStandard(), kTvPal);
+    EXPECT_EQ(picture->GetSetting().GetTvStandard(), kTvPal);
+    const std::vector<unsigned> posted = test::PostedMessages(ui);
+    EXPECT_NE(std::find(posted.begin(), posted.end(), ui::WM_PROJECT_SIZE_CHANGED), posted.end());
+}
+
+TEST_F(ExportTest, SettingsAppliedWhileIdleSetTheTvStandardAtOnce) {
+    AddSlideshow("Trip", 1);
+    std::array<std::string, kSettingsRowCount> rows{"", "mpeg2video", "720x576", "6000",  "25",
+                                                    "", "mp2",        "224",     "48000", "2"};
+    controller->ApplySettings(TextsFromSettingsRows(rows));
+    EXPECT_EQ(project.GetDefaults().GetTvStandard(), kTvPal);
+    EXPECT_EQ(test::PostedMessages(ui).back(), ui::WM_PROJECT_SIZE_CHANGED);
+    rows[4] = "30";
+    controller->ApplySettings(TextsFromSettingsRows(rows));
+    EXPECT_EQ(project.GetDefaults().GetTvStandard(), kTvPal) << "another rate keeps the standard";
+}
+
+// --- Free space -------------------------------------------------------------------------
+
+TEST_F(ExportTest, TooLittleSpaceDisablesTheButtonUnlessItReadsCancel) {
+    AddSlideshow("Trip", 3);
+    ASSERT_GT(project.GetProjectSizeMB(), 0.f);
+    freeSpace.fallback = OutputDrive{true, 1, "/", 1000, 0};
+    EXPECT_FALSE(controller->CheckDiskSpace());
+    EXPECT_FALSE(view.createEnabled);
+    EXPECT_FALSE(controller->StartExport());
+    EXPECT_FALSE(controller->IsBusy());
+    EXPECT_EQ(services->MoviesMade(), 0u);
+    ASSERT_EQ(ui.boxes.size(), 2u);
+    EXPECT_TRUE(ui.boxes[0].text.starts_with(" No enough space, please change a driver, you need "));
+
+    freeSpace.fallback.freeMB = 1000;
+    EXPECT_TRUE(controller->CheckDiskSpace());
+    EXPECT_TRUE(view.createEnabled);
+    services->holdUntilStopped = true;
+    ASSERT_TRUE(controller->StartExport());
+    ASSERT_TRUE(WaitUntilHeld());
+
+    // The disk fills while the export runs: the check says so, and Cancel still works.
+    freeSpace.fallback.freeMB = 0;
+    const std::size_t enables = view.createEnables.size();
+    EXPECT_FALSE(controller->CheckDiskSpace());
+    EXPECT_EQ(view.createEnables.size(), enables);
+    controller->CancelFromButton();
+    EXPECT_EQ(test::BoxTexts(ui).back(), kStopped);
+}
+
+TEST_F(ExportTest, TheTempDrivesShortageEndsTheRequest) {
+    AddSlideshow("Trip", 3);
+    ASSERT_GT(project.GetProjectSizeMB(), 0.f);
+    freeSpace.drives[project.GetDefaults().GetTempFolder()] = OutputDrive{true, 2, "/scratch", 10, 0};
+    freeSpace.drives[output] = OutputDrive{true, 1, "/media/out", 100000, 100000};
+    EXPECT_FALSE(controller->StartExport());
+    EXPECT_FALSE(view.createEnabled);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_TRUE(ui.boxes[0].text.starts_with("/scratch driver need more then ")) << ui.boxes[0].text;
+}
+
+// --- Requests that start nothing --------------------------------------------------------
+
+TEST_F(ExportTest, NoSlideshowOrNoPictureAtAllStartsNothingWithoutABox) {
+    EXPECT_FALSE(controller->StartExport());
+    ASSERT_EQ(project.AddSlideshow("Empty"), 0);
+    EXPECT_FALSE(controller->StartExport()) << "a frame total of 0 divides nothing";
+    EXPECT_FALSE(controller->IsBusy());
+    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_TRUE(EnableMessages().empty());
+    EXPECT_EQ(services->preparedRuns, 0);
+}
+
+TEST_F(ExportTest, AMovieThatCannotBeRemovedEndsTheRequestAndTouchesNothingElse) {
+    AddSlideshow("Trip", 1);
+    fs::create_directories(Movie("Trip"));  // a folder where the movie goes
+    export_test::WriteTextFile(output + "/keep.txt", "mine");
+    EXPECT_FALSE(controller->StartExport());
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, kCannotRemove);
+    EXPECT_EQ(ui.boxes[0].caption, "Information");
+    EXPECT_EQ(ui.boxes[0].style, ui::kOk | ui::kIconInformation);
+    EXPECT_TRUE(fs::is_directory(Movie("Trip")));
+    EXPECT_EQ(test::ReadFile(output + "/keep.txt"), "mine");
+    EXPECT_FALSE(controller->IsBusy());
+}
+
+TEST_F(ExportTest, AMissingOutputFolderIsMadeForTheRun) {
+    AddSlideshow("Trip", 1);
+    const std::string folder = program / "new/out";
+    project.GetDefaults().SetOutputFolder(folder);
+    ASSERT_TRUE(controller->StartExport());
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_TRUE(fs::exists(folder + "/Trip.mpg"));
+    EXPECT_EQ(desktop.openedFolders, std::vector<std::string>{folder});
+}
+
+}  // namespace

@@ -1,0 +1,206 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/export/export_desktop.h"
+#include "app/export/export_services.h"
+#include "app/export/output_drive.h"
+#include "app/export/output_page_view.h"
+#include "model/slideshow.h"
+#include "platform/sys/events.h"
+#include "render/video_job.h"
+
+// Recording stand-ins for everything the export's request and run reach outside the model:
+// the page's windows, the soundtrack and the movies, the desktop and the free space.
+
+namespace export_test {
+
+inline void WriteTextFile(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+/// The page as the run leaves it, with the tasks the worker posted queued until the test (or
+/// a pumping wait) runs them.
+class FakeView final : public OutputPageView {
+public:
+    void SetCreateCaption(const std::string& text) override { Mine(), caption = text; }
+    void EnableCreateButton(bool enable) override {
+        Mine();
+        createEnabled = enable;
+        createEnables.push_back(enable);
+    }
+    void EnableBrowseButton(bool enable) override { Mine(), browseEnabled = enable; }
+    void SetStatusText(const std::string& text) override { Mine(), status = text; }
+    void SetProgressPosition(int position) override { Mine(), positions.push_back(position); }
+    bool IsShutdownTicked() const override { return Mine(), shutdownTicked; }
+    void ResetClock(int seconds) override { Mine(), clockResets.push_back(seconds); }
+    void StartClock() override { Mine(), clockRunning = true; }
+    void StopClock() override { Mine(), clockRunning = false; }
+    void SetClockProgress(int progress) override { Mine(), clockProgress = progress; }
+
+    void PostTask(std::function<void()> task) override {
+        std::lock_guard lock(m_mutex);
+        m_tasks.push_back(std::move(task));
+    }
+    void PumpEvents() override {
+        ++pumps;
+        if (onPump) onPump();
+        RunPending();
+    }
+
+    /// Runs the tasks queued so far (and those they queue); the number run.
+    int RunPending() {
+        int run = 0;
+        for (;;) {
+            std::function<void()> task;
+            {
+                std::lock_guard lock(m_mutex);
+                if (m_tasks.empty()) return run;
+                task = std::move(m_tasks.front());
+                m_tasks.pop_front();
+            }
+            task();
+            ++run;
+        }
+    }
+    std::size_t PendingTasks() const {
+        std::lock_guard lock(m_mutex);
+        return m_tasks.size();
+    }
+    /// Runs posted tasks until `done` holds; false after five seconds.
+    bool RunUntil(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            if (RunPending() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
+    std::string caption = "Create Video Files";
+    std::string status = "Main progress:";
+    bool createEnabled = true;
+    std::vector<bool> createEnables;
+    bool browseEnabled = true;
+    std::vector<int> positions;
+    bool shutdownTicked = false;
+    std::vector<int> clockResets;
+    bool clockRunning = false;
+    int clockProgress = 0;
+    int pumps = 0;
+    std::function<void()> onPump;
+    /// Window calls made on another thread than the test's: the worker must make none.
+    mutable std::atomic<int> offThreadCalls{0};
+
+private:
+    void Mine() const {
+        if (std::this_thread::get_id() != m_owner) ++offThreadCalls;
+    }
+
+    const std::thread::id m_owner = std::this_thread::get_id();
+    mutable std::mutex m_mutex;
+    std::deque<std::function<void()>> m_tasks;
+};
+
+/// A soundtrack and an encoder that write small files and give scripted results. Movies are
+/// made in slideshow order; a movie may be held until the run is stopped.
+class FakeServices final : public ExportServices {
+public:
+    explicit FakeServices(std::string tempFolder) : joinedPath(std::move(tempFolder) + "/joined.mp2") {}
+
+    void PrepareRun() override { ++preparedRuns; }
+    int PrepareSoundtrack(sys::AutoResetEvent*) override {
+        WriteTextFile(joinedPath, "mp2");
+        return soundtrackResult;
+    }
+    std::string JoinedSoundtrackPath() const override { return joinedPath; }
+    std::string SoundtrackPath() const override { return joinedPath; }
+    int MakeSlideshowVideo(VideoJob& job) override {
+        const std::string movie = job.slideshow->GetVideoOutputPath();
+        {
+            std::lock_guard lock(m_mutex);
+            movies.push_back(movie);
+            soundtracks.push_back(job.soundtrackPath);
+        }
+        WriteTextFile(movie, "part of a movie");
+        for (int value : progressSteps) job.progress(value);
+        const std::size_t index = MoviesMade() - 1;
+        if (holdUntilStopped && index == holdAt) {
+            held.store(true);
+            while (!job.stopEvent->IsSet() || !release.load())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return 2;
+        }
+        return index < results.size() ? results[index] : 0;
+    }
+    bool SaveProjectQuietly() override {
+        ++saves;
+        return saveSucceeds;
+    }
+
+    std::size_t MoviesMade() const {
+        std::lock_guard lock(m_mutex);
+        return movies.size();
+    }
+
+    std::string joinedPath;
+    int soundtrackResult = 0;
+    std::vector<int> results;  ///< by slideshow; missing ones give 0
+    std::vector<int> progressSteps{0, 32768, 65535};
+    bool holdUntilStopped = false;
+    std::size_t holdAt = 0;
+    std::atomic<bool> held{false};
+    std::atomic<bool> release{true};  ///< a held movie ends only once this is set too
+    bool saveSucceeds = true;
+    int preparedRuns = 0;
+    int saves = 0;
+    std::vector<std::string> movies;
+    std::vector<std::string> soundtracks;
+
+private:
+    mutable std::mutex m_mutex;
+};
+
+/// The desktop, recording what it is asked.
+class FakeDesktop final : public ExportDesktop {
+public:
+    void OpenFolder(const std::string& folder) override { openedFolders.push_back(folder); }
+    bool ConfirmShutdown() override {
+        ++countdowns;
+        return confirm ? confirm() : true;
+    }
+    bool PowerOff(std::string& reason) override {
+        ++powerOffs;
+        reason = refusal;
+        return refusal.empty();
+    }
+
+    std::vector<std::string> openedFolders;
+    int countdowns = 0;
+    std::function<bool()> confirm;  ///< the countdown box's answer; OK when empty
+    int powerOffs = 0;
+    std::string refusal;  ///< empty: the system powers off
+};
+
+/// Drives by folder: every folder that starts with a listed prefix is on that drive.
+class FakeFreeSpace final : public FreeSpaceSource {
+public:
+    OutputDrive DriveOf(const std::string& folder) const override {
+        for (const auto& [prefix, drive] : drives)
+            if (folder.starts_with(prefix)) return drive;
+        return fallback;
+    }
+    std::map<std::string, OutputDrive> drives;
+    OutputDrive fallback{true, 1, "/", 100000, 100000};
+};
+
+}  // namespace export_test

@@ -1,0 +1,362 @@
+// The output page on a frame of its own: its windows, the settings list, Browse, and a real
+// export of small slideshows through the encoder module, with the desktop replaced by a
+// recording fake.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/frame.h>
+#include <wx/gauge.h>
+#include <wx/settings.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include "app/export/output_drive.h"
+#include "app/output_page.h"
+#include "controls/gui_support.h"
+#include "controls/image_button.h"
+#include "controls/in_cell_choice_list.h"
+#include "controls/remaining_time_clock.h"
+#include "export_catalogue.h"
+#include "export_fakes.h"
+#include "model/log.h"
+#include "model/project_fixtures.h"
+#include "model/project_manager.h"
+#include "modules/encoder/encoder_module.h"
+#include "movie_probe.h"
+#include "platform/sys/paths.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/wx/wx_user_interface.h"
+#include "support/recording_ui.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+/// What the X server shows in a rectangle of the screen, read from the root window (a
+/// window's own drawing cannot be read back under GTK 3).
+wxImage GrabScreen(wxRect rect) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return wxImage(std::max(rect.width, 1), std::max(rect.height, 1));
+    rect.Intersect(wxRect(0, 0, DisplayWidth(display, DefaultScreen(display)),
+                          DisplayHeight(display, DefaultScreen(display))));
+    wxImage image(std::max(rect.width, 1), std::max(rect.height, 1));
+    if (XImage* pixels = rect.IsEmpty() ? nullptr
+                                        : XGetImage(display, DefaultRootWindow(display), rect.x, rect.y,
+                                                    static_cast<unsigned>(rect.width),
+                                                    static_cast<unsigned>(rect.height), AllPlanes, ZPixmap)) {
+        for (int y = 0; y < rect.height; ++y)
+            for (int x = 0; x < rect.width; ++x) {
+                const unsigned long pixel = XGetPixel(pixels, x, y);
+                image.SetRGB(x, y, (pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
+            }
+        XDestroyImage(pixels);
+    }
+    XCloseDisplay(display);
+    return image;
+}
+
+/// Saves what the screen shows of a window (the whole screen for none), for a person to
+/// look at.
+void SaveShot(wxWindow* window, const std::string& name) {
+    wxRect rect(0, 0, 4096, 4096);
+    if (window) {
+        window->Refresh();
+        window->Update();
+        gui::Pump(150);
+        rect = window->GetScreenRect();
+    }
+    GrabScreen(rect).SaveFile(wxString::FromUTF8(gui::OutputFolder() + "/" + name), wxBITMAP_TYPE_PNG);
+}
+
+/// A program folder of its own with the encoder module, the silent track and a DVD NTSC
+/// catalogue; the project started in it; the page on a shown frame.
+class OutputPageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        sys::SetProgramFolderForTesting(SLIDESHOW_PROGRAM_DIR);
+        export_test::WriteChoiceCatalogue(program);
+        fs::copy_file(std::string(SLIDESHOW_PROGRAM_DIR) + "/" + kEncoderModuleFileName,
+                      program / kEncoderModuleFileName);
+        fs::create_directories(program / "menu_pic");
+        fs::copy_file(std::string(SLIDESHOW_PROGRAM_DIR) + "/menu_pic/silent.mp2",
+                      program / "menu_pic/silent.mp2");
+        project.Init(program.Path());
+        project.GetDefaults().GetEffect().SetPictureSeconds(1);
+        project.GetDefaults().GetEffect().SetTransitionSeconds(1);
+
+        frame = new wxFrame(nullptr, wxID_ANY, "output page", wxPoint(0, 0), wxDefaultSize);
+        frame->SetClientSize(COutputPage::kWidth, COutputPage::kHeight);
+        OutputPageServices services;
+        services.desktop = &desktop;
+        if (fakeDrives) services.freeSpace = &freeSpace;
+        page = new COutputPage(frame, project, services);
+        frame->Show();
+        gui::Pump(50);
+    }
+    void TearDown() override {
+        frame->Hide();
+        frame->Destroy();
+        gui::Pump(20);
+        SetLogFilePath("");
+        sys::SetProgramFolderForTesting("");
+    }
+
+    void AddSlideshow(const std::string& name, int pictures, int pictureSeconds = 1) {
+        project.GetDefaults().GetEffect().SetPictureSeconds(pictureSeconds);
+        ASSERT_EQ(project.AddSlideshow(name), 0);
+        std::shared_ptr<CSlideshow> slideshow = project.GetSlideshow(project.GetSlideshowCount() - 1);
+        for (int i = 0; i < pictures; ++i) {
+            const std::string path = pictureFolder / (name + std::to_string(i) + ".png");
+            test::WritePicture(path, test::SolidRaster(64, 48, i % 2 ? test::kBlue : test::kRed),
+                               image::kImageTypePng);
+            ASSERT_EQ(slideshow->AddPicture(path, project.GetDefaults()), 0);
+        }
+        project.UpdateProjectSize();
+    }
+    /// Runs the event loop until the export has ended; false after a minute.
+    bool PumpUntilIdle() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (page->IsExportRunning()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            gui::Pump(10);
+        }
+        gui::Pump(20);
+        return true;
+    }
+    std::string Movie(const std::string& name) const {
+        return project.GetDefaults().GetOutputFolder() + "/" + name + ".mpg";
+    }
+
+    bool fakeDrives = false;
+    test::TempFolder program;
+    test::TempFolder pictureFolder;
+    test::RecordingUi ui;
+    CProjectManager project;
+    export_test::FakeDesktop desktop;
+    export_test::FakeFreeSpace freeSpace;
+    wxFrame* frame = nullptr;
+    COutputPage* page = nullptr;
+};
+
+class OutputPageOnFakeDrives : public OutputPageTest {
+protected:
+    void SetUp() override {
+        fakeDrives = true;
+        freeSpace.fallback = OutputDrive{true, 9, "/media/video", 120000, 45000};
+        OutputPageTest::SetUp();
+    }
+};
+
+// --- The windows ------------------------------------------------------------------------
+
+TEST_F(OutputPageOnFakeDrives, EveryControlHasItsIdPlaceAndText) {
+    struct Place {
+        int id;
+        wxRect rect;
+    };
+    const Place places[] = {
+        {COutputPage::kFolderLabelId, {30, 20, 95, 25}},
+        {COutputPage::kFolderEditId, {130, 18, 550, 25}},
+        {COutputPage::kBrowseButtonId, {695, 15, 120, 32}},
+        {COutputPage::kFreeSpaceTextId, {30, 70, 100, 24}},
+        {COutputPage::kDiskBarId, {130, 65, 700, 24}},
+        {COutputPage::kProfileLabelId, {100, 110, 100, 24}},
+        {COutputPage::kSettingsLabelId, {100, 140, 120, 24}},
+        {COutputPage::kSettingsListId, {270, 140, 400, 150}},
+        {COutputPage::kStatusTextId, {100, 300, 160, 24}},
+        {COutputPage::kProgressBarId, {270, 300, 500, 24}},
+        {COutputPage::kCreateButtonId, {360, 340, 100, 24}},
+    };
+    for (const Place& p : places) {
+        wxWindow* window = page->FindWindow(p.id);
+        ASSERT_NE(window, nullptr) << p.id;
+        EXPECT_EQ(window->GetRect(), p.rect) << p.id;
+    }
+    EXPECT_EQ(page->GetShutdownBox()->GetPosition(), wxPoint(320, 395));
+    EXPECT_GE(page->GetShutdownBox()->GetSize().GetWidth(), 250) << "wider where its text needs it";
+    EXPECT_EQ(page->GetProfileCombo()->GetPosition(), wxPoint(270, 110));
+    EXPECT_EQ(page->GetProfileCombo()->GetSize().GetWidth(), 300);
+    EXPECT_EQ(page->GetClock()->GetPosition(), wxPoint(67, 340));
+    EXPECT_EQ(page->GetClock()->GetSize(), wxSize(151, 41)) << "the clock takes its face's size";
+    EXPECT_EQ(page->GetSize(), wxSize(848, 428));
+
+    EXPECT_EQ(page->GetCreateButton()->GetLabel(), "Create Video Files");
+    EXPECT_EQ(page->GetBrowseButton()->GetLabel(), "Browse...");
+    EXPECT_EQ(page->GetShutdownBox()->GetLabel(), "Shut down computer when mission accomplished");
+    EXPECT_FALSE(page->GetShutdownBox()->GetValue());
+    EXPECT_EQ(page->GetStatusText()->GetLabel(), "Main progress:");
+    EXPECT_EQ(page->GetFolderEdit()->GetValue().utf8_string(), project.GetDefaults().GetOutputFolder());
+    EXPECT_FALSE(page->GetFolderEdit()->IsEditable());
+    EXPECT_EQ(page->GetFreeSpaceText()->GetLabel(), "/media/video 45000M free!");
+    EXPECT_EQ(page->GetDiskBar()->GetRange(), 120000) << "a drive above 65535 MB shows whole";
+    EXPECT_EQ(page->GetDiskBar()->GetValue(), 75000);
+    EXPECT_EQ(page->GetProgressBar()->GetRange(), 65535);
+    ASSERT_EQ(page->GetProfileCombo()->GetCount(), 1u);
+    EXPECT_EQ(page->GetProfileCombo()->GetString(0), "DVD NTSC");
+    EXPECT_EQ(page->GetProfileCombo()->GetSelection(), 0);
+    SaveShot(frame, "output_page_idle.png");
+}
+
+TEST_F(OutputPageOnFakeDrives, TheSettingsListShowsTheProfilesOptionsWithTheirChoices) {
+    CInCellChoiceList* list = page->GetSettingsList();
+    ASSERT_EQ(list->GetRowCount(), 10);
+    const char* items[] = {
+        "  Video", "  Video Codec", "  Video Size",    "  Video Bitrate", "  Video Frame Rate",
+        "Audio",   "  Audio Codec", "  Audio Bitrate", "  Sample Rate",   "  Audio Channel"};
+    const char* values[] = {"", "mpeg2video", "720x480", "6000", "29.97", "", "mp2", "224", "48000", "2"};
+    for (int row = 0; row < 10; ++row) {
+        EXPECT_EQ(list->GetCellText(row, 0), items[row]) << row;
+        EXPECT_EQ(list->GetCellText(row, 1), values[row]) << row;
+        EXPECT_EQ(list->HasChoices(row, 1), row != 0 && row != 5) << row;
+        EXPECT_EQ(list->GetCellFont(row, 0).GetWeight() == wxFONTWEIGHT_BOLD, row == 0 || row == 5) << row;
+    }
+    EXPECT_EQ(list->GetCellChoices(7, 1), (std::vector<std::string>{"128", "224", "384"}));
+    EXPECT_EQ(list->GetColLabelValue(0), "Item");
+    EXPECT_EQ(list->GetColLabelValue(1), "Value");
+    EXPECT_EQ(list->GetColSize(0) + list->GetColSize(1) + 2 +
+                  wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, list) + 2,
+              400);
+}
+
+TEST_F(OutputPageOnFakeDrives, OnlyAUsersPickInTheListIsApplied) {
+    AddSlideshow("Trip", 2);
+    ui.posted.clear();
+    page->FillSettingsList();
+    EXPECT_TRUE(ui.posted.empty()) << "filling applies nothing";
+    ASSERT_EQ(project.GetDefaults().GetTvStandard(), kTvNtsc);
+
+    CInCellChoiceList* list = page->GetSettingsList();
+    ASSERT_TRUE(list->OpenChoice(4, 1));
+    auto* combo = dynamic_cast<wxComboBox*>(list->GetOpenChoiceWindow());
+    ASSERT_NE(combo, nullptr);
+    combo->SetStringSelection("25");
+    list->DisableCellEditControl();
+    gui::Pump(20);
+
+    EXPECT_EQ(project.GetProfiles().GetCurrentProfile()->CurrentText(ProfileOption::kFrameRate), "25");
+    EXPECT_EQ(project.GetDefaults().GetTvStandard(), kTvPal);
+    EXPECT_EQ(project.GetSlideshow(0)->GetPicture(0)->GetSetting().GetTvStandard(), kTvPal);
+    EXPECT_EQ(test::PostedMessages(ui), std::vector<unsigned>{ui::WM_PROJECT_SIZE_CHANGED});
+    EXPECT_EQ(project.GetProfiles().GetCurrentProfile()->CurrentText(ProfileOption::kAudioCodec), "mp2")
+        << "the other options keep their texts";
+    EXPECT_EQ(project.GetProfiles().GetCurrentProfile()->CurrentText(ProfileOption::kAudioBitrate), "224");
+}
+
+TEST_F(OutputPageOnFakeDrives, BrowseTakesAnExistingFolderAndCancelChangesNothing) {
+    test::TempFolder chosen;
+    const std::string before = project.GetDefaults().GetOutputFolder();
+    ui.chosenFolder = "";
+    page->OnBrowse();
+    EXPECT_EQ(project.GetDefaults().GetOutputFolder(), before);
+    ASSERT_EQ(ui.folderRequests.size(), 1u);
+    EXPECT_EQ(ui.folderRequests[0].title, "Please select a destination folder");
+    EXPECT_TRUE(before.starts_with(ui.folderRequests[0].initialFolder)) << "the folder or its nearest parent";
+
+    project.ClearModified();
+    ui.chosenFolder = chosen.Path();
+    freeSpace.drives[chosen.Path()] = OutputDrive{true, 3, "/media/usb", 2000, 10};
+    page->OnBrowse();
+    EXPECT_EQ(project.GetDefaults().GetOutputFolder(), chosen.Path());
+    EXPECT_TRUE(project.IsModified());
+    EXPECT_EQ(page->GetFolderEdit()->GetValue().utf8_string(), chosen.Path());
+    EXPECT_EQ(page->GetFreeSpaceText()->GetLabel(), "/media/usb 10M free!");
+}
+
+TEST_F(OutputPageTest, TheFolderChooserShowsOverThePage) {
+    // The desktop's own folder chooser is no window of the program: the screen is taken
+    // while it shows, and Esc, typed as a user would, closes it.
+    ui::WxUserInterface real(frame);
+    ui::Install(&real);
+    int ticks = 0;
+    wxTimer closer(frame);
+    frame->Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (++ticks == 1) SaveShot(nullptr, "output_page_folder_dialog.png");
+        wxUIActionSimulator().Char(WXK_ESCAPE);
+    });
+    closer.Start(1500);
+    const std::string before = project.GetDefaults().GetOutputFolder();
+    page->OnBrowse();
+    closer.Stop();
+    ui::Install(&ui);
+    EXPECT_GE(ticks, 1) << "the chooser was shown";
+    EXPECT_EQ(project.GetDefaults().GetOutputFolder(), before) << "Esc chose nothing";
+}
+
+// --- Exports through the encoder module --------------------------------------------------
+
+TEST_F(OutputPageTest, TwoPicturesBecomeADvdNtscMovieOfTheFramesTheyLast) {
+    AddSlideshow("Trip", 2);
+    const std::string output = project.GetDefaults().GetOutputFolder();
+    fs::create_directories(output);
+    export_test::WriteTextFile(output + "/notes.txt", "mine");
+
+    page->GetCreateButton()->Click();
+    EXPECT_TRUE(page->IsExportRunning());
+    EXPECT_EQ(page->GetCreateButton()->GetLabel(), "Cancel");
+    EXPECT_EQ(page->GetStatusText()->GetLabel(), "Making Video Files...");
+    EXPECT_TRUE(page->GetClock()->IsRunning());
+    EXPECT_FALSE(page->GetBrowseButton()->IsEnabled());
+    SaveShot(frame, "output_page_running.png");
+    ASSERT_TRUE(PumpUntilIdle());
+
+    EXPECT_EQ(test::BoxTexts(ui), std::vector<std::string>{"Make video files successful!"});
+    EXPECT_EQ(desktop.openedFolders, std::vector<std::string>{output});
+    EXPECT_EQ(page->GetCreateButton()->GetLabel(), "Create Video Files");
+    EXPECT_EQ(page->GetStatusText()->GetLabel(), "Main progress:");
+    EXPECT_FALSE(page->GetClock()->IsRunning());
+    EXPECT_TRUE(page->GetBrowseButton()->IsEnabled());
+    EXPECT_EQ(test::ReadFile(output + "/notes.txt"), "mine");
+
+    const test::MovieProbe movie = test::ProbeMovie(Movie("Trip"));
+    ASSERT_TRUE(movie.opened) << movie.error;
+    EXPECT_EQ(movie.width, 720);
+    EXPECT_EQ(movie.height, 480);
+    const CPictureEffect& second = project.GetSlideshow(0)->GetPicture(1)->GetSetting().GetEffect();
+    const int F = 29;  // frames a second of "29.97"
+    EXPECT_EQ(movie.frames.size(),
+              static_cast<std::size_t>(F + F * (second.GetPictureSeconds() + second.GetTransitionSeconds())));
+    EXPECT_EQ(movie.frameRate.num, 30000);
+    EXPECT_EQ(movie.frameRate.den, 1001);
+    SaveShot(frame, "output_page_done.png");
+}
+
+TEST_F(OutputPageTest, ACancelPastAThirdStopsWithoutAMovieAndTheNextRunSucceeds) {
+    AddSlideshow("Long", 8, 2);
+    page->GetCreateButton()->Click();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (page->GetProgressBar()->GetValue() <= 65535 / 3 && page->IsExportRunning() &&
+           std::chrono::steady_clock::now() < deadline)
+        gui::Pump(5);
+    ASSERT_TRUE(page->IsExportRunning()) << "the export ended before a third";
+    page->GetCreateButton()->Click();
+    EXPECT_FALSE(page->IsExportRunning());
+    EXPECT_EQ(test::BoxTexts(ui), std::vector<std::string>{"STOPED!"});
+    EXPECT_TRUE(desktop.openedFolders.empty());
+    EXPECT_FALSE(fs::exists(Movie("Long")));
+    EXPECT_EQ(page->GetStatusText()->GetLabel(), "Ready to Sate");
+    EXPECT_TRUE(page->GetCreateButton()->IsEnabled());
+
+    ASSERT_EQ(project.DeleteSlideshow(0), 0);
+    AddSlideshow("Short", 2);
+    page->GetCreateButton()->Click();
+    ASSERT_TRUE(PumpUntilIdle());
+    EXPECT_EQ(test::BoxTexts(ui), (std::vector<std::string>{"STOPED!", "Make video files successful!"}));
+    EXPECT_TRUE(test::ProbeMovie(Movie("Short")).opened);
+}
+
+}  // namespace
