@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "model/log.h"
+#include "model/name_tables.h"
 #include "model/profile_group_list.h"
 #include "model/project_context.h"
 #include "model/slideshow.h"
+#include "model/transition.h"
 #include "modules/encoder/encoder_module.h"
 #include "modules/encoder/encoder_settings.h"
 #include "movie_probe.h"
@@ -579,5 +581,56 @@ INSTANTIATE_TEST_SUITE_P(Catalogue, ShippedProfileExport, ::testing::ValuesIn(Sh
                          [](const ::testing::TestParamInfo<ShippedProfile>& info) {
                              return info.param.name;
                          });
+
+// Planar YUV of a colour in BT.601 studio range, as the export converts it.
+std::array<double, 3> StudioYuv(std::uint32_t rgb) {
+    const double r = ((rgb >> 16) & 0xFF) / 255.0, g = ((rgb >> 8) & 0xFF) / 255.0, b = (rgb & 0xFF) / 255.0;
+    return {16 + 65.481 * r + 128.553 * g + 24.966 * b, 128 - 37.797 * r - 74.203 * g + 112.0 * b,
+            128 + 112.0 * r - 93.786 * g - 18.214 * b};
+}
+
+// Every transition type through the real module to DVD NTSC: a picture that fades in, then
+// one picture per type with its default parameters, each with a second of transition and a
+// second alone. The movie holds exactly the frames the pipeline counts for the slideshow, so
+// no type renders a frame more or less, and every segment ends on its own picture.
+TEST(MovieExportEveryType, ExportsToDvdNtscWithThePipelinesFrameCount) {
+    av_log_set_level(AV_LOG_QUIET);
+    constexpr std::uint32_t kColours[] = {0xFF0000, 0x00FF00, 0x0000FF};
+    ExportRun run(ENCODER_MODULE_PATH, true);
+    run.UseProfile(kDvdNtsc);
+    std::vector<Picture> pictures = {{kColours[0]}};
+    for (int type = 0; type < kTransitionRandom; ++type)
+        pictures.push_back({kColours[(type + 1) % 3], 1, 1, type});
+    // Larger than the frame, so that each picture fills its fitted place.
+    run.AddPictures(pictures, 1024, 768);
+    for (int type = 0; type < kTransitionRandom; ++type)
+        run.slideshow->GetPicture(type + 1)->GetEffect().SetTransition(NewDefaultTransition(type));
+
+    RenderSource source;
+    const std::vector<std::shared_ptr<CPictureItem>> items = run.slideshow->GetPictures();
+    source.pictures.assign(items.begin(), items.end());
+    const int F = FramesPerSecondFromRateText("29.97");
+    const long long frames = CountSlideshowFrames(source, F);
+    ASSERT_EQ(frames, 29 + 18 * 58);
+    ASSERT_TRUE(test::WriteToneMp2(run.job.soundtrackPath, static_cast<double>(frames) / 29.97 + 1.0));
+
+    ASSERT_EQ(run.Run(), 0) << run.Log();
+    const test::MovieProbe movie = test::ProbeMovie(run.MoviePath());
+    ASSERT_TRUE(movie.opened) << movie.error;
+    EXPECT_EQ(movie.videoCodec, AV_CODEC_ID_MPEG2VIDEO);
+    EXPECT_EQ(movie.width, 720);
+    EXPECT_EQ(movie.height, 480);
+    EXPECT_EQ(av_cmp_q(movie.frameRate, AVRational{30000, 1001}), 0);
+    ASSERT_EQ(movie.frames.size(), static_cast<std::size_t>(frames));
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        SCOPED_TRACE(i == 0 ? std::string("the fade-in") : std::string(TransitionNames[i - 1]));
+        const std::size_t last = static_cast<std::size_t>(F) * (2 * i + 1) - 1;
+        const test::MovieProbe::Frame& frame = movie.frames[last];
+        const std::array<double, 3> yuv = StudioYuv(pictures[i].rgb);
+        EXPECT_NEAR(frame.y, yuv[0], 4);
+        EXPECT_NEAR(frame.u, yuv[1], 4);
+        EXPECT_NEAR(frame.v, yuv[2], 4);
+    }
+}
 
 }  // namespace
