@@ -106,11 +106,11 @@ Result RenderShow(const test::TempFolder& folder, const std::string& source, int
         {kTransitionCircle, {0, 40}, 9},        {kTransitionClock, {2, 1}, 14},
         {kTransitionDiagonalSweep, {0, 40}, 3}, {kTransitionPolygon, {7, 1}, 6},
         {kTransitionShutter, {1, 40}, 12},      {kTransitionSweep, {2, 40}, 17},
-        {kTransitionTwist, {1, 0}, 4},
-        {kTransitionCubeFly, {0, 0}, 2},        {kTransitionFlip, {0, 0}, 9},
-        {kTransitionFly, {0, 0}, 14},           {kTransitionRotateIn, {0, 0}, 20},
-        {kTransitionCubeFly, {3, 0}, 4},        {kTransitionFlip, {1, 0}, 10},
-        {kTransitionFly, {1, 0}, 15},           {kTransitionRotateIn, {1, 0}, 1},
+        {kTransitionTwist, {1, 0}, 4},          {kTransitionCubeFly, {0, 0}, 2},
+        {kTransitionFlip, {0, 0}, 9},           {kTransitionFly, {0, 0}, 14},
+        {kTransitionRotateIn, {0, 0}, 20},      {kTransitionCubeFly, {3, 0}, 4},
+        {kTransitionFlip, {1, 0}, 10},          {kTransitionFly, {1, 0}, 15},
+        {kTransitionRotateIn, {1, 0}, 1},
     };
     const int count = static_cast<int>(std::size(plan));
     RenderContext ctx;

@@ -22,8 +22,9 @@ std::string MakeDocument(std::size_t targetBytes) {
         body += "<slideshow name=\"Slideshow_" + std::to_string(++slideshow) + "\">\r\n";
         for (int p = 0; p < 50; ++p) {
             body += "<picture file=\"/home/user/Pictures/trip/IMG_" + std::to_string(p) + ".jpg\">\r\n";
-            body += "<VELA_EFFECT>\r\n<TRANSITIO_EFFECT_TIME>2</TRANSITIO_EFFECT_TIME>\r\n"
-                    "<MotionEffect>20</MotionEffect>\r\n<PictureTime>3</PictureTime>\r\n</VELA_EFFECT>\r\n";
+            body +=
+                "<VELA_EFFECT>\r\n<TRANSITIO_EFFECT_TIME>2</TRANSITIO_EFFECT_TIME>\r\n"
+                "<MotionEffect>20</MotionEffect>\r\n<PictureTime>3</PictureTime>\r\n</VELA_EFFECT>\r\n";
             body += "<caption>A &lt;day&gt; at the sea &amp; hills</caption>\r\n</picture>\r\n";
         }
         body += "</slideshow>\r\n";
@@ -97,7 +98,8 @@ int main() {
         }
         t1 = clock::now();
         write = std::min(write, Seconds(t0, t1));
-        if (round == 0) std::printf("writer built %.1f MB\n", static_cast<double>(out.Text().size()) / (1 << 20));
+        if (round == 0)
+            std::printf("writer built %.1f MB\n", static_cast<double>(out.Text().size()) / (1 << 20));
     }
     std::printf("document: %.1f MB, %zu pictures walked, %zu characters read\n", mb, walked, chars);
     std::printf("plain read:        %8.1f ms  %8.0f MB/s\n", plain * 1e3, mb / plain);

@@ -23,7 +23,9 @@ const std::array<ImageFileType, 8> g_imageFileTypes = {{
     {true, false, "WMF EMF files", "*.wmf;*.emf"},
 }};
 
-std::string GetProgramFolder() { return sys::ProgramFolder(); }
+std::string GetProgramFolder() {
+    return sys::ProgramFolder();
+}
 
 bool IsImageFile(const std::string& path) {
     switch (image::DetectImageFileType(path)) {
@@ -33,8 +35,10 @@ bool IsImageFile(const std::string& path) {
         case kImageTypePng:
         case kImageTypeIco:
         case kImageTypeTiff:
-        case kImageTypeWmf: return true;
-        default: return false;
+        case kImageTypeWmf:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -67,11 +71,21 @@ int GetImageTypeFromExtension(std::string_view ext) {
         int type;
     };
     static const Row rows[] = {
-        {{"bmp"}, kImageTypeBmp},          {{"jpg", "jpeg"}, kImageTypeJpeg}, {{"gif"}, kImageTypeGif},
-        {{"png"}, kImageTypePng},          {{"ico"}, kImageTypeIco},          {{"tiff", "tif"}, kImageTypeTiff},
-        {{"tga"}, kImageTypeTga},          {{"pcx"}, kImageTypePcx},          {{"wbmp"}, kImageTypeWbmp},
-        {{"wmf", "emf"}, kImageTypeWmf},   {{"jp2", "j2k"}, kImageTypeJp2},   {{"jpc", "j2c"}, kImageTypeJpc},
-        {{"pgx"}, kImageTypePgx},          {{"ras"}, kImageTypeRas},          {{"pnm", "pgm", "ppm"}, kImageTypePnm},
+        {{"bmp"}, kImageTypeBmp},
+        {{"jpg", "jpeg"}, kImageTypeJpeg},
+        {{"gif"}, kImageTypeGif},
+        {{"png"}, kImageTypePng},
+        {{"ico"}, kImageTypeIco},
+        {{"tiff", "tif"}, kImageTypeTiff},
+        {{"tga"}, kImageTypeTga},
+        {{"pcx"}, kImageTypePcx},
+        {{"wbmp"}, kImageTypeWbmp},
+        {{"wmf", "emf"}, kImageTypeWmf},
+        {{"jp2", "j2k"}, kImageTypeJp2},
+        {{"jpc", "j2c"}, kImageTypeJpc},
+        {{"pgx"}, kImageTypePgx},
+        {{"ras"}, kImageTypeRas},
+        {{"pnm", "pgm", "ppm"}, kImageTypePnm},
     };
     for (const Row& row : rows)
         for (const char* name : row.names)
@@ -144,14 +158,16 @@ std::string IniValue(std::string_view text, std::string_view section, std::strin
         if (line.empty() || line.front() == ';') continue;
         if (line.front() == '[') {
             std::size_t close = line.find(']');
-            inSection = close != std::string_view::npos && sys::AsciiLower(Trim(line.substr(1, close - 1))) == wantSection;
+            inSection = close != std::string_view::npos &&
+                        sys::AsciiLower(Trim(line.substr(1, close - 1))) == wantSection;
             continue;
         }
         std::size_t eq = line.find('=');
         if (!inSection || eq == std::string_view::npos) continue;
         if (sys::AsciiLower(Trim(line.substr(0, eq))) != wantKey) continue;
         std::string_view value = Trim(line.substr(eq + 1));
-        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+            value.back() == value.front())
             value = value.substr(1, value.size() - 2);
         return std::string(value);
     }

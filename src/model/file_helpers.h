@@ -9,10 +9,10 @@
 
 /// One row of the picture filters of the file dialogs.
 struct ImageFileType {
-    bool readable;            ///< open dialogs list the row
-    bool writable;            ///< save dialogs list the row
+    bool readable;  ///< open dialogs list the row
+    bool writable;  ///< save dialogs list the row
     const char* description;
-    const char* patterns;     ///< lower-case patterns separated by ';'
+    const char* patterns;  ///< lower-case patterns separated by ';'
 };
 
 extern const std::array<ImageFileType, 8> g_imageFileTypes;

@@ -268,7 +268,8 @@ void CProjectManager::ApplyOutputProfileNames() {
     for (const auto& slideshow : m_slideshows) {
         slideshow->SetVideoOutputName(profile->ext(), m_defaults.GetOutputFolder());
         for (int n = 2; !taken.insert(slideshow->GetVideoOutputPath()).second; ++n)
-            slideshow->SetVideoOutputName(profile->ext(), m_defaults.GetOutputFolder(), "_" + std::to_string(n));
+            slideshow->SetVideoOutputName(profile->ext(), m_defaults.GetOutputFolder(),
+                                          "_" + std::to_string(n));
     }
 }
 

@@ -10,12 +10,23 @@ namespace {
 
 constexpr std::int32_t kNoPos = -1;
 
-inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+inline bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 inline bool IsDelimiter(char c) {
     switch (c) {
-        case ' ': case '\t': case '\n': case '\r': case '<': case '>':
-        case '=': case '\\': case '/': case '?': case '!':
+        case ' ':
+        case '\t':
+        case '\n':
+        case '\r':
+        case '<':
+        case '>':
+        case '=':
+        case '\\':
+        case '/':
+        case '?':
+        case '!':
             return true;
         default:
             return false;
@@ -27,7 +38,8 @@ struct Entity {
     std::string_view text;
     char c;
 };
-constexpr Entity kEntities[] = {{"&lt;", '<'}, {"&amp;", '&'}, {"&gt;", '>'}, {"&apos;", '\''}, {"&quot;", '"'}};
+constexpr Entity kEntities[] = {
+    {"&lt;", '<'}, {"&amp;", '&'}, {"&gt;", '>'}, {"&apos;", '\''}, {"&quot;", '"'}};
 
 }  // namespace
 
@@ -61,20 +73,41 @@ std::string XmlEncodeEntities(std::string_view text, bool attribute) {
     out.reserve(text.size() + 8);
     for (char c : text) {
         switch (c) {
-            case '<': out += "&lt;"; break;
-            case '&': out += "&amp;"; break;
-            case '>': out += "&gt;"; break;
-            case '\'': if (attribute) out += "&apos;"; else out += c; break;
-            case '"': if (attribute) out += "&quot;"; else out += c; break;
-            default: out += c;
+            case '<':
+                out += "&lt;";
+                break;
+            case '&':
+                out += "&amp;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '\'':
+                if (attribute)
+                    out += "&apos;";
+                else
+                    out += c;
+                break;
+            case '"':
+                if (attribute)
+                    out += "&quot;";
+                else
+                    out += c;
+                break;
+            default:
+                out += c;
         }
     }
     return out;
 }
 
-CXmlDocument::CXmlDocument() { LoadText(nullptr); }
+CXmlDocument::CXmlDocument() {
+    LoadText(nullptr);
+}
 
-bool CXmlDocument::LoadText(const char* text) { return LoadText(std::string(text ? text : "")); }
+bool CXmlDocument::LoadText(const char* text) {
+    return LoadText(std::string(text ? text : ""));
+}
 
 bool CXmlDocument::LoadText(std::string text) {
     m_text = std::move(text);
@@ -166,8 +199,10 @@ bool CXmlDocument::SkipConstruct(std::int32_t mark, std::int32_t& after) {
         Token t = NextToken(p);
         if (!t.found) return Fail("Invalid node");
         if (t.quote) continue;
-        if (m_text[t.start] == '[') ++brackets;
-        else if (m_text[t.start] == ']') --brackets;
+        if (m_text[t.start] == '[')
+            ++brackets;
+        else if (m_text[t.start] == ']')
+            --brackets;
         else if (t.Is(m_text, '>') && brackets <= 0) {
             after = t.start + 1;
             return true;
@@ -232,8 +267,10 @@ int CXmlDocument::ParseElement(int parentRecord, int depth) {
         const int child = ParseElement(rec, depth + 1);
         if (child < 0) return -1;
         if (child == 0) break;
-        if (last) m_records[last].nextSibling = child;
-        else m_records[rec].firstChild = child;
+        if (last)
+            m_records[last].nextSibling = child;
+        else
+            m_records[rec].firstChild = child;
         last = child;
         m_records[rec].endLeft = m_records[child].endRight + 1;
     }
@@ -325,7 +362,9 @@ void CXmlDocument::RewindLevel() {
     m_onElement = 0;
 }
 
-std::string CXmlDocument::GetElementName() const { return m_current ? ElementName(m_current) : std::string(); }
+std::string CXmlDocument::GetElementName() const {
+    return m_current ? ElementName(m_current) : std::string();
+}
 
 bool CXmlDocument::EnterElement() {
     if (!m_current || !m_onElement) return false;
@@ -372,8 +411,8 @@ std::string CXmlDocument::ReadText() const {
         if (close != std::string::npos && close + 3 <= static_cast<std::size_t>(r.endLeft))
             return m_text.substr(p + kCdata.size(), close - (p + kCdata.size()));
     }
-    return XmlDecodeEntities(
-        std::string_view(m_text).substr(r.startRight + 1, static_cast<std::size_t>(r.endLeft - r.startRight - 1)));
+    return XmlDecodeEntities(std::string_view(m_text).substr(
+        r.startRight + 1, static_cast<std::size_t>(r.endLeft - r.startRight - 1)));
 }
 
 void CXmlDocument::ShiftSubtree(int record, std::int32_t edit, std::int32_t delta) {
@@ -455,14 +494,18 @@ bool CXmlDocument::AppendElement(const char* name, const char* text, bool asChil
     } else {
         std::int32_t pos;
         const std::int32_t len = static_cast<std::int32_t>(m_text.size());
-        if (after) pos = m_records[after].endRight + 1;
-        else if (parent) pos = m_records[parent].endLeft;
-        else pos = m_records[0].endLeft = len;
+        if (after)
+            pos = m_records[after].endRight + 1;
+        else if (parent)
+            pos = m_records[parent].endLeft;
+        else
+            pos = m_records[0].endLeft = len;
         std::int32_t q = pos;
         while (q < len && IsBlank(m_text[q])) ++q;
         if (q == len || m_text[q] == '<') pos = q;
         std::string inserted;
-        if (parent && !after && m_records[parent].startRight + 1 == m_records[parent].endLeft) inserted = "\r\n";
+        if (parent && !after && m_records[parent].startRight + 1 == m_records[parent].endLeft)
+            inserted = "\r\n";
         inserted += element;
         m_text.insert(static_cast<std::size_t>(pos), inserted);
         ShiftBehind(pos, static_cast<std::int32_t>(inserted.size()), parent,
@@ -525,12 +568,14 @@ bool ReadXmlFileText(const std::string& path, std::string& text, bool rejectCut)
     std::string data;
     text.clear();
     if (!sys::ReadWholeFile(path, data)) return false;
-    if (data.size() >= 2 && static_cast<unsigned char>(data[0]) == 0xFF && static_cast<unsigned char>(data[1]) == 0xFE) {
+    if (data.size() >= 2 && static_cast<unsigned char>(data[0]) == 0xFF &&
+        static_cast<unsigned char>(data[1]) == 0xFE) {
         text = sys::Utf16LeToUtf8(std::string_view(data).substr(2));
     } else {
         text.assign(data.data(), strnlen(data.data(), data.size()));
     }
-    if (rejectCut && static_cast<std::int64_t>(text.size()) < static_cast<std::int64_t>(data.size()) / 2 - 20) {
+    if (rejectCut &&
+        static_cast<std::int64_t>(text.size()) < static_cast<std::int64_t>(data.size()) / 2 - 20) {
         text.clear();
         return false;
     }

@@ -8,10 +8,10 @@
 /// One element of a document: byte offsets into the text and links by record number
 /// (0 = none; record 0 stands for the document itself).
 struct XmlElementRecord {
-    std::int32_t startLeft = 0;    ///< the '<' opening the start tag
-    std::int32_t startRight = 0;   ///< the '>' closing the start tag
-    std::int32_t endLeft = 0;      ///< the '<' of the end tag; the '/' of a self-closing tag
-    std::int32_t endRight = 0;     ///< the '>' of the end tag; startRight for a self-closing tag
+    std::int32_t startLeft = 0;   ///< the '<' opening the start tag
+    std::int32_t startRight = 0;  ///< the '>' closing the start tag
+    std::int32_t endLeft = 0;     ///< the '<' of the end tag; the '/' of a self-closing tag
+    std::int32_t endRight = 0;    ///< the '>' of the end tag; startRight for a self-closing tag
     std::int32_t parent = 0;
     std::int32_t firstChild = 0;
     std::int32_t nextSibling = 0;
@@ -67,10 +67,14 @@ private:
     struct Token {
         std::int32_t start = 0;  ///< first byte (inside the quotes for a quoted token)
         std::int32_t length = 0;
-        char quote = 0;          ///< the quote character of a quoted token, else 0
+        char quote = 0;  ///< the quote character of a quoted token, else 0
         bool found = false;
-        std::string_view view(const std::string& text) const { return {text.data() + start, std::size_t(length)}; }
-        bool Is(const std::string& text, char c) const { return found && !quote && length == 1 && text[start] == c; }
+        std::string_view view(const std::string& text) const {
+            return {text.data() + start, std::size_t(length)};
+        }
+        bool Is(const std::string& text, char c) const {
+            return found && !quote && length == 1 && text[start] == c;
+        }
     };
 
     Token NextToken(std::int32_t& pos) const;

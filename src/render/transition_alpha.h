@@ -18,4 +18,3 @@ struct AlphaTransitionFrame {
 /// colour in at 2 (f + 1) / T while f < T / 2 (whole-number), then the canvas in over the
 /// colour at 2 (f - T / 2 + 1) / T, at most 1.
 AlphaTransitionFrame AlphaTransitionStep(int mode, int T, int f);
-

@@ -55,10 +55,10 @@ TEST(GetImageTypeFromExtension, MapsLowerCaseExtensionsOnly) {
         int type;
     };
     const Case cases[] = {
-        {"bmp", 1}, {"jpg", 3}, {"jpeg", 3}, {"gif", 2}, {"png", 4}, {"ico", 5}, {"tiff", 6}, {"tif", 6},
-        {"tga", 7}, {"pcx", 8}, {"wbmp", 9}, {"wmf", 10}, {"emf", 10}, {"jp2", 11}, {"j2k", 11},
-        {"jpc", 12}, {"j2c", 12}, {"pgx", 13}, {"ras", 15}, {"pnm", 14}, {"pgm", 14}, {"ppm", 14},
-        {"JPG", 0}, {"Png", 0}, {"", 0}, {"mp3", 0}, {"jpgx", 0},
+        {"bmp", 1},  {"jpg", 3},  {"jpeg", 3}, {"gif", 2},  {"png", 4},  {"ico", 5},  {"tiff", 6},
+        {"tif", 6},  {"tga", 7},  {"pcx", 8},  {"wbmp", 9}, {"wmf", 10}, {"emf", 10}, {"jp2", 11},
+        {"j2k", 11}, {"jpc", 12}, {"j2c", 12}, {"pgx", 13}, {"ras", 15}, {"pnm", 14}, {"pgm", 14},
+        {"ppm", 14}, {"JPG", 0},  {"Png", 0},  {"", 0},     {"mp3", 0},  {"jpgx", 0},
     };
     for (const Case& c : cases) EXPECT_EQ(GetImageTypeFromExtension(c.ext), c.type) << c.ext;
 }
@@ -67,7 +67,7 @@ TEST(BuildImageFileFilter, OpenDialogsListAllEightRowsSupportedFirst) {
     std::vector<std::string> parts = Split(BuildImageFileFilter(true), '|');
     ASSERT_EQ(parts.size(), 16u);
     EXPECT_EQ(parts[0], "Supported files");
-    const char* descriptions[] = {"Supported files", "BMP files", "GIF files", "JPG files",
+    const char* descriptions[] = {"Supported files", "BMP files", "GIF files",  "JPG files",
                                   "PNG files",       "TIF files", "ICON files", "WMF EMF files"};
     for (int i = 0; i < 8; ++i) EXPECT_EQ(parts[2 * i], descriptions[i]);
     EXPECT_EQ(Split(BuildImageFileFilter(false), '|').size(), 14u);
@@ -88,9 +88,9 @@ TEST(FormatFileSize, TruncatesToTheUnitOfItsRung) {
         const char* text;
     };
     const Case cases[] = {
-        {-5, "0KB"},       {0, "0KB"},         {1, "1KB"},         {1024, "1KB"},
-        {1025, "1KB"},     {5000, "4KB"},      {1048576, "1024KB"}, {1048577, "1MB"},
-        {5000000, "4MB"},  {1073741824, "1024MB"}, {1073741825, "1GB"}, {5LL << 30, "5GB"},
+        {-5, "0KB"},         {0, "0KB"},          {1, "1KB"},       {1024, "1KB"},    {1025, "1KB"},
+        {5000, "4KB"},       {1048576, "1024KB"}, {1048577, "1MB"}, {5000000, "4MB"}, {1073741824, "1024MB"},
+        {1073741825, "1GB"}, {5LL << 30, "5GB"},
     };
     for (const Case& c : cases) EXPECT_EQ(FormatFileSize(c.size), c.text) << c.size;
 }

@@ -15,9 +15,10 @@ bool IsLogLine(const std::string& line, const std::string& text) {
     if (line.size() != shape.size() + text.size() || line.substr(shape.size()) != text) return false;
     for (std::size_t i = 0; i < shape.size(); ++i) {
         const char s = shape[i], c = line[i];
-        if (s == '0' ? !std::isdigit(static_cast<unsigned char>(c))
-                     : s == 'A' ? !std::isupper(static_cast<unsigned char>(c))
-                                : s == 'a' ? !std::islower(static_cast<unsigned char>(c)) : c != s)
+        if (s == '0'   ? !std::isdigit(static_cast<unsigned char>(c))
+            : s == 'A' ? !std::isupper(static_cast<unsigned char>(c))
+            : s == 'a' ? !std::islower(static_cast<unsigned char>(c))
+                       : c != s)
             return false;
     }
     return true;
@@ -55,7 +56,8 @@ TEST(WriteLog, LinesFromSeveralThreadsStayWhole) {
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([t] {
-            for (int i = 0; i < 50; ++i) WriteLog("thread " + std::to_string(t) + " line " + std::to_string(i));
+            for (int i = 0; i < 50; ++i)
+                WriteLog("thread " + std::to_string(t) + " line " + std::to_string(i));
         });
     for (auto& th : threads) th.join();
     const std::vector<std::string> lines = Lines(test::ReadFile(dir / "log.txt"));
@@ -63,7 +65,8 @@ TEST(WriteLog, LinesFromSeveralThreadsStayWhole) {
     for (int t = 0; t < 4; ++t)
         for (int i = 0; i < 50; ++i) {
             const std::string text = "thread " + std::to_string(t) + " line " + std::to_string(i);
-            EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return IsLogLine(l, text); }),
+            EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                    [&](const std::string& l) { return IsLogLine(l, text); }),
                       1)
                 << text;
         }

@@ -12,7 +12,8 @@ TEST(CountryTable, HoldsEightyNineCountriesEighteenOfThemNtsc) {
     EXPECT_EQ(g_countries.size(), 89u);
     EXPECT_EQ(g_countries.front().name, "Algeria");
     EXPECT_EQ(g_countries.back().name, "Zran");
-    EXPECT_EQ(std::count_if(g_countries.begin(), g_countries.end(), [](const CountryEntry& c) { return c.pal == 0; }),
+    EXPECT_EQ(std::count_if(g_countries.begin(), g_countries.end(),
+                            [](const CountryEntry& c) { return c.pal == 0; }),
               18);
     for (const char* ntsc : {"Bolivia", "Japan", "South Korea", "TaiWan,", "U.S.A", "Venezuela"}) {
         auto it = std::find_if(g_countries.begin(), g_countries.end(),

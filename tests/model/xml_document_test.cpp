@@ -23,8 +23,10 @@ void ExpectConsistent(const CXmlDocument& doc, int record = 0) {
         EXPECT_EQ(t[e.startLeft], '<') << r;
         EXPECT_EQ(t[e.startRight], '>') << r;
         EXPECT_EQ(t[e.endRight], '>') << r;
-        if (e.startRight == e.endLeft + 1) EXPECT_EQ(t[e.endLeft], '/') << r;
-        else EXPECT_EQ(t.substr(e.endLeft, 2), "</") << r;
+        if (e.startRight == e.endLeft + 1)
+            EXPECT_EQ(t[e.endLeft], '/') << r;
+        else
+            EXPECT_EQ(t.substr(e.endLeft, 2), "</") << r;
         EXPECT_EQ(e.parent, record);
         ExpectConsistent(doc, r);
     }
@@ -37,7 +39,8 @@ TEST(XmlWriter, WritesOneElementPerLineWithCrLf) {
     ASSERT_TRUE(doc.AppendElement("reference", nullptr, false));
     ASSERT_TRUE(doc.AppendElement("VERSION", "3.0.6", true));
     ASSERT_TRUE(doc.AppendElement("RunTimes", "5", true));
-    EXPECT_EQ(doc.Text(), "<reference>\r\n<VERSION>3.0.6</VERSION>\r\n<RunTimes>5</RunTimes>\r\n</reference>\r\n");
+    EXPECT_EQ(doc.Text(),
+              "<reference>\r\n<VERSION>3.0.6</VERSION>\r\n<RunTimes>5</RunTimes>\r\n</reference>\r\n");
     ExpectConsistent(doc);
 }
 
@@ -117,7 +120,7 @@ TEST(XmlWriter, EncodesTextButNotNames) {
 
 TEST(XmlWriter, RefusesWhatWouldBreakTheDocument) {
     CXmlDocument doc;
-    EXPECT_FALSE(doc.AppendElement("x", "1", true));          // no current element
+    EXPECT_FALSE(doc.AppendElement("x", "1", true));  // no current element
     EXPECT_FALSE(doc.WriteAttribute(doc.Current(), "a", "b"));
     ASSERT_TRUE(doc.AppendElement("root", nullptr, false));
     EXPECT_FALSE(doc.AppendElement("second", nullptr, false));  // one root only
@@ -190,7 +193,7 @@ TEST(XmlReader, AttributeRules) {
     CXmlDocument doc = Load("<e a=\"1\" b='two' c=3 dd=\"&lt;&quot;&apos;&amp;&gt;\" d=\"x>y\">t</e>", "e");
     EXPECT_EQ(doc.ReadAttribute("a"), "1");
     EXPECT_EQ(doc.ReadAttribute("b"), "two");
-    EXPECT_EQ(doc.ReadAttribute("c"), "");          // unquoted values are never found
+    EXPECT_EQ(doc.ReadAttribute("c"), "");  // unquoted values are never found
     EXPECT_EQ(doc.ReadAttribute("dd"), "<\"'&>");
     EXPECT_EQ(doc.ReadAttribute("d"), "x>y");
     EXPECT_EQ(doc.ReadAttribute("missing"), "");

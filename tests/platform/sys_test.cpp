@@ -101,11 +101,9 @@ TEST(Text, Utf8PrefixNeverCutsACharacter) {
         std::string_view expected;
     };
     const Case cases[] = {
-        {"abcdef", 4, "abcd"},
-        {"abc", 10, "abc"},
-        {"ab\xC3\xA9", 3, "ab"},              // é is two bytes
-        {"ab\xC3\xA9", 4, "ab\xC3\xA9"},
-        {"\xE2\x82\xAC\xE2\x82\xAC", 5, "\xE2\x82\xAC"},  // two euro signs
+        {"abcdef", 4, "abcd"},           {"abc", 10, "abc"},
+        {"ab\xC3\xA9", 3, "ab"},                                                           // é is two bytes
+        {"ab\xC3\xA9", 4, "ab\xC3\xA9"}, {"\xE2\x82\xAC\xE2\x82\xAC", 5, "\xE2\x82\xAC"},  // two euro signs
         {"\xF0\x9F\x98\x80x", 3, ""},
     };
     for (const Case& c : cases) EXPECT_EQ(sys::Utf8Prefix(c.text, c.max), c.expected) << c.text;
@@ -125,9 +123,16 @@ TEST(Text, ParseInt32ReadsLikeAtoiButSaturates) {
         std::int32_t expected;
     };
     const Case cases[] = {
-        {"42", 42},          {"  -17x", -17},          {"+5", 5},   {"", 0},  {"abc", 0},
-        {"2147483647", 2147483647}, {"2147483648", 2147483647}, {"99999999999999999999", 2147483647},
-        {"-2147483648", -2147483647 - 1}, {"-99999999999999", -2147483647 - 1},
+        {"42", 42},
+        {"  -17x", -17},
+        {"+5", 5},
+        {"", 0},
+        {"abc", 0},
+        {"2147483647", 2147483647},
+        {"2147483648", 2147483647},
+        {"99999999999999999999", 2147483647},
+        {"-2147483648", -2147483647 - 1},
+        {"-99999999999999", -2147483647 - 1},
     };
     for (const Case& c : cases) EXPECT_EQ(sys::ParseInt32(c.text), c.expected) << c.text;
 }

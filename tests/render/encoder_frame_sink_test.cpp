@@ -79,4 +79,3 @@ TEST_F(EncoderFrameSinkTest, RefusesSizesItCannotConvert) {
 }
 
 }  // namespace
-

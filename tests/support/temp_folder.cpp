@@ -18,7 +18,9 @@ TempFolder::~TempFolder() {
     std::filesystem::remove_all(m_path, ec);
 }
 
-std::string TempFolder::operator/(std::string_view name) const { return m_path + "/" + std::string(name); }
+std::string TempFolder::operator/(std::string_view name) const {
+    return m_path + "/" + std::string(name);
+}
 
 std::string TempFolder::Write(std::string_view name, std::string_view content) const {
     std::string path = *this / name;

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/media/av_handles.h"
 #include "modules/encoder/encoder_settings.h"
 #include "modules/encoder/soundtrack_reader.h"
+#include "platform/media/av_handles.h"
 
 namespace encoder {
 

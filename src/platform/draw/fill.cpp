@@ -9,9 +9,9 @@ void Clear(image::Raster& raster, std::uint32_t argb) {
 }
 
 void FillRect(image::Raster& raster, const IRect& rect, std::uint32_t argb, Composite composite) {
-    image::FillRect(raster, rect.x, rect.y, rect.width, rect.height, argb,
-                    composite == Composite::kSourceCopy ? image::BlendMode::kSourceCopy
-                                                        : image::BlendMode::kSourceOver);
+    image::FillRect(
+        raster, rect.x, rect.y, rect.width, rect.height, argb,
+        composite == Composite::kSourceCopy ? image::BlendMode::kSourceCopy : image::BlendMode::kSourceOver);
 }
 
 }  // namespace draw

@@ -1,8 +1,8 @@
 #include "platform/sys/clock.h"
 
-#include <chrono>
 #include <locale.h>
 #include <time.h>
+#include <chrono>
 
 namespace sys {
 

@@ -1,7 +1,7 @@
 #include "platform/sys/paths.h"
 
-#include <mutex>
 #include <unistd.h>
+#include <mutex>
 
 namespace sys {
 namespace {

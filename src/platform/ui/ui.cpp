@@ -15,9 +15,13 @@ void UserInterface::SetTimer(int, int, std::function<void()>) {}
 
 void UserInterface::KillTimer(int) {}
 
-std::string UserInterface::ChooseFileToSave(const SaveFileRequest&) { return {}; }
+std::string UserInterface::ChooseFileToSave(const SaveFileRequest&) {
+    return {};
+}
 
-std::string UserInterface::ChooseFolder(const ChooseFolderRequest&) { return {}; }
+std::string UserInterface::ChooseFolder(const ChooseFolderRequest&) {
+    return {};
+}
 
 namespace {
 
