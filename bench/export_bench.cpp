@@ -30,7 +30,6 @@
 #include <string>
 #include <vector>
 
-#include "model/log.h"
 #include "model/profile_group_list.h"
 #include "model/project_context.h"
 #include "model/slideshow.h"
@@ -39,6 +38,7 @@
 #include "movie_probe.h"
 #include "platform/image/image_file.h"
 #include "platform/media/loaded_module.h"
+#include "platform/sys/log.h"
 #include "render/colour_conversion.h"
 #include "render/encoder_frame_sink.h"
 #include "render/frame_pipeline.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <system_error>
 
-#include "model/log.h"
 #include "model/project_manager.h"
+#include "platform/sys/log.h"
 #include "project_fuzz_fixture.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include <string>
 #include <system_error>
 
-#include "model/log.h"
 #include "model/project_manager.h"
 #include "platform/sys/files.h"
+#include "platform/sys/log.h"
 #include "project_fuzz_fixture.h"
 
 namespace {

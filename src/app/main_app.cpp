@@ -4,9 +4,9 @@
 
 #include "app/main_dlg.h"
 #include "app/preview_services.h"
-#include "app/skin_library.h"
-#include "model/log.h"
+#include "controls/skin_library.h"
 #include "model/project_manager.h"
+#include "platform/sys/log.h"
 #include "platform/sys/paths.h"
 #include "platform/ui/wx/wx_user_interface.h"
 

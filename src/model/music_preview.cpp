@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <climits>
 
-#include "model/log.h"
 #include "platform/media/music_player.h"
+#include "platform/sys/log.h"
 #include "platform/ui/timer_ids.h"
 #include "platform/ui/ui.h"
 

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "model/log.h"
 #include "model/xml_document.h"
+#include "platform/sys/log.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
 

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "model/edit_records.h"
-#include "model/log.h"
 #include "model/name_tables.h"
 #include "model/project_manager.h"
 #include "model/transition.h"
 #include "model/xml_document.h"
+#include "platform/sys/log.h"
 #include "platform/sys/text.h"
 #include "platform/ui/ui.h"
 

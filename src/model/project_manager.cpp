@@ -8,8 +8,8 @@
 #include <system_error>
 
 #include "model/file_helpers.h"
-#include "model/log.h"
 #include "platform/sys/files.h"
+#include "platform/sys/log.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/random15.h"
 #include "platform/sys/text.h"

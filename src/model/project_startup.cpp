@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "model/audio_duration.h"
-#include "model/log.h"
 #include "model/project_manager.h"
 #include "model/xml_document.h"
+#include "platform/sys/log.h"
 #include "platform/sys/text.h"
 
 namespace {

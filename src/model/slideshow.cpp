@@ -5,11 +5,11 @@
 #include <cmath>
 
 #include "model/file_helpers.h"
-#include "model/log.h"
 #include "model/name_tables.h"
 #include "model/project_context.h"
 #include "model/safe_file_name.h"
 #include "model/transition.h"
+#include "platform/sys/log.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
 #include "platform/ui/messages.h"

@@ -4,11 +4,11 @@
 #include <memory>
 
 #include "model/audio_duration.h"
-#include "model/log.h"
 #include "model/project_manager.h"
 #include "modules/audio/audio_module.h"
 #include "platform/media/loaded_module.h"
 #include "platform/sys/events.h"
+#include "platform/sys/log.h"
 #include "platform/sys/paths.h"
 
 namespace {

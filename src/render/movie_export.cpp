@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "model/log.h"
 #include "model/output_profile.h"
 #include "model/profile_group_list.h"
 #include "model/slideshow.h"
 #include "modules/encoder/encoder_module.h"
 #include "platform/media/loaded_module.h"
+#include "platform/sys/log.h"
 #include "render/encoder_frame_sink.h"
 #include "render/frame_pipeline.h"
 #include "render/frame_size_table.h"

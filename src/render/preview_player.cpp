@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "model/audio_player.h"
-#include "model/log.h"
 #include "model/picture_item.h"
 #include "model/slideshow.h"
 #include "model/transition.h"
 #include "platform/draw/fill.h"
 #include "platform/sys/events.h"
+#include "platform/sys/log.h"
 #include "platform/sys/random15.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/ui.h"

@@ -10,14 +10,14 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include "app/placeholder_page.h"
+#include "app/pages/placeholder_page.h"
 #include "app/preview_services.h"
 #include "app/tab_strip_button.h"
 #include "controls/image_button.h"
-#include "model/log.h"
 #include "model/picture_fixtures.h"
 #include "model/project_manager.h"
 #include "platform/image/image_type.h"
+#include "platform/sys/log.h"
 #include "platform/sys/paths.h"
 #include "platform/ui/wx/window_message_event.h"
 

@@ -11,7 +11,7 @@
 #include <wx/gauge.h>
 
 #include "app/main_dlg.h"
-#include "app/output_page.h"
+#include "app/pages/output_page.h"
 #include "app/tab_strip_button.h"
 #include "app_harness.h"
 #include "controls/image_button.h"

@@ -11,7 +11,7 @@
 #include <wx/html/htmlwin.h>
 
 #include "app/main_app.h"
-#include "app/placeholder_page.h"
+#include "app/pages/placeholder_page.h"
 #include "app/registry.h"
 #include "app/tab_strip_button.h"
 #include "app_harness.h"

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "model/log.h"
 #include "model/music_preview.h"
 #include "model/project_manager.h"
+#include "platform/sys/log.h"
 #include "platform/ui/timer_ids.h"
 #include "project_fixtures.h"
 #include "support/audio_fixtures.h"

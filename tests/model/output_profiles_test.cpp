@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <thread>
 
-#include "model/log.h"
 #include "model/profile_group_list.h"
 #include "model/xml_document.h"
+#include "platform/sys/log.h"
 #include "support/temp_folder.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "model/log.h"
 #include "model/project_manager.h"
 #include "model/transition.h"
+#include "platform/sys/log.h"
 #include "project_fixtures.h"
 #include "support/temp_folder.h"
 

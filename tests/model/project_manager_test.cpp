@@ -7,8 +7,8 @@
 #include <functional>
 
 #include "model/file_helpers.h"
-#include "model/log.h"
 #include "model/project_manager.h"
+#include "platform/sys/log.h"
 #include "platform/ui/messages.h"
 #include "project_fixtures.h"
 #include "support/temp_folder.h"

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "model/log.h"
 #include "model/project_manager.h"
+#include "platform/sys/log.h"
 #include "project_fixtures.h"
 #include "support/temp_folder.h"
 

@@ -17,8 +17,8 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
-#include "model/log.h"
 #include "model/profile_group_list.h"
+#include "platform/sys/log.h"
 #include "platform/sys/text.h"
 #include "support/temp_folder.h"
 

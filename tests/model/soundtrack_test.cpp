@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "model/audio_duration.h"
-#include "model/log.h"
 #include "model/project_manager.h"
 #include "modules/audio/audio_module.h"
 #include "platform/sys/events.h"
+#include "platform/sys/log.h"
 #include "project_fixtures.h"
 #include "support/audio_fixtures.h"
 #include "support/temp_folder.h"

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "model/log.h"
 #include "model/name_tables.h"
 #include "model/profile_group_list.h"
 #include "model/project_context.h"
@@ -21,6 +20,7 @@
 #include "movie_probe.h"
 #include "platform/image/image_file.h"
 #include "platform/sys/events.h"
+#include "platform/sys/log.h"
 #include "render/frame_pipeline.h"
 #include "render/movie_export.h"
 #include "render_fakes.h"

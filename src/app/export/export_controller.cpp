@@ -11,9 +11,9 @@
 #include "app/export/export_worker.h"
 #include "app/export/output_page_view.h"
 #include "app/export/output_settings.h"
-#include "model/log.h"
 #include "model/project_manager.h"
 #include "platform/sys/files.h"
+#include "platform/sys/log.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/ui.h"
 

@@ -6,9 +6,9 @@
 
 #include "app/export/export_progress.h"
 #include "app/export/export_services.h"
-#include "model/log.h"
 #include "model/slideshow.h"
 #include "platform/sys/files.h"
+#include "platform/sys/log.h"
 #include "render/video_job.h"
 
 CExportWorker::CExportWorker(ExportServices& services, ExportPlan plan, Notices notices)

@@ -11,9 +11,9 @@
 #include <mutex>
 #include <string>
 
-#include "model/log.h"
 #include "modules/audio/mp2_conversion.h"
 #include "platform/sys/events.h"
+#include "platform/sys/log.h"
 
 #define AUDIO_MODULE_EXPORT __attribute__((visibility("default")))
 

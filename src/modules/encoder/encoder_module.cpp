@@ -7,8 +7,8 @@
 #include <mutex>
 #include <new>
 
-#include "model/log.h"
 #include "modules/encoder/movie_encoder.h"
+#include "platform/sys/log.h"
 
 #define ENCODER_EXPORT extern "C" __attribute__((visibility("default")))
 

@@ -6,7 +6,7 @@
 
 #include <wx/panel.h>
 
-#include "app/main_page.h"
+#include "app/pages/main_page.h"
 
 namespace ui {
 class WindowMessageEvent;

@@ -1,4 +1,4 @@
-#include "model/log.h"
+#include "platform/sys/log.h"
 
 #include <mutex>
 

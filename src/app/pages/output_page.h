@@ -9,7 +9,7 @@
 
 #include "app/export/output_page_view.h"
 #include "app/export/output_settings.h"
-#include "app/main_page.h"
+#include "app/pages/main_page.h"
 
 class CExportController;
 class CImageButton;

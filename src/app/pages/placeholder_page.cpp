@@ -1,4 +1,4 @@
-#include "app/placeholder_page.h"
+#include "app/pages/placeholder_page.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/settings.h>

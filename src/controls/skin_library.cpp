@@ -1,4 +1,4 @@
-#include "app/skin_library.h"
+#include "controls/skin_library.h"
 
 namespace skin {
 

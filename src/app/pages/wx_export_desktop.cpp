@@ -1,11 +1,11 @@
-#include "app/wx_export_desktop.h"
+#include "app/pages/wx_export_desktop.h"
 
 #include <wx/app.h>
 #include <wx/utils.h>
 
-#include "app/countdown_dialog.h"
+#include "app/dialogs/countdown_dialog.h"
 #include "app/export/power_off.h"
-#include "model/log.h"
+#include "platform/sys/log.h"
 
 void WxExportDesktop::OpenFolder(const std::string& folder) {
     if (!wxLaunchDefaultApplication(wxString::FromUTF8(folder.data(), folder.size())))

@@ -1,4 +1,4 @@
-#include "app/output_page.h"
+#include "app/pages/output_page.h"
 
 #include <algorithm>
 #include <climits>
@@ -15,14 +15,14 @@
 #include "app/export/export_controller.h"
 #include "app/export/output_drive.h"
 #include "app/export/project_export_services.h"
-#include "app/skin_library.h"
-#include "app/wx_export_desktop.h"
+#include "app/pages/wx_export_desktop.h"
 #include "controls/file_folder_dialog.h"
 #include "controls/image_button.h"
 #include "controls/in_cell_choice_list.h"
 #include "controls/remaining_time_clock.h"
 #include "controls/resource_bitmaps.h"
 #include "controls/resource_ids.h"
+#include "controls/skin_library.h"
 #include "model/project_manager.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "app/countdown_dialog.h"
+#include "app/dialogs/countdown_dialog.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>

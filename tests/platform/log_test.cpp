@@ -4,7 +4,7 @@
 #include <sstream>
 #include <thread>
 
-#include "model/log.h"
+#include "platform/sys/log.h"
 #include "support/temp_folder.h"
 
 namespace {
