@@ -15,12 +15,21 @@ const std::string g_strHomeUrl;
 
 namespace {
 
-// The program folder as the project model takes it: without its trailing '/', except for
-// the root folder itself.
-std::string ProgramFolderWithoutSlash() {
-    std::string folder = sys::ProgramFolder();
+// A folder as the project model takes it: without its trailing '/', except for the root
+// folder itself.
+std::string WithoutSlash(std::string folder) {
     if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     return folder;
+}
+
+void LogDataFolder(const sys::DataFolderChoice& choice) {
+    if (choice.programFolder && choice.reason.empty())
+        WriteLog("Writing to the program folder " + choice.folder);
+    else if (choice.programFolder)
+        WriteLog("Writing to the program folder " + choice.folder +
+                 " although it cannot be written: " + choice.reason);
+    else
+        WriteLog("The program folder cannot be written (" + choice.reason + "): writing to " + choice.folder);
 }
 
 // A request to end (logout, Ctrl+C in a terminal) closes the main window, so the run ends
@@ -75,14 +84,17 @@ bool CMainApp::InitInstance() {
     m_gdiplus.Start();
     skin::Start();
     skin::LoadSkinFile(sys::ProgramFolder() + std::string(skin::kSkinFileName));
+    // Where the run writes is decided once, before anything is written.
+    const sys::DataFolderChoice& dataFolder = sys::DecideDataFolder();
 
     m_userInterface = std::make_unique<ui::WxUserInterface>();
     m_userInterface->SetLogLine([](const std::string& line) { WriteLog(line); });
     ui::Install(m_userInterface.get());
     InstallPreviewServices();
 
-    theProjectManager.Init(ProgramFolderWithoutSlash());
+    theProjectManager.Init(WithoutSlash(sys::ProgramFolder()), WithoutSlash(dataFolder.folder));
     WriteLog("Software start!");
+    LogDataFolder(dataFolder);
     // Without the lock a second copy could start beside this one; the run goes on all the
     // same, as it would without a home folder.
     if (lock == sys::SingleInstanceLock::Result::kError)

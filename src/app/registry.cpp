@@ -41,7 +41,7 @@ bool SplitRegistryKey(std::string_view key, std::string& group, std::string& ent
     }
 }
 
-CRegistry::CRegistry() : CRegistry(sys::JoinPath(sys::ProgramFolder(), kFileName)) {}
+CRegistry::CRegistry() : CRegistry(sys::JoinPath(sys::DataFolder(), kFileName)) {}
 
 CRegistry::CRegistry(std::string path) : m_path(std::move(path)) {}
 

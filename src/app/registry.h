@@ -15,7 +15,7 @@ public:
     /// The longest value read, in bytes; a longer one counts as missing.
     static constexpr std::size_t kMaxValueBytes = 255;
 
-    /// The registry of the running program: the settings file of the program folder.
+    /// The registry of the running program: the settings file of the data folder (sys::DataFolder).
     CRegistry();
     /// A registry kept in another file.
     explicit CRegistry(std::string path);

@@ -29,10 +29,15 @@ std::string MarkerPath(const std::string& normalFolder) {
 
 }  // namespace
 
-bool OwnedFolders::Create(const std::string& folder) {
+bool OwnedFolders::Create(const std::string& folder, std::string* error) {
     const std::string normal = Normal(folder);
     std::error_code ec;
-    if (!fs::create_directory(normal, ec)) return !ec && fs::is_directory(fs::symlink_status(normal, ec));
+    if (!fs::create_directory(normal, ec)) {
+        if (!ec && fs::is_directory(fs::symlink_status(normal, ec))) return true;
+        if (!ec) ec = std::make_error_code(std::errc::not_a_directory);
+        if (error) *error = normal + ": " + ec.message();
+        return false;
+    }
     if (sys::ReplaceFileContents(MarkerPath(normal), MarkerText(normal))) m_folders.insert(normal);
     return true;
 }

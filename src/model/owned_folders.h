@@ -15,7 +15,8 @@ public:
 
     /// Makes the folder (its parent must exist) and marks it as the program's own. True when
     /// the folder exists afterwards; one that existed before stays unmarked and not owned.
-    bool Create(const std::string& folder);
+    /// False with "<folder>: <the system's reason>" in `error`.
+    bool Create(const std::string& folder, std::string* error = nullptr);
 
     /// True when this object made the folder and it still holds its marker (a regular file
     /// naming this folder), and the folder is a real folder, not a symbolic link.

@@ -47,6 +47,7 @@ const CountryEntry& DefaultCountry() {
 CPreferences::CPreferences()
     : m_workingFolder(kUnsetFolder),
       m_appFolder(kUnsetFolder),
+      m_dataFolder(kUnsetFolder),
       m_preferencesFile(sys::JoinPath(kUnsetFolder, "referenceFile.xml")),
       m_lastPictureFolder(kUnsetFolder) {
     m_projectFile = GetFreeProjectFileName();
@@ -58,13 +59,19 @@ void CPreferences::SetAppFolder(const std::string& folder) {
     m_runTimes = 0;
     m_appFolder = folder;
     while (m_appFolder.size() > 1 && m_appFolder.back() == '/') m_appFolder.pop_back();
-    m_preferencesFile = sys::JoinPath(m_appFolder, "referenceFile.xml");
     m_defaultMusic = sys::JoinPath(m_appFolder, "menu_pic/default.mp3");
     m_silentMusic = sys::JoinPath(m_appFolder, "menu_pic/silent.mp2");
     m_lastPictureFolder = m_appFolder;
     m_defaultImage = sys::JoinPath(m_appFolder, "res/defaultImage.bmp");
-    m_logFile = sys::JoinPath(m_appFolder, "log.txt");
-    NewWorkingFolder(m_appFolder);
+    SetDataFolder(m_appFolder);
+}
+
+void CPreferences::SetDataFolder(const std::string& folder) {
+    m_dataFolder = folder;
+    while (m_dataFolder.size() > 1 && m_dataFolder.back() == '/') m_dataFolder.pop_back();
+    m_preferencesFile = sys::JoinPath(m_dataFolder, "referenceFile.xml");
+    m_logFile = sys::JoinPath(m_dataFolder, "log.txt");
+    NewWorkingFolder(m_dataFolder);
 }
 
 void CPreferences::UpdateProjectFileName() {
@@ -73,7 +80,7 @@ void CPreferences::UpdateProjectFileName() {
 
 std::string CPreferences::GetFreeProjectFileName() const {
     for (int n = 0;; ++n) {
-        std::string path = sys::JoinPath(m_appFolder, "project" + std::to_string(n) + ".prg");
+        std::string path = sys::JoinPath(m_dataFolder, "project" + std::to_string(n) + ".prg");
         if (::access(path.c_str(), R_OK) != 0) return path;
     }
 }

@@ -20,7 +20,11 @@ public:
 
     /// Points every path at the program folder (no trailing '/') and picks a new working folder.
     void SetAppFolder(const std::string& folder);
-    /// The project file becomes the first free "projectN.prg" of the program folder.
+    /// Points what the program writes (the preferences file, the log, the project files and
+    /// the working folders) at another folder, the program's resources staying where they
+    /// are; picks a new working folder there.
+    void SetDataFolder(const std::string& folder);
+    /// The project file becomes the first free "projectN.prg" of the data folder.
     void UpdateProjectFileName();
     std::string GetFreeProjectFileName() const;
     /// The working folder becomes a free "Project_N" folder under `folder`.
@@ -31,6 +35,8 @@ public:
     int m_runTimes = 0;
     std::string m_workingFolder;
     std::string m_appFolder;
+    /// Where the program writes; the program folder unless it cannot be written.
+    std::string m_dataFolder;
     std::string m_preferencesFile;
     std::string m_defaultMusic;
     std::string m_projectFile;

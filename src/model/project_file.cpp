@@ -435,15 +435,18 @@ bool CProjectManager::SaveProjectQuietly() {
 }
 
 bool CProjectManager::WriteProjectFile(bool tellUser) {
+    m_saveError.clear();
     if (!IsModified()) return false;
     const std::string path = m_preferences.m_projectFile;
     CXmlDocument doc;
     if (!BuildProjectDocument(doc, *this)) {
+        m_saveError = "the project document could not be built";
         WriteLog("Can not build the project document");
         return false;
     }
     std::string error;
     if (!WriteXmlFile(path, doc, &error)) {
+        m_saveError = error;
         WriteLog("Can not write the project file " + path + ": " + error);
         return false;
     }

@@ -303,16 +303,26 @@ int CProjectManager::GetTotalSeconds() const {
 
 // --- Folders ---
 
-bool CProjectManager::CreateOwnedFolder(const std::string& folder) {
-    return m_folders.Create(folder);
+bool CProjectManager::CreateOwnedFolder(const std::string& folder, std::string* error) {
+    return m_folders.Create(folder, error);
+}
+
+void CProjectManager::CreateWorkingFolders(bool withOutput) {
+    std::vector<std::string> folders = {m_preferences.m_workingFolder, m_defaults.GetTempFolder()};
+    if (withOutput) folders.push_back(m_defaults.GetOutputFolder());
+    for (const std::string& folder : folders) {
+        std::string error;
+        if (m_folders.Create(folder, &error)) continue;
+        WriteLog("Can not create the working folder " + error);
+        ui::MessageBox("Can not create the working folder\n" + error, "", ui::kOk | ui::kIconError);
+        return;  // the folders inside it cannot be made either
+    }
 }
 
 void CProjectManager::NewWorkingFolder() {
-    m_preferences.NewWorkingFolder(m_preferences.m_appFolder);
+    m_preferences.NewWorkingFolder(m_preferences.m_dataFolder);
     m_defaults.SetBaseFolder(m_preferences.m_workingFolder);
-    m_folders.Create(m_preferences.m_workingFolder);
-    m_folders.Create(m_defaults.GetTempFolder());
-    m_folders.Create(m_defaults.GetOutputFolder());
+    CreateWorkingFolders(true);
 }
 
 bool CProjectManager::ChangeWorkingFolder(const std::string& folder) {

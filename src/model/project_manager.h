@@ -62,13 +62,14 @@ public:
 
     // --- Start-up and preferences ---
 
-    /// Start-up with the program folder (no trailing '/'): derives the paths, points the log
-    /// at the program's log file, has GetAudioDuration ask this program's audio converter
-    /// module, reads (and rewrites) the preferences, makes this run's
-    /// working and temp folders, picks the next free project file name, loads the
-    /// output-profile catalogue and takes the TV standard from its current profile, applies
-    /// the defaults and clears the modified flag. Returns 0.
-    int Init(const std::string& programFolder);
+    /// Start-up with the program folder (no trailing '/') and the folder the run writes to
+    /// (empty: the program folder): derives the paths, the resources from the program
+    /// folder and the preferences, the log, the project files and the working folders from
+    /// the data folder, points the log at the program's log file, has GetAudioDuration ask this program's
+    /// audio converter module, reads (and rewrites) the preferences, makes this run's working and temp
+    /// folders, picks the next free project file name, loads the output-profile catalogue and takes the TV
+    /// standard from its current profile, applies the defaults and clears the modified flag. Returns 0.
+    int Init(const std::string& programFolder, const std::string& dataFolder = {});
 
     /// Reads the preferences file into the preferences, the defaults and the presets and
     /// writes it anew. A missing file is written with the current values. An existing file
@@ -90,6 +91,9 @@ public:
     bool SaveProject();
     /// SaveProject without the message.
     bool SaveProjectQuietly();
+    /// Why the last save failed to write (the file and the system's reason); "" after a save
+    /// that wrote or had nothing to write.
+    const std::string& GetSaveError() const { return m_saveError; }
     /// Reads the preferences' project file into a fresh set of slideshows and, when the whole
     /// file was read, puts them in place of the project's slideshows (the last one current),
     /// reads this run's own preferences file again and recounts the frame total; the project
@@ -206,7 +210,7 @@ public:
 
     // --- Folders ---
 
-    /// A new working folder "Project_<n>" under the program folder with its temp and Output
+    /// A new working folder "Project_<n>" under the data folder with its temp and Output
     /// folders, all made now and owned by the program; the defaults point into it.
     void NewWorkingFolder();
     /// Moves the temp folder to "<folder>/temp": every entry that can be moved goes (across
@@ -222,8 +226,9 @@ public:
     /// empty. Only folders the program made in this run are touched.
     void RemoveUnsavedProjectFolders();
     /// Makes a folder for the project's files (the output folder before an export), owned
-    /// by the program when made now. True when the folder exists afterwards.
-    bool CreateOwnedFolder(const std::string& folder);
+    /// by the program when made now. True when the folder exists afterwards; false with
+    /// "<folder>: <the system's reason>" in `error`.
+    bool CreateOwnedFolder(const std::string& folder, std::string* error = nullptr);
 
     // --- State ---
 
@@ -254,6 +259,7 @@ private:
     bool WriteProjectFile(bool tellUser);
     std::string AudioModulePath() const;
     bool RecountProjectSize();
+    void CreateWorkingFolders(bool withOutput);
     void RebaseSlideshows(const std::string& oldTemp, const std::string& newTemp,
                           const std::vector<std::string>& moved);
 
@@ -269,6 +275,7 @@ private:
     std::atomic<bool> m_modified{false};
     CProfileGroupList m_profiles;
     OwnedFolders m_folders;
+    std::string m_saveError;
     MusicPreview m_musicPreview{[this] { return m_preferences.m_loopAudio; }};
 };
 

@@ -34,8 +34,9 @@ bool FileIsMissing(const std::string& path) {
 
 }  // namespace
 
-int CProjectManager::Init(const std::string& programFolder) {
+int CProjectManager::Init(const std::string& programFolder, const std::string& dataFolder) {
     m_preferences.SetAppFolder(programFolder);
+    if (!dataFolder.empty()) m_preferences.SetDataFolder(dataFolder);
     SetLogFilePath(m_preferences.m_logFile);
     SetAudioDurationProvider([module = AudioModulePath()](const std::string& path) {
         return AudioDurationFromModule(module, path);
@@ -43,8 +44,7 @@ int CProjectManager::Init(const std::string& programFolder) {
     m_presets.SetProgramFolder(m_preferences.m_appFolder);
     m_defaults.SetBaseFolder(m_preferences.m_workingFolder);
     ReadPreferences();
-    m_folders.Create(m_preferences.m_workingFolder);
-    m_folders.Create(m_defaults.GetTempFolder());
+    CreateWorkingFolders(false);
     m_preferences.UpdateProjectFileName();
     if (!m_profiles.Load(m_preferences.m_appFolder)) WriteLog("Can not load the output profiles");
     if (const COutputProfile* profile = m_profiles.GetCurrentProfile()) {

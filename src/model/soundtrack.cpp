@@ -1,6 +1,8 @@
 // The project's music: the soundtrack of an export and the music preview.
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "model/audio_duration.h"
@@ -51,6 +53,12 @@ SoundtrackJob CProjectManager::NewSoundtrackJob(sys::AutoResetEvent* stopEvent) 
 
 int CProjectManager::PrepareSoundtrack(const SoundtrackJob& job) {
     const std::string modulePath = AudioModulePath();
+    // A stopped soundtrack is no soundtrack: its pieces and what was joined go.
+    auto stopped = [&job] {
+        for (const CAudioTrack& track : job.tracks) std::remove(track.GetPiecePath().c_str());
+        std::remove(job.joinedPath.c_str());
+        return 2;
+    };
     for (const CAudioTrack& track : job.tracks) {
         int result = 0;
         {
@@ -67,14 +75,14 @@ int CProjectManager::PrepareSoundtrack(const SoundtrackJob& job) {
                 WriteLog("converted mp3 file resault: " + std::to_string(result));
             }
         }
+        if (result == 2 || (result == 0 && IsSet(job.stopEvent))) return stopped();
         if (result != 0) return result;
-        if (IsSet(job.stopEvent)) return 2;
     }
 
     WriteLog("begin join all mp2 file");
     FilePtr joined(std::fopen(job.joinedPath.c_str(), "wb"));
     if (!joined) {
-        WriteLog("Can not create the soundtrack " + job.joinedPath);
+        WriteLog("Can not create the soundtrack " + job.joinedPath + ": " + std::strerror(errno));
         return 1;
     }
     long long musicSeconds = 0;
@@ -95,7 +103,10 @@ int CProjectManager::PrepareSoundtrack(const SoundtrackJob& job) {
                 return 1;
             }
             piece.reset();
-            if (IsSet(job.stopEvent)) return 2;
+            if (IsSet(job.stopEvent)) {
+                joined.reset();
+                return stopped();
+            }
         }
     }
     if (std::fclose(joined.release()) != 0) {

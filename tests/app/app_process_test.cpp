@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,6 +43,7 @@ protected:
         }
         home = temp / "home";
         fs::create_directories(home);
+        dataFolder = programFolder;
     }
 
     void TearDown() override {
@@ -55,7 +57,9 @@ protected:
     pid_t Start() {
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e)
-            if (!std::string_view(*e).starts_with("HOME=")) env.emplace_back(*e);
+            if (!std::string_view(*e).starts_with("HOME=") &&
+                !std::string_view(*e).starts_with("XDG_DATA_HOME="))
+                env.emplace_back(*e);
         env.push_back("HOME=" + home);
         env.push_back("NO_AT_BRIDGE=1");
         std::vector<char*> envp;
@@ -106,7 +110,7 @@ protected:
 
     std::vector<std::string> LogLines() const {
         std::vector<std::string> lines;
-        const std::string text = test::ReadFile(programFolder + "/log.txt");
+        const std::string text = test::ReadFile(dataFolder + "/log.txt");
         std::size_t start = 0;
         for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
             lines.push_back(text.substr(start, end - start));
@@ -133,6 +137,8 @@ protected:
 
     test::TempFolder temp;
     std::string programFolder;
+    /// Where the runs write: the program folder unless a test makes it read-only.
+    std::string dataFolder;
     std::string home;
     std::vector<pid_t> running;
     std::vector<std::string> outputs;
@@ -143,26 +149,27 @@ protected:
 
 TEST_F(ProgramProcess, TheLogOfARunOpensWithSoftwareStartAndASecondStartEndsAtOnce) {
     const pid_t first = Start();
-    ASSERT_TRUE(WaitForLogLines(1)) << Outputs();
+    ASSERT_TRUE(WaitForLogLines(2)) << Outputs();
     const std::vector<std::string> lines = LogLines();
-    ASSERT_EQ(lines.size(), 1u) << Outputs();
+    ASSERT_EQ(lines.size(), 2u) << Outputs();
     EXPECT_TRUE(IsStartLine(lines[0])) << lines[0];
+    EXPECT_TRUE(lines[1].ends_with(": Writing to the program folder " + programFolder + "/")) << lines[1];
 
     const pid_t second = Start();
     EXPECT_EQ(WaitForExit(second), 0) << Outputs();
-    EXPECT_EQ(LogLines().size(), 1u) << "the second copy started up";
+    EXPECT_EQ(LogLines().size(), 2u) << "the second copy started up";
     EXPECT_TRUE(IsRunning(first)) << Outputs();
 }
 
 TEST_F(ProgramProcess, AStartAfterTheRunningCopyWasKilledRuns) {
     const pid_t killed = Start();
-    ASSERT_TRUE(WaitForLogLines(1)) << Outputs();
+    ASSERT_TRUE(WaitForLogLines(2)) << Outputs();
     Kill(killed);
     ASSERT_TRUE(fs::exists(home + "/.PictavoDisc.lock"));  // the killed copy's lock file stays
 
     const pid_t next = Start();
-    ASSERT_TRUE(WaitForLogLines(2)) << Outputs();
-    EXPECT_TRUE(IsStartLine(LogLines()[1]));
+    ASSERT_TRUE(WaitForLogLines(3)) << Outputs();
+    EXPECT_TRUE(IsStartLine(LogLines()[2]));
     EXPECT_TRUE(IsRunning(next)) << Outputs();
 }
 
@@ -177,6 +184,38 @@ TEST_F(ProgramProcess, AnEndRequestClosesTheWindowAndTheRunEndsInOrder) {
     EXPECT_FALSE(fs::exists(programFolder + "/Project_1")) << "a never-saved project's folders stay";
 
     // The lock went with the run: the next start runs.
+    const std::size_t before = LogLines().size();
     Start();
-    EXPECT_TRUE(WaitForLogLines(2)) << Outputs();
+    EXPECT_TRUE(WaitForLogLines(before + 1)) << Outputs();
+}
+
+// An installation the user cannot write, as under /usr or /opt.
+TEST_F(ProgramProcess, AReadOnlyProgramFolderSendsEveryWriteToTheUsersDataFolder) {
+    auto allowWrites = [&](fs::perm_options how) {
+        std::vector<fs::path> folders{programFolder};
+        for (const auto& entry : fs::recursive_directory_iterator(programFolder))
+            if (entry.is_directory()) folders.push_back(entry.path());
+        for (const fs::path& folder : folders) fs::permissions(folder, fs::perms::owner_write, how);
+    };
+    allowWrites(fs::perm_options::remove);
+    // The temporary folder is removed at the end, whatever happens.
+    struct Restore {
+        std::function<void()> f;
+        ~Restore() { f(); }
+    } restore{[&] { allowWrites(fs::perm_options::add); }};
+    if (::access(programFolder.c_str(), W_OK) == 0) {
+        GTEST_SKIP() << "run with the rights to write into a read-only folder (as root): the folder's "
+                        "permissions stop nothing here (ChooseDataFolder is tested with a probe)";
+    }
+    dataFolder = home + "/.local/share/slideshow-studio";
+
+    const pid_t pid = Start();
+    ASSERT_TRUE(WaitForLogLines(2)) << Outputs();
+    EXPECT_NE(LogLines()[1].find("writing to " + dataFolder + "/"), std::string::npos) << LogLines()[1];
+    EXPECT_TRUE(fs::is_directory(dataFolder + "/Project_1"));
+    ::kill(pid, SIGTERM);
+    EXPECT_EQ(WaitForExit(pid), 0) << Outputs();
+    EXPECT_TRUE(fs::is_regular_file(dataFolder + "/referenceFile.xml"));
+    EXPECT_FALSE(fs::exists(programFolder + "/log.txt"));
+    EXPECT_FALSE(fs::exists(programFolder + "/referenceFile.xml"));
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -260,6 +261,55 @@ TEST_F(StartUpTest, PreferencesThatCannotBeWrittenReportIt) {
 TEST_F(StartUpTest, TheProjectFileIsTheFirstFreeName) {
     dir.Write("project0.prg", "<veladvd/>");
     EXPECT_EQ(Start().GetPreferences().m_projectFile, dir / "project1.prg");
+}
+
+// An installed program whose folder the user cannot write: everything the run writes goes to
+// the data folder, and the program folder is only read.
+TEST_F(StartUpTest, ARunWritesOnlyIntoItsDataFolderAndReadsItsResourcesFromTheProgramFolder) {
+    test::WriteCatalogue(dir, {.frameRate = "25"});
+    test::TempFolder data;
+    const auto before = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::recursive_directory_iterator(dir.Path()))
+            names.push_back(entry.path().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> programFiles = before();
+
+    auto pm = std::make_unique<CProjectManager>();
+    pm->Init(dir.Path(), data.Path());
+    WriteLog("Software start!");
+    const CPreferences& preferences = pm->GetPreferences();
+    EXPECT_EQ(preferences.m_appFolder, dir.Path());
+    EXPECT_EQ(preferences.m_preferencesFile, data / "referenceFile.xml");
+    EXPECT_EQ(preferences.m_logFile, data / "log.txt");
+    EXPECT_EQ(GetLogFilePath(), data / "log.txt");
+    EXPECT_EQ(preferences.m_projectFile, data / "project0.prg");
+    EXPECT_EQ(preferences.m_workingFolder, data / "Project_1");
+    EXPECT_EQ(preferences.m_defaultMusic, dir / "menu_pic/default.mp3") << "resources stay";
+    EXPECT_EQ(pm->GetDefaults().GetTempFolder(), data / "Project_1/temp");
+    EXPECT_EQ(pm->GetDefaults().GetOutputFolder(), data / "Project_1/Output");
+    EXPECT_TRUE(fs::is_regular_file(data / "referenceFile.xml"));
+    EXPECT_TRUE(fs::is_regular_file(data / "log.txt"));
+    EXPECT_TRUE(fs::is_directory(data / "Project_1/temp"));
+    EXPECT_NE(pm->GetProfiles().GetCurrentProfile(), nullptr) << "the profiles come from the program folder";
+
+    pm->NewWorkingFolder();
+    EXPECT_EQ(pm->GetPreferences().m_workingFolder, data / "Project_2");
+    pm->AddSlideshow("Trip");
+    ASSERT_TRUE(pm->SaveProjectQuietly());
+    EXPECT_TRUE(fs::is_regular_file(data / "project0.prg"));
+    EXPECT_EQ(before(), programFiles) << "nothing was written into the program folder";
+}
+
+TEST_F(StartUpTest, AWorkingFolderThatCannotBeMadeSaysWhichAndWhy) {
+    const std::string blocker = dir.Write("blocker", "a file where the data folder should be");
+    auto pm = std::make_unique<CProjectManager>();
+    pm->Init(dir.Path(), blocker);
+    const std::string expected = blocker + "/Project_1: Not a directory";
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, "Can not create the working folder\n" + expected);
 }
 
 }  // namespace

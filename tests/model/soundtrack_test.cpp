@@ -149,8 +149,8 @@ TEST_F(SoundtrackTest, AStopDuringAConversionEndsItRightAfterThatTrack) {
     EXPECT_EQ(Prepare(&stop), 2);
     EXPECT_TRUE(stop.IsSet()) << "the stop stays signalled for the export to see";
     const std::vector<std::string> pieces = Pieces();
-    EXPECT_TRUE(fs::exists(pieces[0]));
-    EXPECT_FALSE(fs::exists(pieces[1]));
+    EXPECT_FALSE(fs::exists(pieces[0])) << "a stopped soundtrack leaves no piece in the temp folder";
+    EXPECT_FALSE(fs::exists(pieces[1])) << "and converts no later track";
     EXPECT_FALSE(fs::exists(trip->GetJoinedAudioFile()));
 }
 

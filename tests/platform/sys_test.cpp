@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include <signal.h>
 #include <spawn.h>
@@ -153,6 +154,85 @@ TEST(Paths, ProgramFolderIsTheExecutablesFolderUnlessATestMovesIt) {
     EXPECT_EQ(sys::ProgramFolder(), "/tmp/somewhere/");
     sys::SetProgramFolderForTesting("");
     EXPECT_EQ(sys::ProgramFolder(), real);
+}
+
+TEST(Paths, TheUsersDataFolderFollowsXdgDataHomeThenTheHomeFolder) {
+    const struct {
+        const char* xdg;
+        const char* home;
+        const char* folder;
+    } cases[] = {
+        {"/data", "/home/ann", "/data/slideshow-studio/"},
+        {"/data/", "/home/ann", "/data/slideshow-studio/"},
+        {nullptr, "/home/ann", "/home/ann/.local/share/slideshow-studio/"},
+        {"", "/home/ann", "/home/ann/.local/share/slideshow-studio/"},
+        {"relative/data", "/home/ann", "/home/ann/.local/share/slideshow-studio/"},
+        {nullptr, nullptr, ""},
+        {nullptr, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.xdg ? c.xdg : "(unset)") + " " + (c.home ? c.home : "(unset)"));
+        EXPECT_EQ(sys::UserDataFolder(sys::kProgramDataName, c.xdg, c.home), c.folder);
+    }
+}
+
+TEST(Paths, TheDataFolderIsTheProgramFolderOnlyWhenThatCanBeWritten) {
+    test::TempFolder dir;
+    const std::string program = dir / "program";
+    const std::string user = dir / "share/slideshow-studio";
+    std::filesystem::create_directories(program);
+    std::vector<std::string> probed;
+    auto probe = [&](bool writable) {
+        return [&probed, writable](const std::string& folder, std::string* reason) {
+            probed.push_back(folder);
+            if (!writable) *reason = folder + ": Permission denied";
+            return writable;
+        };
+    };
+
+    sys::DataFolderChoice choice = sys::ChooseDataFolder(program, user, probe(true));
+    EXPECT_EQ(choice.folder, program + "/");
+    EXPECT_TRUE(choice.programFolder);
+    EXPECT_TRUE(choice.reason.empty());
+    EXPECT_FALSE(std::filesystem::exists(user)) << "nothing is made for a writable program folder";
+
+    choice = sys::ChooseDataFolder(program, user, probe(false));
+    EXPECT_EQ(choice.folder, user + "/");
+    EXPECT_FALSE(choice.programFolder);
+    EXPECT_EQ(choice.reason, program + ": Permission denied");
+    EXPECT_TRUE(std::filesystem::is_directory(user)) << "made with its parents";
+    EXPECT_EQ(probed, (std::vector<std::string>{program, program}));
+
+    // Without a home to go to, the program folder stays and the reason says why.
+    choice = sys::ChooseDataFolder(program, "", probe(false));
+    EXPECT_EQ(choice.folder, program + "/");
+    EXPECT_TRUE(choice.programFolder);
+    EXPECT_NE(choice.reason.find("Permission denied"), std::string::npos) << choice.reason;
+    const std::string blocked = dir.Write("file", "x") + "/share";
+    choice = sys::ChooseDataFolder(program, blocked, probe(false));
+    EXPECT_TRUE(choice.programFolder);
+    EXPECT_NE(choice.reason.find(blocked + ": Not a directory"), std::string::npos) << choice.reason;
+}
+
+TEST(Paths, AReadOnlyFolderCannotBeWrittenAndSaysWhy) {
+    test::TempFolder dir;
+    std::string reason;
+    EXPECT_TRUE(sys::CanWriteFolder(dir.Path(), &reason));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path())) << "the probe leaves nothing behind";
+    EXPECT_FALSE(sys::CanWriteFolder(dir / "missing", &reason));
+    EXPECT_EQ(reason, dir / "missing" + ": No such file or directory");
+
+    const std::string program = dir / "program";
+    std::filesystem::create_directory(program);
+    ::chmod(program.c_str(), 0555);
+    if (::access(program.c_str(), W_OK) == 0) {
+        ::chmod(program.c_str(), 0755);
+        GTEST_SKIP() << "run with the rights to write into a read-only folder (as root): "
+                        "its permissions stop no write here";
+    }
+    EXPECT_FALSE(sys::CanWriteFolder(program, &reason));
+    EXPECT_EQ(reason, program + ": Permission denied");
+    ::chmod(program.c_str(), 0755);
 }
 
 TEST(Clock, LocalTimeTextIsInTheCLocale) {

@@ -20,7 +20,7 @@ void SetLogFilePath(std::string path) {
 
 std::string GetLogFilePath() {
     std::lock_guard lock(g_pathMutex);
-    return g_logPath.empty() ? sys::JoinPath(sys::ProgramFolder(), "log.txt") : g_logPath;
+    return g_logPath.empty() ? sys::JoinPath(sys::DataFolder(), "log.txt") : g_logPath;
 }
 
 void WriteLog(std::string_view text) {

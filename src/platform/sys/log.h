@@ -8,6 +8,6 @@
 /// opened loses the line silently.
 void WriteLog(std::string_view text);
 
-/// The log file's path; until start-up sets it, log.txt in the program folder.
+/// The log file's path; until start-up sets it, log.txt in the data folder (sys::DataFolder).
 void SetLogFilePath(std::string path);
 std::string GetLogFilePath();
