@@ -44,8 +44,10 @@ int Ask(const std::string& question, unsigned buttons) {
     return ui::MessageBox(question, kQuery, buttons | ui::kIconQuestion);
 }
 
+// Projects are saved where the run writes: the program folder, or the user's own folder
+// when the program folder cannot be written.
 std::string ProgramFolderForChooser() {
-    return sys::ProgramFolder();
+    return sys::DataFolder();
 }
 
 CImageButton* MakeTextButton(wxWindow* parent, int id, const wxString& caption, const wxPoint& at) {
@@ -327,10 +329,12 @@ bool CMainDlg::AskToSaveFirst() {
 bool CMainDlg::SaveProject() {
     wxBusyCursor wait;
     if (theProjectManager.SaveProject()) return true;
-    if (theProjectManager.IsModified())
-        ui::MessageBox(
-            "Can not save the project to '" + theProjectManager.GetPreferences().m_projectFile + "'!", "",
-            ui::kOk | ui::kIconError);
+    if (theProjectManager.IsModified()) {
+        const std::string& reason = theProjectManager.GetSaveError();
+        ui::MessageBox("Can not save the project to '" + theProjectManager.GetPreferences().m_projectFile +
+                           "'!" + (reason.empty() ? std::string() : "\n" + reason),
+                       "", ui::kOk | ui::kIconError);
+    }
     return false;
 }
 
@@ -431,9 +435,13 @@ void CMainDlg::OnUpdate() {
 bool CMainDlg::StopExportIfAllowed() {
     MainPage& output = GetPage(kOutputPage);
     if (!output.IsExportRunning()) return true;
-    if (Ask("Do you want to stop making DVD", ui::kYesNo) != ui::kResultYes) return false;
-    output.CancelExport();
-    return true;
+    // An export that ends while the question is up waits with its end for the answer, so
+    // that no box of it comes over the question and a "stop" ends it without them.
+    output.HoldExportEnd();
+    const bool stop = Ask("Do you want to stop making DVD", ui::kYesNo) == ui::kResultYes;
+    if (stop) output.CancelExport();
+    output.ReleaseExportEnd();
+    return stop;
 }
 
 bool CMainDlg::AskToSaveBeforeEnding() {
@@ -481,6 +489,10 @@ bool CMainDlg::OnExit() {
     if (!AskToSaveBeforeEnding()) return false;
     WriteLog("Quit software!\n");
     StopWorkers();
+    // A project that was never saved has nothing of the user's in its temp folder (only the
+    // program's working copies and pieces), and its Output and working folders go only when
+    // empty: the clean-up loses nothing here either and leaves no folder behind.
+    theProjectManager.RemoveUnsavedProjectFolders();
     EndMainWindow();
     return true;
 }

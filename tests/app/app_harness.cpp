@@ -70,6 +70,7 @@ ScriptedUi::~ScriptedUi() {
 
 int ScriptedUi::MessageBox(const std::string& text, const std::string& caption, unsigned style) {
     boxes.push_back({text, caption, style});
+    if (whileShown) whileShown(boxes.back());
     if (!answers.empty()) {
         const int answer = answers.front();
         answers.pop_front();

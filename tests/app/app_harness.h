@@ -51,6 +51,8 @@ public:
     /// The texts of the boxes shown so far.
     std::vector<std::string> Texts() const;
 
+    /// Runs while a box is up, before it is answered, as the events a modal box lets through.
+    std::function<void(const Box&)> whileShown;
     std::deque<int> answers;
     std::deque<std::vector<std::string>> openPaths;
     std::deque<std::string> savePaths;

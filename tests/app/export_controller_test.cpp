@@ -257,6 +257,7 @@ TEST_F(ExportTest, CancelStopsTheMovieInHandRemovesItAndTheNextRunSucceeds) {
     EXPECT_EQ(test::BoxTexts(ui), std::vector<std::string>{kStopped});
     EXPECT_EQ(services->MoviesMade(), 1u);
     EXPECT_FALSE(fs::exists(Movie("Trip"))) << "the half-written movie goes";
+    EXPECT_FALSE(fs::exists(services->joinedPath)) << "and so does the soundtrack in the temp folder";
     EXPECT_TRUE(desktop.openedFolders.empty());
     EXPECT_EQ(view.status, "Ready to Sate");
     EXPECT_EQ(view.createEnables.back(), true);
@@ -298,6 +299,60 @@ TEST_F(ExportTest, TheClosingPathsCancelWithoutABoxAndAnIdlePageIgnoresACancel) 
     EXPECT_TRUE(ui.boxes.empty());
     EXPECT_EQ(view.status, "Ready to Sate");
     ExpectIdle();
+}
+
+// The closing paths ask "Do you want to stop making DVD" and hold the run's end meanwhile.
+TEST_F(ExportTest, ARunThatEndsWhileTheStopQuestionIsUpWaitsForTheAnswer) {
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop ? "stop" : "go on");
+        ui.boxes.clear();
+        desktop.openedFolders.clear();
+        AddSlideshow(stop ? "Stopped" : "GoesOn", 1);
+        ASSERT_TRUE(controller->StartExport());
+        controller->HoldRunEnd();
+        ASSERT_TRUE(view.RunUntil([&] { return controller->HasHeldEnd(); }));
+        EXPECT_TRUE(controller->IsBusy()) << "the run counts as running until the answer";
+        EXPECT_TRUE(ui.boxes.empty()) << "no box comes over the question";
+        EXPECT_TRUE(desktop.openedFolders.empty());
+        EXPECT_EQ(view.caption, "Cancel");
+
+        if (stop) {
+            EXPECT_EQ(controller->CancelExport(), 0);
+            controller->ReleaseRunEnd();
+            EXPECT_TRUE(ui.boxes.empty()) << "a stopped program shows no outcome";
+            EXPECT_TRUE(desktop.openedFolders.empty());
+        } else {
+            controller->ReleaseRunEnd();
+            EXPECT_EQ(test::BoxTexts(ui), std::vector<std::string>{kSucceeded});
+            EXPECT_EQ(desktop.openedFolders, std::vector<std::string>{output});
+        }
+        EXPECT_FALSE(controller->HasHeldEnd());
+        ExpectIdle();
+        project.DeleteAllSlideshows();
+    }
+}
+
+TEST_F(ExportTest, AHeldRunThatStillGoesOnEndsNormallyAfterTheAnswer) {
+    AddSlideshow("Trip", 1);
+    services->holdUntilStopped = true;
+    services->release.store(false);
+    ASSERT_TRUE(controller->StartExport());
+    ASSERT_TRUE(WaitUntilHeld());
+    controller->HoldRunEnd();
+    controller->ReleaseRunEnd();  // "go on" while it still runs
+    EXPECT_TRUE(controller->IsBusy());
+    services->release.store(true);
+    EXPECT_EQ(controller->CancelExport(), 2);
+    EXPECT_TRUE(ui.boxes.empty());
+    ExpectIdle();
+
+    services->holdUntilStopped = false;
+    ASSERT_TRUE(controller->StartExport());
+    controller->HoldRunEnd();
+    controller->ReleaseRunEnd();
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(test::BoxTexts(ui), std::vector<std::string>{kSucceeded})
+        << "a released hold holds nothing later";
 }
 
 TEST_F(ExportTest, AWaitingCancelKeepsTheEventsFlowingAndASecondCancelReturnsAtOnce) {
@@ -430,6 +485,31 @@ TEST_F(ExportTest, AMovieThatCannotBeRemovedEndsTheRequestAndTouchesNothingElse)
     EXPECT_TRUE(fs::is_directory(Movie("Trip")));
     EXPECT_EQ(test::ReadFile(output + "/keep.txt"), "mine");
     EXPECT_FALSE(controller->IsBusy());
+}
+
+TEST_F(ExportTest, AnOutputFolderThatCannotBeMadeSaysWhichAndWhy) {
+    AddSlideshow("Trip", 1);
+    const std::string blocker = program.Write("blocker", "a file where a folder should be");
+    project.GetDefaults().SetOutputFolder(blocker + "/out");
+    EXPECT_FALSE(controller->StartExport());
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, "Can not create the output folder " + blocker +
+                                    "/out.\nPlease choose another one and try again.\n" + blocker +
+                                    "/out: Not a directory");
+    const std::string log = test::ReadFile(GetLogFilePath());
+    EXPECT_NE(log.find(blocker + "/out: Not a directory"), std::string::npos) << log;
+    EXPECT_FALSE(controller->IsBusy());
+}
+
+TEST_F(ExportTest, ATempFolderThatCannotBeWrittenEndsTheRequestWithItsReason) {
+    AddSlideshow("Trip", 1);
+    const std::string temp = project.GetDefaults().GetTempFolder();
+    fs::remove_all(temp);
+    EXPECT_FALSE(controller->StartExport());
+    EXPECT_EQ(test::BoxTexts(ui),
+              std::vector<std::string>{kFailed + "\n" + temp + ": No such file or directory"});
+    EXPECT_FALSE(controller->IsBusy());
+    EXPECT_EQ(services->MoviesMade(), 0u);
 }
 
 TEST_F(ExportTest, AMissingOutputFolderIsMadeForTheRun) {

@@ -1,15 +1,21 @@
 // "Create Video Files" from the main window, through the encoder module, with the desktop
 // (the folder opener and the power-off) replaced by a recording fake.
 
+#include <atomic>
 #include <chrono>
+#include <deque>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <thread>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <wx/gauge.h>
 
+#include "app/export/export_controller.h"
+#include "app/export/project_export_services.h"
 #include "app/main_dlg.h"
 #include "app/pages/output_page.h"
 #include "app/tab_strip_button.h"
@@ -18,12 +24,47 @@
 #include "export_fakes.h"
 #include "model/project_manager.h"
 #include "movie_probe.h"
+#include "platform/sys/events.h"
+#include "render/video_job.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 using testing::ElementsAre;
+
+constexpr const char* kStopQuestion = "Do you want to stop making DVD";
+
+/// The project's own export, whose movie can be held once it is past a third, until the run
+/// is stopped or the test lets it go on: a cancel then always finds it running.
+class HoldingServices final : public ExportServices {
+public:
+    explicit HoldingServices(CProjectManager& project) : m_real(project) {}
+
+    void PrepareRun() override { m_real.PrepareRun(); }
+    int PrepareSoundtrack(sys::AutoResetEvent* stop) override { return m_real.PrepareSoundtrack(stop); }
+    std::string JoinedSoundtrackPath() const override { return m_real.JoinedSoundtrackPath(); }
+    std::string SoundtrackPath() const override { return m_real.SoundtrackPath(); }
+    int MakeSlideshowVideo(VideoJob& job) override {
+        std::function<void(int)> progress = job.progress;
+        sys::AutoResetEvent* stop = job.stopEvent;
+        job.progress = [this, progress, stop](int value) {
+            if (progress) progress(value);
+            if (!holdPastAThird.load() || value <= 65535 / 3) return;
+            held.store(true);
+            while (holdPastAThird.load() && !stop->IsSet())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        };
+        return m_real.MakeSlideshowVideo(job);
+    }
+    bool SaveProjectQuietly() override { return m_real.SaveProjectQuietly(); }
+
+    std::atomic<bool> holdPastAThird{false};
+    std::atomic<bool> held{false};
+
+private:
+    ProjectExportServices m_real;
+};
 
 class ExportFromMainWindow : public harness::MainWindowTest {
 protected:
@@ -32,6 +73,7 @@ protected:
         outputPageMaker = [this](wxWindow* parent, const auto&) -> MainPage* {
             OutputPageServices services;
             services.desktop = &desktop;
+            services.exportServices = &holding;
             return new COutputPage(parent, theProjectManager, services);
         };
         Start();
@@ -66,7 +108,45 @@ protected:
         return true;
     }
 
+    /// Pumps the events until `done` holds; false after a minute.
+    static bool PumpUntil(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (!done())
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            else
+                harness::PumpUntilIdle(5);
+        return true;
+    }
+    /// Starts the export and pumps until it is held past a third.
+    void StartAndHoldTheExport() {
+        holding.holdPastAThird = true;
+        OutputPage().GetCreateButton()->Click();
+        ASSERT_TRUE(PumpUntil([&] {
+            return holding.held.load() && OutputPage().GetProgressBar()->GetValue() > 65535 / 3;
+        })) << testing::PrintToString(ui.Texts());
+    }
+    /// Closes by the close box while the export is held; the export then ends while the stop
+    /// question is up, which takes the first of `answers`.
+    void CloseWhileTheExportEndsUnderTheQuestion(std::deque<int> answers) {
+        MakeSlideshow(2, 1);
+        StartAndHoldTheExport();
+        ui.answers = std::move(answers);
+        ui.whileShown = [&](const harness::ScriptedUi::Box& box) {
+            if (box.text != kStopQuestion) return;
+            holding.holdPastAThird = false;
+            EXPECT_TRUE(PumpUntil([&] { return OutputPage().GetController().HasHeldEnd(); }));
+            harness::PumpUntilIdle();
+            EXPECT_THAT(ui.Texts(), ElementsAre(kStopQuestion)) << "nothing comes over the question";
+            EXPECT_TRUE(desktop.openedFolders.empty());
+            EXPECT_TRUE(OutputPage().IsExportRunning()) << "the export waits for the answer";
+        };
+        CloseBox();
+        ui.whileShown = nullptr;
+    }
+
     export_test::FakeDesktop desktop;
+    HoldingServices holding{theProjectManager};
 };
 
 TEST_F(ExportFromMainWindow, TwoPicturesBecomeADvdNtscMovieAndOtherFilesSurvive) {
@@ -97,13 +177,8 @@ TEST_F(ExportFromMainWindow, TwoPicturesBecomeADvdNtscMovieAndOtherFilesSurvive)
 
 TEST_F(ExportFromMainWindow, TheWindowIsLockedWhileItRunsAndACancelPastAThirdShowsStoped) {
     MakeSlideshow(8, 2);
-    OutputPage().GetCreateButton()->Click();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (OutputPage().GetProgressBar()->GetValue() <= 65535 / 3 && OutputPage().IsExportRunning() &&
-           std::chrono::steady_clock::now() < deadline)
-        harness::PumpUntilIdle(5);
-    ASSERT_TRUE(OutputPage().IsExportRunning())
-        << "the export ended before a third: " << testing::PrintToString(ui.Texts());
+    StartAndHoldTheExport();
+    ASSERT_TRUE(OutputPage().IsExportRunning());
     EXPECT_FALSE(Window()->GetTabStrip()->IsEnabled()) << "no other page while the export runs";
     EXPECT_FALSE(Window()->GetButton(CMainDlg::kOpenButtonId)->IsEnabled());
     EXPECT_FALSE(Window()->GetButton(CMainDlg::kProjectButtonId)->IsEnabled());
@@ -117,6 +192,7 @@ TEST_F(ExportFromMainWindow, TheWindowIsLockedWhileItRunsAndACancelPastAThirdSho
     EXPECT_FALSE(fs::exists(Movie())) << "no movie of a stopped slideshow";
     EXPECT_TRUE(Window()->GetTabStrip()->IsEnabled());
 
+    holding.holdPastAThird = false;
     OutputPage().GetCreateButton()->Click();
     ASSERT_TRUE(PumpUntilTheExportEnds());
     EXPECT_THAT(ui.Texts(), ElementsAre("STOPED!", "Make video files successful!"));
@@ -125,8 +201,7 @@ TEST_F(ExportFromMainWindow, TheWindowIsLockedWhileItRunsAndACancelPastAThirdSho
 
 TEST_F(ExportFromMainWindow, ClosingDuringAnExportAsksThenStopsItAndEnds) {
     MakeSlideshow(8, 2);
-    OutputPage().GetCreateButton()->Click();
-    harness::PumpUntilIdle(30);
+    StartAndHoldTheExport();
     ASSERT_TRUE(OutputPage().IsExportRunning());
     ui.answers = {ui::kResultNo};
     CloseBox();
@@ -138,6 +213,23 @@ TEST_F(ExportFromMainWindow, ClosingDuringAnExportAsksThenStopsItAndEnds) {
     CloseBox();
     EXPECT_EQ(Window(), nullptr);
     EXPECT_FALSE(fs::exists(Movie()));
+    EXPECT_TRUE(desktop.openedFolders.empty());
+}
+
+TEST_F(ExportFromMainWindow, AnExportThatEndsWhileTheStopQuestionIsUpEndsAfterAGoOn) {
+    CloseWhileTheExportEndsUnderTheQuestion({ui::kResultNo});
+    ASSERT_NE(Window(), nullptr);
+    harness::PumpUntilIdle();
+    EXPECT_THAT(ui.Texts(), ElementsAre(kStopQuestion, "Make video files successful!"));
+    EXPECT_THAT(desktop.openedFolders, ElementsAre(theProjectManager.GetDefaults().GetOutputFolder()));
+    EXPECT_FALSE(OutputPage().IsExportRunning());
+    EXPECT_TRUE(Window()->GetTabStrip()->IsEnabled());
+}
+
+TEST_F(ExportFromMainWindow, AnExportThatEndsWhileTheStopQuestionIsUpEndsSilentlyOnAStop) {
+    CloseWhileTheExportEndsUnderTheQuestion({ui::kResultYes, ui::kResultNo});  // stop; do not save
+    EXPECT_EQ(Window(), nullptr);
+    EXPECT_THAT(ui.Texts(), ElementsAre(kStopQuestion, "Do you want to save this project?"));
     EXPECT_TRUE(desktop.openedFolders.empty());
 }
 

@@ -292,7 +292,8 @@ TEST_P(SaveFirst, AModifiedProjectIsOfferedToBeSavedFirst) {
 
     std::vector<std::string> asked = {kSaveFirst};
     if (c.answer == ui::kResultYes)
-        asked.push_back(c.saveFails ? "Can not save the project to '" + file + "'!"
+        asked.push_back(c.saveFails ? "Can not save the project to '" + file + "'!\ncannot replace '" + file +
+                                          "': Is a directory"
                                     : "Save to '" + file + "' Success!");
     EXPECT_THAT(ui.Texts(), ElementsAreArray(asked));
     EXPECT_EQ(ui.boxes.front().caption, "Query");
@@ -471,7 +472,8 @@ TEST_P(Ending, AsksWritesLogsAndRemovesWhatTheWayOfEndingSays) {
     std::vector<std::string> asked;
     for (const std::string& text : c.asked)
         asked.push_back(text == "<saved>"    ? "Save to '" + file + "' Success!"
-                        : text == "<failed>" ? "Can not save the project to '" + file + "'!"
+                        : text == "<failed>" ? "Can not save the project to '" + file +
+                                                   "'!\ncannot replace '" + file + "': Is a directory"
                                              : text);
     EXPECT_THAT(ui.Texts(), ElementsAreArray(asked));
     for (const auto& box : ui.boxes)
@@ -578,8 +580,8 @@ const EndCase kEndCases[] = {
      false,
      false,
      true},
-    // The Exit command: no quit question, and the folders stay.
-    {"ExitUnmodified", true, false, false, false, {}, {}, true, true, false, false, false},
+    // The Exit command: no quit question; a never-saved project's folders go as on the close box.
+    {"ExitUnmodified", true, false, false, false, {}, {}, true, true, false, true, false},
     {"ExitSave",
      true,
      false,
@@ -614,7 +616,7 @@ const EndCase kEndCases[] = {
      true,
      true,
      false,
-     false,
+     true,
      false},
     {"ExitCancel",
      true,
@@ -650,7 +652,7 @@ const EndCase kEndCases[] = {
      true,
      true,
      false,
-     false,
+     true,
      true},
 };
 

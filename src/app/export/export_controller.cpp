@@ -14,6 +14,7 @@
 #include "model/project_manager.h"
 #include "platform/sys/files.h"
 #include "platform/sys/log.h"
+#include "platform/sys/paths.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/ui.h"
 
@@ -33,9 +34,13 @@ constexpr const char* kCannotRemove =
     "Output directory can not be delete. It maybe used by some program.\nPlease check and try again.";
 
 /// The folder when it exists (a link to one will do), else made with every missing parent.
-bool MakeFolder(CProjectManager& project, const std::string& folder) {
+/// False with the folder that could not be made and the system's reason in `error`.
+bool MakeFolder(CProjectManager& project, const std::string& folder, std::string& error) {
     std::error_code ec;
-    if (folder.empty()) return false;
+    if (folder.empty()) {
+        error = "no output folder is set";
+        return false;
+    }
     if (fs::is_directory(folder, ec)) return true;
     std::vector<fs::path> missing;
     for (fs::path p = fs::path(folder).lexically_normal();
@@ -44,8 +49,10 @@ bool MakeFolder(CProjectManager& project, const std::string& folder) {
         if (p == p.parent_path()) break;
     }
     for (auto it = missing.rbegin(); it != missing.rend(); ++it)
-        if (!project.CreateOwnedFolder(it->string())) return false;
-    return fs::is_directory(folder, ec);
+        if (!project.CreateOwnedFolder(it->string(), &error)) return false;
+    if (fs::is_directory(folder, ec)) return true;
+    error = folder + ": " + std::make_error_code(std::errc::not_a_directory).message();
+    return false;
 }
 
 }  // namespace
@@ -119,10 +126,20 @@ bool CExportController::StartExport() {
     }
 
     const std::string output = m_project.GetDefaults().GetOutputFolder();
-    if (!MakeFolder(m_project, output)) {
-        ui::MessageBox(
-            "Can not create the output folder " + output + ".\nPlease choose another one and try again.",
-            "Information", ui::kOk | ui::kIconInformation);
+    std::string error;
+    if (!MakeFolder(m_project, output, error)) {
+        WriteLog("Can not create the output folder " + error);
+        ui::MessageBox("Can not create the output folder " + output +
+                           ".\nPlease choose another one and try again.\n" + error,
+                       "Information", ui::kOk | ui::kIconInformation);
+        return false;
+    }
+    // The movies go to the output folder and the soundtrack to the temp folder: a run that
+    // could make neither says so before it starts, with the folder and the reason.
+    for (const std::string& folder : {output, m_project.GetDefaults().GetTempFolder()}) {
+        if (sys::CanWriteFolder(folder, &error)) continue;
+        WriteLog("Make video files failed: " + error);
+        ui::MessageBox(std::string(kFailed) + "\n" + error, "", ui::kOk);
         return false;
     }
     for (const std::shared_ptr<CSlideshow>& slideshow : slideshows) {
@@ -182,6 +199,24 @@ void CExportController::OnWorkerFinished(int runId) {
     m_worker->Join();
     const int result = m_worker->Result();
     m_worker.reset();
+    if (m_endHeld) {
+        m_heldResult = result;
+        return;
+    }
+    EndRun(result, RunEnd::kFinished);
+}
+
+void CExportController::HoldRunEnd() {
+    AssertUiThread();
+    if (m_busy) m_endHeld = true;
+}
+
+void CExportController::ReleaseRunEnd() {
+    AssertUiThread();
+    m_endHeld = false;
+    if (m_heldResult < 0) return;
+    const int result = m_heldResult;
+    m_heldResult = -1;
     EndRun(result, RunEnd::kFinished);
 }
 
@@ -198,6 +233,14 @@ int CExportController::CancelExport() {
 }
 
 int CExportController::Cancel(RunEnd how) {
+    if (m_busy && m_heldResult >= 0) {
+        // The run ended while its end was held: it ends now as a cancelled one.
+        const int result = m_heldResult;
+        m_heldResult = -1;
+        m_endHeld = false;
+        EndRun(result, how);
+        return result;
+    }
     if (!m_busy || m_cancelling || !m_worker) return -1;
     m_cancelling = true;
     m_worker->RequestStop();
@@ -213,6 +256,7 @@ int CExportController::Cancel(RunEnd how) {
 void CExportController::EndRun(int result, RunEnd how) {
     const bool cancelled = how != RunEnd::kFinished;
     m_busy = false;
+    m_endHeld = false;
     m_view.StopClock();
     m_view.SetCreateCaption(kCreateCaption);
     m_view.SetProgressPosition(0);

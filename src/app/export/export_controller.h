@@ -34,6 +34,8 @@ public:
     bool IsBusy() const { return m_busy; }
     /// CancelExport is waiting for the worker.
     bool IsCancelling() const { return m_cancelling; }
+    /// The run has ended while its end was held (HoldRunEnd), and that end still waits.
+    bool HasHeldEnd() const { return m_heldResult >= 0; }
 
     /// The drive of a folder, from the page's free-space source.
     OutputDrive DriveOf(const std::string& folder) const { return m_freeSpace.DriveOf(folder); }
@@ -66,8 +68,17 @@ public:
 
     /// Asks a running worker to stop and waits, pumping the events, until it ended; then the
     /// page is idle again (status "Ready to Sate"), without a box. Returns the run's result,
-    /// or -1 at once when no export runs or a cancel is already waiting.
+    /// or -1 at once when no export runs or a cancel is already waiting. A run whose end was
+    /// held ends so too, without its boxes and without opening the output folder.
     int CancelExport();
+
+    /// While a question about the running export is up ("Do you want to stop making DVD"), a
+    /// run that ends meanwhile keeps its end (its boxes, the output folder, the power-off)
+    /// and stays busy until ReleaseRunEnd; nothing when no export runs.
+    void HoldRunEnd();
+    /// The question was answered "go on": a run that ended while it was up now ends as it
+    /// would have; one still running goes on as before.
+    void ReleaseRunEnd();
 
 private:
     enum class RunEnd { kFinished, kCancelled, kCancelledByButton };
@@ -93,6 +104,9 @@ private:
     bool m_busy = false;
     bool m_cancelling = false;
     bool m_settingsDeferred = false;
+    bool m_endHeld = false;
+    /// The result of a run that ended while its end was held; -1 for none.
+    int m_heldResult = -1;
     /// Tasks posted by a worker hold it weakly: once this controller is gone they do nothing.
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

@@ -20,8 +20,8 @@ public:
     /// Worker thread: converts and joins the soundtrack; 0 done, 1 failed, 2 stopped, or the
     /// converter's own code. `stop` is the run's stop event.
     virtual int PrepareSoundtrack(sys::AutoResetEvent* stop) = 0;
-    /// Worker thread, after PrepareSoundtrack: the file it wrote ("" for none), deleted once
-    /// every movie is made; never the silent track.
+    /// Worker thread, after PrepareSoundtrack: the file it wrote ("" for none), deleted at
+    /// the run's end; never the silent track.
     virtual std::string JoinedSoundtrackPath() const = 0;
     /// Worker thread: the soundtrack every movie takes (the joined one, or the silent track
     /// when the first slideshow has no music).

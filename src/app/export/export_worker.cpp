@@ -80,13 +80,13 @@ void CExportWorker::Run() {
             }
             framesBefore += m_plan.frames[i];
         }
-        if (result == 0) {
-            Publish(kExportProgressMax);
-            const std::string joined = m_services.JoinedSoundtrackPath();
-            if (!joined.empty() && !sys::RemoveRegularFile(joined))
-                WriteLog("Can not remove the soundtrack " + joined);
-        }
+        if (result == 0) Publish(kExportProgressMax);
     }
+    // The joined soundtrack is made afresh by every run: a stopped or failed run leaves none
+    // behind in the temp folder either.
+    const std::string joined = m_services.JoinedSoundtrackPath();
+    if (!joined.empty() && !sys::RemoveRegularFile(joined))
+        WriteLog("Can not remove the soundtrack " + joined);
     Finish(result);
 }
 

@@ -31,7 +31,7 @@ struct ExportPlan {
 
 /// One export run on a thread of its own: the soundtrack, then every slideshow's movie in
 /// order until the first result that is not 0. A movie that failed or was stopped is
-/// removed; the joined soundtrack is removed once every movie is made. The worker touches no
+/// removed; the joined soundtrack is removed at the run's end, whatever its outcome. The worker touches no
 /// window: it publishes its progress as one position (with at most one notice pending) and,
 /// at its end, its result.
 class CExportWorker {

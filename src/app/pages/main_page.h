@@ -68,4 +68,9 @@ public:
     virtual bool IsExportRunning() const { return false; }
     /// Stops a running export and returns once its worker has ended.
     virtual void CancelExport() {}
+    /// While a question about the running export is up: an export that ends meanwhile
+    /// keeps its end (boxes, the output folder) and counts as running until
+    /// ReleaseExportEnd, which then ends it; CancelExport ends it without its boxes.
+    virtual void HoldExportEnd() {}
+    virtual void ReleaseExportEnd() {}
 };

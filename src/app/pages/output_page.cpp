@@ -163,6 +163,14 @@ void COutputPage::CancelExport() {
     m_controller->CancelExport();
 }
 
+void COutputPage::HoldExportEnd() {
+    m_controller->HoldRunEnd();
+}
+
+void COutputPage::ReleaseExportEnd() {
+    m_controller->ReleaseRunEnd();
+}
+
 bool COutputPage::IsExportRunning() const {
     return m_controller->IsBusy();
 }

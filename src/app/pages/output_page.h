@@ -79,6 +79,9 @@ public:
     bool IsExportRunning() const override;
     /// Stops a running export and returns once its worker has ended, without a box.
     void CancelExport() override;
+    /// CExportController::HoldRunEnd and ReleaseRunEnd.
+    void HoldExportEnd() override;
+    void ReleaseExportEnd() override;
 
     // --- The page's own handlers ---
 
@@ -105,6 +108,7 @@ public:
     wxStaticText* GetFreeSpaceText() const { return m_freeSpaceText; }
     wxTextCtrl* GetFolderEdit() const { return m_folderEdit; }
     CRemainingTimeClock* GetClock() const { return m_clock; }
+    const CExportController& GetController() const { return *m_controller; }
 
 private:
     void CreateControls();
