@@ -18,6 +18,7 @@
 #include "export_fakes.h"
 #include "model/project_manager.h"
 #include "movie_probe.h"
+#include "platform/ui/progress_range.h"
 
 namespace fs = std::filesystem;
 
@@ -99,8 +100,8 @@ TEST_F(ExportFromMainWindow, TheWindowIsLockedWhileItRunsAndACancelPastAThirdSho
     MakeSlideshow(8, 2);
     OutputPage().GetCreateButton()->Click();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (OutputPage().GetProgressBar()->GetValue() <= 65535 / 3 && OutputPage().IsExportRunning() &&
-           std::chrono::steady_clock::now() < deadline)
+    while (OutputPage().GetProgressBar()->GetValue() <= ui::kProgressMax / 3 &&
+           OutputPage().IsExportRunning() && std::chrono::steady_clock::now() < deadline)
         harness::PumpUntilIdle(5);
     ASSERT_TRUE(OutputPage().IsExportRunning())
         << "the export ended before a third: " << testing::PrintToString(ui.Texts());

@@ -9,6 +9,7 @@
 #include "model/slideshow.h"
 #include "platform/sys/files.h"
 #include "platform/sys/log.h"
+#include "platform/ui/progress_range.h"
 #include "render/video_job.h"
 
 CExportWorker::CExportWorker(ExportServices& services, ExportPlan plan, Notices notices)
@@ -81,7 +82,7 @@ void CExportWorker::Run() {
             framesBefore += m_plan.frames[i];
         }
         if (result == 0) {
-            Publish(kExportProgressMax);
+            Publish(ui::kProgressMax);
             const std::string joined = m_services.JoinedSoundtrackPath();
             if (!joined.empty() && !sys::RemoveRegularFile(joined))
                 WriteLog("Can not remove the soundtrack " + joined);
