@@ -42,7 +42,7 @@ Step Refresh(int total, std::int64_t elapsedSeconds, int progress) {
     step.remaining = ToInt32(static_cast<std::int64_t>(total) - step.elapsed);
     step.total = total;
     if (progress > kEstimateAbove && progress < kEstimateBelow) {
-        const std::int64_t estimate = static_cast<std::int64_t>(step.elapsed) * kProgressMax / progress;
+        const std::int64_t estimate = static_cast<std::int64_t>(step.elapsed) * ui::kProgressMax / progress;
         if (total > estimate + kKeepWithin || total < estimate - kKeepWithin) step.total = ToInt32(estimate);
     }
     step.face = FaceFor(step.remaining);

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/ui/progress_range.h"
+
 // The remaining-time clock's numbers and face layout as pure functions and constants, so
 // they can be checked without a display and shared with the resource tool. No wx here.
 
@@ -12,11 +14,8 @@ namespace remaining_clock {
 /// How often the clock refreshes itself while it runs.
 inline constexpr int kRefreshMs = 100;
 
-/// Export progress runs from 0 to this value.
-inline constexpr int kProgressMax = 65535;
-
 /// The estimate made from the progress replaces the expected total only while the progress
-/// lies strictly between these bounds (30 % and 85 % of kProgressMax), and only when the
+/// lies strictly between these bounds (30 % and 85 % of ui::kProgressMax), and only when the
 /// two differ by more than kKeepWithin seconds.
 inline constexpr double kEstimateAbove = 19660.5;
 inline constexpr double kEstimateBelow = 55704.75;
@@ -76,7 +75,7 @@ struct Step {
 };
 
 /// The refresh step: elapsed seconds since the start (negative counts as 0), remaining =
-/// total - elapsed with the total as it stood, then the estimate elapsed x 65535 / progress
+/// total - elapsed with the total as it stood, then the estimate elapsed x ui::kProgressMax / progress
 /// (in 64 bits, truncated) replaces the total when the progress is inside the estimate
 /// bounds and the two differ by more than kKeepWithin. Results are kept inside 32 bits.
 Step Refresh(int total, std::int64_t elapsedSeconds, int progress);

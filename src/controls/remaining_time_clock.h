@@ -47,7 +47,7 @@ public:
     /// Records the start, runs the first refresh, starts the timer and shows the window;
     /// kCannotStart (bitmaps let go) when the timer cannot be started.
     int Start();
-    /// The export's progress, 0..65535. Safe from any thread.
+    /// The export's progress, 0..ui::kProgressMax. Safe from any thread.
     void SetProgress(int progress);
     /// Stops the timer and hides the window; returns at once when not running.
     void Stop();

@@ -93,6 +93,12 @@ int GetImageTypeFromExtension(std::string_view ext) {
     return kImageTypeUnknown;
 }
 
+int GetImageTypeOfPath(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    return GetImageTypeFromExtension(sys::AsciiLower(GetFileExtension(name)));
+}
+
 namespace {
 
 void DeleteContents(const fs::path& folder) {

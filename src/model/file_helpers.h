@@ -41,6 +41,10 @@ std::string GetFileExtension(std::string_view path);
 /// (upper-case spellings included).
 int GetImageTypeFromExtension(std::string_view extension);
 
+/// The format number of the extension of a path's file name in any letter case, by
+/// GetImageTypeFromExtension; 0 when the name has no dot or the extension is unknown.
+int GetImageTypeOfPath(std::string_view path);
+
 /// Deletes everything below a folder, then the folder. Symbolic links are removed, never
 /// followed. Returns 1 when the folder went at the first attempt, else 0.
 int DeleteFolderTree(const std::string& folder);

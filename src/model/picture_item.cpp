@@ -63,10 +63,6 @@ std::string LowerExtension(const std::string& path) {
     return sys::AsciiLower(GetFileExtension(NamePart(path)));
 }
 
-int ImageTypeOfPath(const std::string& path) {
-    return GetImageTypeFromExtension(LowerExtension(path));
-}
-
 // The file's birth time where the file system records one, else its last status change.
 std::time_t CreationTimeOf(int fd, const struct stat& status) {
 #ifdef STATX_BTIME
@@ -175,7 +171,7 @@ int CPictureItem::RotateRight(const std::string& folder) {
 
 int CPictureItem::Turn(const std::string& folder, bool left) {
     const std::string source = GetWorkingCopyPath();
-    const int type = ImageTypeOfPath(source);
+    const int type = GetImageTypeOfPath(source);
     if (type == kImageTypeUnknown) return -1;
     image::LoadOptions options;
     options.type = type;
@@ -237,7 +233,7 @@ bool CPictureItem::MakeThumbnail(int sizeIndex, bool rebuild) {
         path = m_workingCopyPath;
     }
     const ThumbnailSize box = g_thumbnailSizes[static_cast<std::size_t>(sizeIndex)];
-    image::Raster raster = RenderFittedOnWhite(path, ImageTypeOfPath(path), box.width, box.height);
+    image::Raster raster = RenderFittedOnWhite(path, GetImageTypeOfPath(path), box.width, box.height);
     if (raster.IsEmpty()) return false;
     auto thumbnail = std::make_shared<const image::Raster>(std::move(raster));
     std::lock_guard lock(m_mutex);
@@ -249,6 +245,7 @@ bool CPictureItem::MakeThumbnail(int sizeIndex, bool rebuild) {
 bool CPictureItem::SaveScaledBmp(const std::string& path) const {
     const std::string source = GetWorkingCopyPath();
     const ThumbnailSize box = g_thumbnailSizes[kCoverThumbnailSizeIndex];
-    const image::Raster raster = RenderFittedOnWhite(source, ImageTypeOfPath(source), box.width, box.height);
+    const image::Raster raster =
+        RenderFittedOnWhite(source, GetImageTypeOfPath(source), box.width, box.height);
     return !raster.IsEmpty() && image::SaveImage(raster, path, kImageTypeBmp);
 }

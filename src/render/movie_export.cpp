@@ -10,6 +10,7 @@
 #include "modules/encoder/encoder_module.h"
 #include "platform/media/loaded_module.h"
 #include "platform/sys/log.h"
+#include "platform/ui/progress_range.h"
 #include "render/encoder_frame_sink.h"
 #include "render/frame_pipeline.h"
 #include "render/frame_size_table.h"
@@ -135,7 +136,7 @@ int MakeSlideshowVideo(VideoJob* job) {
         ctx.source.pictures.assign(pictures.begin(), pictures.end());
         ctx.source.background = job->background;
         const long long frames = CountSlideshowFrames(ctx.source, framesPerSecond);
-        ctx.progressStep = frames > 0 ? 65535.0 / static_cast<double>(frames) : 0.0;
+        ctx.progressStep = frames > 0 ? ui::kProgressMax / static_cast<double>(frames) : 0.0;
         ctx.progressCallback = job->progress;
         ctx.stopEvent = job->stopEvent;
         ctx.sink = &sink;

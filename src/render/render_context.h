@@ -81,7 +81,7 @@ struct RenderContext {
 
     MotionLayer motion;
 
-    /// Mode 2: the progress so far (0..65535 over the slideshow), the step per frame, and
+    /// Mode 2: the progress so far (0..ui::kProgressMax over the slideshow), the step per frame, and
     /// the job's callback, which gets the progress truncated after every encoded frame.
     double progress = 0.0;
     double progressStep = 0.0;

@@ -3,11 +3,10 @@
 #include <array>
 
 #include "model/transition.h"
-#include "render/transition_alpha.h"
 
 namespace {
 
-// By type id; the types without a renderer of their own yet cross-fade.
+// By type id.
 constexpr std::array<TransitionRenderer, kTransitionRandom> kRenderers = {
     RenderAlphaTransition,          // 0 Alpha
     RenderAccordionTransition,      // 1 Accordion

@@ -6,8 +6,7 @@ struct RenderContext;
 /// else the first non-zero result of OutputFrame (2 when stopped, or the encoder's code).
 using TransitionRenderer = int (*)(RenderContext* ctx);
 
-/// The renderer of a transition type id 0..17; null for any other id. A type whose
-/// renderer is not built yet is rendered as a cross-fade.
+/// The renderer of a transition type id 0..17; null for any other id.
 TransitionRenderer FindTransitionRenderer(int type);
 
 int RenderAlphaTransition(RenderContext* ctx);

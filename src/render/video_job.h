@@ -29,7 +29,7 @@ struct VideoJob {
     /// joined music, or the silent track when the first slideshow has no music).
     std::string soundtrackPath;
 
-    /// Gets the progress of this slideshow, 0..65535, after every frame handed to the
+    /// Gets the progress of this slideshow, 0..ui::kProgressMax, after every frame handed to the
     /// encoder. Called on the worker's thread; may be empty.
     std::function<void(int position)> progress;
 

@@ -21,6 +21,7 @@
 #include "model/project_manager.h"
 #include "platform/sys/log.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/progress_range.h"
 #include "support/recording_ui.h"
 #include "support/temp_folder.h"
 
@@ -126,8 +127,9 @@ TEST_F(ExportTest, ASuccessfulRunMakesEveryMovieShowsTheFolderAndRemovesTheSound
     EXPECT_EQ(test::ReadFile(output + "/keep.txt"), "mine");
     EXPECT_FALSE(fs::exists(services->joinedPath));
     EXPECT_EQ(project.GetCurrentSlideshowIndex(), 1);
-    EXPECT_NE(std::find(view.positions.begin(), view.positions.end(), 65535), view.positions.end());
-    EXPECT_EQ(view.clockProgress, 65535);
+    EXPECT_NE(std::find(view.positions.begin(), view.positions.end(), ui::kProgressMax),
+              view.positions.end());
+    EXPECT_EQ(view.clockProgress, ui::kProgressMax);
     EXPECT_EQ(view.status, "Main progress:");
     EXPECT_EQ(EnableMessages(), (std::vector<unsigned>{0, 1}));
     EXPECT_EQ(desktop.countdowns, 0);
@@ -138,7 +140,7 @@ TEST_F(ExportTest, TheWorkerPostsAtMostOneProgressNoticeAtATime) {
     AddSlideshow("Trip", 1);
     AddSlideshow("Party", 1);
     services->progressSteps.clear();
-    for (int v = 0; v <= 65535; v += 7) services->progressSteps.push_back(v);
+    for (int v = 0; v <= ui::kProgressMax; v += 7) services->progressSteps.push_back(v);
     ASSERT_TRUE(controller->StartExport());
     // Nothing is handled while the worker runs to its end.
     while (fs::exists(services->joinedPath) || services->MoviesMade() < 2)

@@ -17,6 +17,7 @@
 #include "app/export/output_page_view.h"
 #include "model/slideshow.h"
 #include "platform/sys/events.h"
+#include "platform/ui/progress_range.h"
 #include "render/video_job.h"
 
 // Recording stand-ins for everything the export's request and run reach outside the model:
@@ -155,7 +156,7 @@ public:
     std::string joinedPath;
     int soundtrackResult = 0;
     std::vector<int> results;  ///< by slideshow; missing ones give 0
-    std::vector<int> progressSteps{0, 32768, 65535};
+    std::vector<int> progressSteps{0, 32768, ui::kProgressMax};
     bool holdUntilStopped = false;
     std::size_t holdAt = 0;
     std::atomic<bool> held{false};

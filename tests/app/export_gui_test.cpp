@@ -25,6 +25,7 @@
 #include "model/project_manager.h"
 #include "movie_probe.h"
 #include "platform/sys/events.h"
+#include "platform/ui/progress_range.h"
 #include "render/video_job.h"
 
 namespace fs = std::filesystem;
@@ -50,7 +51,7 @@ public:
         sys::AutoResetEvent* stop = job.stopEvent;
         job.progress = [this, progress, stop](int value) {
             if (progress) progress(value);
-            if (!holdPastAThird.load() || value <= 65535 / 3) return;
+            if (!holdPastAThird.load() || value <= ui::kProgressMax / 3) return;
             held.store(true);
             while (holdPastAThird.load() && !stop->IsSet())
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -123,7 +124,7 @@ protected:
         holding.holdPastAThird = true;
         OutputPage().GetCreateButton()->Click();
         ASSERT_TRUE(PumpUntil([&] {
-            return holding.held.load() && OutputPage().GetProgressBar()->GetValue() > 65535 / 3;
+            return holding.held.load() && OutputPage().GetProgressBar()->GetValue() > ui::kProgressMax / 3;
         })) << testing::PrintToString(ui.Texts());
     }
     /// Closes by the close box while the export is held; the export then ends while the stop

@@ -39,6 +39,7 @@
 #include "platform/sys/log.h"
 #include "platform/sys/paths.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/progress_range.h"
 #include "platform/ui/wx/wx_user_interface.h"
 #include "support/recording_ui.h"
 #include "support/temp_folder.h"
@@ -205,7 +206,7 @@ TEST_F(OutputPageOnFakeDrives, EveryControlHasItsIdPlaceAndText) {
     EXPECT_EQ(page->GetFreeSpaceText()->GetLabel(), "/media/video 45000M free!");
     EXPECT_EQ(page->GetDiskBar()->GetRange(), 120000) << "a drive above 65535 MB shows whole";
     EXPECT_EQ(page->GetDiskBar()->GetValue(), 75000);
-    EXPECT_EQ(page->GetProgressBar()->GetRange(), 65535);
+    EXPECT_EQ(page->GetProgressBar()->GetRange(), ui::kProgressMax);
     ASSERT_EQ(page->GetProfileCombo()->GetCount(), 1u);
     EXPECT_EQ(page->GetProfileCombo()->GetString(0), "DVD NTSC");
     EXPECT_EQ(page->GetProfileCombo()->GetSelection(), 0);
@@ -339,7 +340,7 @@ TEST_F(OutputPageTest, ACancelPastAThirdStopsWithoutAMovieAndTheNextRunSucceeds)
     AddSlideshow("Long", 8, 2);
     page->GetCreateButton()->Click();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (page->GetProgressBar()->GetValue() <= 65535 / 3 && page->IsExportRunning() &&
+    while (page->GetProgressBar()->GetValue() <= ui::kProgressMax / 3 && page->IsExportRunning() &&
            std::chrono::steady_clock::now() < deadline)
         gui::Pump(5);
     ASSERT_TRUE(page->IsExportRunning()) << "the export ended before a third";

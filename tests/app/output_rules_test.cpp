@@ -14,6 +14,7 @@
 #include "export_catalogue.h"
 #include "model/profile_group_list.h"
 #include "model/project_setting.h"
+#include "platform/ui/progress_range.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -23,7 +24,7 @@ namespace {
 struct ShareCase {
     std::int64_t before, frames, total;
     int base;
-    int first, middle, last;  // positions for the movie's 0, 32768 and 65535
+    int first, middle, last;  // positions for the movie's 0, 32768 and the top
 };
 
 class ProgressMapping : public ::testing::TestWithParam<ShareCase> {};
@@ -34,31 +35,32 @@ TEST_P(ProgressMapping, RunsFromTheBaseByTheSlideshowsShare) {
     EXPECT_EQ(p.base, c.base);
     EXPECT_EQ(ExportProgressPosition(0, p), c.first);
     EXPECT_EQ(ExportProgressPosition(32768, p), c.middle);
-    EXPECT_EQ(ExportProgressPosition(65535, p), c.last);
+    EXPECT_EQ(ExportProgressPosition(ui::kProgressMax, p), c.last);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ProgressMapping,
-    ::testing::Values(ShareCase{0, 100, 100, 0, 0, 32768, 65535},         // the only slideshow
-                      ShareCase{0, 29, 87, 0, 0, 10922, 21845},           // first of three
+    ::testing::Values(ShareCase{0, 100, 100, 0, 0, 32768, ui::kProgressMax},  // the only slideshow
+                      ShareCase{0, 29, 87, 0, 0, 10922, 21845},               // first of three
                       ShareCase{29, 29, 87, 21845, 21845, 32767, 43690},  // the next starts where it ended
-                      ShareCase{58, 29, 87, 43690, 43690, 54612, 65535},  // the last ends at the top
+                      ShareCase{58, 29, 87, 43690, 43690, 54612,
+                                ui::kProgressMax},                        // the last ends at the top
                       ShareCase{3, 7, 10, 19660, 19660, 42597, 65534}));  // or just below it
 
 TEST(ProgressMapping, ValuesAboveTheTopCountAsTheTopAndNothingPassesIt) {
     const ExportProgress p = MakeExportProgress(0, 5, 5, 10);
-    const int top = ExportProgressPosition(65535, p);
+    const int top = ExportProgressPosition(ui::kProgressMax, p);
     EXPECT_EQ(top, 65534) << "32767 + 65535 / 2, truncated";
     EXPECT_EQ(ExportProgressPosition(70000, p), top);
     EXPECT_EQ(ExportProgressPosition(-1, p), top) << "negative values compare unsigned";
-    EXPECT_EQ(ExportProgressPosition(65535, MakeExportProgress(0, 0, 1, 1)), 65535);
+    EXPECT_EQ(ExportProgressPosition(ui::kProgressMax, MakeExportProgress(0, 0, 1, 1)), ui::kProgressMax);
 }
 
 TEST(ProgressMapping, AProjectWithoutFramesGivesNoShare) {
     const ExportProgress p = MakeExportProgress(0, 0, 0, 0);
     EXPECT_EQ(p.base, 0);
     EXPECT_EQ(p.scale, 0.f);
-    EXPECT_EQ(ExportProgressPosition(65535, p), 0);
+    EXPECT_EQ(ExportProgressPosition(ui::kProgressMax, p), 0);
 }
 
 // --- Free space -------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "controls/remaining_clock_step.h"
+#include "platform/ui/progress_range.h"
 
 using remaining_clock::FaceFor;
 using remaining_clock::InitialTotal;
@@ -36,7 +37,7 @@ TEST(RemainingClockStep, TheEstimateReplacesTheTotalOnlyInsideItsBoundsAndBeyond
         {"just past 30 %", 500, 100, 19661, 333, 400},
         {"just under 85 %", 500, 100, 55704, 117, 400},
         {"at 85 % (55705) no estimate", 500, 100, 55705, 500, 400},
-        {"finished", 500, 100, 65535, 500, 400},
+        {"finished", 500, 100, ui::kProgressMax, 500, 400},
         {"estimate 200, total 195 kept", 195, 100, 32767, 195, 95},
         {"estimate 200, total 205 kept", 205, 100, 32767, 205, 105},
         {"estimate 200, total 194 replaced", 194, 100, 32767, 200, 94},

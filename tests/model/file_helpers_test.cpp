@@ -63,6 +63,30 @@ TEST(GetImageTypeFromExtension, MapsLowerCaseExtensionsOnly) {
     for (const Case& c : cases) EXPECT_EQ(GetImageTypeFromExtension(c.ext), c.type) << c.ext;
 }
 
+TEST(GetImageTypeOfPath, LooksUpTheFileNamesExtensionInAnyCase) {
+    struct Case {
+        const char* path;
+        int type;
+    };
+    const Case cases[] = {
+        {"/pics/PHOTO.JPG", kImageTypeJpeg},  // lower-cased before the look-up
+        {"/pics/photo.Jpeg", kImageTypeJpeg},
+        {"/pics/photo.jpe", kImageTypeUnknown},  // not among the table's names
+        {"/pics/a.b.png", kImageTypePng},        // the last dot counts
+        {"scan.TIF", kImageTypeTiff},
+        {"/pics/clip.emf", kImageTypeWmf},
+        {"/pics.bmp/photo", kImageTypeUnknown},  // a dot in a folder is no extension
+        {"/pics/photo", kImageTypeUnknown},
+        {"/pics/photo.", kImageTypeUnknown},
+        {"/pics/song.mp3", kImageTypeUnknown},
+        {"", kImageTypeUnknown},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(GetImageTypeOfPath(c.path), c.type);
+    }
+}
+
 TEST(BuildImageFileFilter, OpenDialogsListAllEightRowsSupportedFirst) {
     std::vector<std::string> parts = Split(BuildImageFileFilter(true), '|');
     ASSERT_EQ(parts.size(), 16u);

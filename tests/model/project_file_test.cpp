@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -382,23 +381,23 @@ TEST_F(ProjectFileTest, DamagedRecordsAreLeftOutAndTheRestLoads) {
     }
 }
 
-TEST_F(ProjectFileTest, AMillionPictureElementsOfAMissingFileCostLittle) {
+// The time such a file takes is measured by bench/project_load_bench.
+TEST_F(ProjectFileTest, ManyPictureElementsOfAMissingFileAreLeftOutWithOneLogLine) {
     ASSERT_EQ(pm.AddSlideshow("Trip"), 0);
     AddPicture(*pm.GetSlideshow(0), "a.bmp");
     std::string text = Save();
     std::string many;
     const std::string one = "<pic><strOriginalFile>gone.bmp</strOriginalFile></pic>";
-    many.reserve(one.size() * 1000000);
-    for (int i = 0; i < 1000000; ++i) many += one;
+    many.reserve(one.size() * 10000);
+    for (int i = 0; i < 10000; ++i) many += one;
     text.insert(text.find("<pic>"), many);
 
-    const auto start = std::chrono::steady_clock::now();
     CProjectManager& run = NextRun();
     ASSERT_TRUE(OpenText(run, text));
     EXPECT_EQ(run.GetSlideshow(0)->GetPictureCount(), 1);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
-    EXPECT_NE(test::ReadFile(dir / "log.txt").find("Left out 1000000 pictures of the slideshow Trip"),
-              std::string::npos);
+    const std::string log = test::ReadFile(dir / "log.txt");
+    EXPECT_NE(log.find("Left out 10000 pictures of the slideshow Trip"), std::string::npos);
+    EXPECT_EQ(log.find("gone.bmp"), log.rfind("gone.bmp")) << "one line names the first one only";
 }
 
 TEST_F(ProjectFileTest, SlideshowsFollowTheNameRulesAndPicturelessOnesGo) {

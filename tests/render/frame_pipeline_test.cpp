@@ -7,6 +7,7 @@
 
 #include "model/picture_item.h"
 #include "platform/sys/events.h"
+#include "platform/ui/progress_range.h"
 #include "render/frame_pipeline.h"
 #include "render_fakes.h"
 
@@ -180,7 +181,7 @@ TEST(FramePipeline, ProgressReportsTheTruncatedSumOfSteps) {
     TestRun run(kRenderExport, 8, 6, 7);
     run.AddPictures({{kRed, 1, 1}, {kRed, 2, 1}, {kRed, 1, 2}});
     const long long total = CountSlideshowFrames(run.ctx.source, 7);
-    run.ctx.progressStep = 65535.0 / static_cast<double>(total);
+    run.ctx.progressStep = ui::kProgressMax / static_cast<double>(total);
     std::vector<int> reported;
     run.ctx.progressCallback = [&](int position) { reported.push_back(position); };
     EXPECT_EQ(RenderSlideshow(&run.ctx), 0);
@@ -190,8 +191,8 @@ TEST(FramePipeline, ProgressReportsTheTruncatedSumOfSteps) {
         sum += run.ctx.progressStep;
         EXPECT_EQ(reported[k], static_cast<int>(sum)) << k;
     }
-    EXPECT_GE(reported.back(), 65534);
-    EXPECT_LE(reported.back(), 65535);
+    EXPECT_GE(reported.back(), ui::kProgressMax - 1);
+    EXPECT_LE(reported.back(), ui::kProgressMax);
 }
 
 TEST(FramePipeline, PreviewFramesArePacedByThePeriod) {

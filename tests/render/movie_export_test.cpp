@@ -21,6 +21,7 @@
 #include "platform/image/image_file.h"
 #include "platform/sys/events.h"
 #include "platform/sys/log.h"
+#include "platform/ui/progress_range.h"
 #include "render/frame_pipeline.h"
 #include "render/movie_export.h"
 #include "render_fakes.h"
@@ -444,10 +445,10 @@ TEST(MovieExport, ProgressRunsOverTheFramesRendered) {
     ASSERT_EQ(run.progress.size(), static_cast<std::size_t>(frames));
     double sum = 0;
     for (int k = 0; k < frames; ++k) {
-        sum += 65535.0 / frames;
+        sum += static_cast<double>(ui::kProgressMax) / frames;
         EXPECT_EQ(run.progress[static_cast<std::size_t>(k)], static_cast<int>(sum)) << "frame " << k;
     }
-    EXPECT_GE(run.progress.back(), 65534);
+    EXPECT_GE(run.progress.back(), ui::kProgressMax - 1);
 }
 
 // --- With the real module and the shipped catalogue ---

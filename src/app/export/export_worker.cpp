@@ -9,6 +9,7 @@
 #include "model/slideshow.h"
 #include "platform/sys/files.h"
 #include "platform/sys/log.h"
+#include "platform/ui/progress_range.h"
 #include "render/video_job.h"
 
 CExportWorker::CExportWorker(ExportServices& services, ExportPlan plan, Notices notices)
@@ -80,7 +81,7 @@ void CExportWorker::Run() {
             }
             framesBefore += m_plan.frames[i];
         }
-        if (result == 0) Publish(kExportProgressMax);
+        if (result == 0) Publish(ui::kProgressMax);
     }
     // The joined soundtrack is made afresh by every run: a stopped or failed run leaves none
     // behind in the temp folder either.

@@ -64,7 +64,7 @@ public:
     /// The run's result once it has ended: 0 every movie made, 1 failed, 2 stopped, or the
     /// converter's or encoder's own code.
     int Result() const { return m_result.load(); }
-    /// The latest position (0..kExportProgressMax) and leaves the next one free to notify.
+    /// The latest position (0..ui::kProgressMax) and leaves the next one free to notify.
     int TakeProgress();
 
 private:

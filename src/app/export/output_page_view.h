@@ -14,7 +14,7 @@ public:
     virtual void EnableCreateButton(bool enable) = 0;
     virtual void EnableBrowseButton(bool enable) = 0;
     virtual void SetStatusText(const std::string& text) = 0;
-    /// The whole project's progress bar, 0..kExportProgressMax.
+    /// The whole project's progress bar, 0..ui::kProgressMax.
     virtual void SetProgressPosition(int position) = 0;
     /// "Shut down computer when mission accomplished" is ticked.
     virtual bool IsShutdownTicked() const = 0;

@@ -24,6 +24,7 @@
 #include "controls/resource_ids.h"
 #include "controls/skin_library.h"
 #include "model/project_manager.h"
+#include "platform/ui/progress_range.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ COutputPage::COutputPage(wxWindow* parent, CProjectManager& project, const Outpu
     // The page's places were made for an 8-point dialog font; its controls take it too.
     SetFont(wxFont(wxFontInfo(8).FaceName("Liberation Sans")));
     CreateControls();
-    m_progressBar->SetRange(65535);
+    m_progressBar->SetRange(ui::kProgressMax);
     m_progressBar->SetValue(0);
     m_diskBar->SetPosition(wxPoint(130, 65));
     m_diskBar->SetSize(700, 24);
@@ -83,7 +84,7 @@ COutputPage::~COutputPage() {
 }
 
 void COutputPage::CreateControls() {
-    m_progressBar = new wxGauge(this, kProgressBarId, 65535);
+    m_progressBar = new wxGauge(this, kProgressBarId, ui::kProgressMax);
     m_freeSpaceText = new wxStaticText(this, kFreeSpaceTextId, wxString(), wxDefaultPosition, wxDefaultSize,
                                        wxST_ELLIPSIZE_MIDDLE | wxST_NO_AUTORESIZE);
     m_folderEdit =
@@ -268,7 +269,7 @@ void COutputPage::SetStatusText(const std::string& text) {
 }
 
 void COutputPage::SetProgressPosition(int position) {
-    m_progressBar->SetValue(std::clamp(position, 0, 65535));
+    m_progressBar->SetValue(std::clamp(position, 0, ui::kProgressMax));
 }
 
 bool COutputPage::IsShutdownTicked() const {

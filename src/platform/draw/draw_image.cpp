@@ -5,12 +5,17 @@
 #include <cstring>
 
 #include "platform/draw/pixel_ops.h"
+#include "platform/draw/sampling.h"
 
 namespace draw {
 namespace {
 
+using detail::Expand3;
+using detail::FirstCentreAtOrAfter;
+using detail::LerpLanes;
 using detail::PutPremultiplied;
 using detail::PutStraight;
+using detail::StoreLanes;
 
 // The destination pixels a drawing may touch: the raster within the paint's clip.
 struct Target {
@@ -50,14 +55,6 @@ bool MakeSourceBox(const image::Raster& src, const RectF& r, SourceBox& box) {
     box.tx1 = static_cast<int>(std::ceil(hx)) - 1;
     box.ty1 = static_cast<int>(std::ceil(hy)) - 1;
     return true;
-}
-
-// First pixel whose centre is at or after e: ceil(e - 0.5), limited to [lo, hi].
-int FirstCentreAtOrAfter(double e, int lo, int hi) {
-    const double v = std::ceil(e - 0.5);
-    if (!(v > lo)) return lo;
-    if (!(v < hi)) return hi;
-    return static_cast<int>(v);
 }
 
 // A bilinear texel position: byte offsets of the two neighbours and the fraction 0..255.
@@ -143,20 +140,6 @@ inline std::uint8_t Lerp8(unsigned a, unsigned b, unsigned fa, unsigned fb) {
     return static_cast<std::uint8_t>((a * fa + b * fb + 128) >> 8);
 }
 
-// The three channels of a 24-bit pixel in 16-bit lanes of one word, so one multiply
-// weighs all three: lane sums stay below 65536 for weights that add up to 256.
-inline std::uint64_t Expand3(const std::uint8_t* p) {
-    return std::uint64_t{p[0]} | std::uint64_t{p[1]} << 16 | std::uint64_t{p[2]} << 32;
-}
-inline std::uint64_t LerpLanes(std::uint64_t a, std::uint64_t b, unsigned fa, unsigned fb) {
-    return ((a * fa + b * fb + 0x0000008000800080ull) >> 8) & 0x000000FF00FF00FFull;
-}
-inline void Store3(std::uint8_t* d, std::uint64_t v) {
-    d[0] = static_cast<std::uint8_t>(v);
-    d[1] = static_cast<std::uint8_t>(v >> 16);
-    d[2] = static_cast<std::uint8_t>(v >> 32);
-}
-
 // Blends two source rows over `bytes` bytes with the row weights gy + fy = 256.
 inline void BlendRows(std::uint8_t* __restrict out, const std::uint8_t* __restrict a,
                       const std::uint8_t* __restrict b, int bytes, unsigned gy, unsigned fy) {
@@ -239,8 +222,8 @@ void Scale24(image::Raster& dst, const image::Raster& src, const Target& t, cons
             BlendRows(span, src.Row(ty.o0) + lo * 3, src.Row(ty.o1) + lo * 3, spanBytes, 256 - ty.f, ty.f);
             for (int i = 0; i < n; ++i) {
                 const Tap& tx = taps[i];
-                Store3(colour + i * 3,
-                       LerpLanes(Expand3(span + tx.o0), Expand3(span + tx.o1), 256 - tx.f, tx.f));
+                StoreLanes<3>(colour + i * 3,
+                              LerpLanes(Expand3(span + tx.o0), Expand3(span + tx.o1), 256 - tx.f, tx.f));
             }
             PutRow<DB, kCopy>(dst.Pixel(sx, y), colour, n, k);
         }
@@ -330,7 +313,7 @@ void WarpRow24(std::uint8_t* d, const image::Raster& src, const SourceBox& box, 
             const std::uint8_t* r1 = src.Row(iv1);
             const std::uint64_t top = LerpLanes(Expand3(r0 + iu * 3), Expand3(r0 + iu1 * 3), 256 - fu, fu);
             const std::uint64_t bottom = LerpLanes(Expand3(r1 + iu * 3), Expand3(r1 + iu1 * 3), 256 - fu, fu);
-            Store3(colour + i * 3, LerpLanes(top, bottom, 256 - fv, fv));
+            StoreLanes<3>(colour + i * 3, LerpLanes(top, bottom, 256 - fv, fv));
         }
         PutRow<DB, kCopy>(d, colour, n, k);
         d += n * DB;

@@ -4,16 +4,14 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/draw/sampling.h"
+
 namespace draw {
 namespace {
 
-// First pixel whose centre is at or after e: ceil(e - 0.5), limited to [lo, hi].
-int FirstCentreAtOrAfter(double e, int lo, int hi) {
-    const double v = std::ceil(e - 0.5);
-    if (!(v > lo)) return lo;
-    if (!(v < hi)) return hi;
-    return static_cast<int>(v);
-}
+using detail::Expand3;
+using detail::FirstCentreAtOrAfter;
+using detail::StoreLanes;
 
 // A bilinear texel position in 16.16 fixed point, clamped to the texels 0..hi: the two
 // neighbours and the fraction 0..255.
@@ -34,21 +32,9 @@ inline std::int64_t Fixed(double v) {
     return std::llround(std::clamp(v, -1e12, 1e12) * 65536.0);
 }
 
-// The three channels of a 24-bit pixel in 16-bit lanes of one word, so one multiply
-// weighs all three.
-inline std::uint64_t Expand3(const std::uint8_t* p) {
-    return std::uint64_t{p[0]} | std::uint64_t{p[1]} << 16 | std::uint64_t{p[2]} << 32;
-}
+// Two lane words weighed by a fraction f (0..255) of the second.
 inline std::uint64_t Lerp(std::uint64_t a, std::uint64_t b, unsigned f) {
-    return ((a * (256 - f) + b * f + 0x0000008000800080ull) >> 8) & 0x000000FF00FF00FFull;
-}
-
-template <int DB>
-inline void Store(std::uint8_t* d, std::uint64_t v) {
-    d[0] = static_cast<std::uint8_t>(v);
-    d[1] = static_cast<std::uint8_t>(v >> 16);
-    d[2] = static_cast<std::uint8_t>(v >> 32);
-    if constexpr (DB == 4) d[3] = 255;
+    return detail::LerpLanes(a, b, 256 - f, f);
 }
 
 // The destination pixels a drawing into rect may touch: [x0, x1) x [y0, y1).
@@ -137,7 +123,7 @@ void DrawRows(image::Raster& dst, const image::Raster& src, const RectF& rect, c
             }
             for (int i = 0; i < n; ++i, s += step, d += DB) {
                 const Tap t = MakeTap(s, W - 1);
-                Store<DB>(d, Lerp(Expand3(row + (t.i0 - lo) * 3), Expand3(row + (t.i1 - lo) * 3), t.f));
+                StoreLanes<DB>(d, Lerp(Expand3(row + (t.i0 - lo) * 3), Expand3(row + (t.i1 - lo) * 3), t.f));
             }
             x += n;
         }
@@ -172,7 +158,7 @@ void DrawColumns(image::Raster& dst, const image::Raster& src, const RectF& rect
             const std::uint8_t* r1 = src.Row(ty.i1);
             const std::uint64_t top = Lerp(Expand3(r0 + o0), Expand3(r0 + o1), tx.f);
             const std::uint64_t bottom = Lerp(Expand3(r1 + o0), Expand3(r1 + o1), tx.f);
-            Store<DB>(d, Lerp(top, bottom, ty.f));
+            StoreLanes<DB>(d, Lerp(top, bottom, ty.f));
         }
     }
 }

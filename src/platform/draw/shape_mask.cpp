@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/draw/sampling.h"
+
 namespace draw {
 namespace {
 
@@ -20,10 +22,7 @@ bool Normalized(const RectF& box, double& x, double& y, double& w, double& h) {
 
 // The first column (or row) whose centre lies at or after e, within 0..limit.
 int FirstCentreAtOrAfter(double e, int limit) {
-    const double v = std::ceil(e - 0.5);
-    if (!(v > 0)) return 0;
-    if (!(v < limit)) return limit;
-    return static_cast<int>(v);
+    return detail::FirstCentreAtOrAfter(e, 0, limit);
 }
 
 // How many times a sweep of `sweep` degrees (> 0) from `start` passes the angle `theta`.

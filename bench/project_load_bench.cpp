@@ -1,0 +1,69 @@
+// Opens a project file whose one slideshow holds one picture and a million picture
+// elements naming a missing file, the way a damaged or hostile file may look, and prints
+// how long the open takes (best of three) against the goal of 30 s. The project test
+// checks the same file, smaller, for what is kept and logged.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "model/project_manager.h"
+#include "platform/image/image_file.h"
+#include "platform/sys/log.h"
+#include "support/recording_ui.h"
+#include "support/temp_folder.h"
+
+namespace fs = std::filesystem;
+
+int main() {
+    constexpr int kMissing = 1000000;
+    test::TempFolder program, pictures;
+    test::RecordingUi ui;
+    std::error_code ec;
+    fs::copy(fs::path(PROGRAM_DIR) / "profile", fs::path(program.Path()) / "profile",
+             fs::copy_options::recursive, ec);
+    if (ec) {
+        std::fprintf(stderr, "project_load_bench: cannot copy the profiles: %s\n", ec.message().c_str());
+        return 1;
+    }
+
+    const std::string picture = pictures / "a.bmp";
+    image::Raster raster = image::Raster::Create(8, 6, image::PixelFormat::kBgr24);
+    if (!image::SaveImage(raster, picture, image::kImageTypeBmp)) return 1;
+    CProjectManager first;
+    first.Init(program.Path());
+    if (first.AddSlideshow("Trip") != 0 ||
+        first.GetSlideshow(0)->AddPicture(picture, first.GetDefaults()) != 0) {
+        std::fprintf(stderr, "project_load_bench: cannot make the project\n");
+        return 1;
+    }
+    first.SetModified();
+    if (!first.SaveProjectQuietly()) return 1;
+    const std::string path = first.GetPreferences().m_projectFile;
+    std::string text = test::ReadFile(path);
+    const std::string one = "<pic><strOriginalFile>gone.bmp</strOriginalFile></pic>";
+    std::string many;
+    many.reserve(one.size() * kMissing);
+    for (int i = 0; i < kMissing; ++i) many += one;
+    text.insert(text.find("<pic>"), many);
+    const std::string big = pictures.Write("big.prg", text);
+
+    double best = 1e18;
+    int kept = -1;
+    for (int round = 0; round < 3; ++round) {
+        const auto start = std::chrono::steady_clock::now();
+        CProjectManager run;
+        run.Init(program.Path());
+        run.GetPreferences().m_projectFile = big;
+        const bool opened = run.LoadProject();
+        best =
+            std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        kept = opened && run.GetSlideshowCount() == 1 ? run.GetSlideshow(0)->GetPictureCount() : -1;
+    }
+    SetLogFilePath("");
+    std::printf(
+        "open, %d picture elements of a missing file (%.0f MB): %.2f s (goal 30 s), pictures kept %d\n",
+        kMissing, static_cast<double>(text.size()) / (1 << 20), best, kept);
+    return kept == 1 ? 0 : 1;
+}
