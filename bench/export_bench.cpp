@@ -380,22 +380,14 @@ bool PrepareJob(const std::string& folder) {
         if (!MakePicture(PicturePath(folder, i), i)) return false;
     const double seconds = 1.0 + (kDistinctPictures - 1) * (kPictureSeconds + kTransitionSeconds);
     if (!test::WriteToneMp2(folder + "/soundtrack.mp2", seconds + 1.0, 48000, 2)) return false;
-    // The program folder of the run: the module and the shipped DVD profiles.
+    // The program folder of the run: the module and the shipped profiles.
     std::error_code ec;
     const fs::path root(folder);
     fs::create_symlink(fs::path(PROGRAM_DIR) / kEncoderModuleFileName, root / kEncoderModuleFileName, ec);
     if (ec) return false;
-    fs::create_directories(root / "profile/avoutput", ec);
-    fs::copy(fs::path(PROGRAM_DIR) / "profile/avoutput/dvd", root / "profile/avoutput/dvd",
-             fs::copy_options::recursive, ec);
-    if (ec) return false;
-    std::FILE* catalogue = std::fopen((root / "profile/avoutput/profile_group.xml").c_str(), "w");
-    if (!catalogue) return false;
-    std::fputs(
-        "<?xml version=\"1.0\"?>\n<av_output_profile_group count=\"1\">\n"
-        "<group id=\"0\" desc=\"DVD\" folder=\"dvd\"/>\n</av_output_profile_group>\n",
-        catalogue);
-    return std::fclose(catalogue) == 0;
+    // The shipped catalogue's current profile is DVD NTSC.
+    fs::copy(fs::path(PROGRAM_DIR) / "profile", root / "profile", fs::copy_options::recursive, ec);
+    return !ec;
 }
 
 void PrintRow(const char* name, const StageResult& r, double encodeSeconds) {

@@ -99,16 +99,18 @@ std::vector<PrefetchingPictureLoader::Upcoming> PlanSlideshowLoads(const RenderC
     const int F = ctx.framesPerSecond;
     if (F <= 0) return plan;
     const int W = ctx.frameRect.width, H = ctx.frameRect.height;
+    const int shownWidth = ctx.motion.geometry.displayWidth;
     for (int i = 0; i < static_cast<int>(ctx.source.pictures.size()); ++i) {
         const SegmentPicture seg = ReadSegmentPicture(ctx, i);
         if (i > 0 && (!IsConcreteTransitionType(seg.transitionType) ||
                       SegmentFrameCount(F, seg.pictureSeconds, seg.transitionSeconds) <= 0))
             continue;
         if (seg.path.empty()) continue;
-        plan.push_back({seg.path, [code = seg.motionEffect, W, H](PictureSize file) {
+        plan.push_back({seg.path, [code = seg.motionEffect, W, H, shownWidth](PictureSize file) {
                             MotionGeometry g;
                             g.frameWidth = W;
                             g.frameHeight = H;
+                            g.displayWidth = shownWidth;
                             SetupMotion(code, g, 1, file.width, file.height);
                             return PictureSize{g.prescaledWidth, g.prescaledHeight};
                         }});

@@ -1,6 +1,8 @@
 #include "render/frame_size_table.h"
 
+#include <algorithm>
 #include <array>
+#include <numeric>
 
 namespace {
 
@@ -25,4 +27,17 @@ const FrameSizeRow* FindFrameSize(std::string_view name) {
     for (const FrameSizeRow& row : kRows)
         if (name == row.name) return &row;
     return nullptr;
+}
+
+DisplayAspect FrameDisplayAspect(const FrameSizeRow& row, int aspectFlag) {
+    if (row.index >= 0 && row.index <= 5) return aspectFlag == 0 ? DisplayAspect{4, 3} : DisplayAspect{16, 9};
+    const int divisor = std::gcd(row.width, row.height);
+    if (divisor <= 0) return {};
+    return {row.width / divisor, row.height / divisor};
+}
+
+int DisplayWidth(int height, DisplayAspect aspect) {
+    if (height <= 0 || aspect.num <= 0 || aspect.den <= 0) return 1;
+    const long long twice = 2LL * height * aspect.num / aspect.den;
+    return static_cast<int>(std::max(1LL, (twice + 1) / 2));
 }

@@ -17,3 +17,20 @@ std::span<const FrameSizeRow> FrameSizeTable();
 /// The first row whose name equals `name` as a whole string (so "320x240" finds row 8);
 /// null when no row has that name.
 const FrameSizeRow* FindFrameSize(std::string_view name);
+
+/// The shape a frame is shown at, as width:height.
+struct DisplayAspect {
+    int num = 4;
+    int den = 3;
+    bool operator==(const DisplayAspect&) const = default;
+};
+
+/// The disc sizes (rows 0 to 5: the DVD, SVCD and VCD frames) are stored with pixels that
+/// are not square and shown at 4:3 (aspect flag 0) or 16:9 (any other flag); every other
+/// size has square pixels and is shown at its own width:height, reduced.
+DisplayAspect FrameDisplayAspect(const FrameSizeRow& row, int aspectFlag);
+
+/// The width in square pixels of a frame `height` high shown at `aspect` (rounded to the
+/// nearest whole pixel, at least 1): 640 for 720x480 at 4:3, 768 for 720x576 at 4:3, 853
+/// for 720x480 at 16:9; a square-pixel frame's own width.
+int DisplayWidth(int height, DisplayAspect aspect);

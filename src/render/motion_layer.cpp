@@ -1,5 +1,7 @@
 #include "render/motion_layer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/draw/affine.h"
@@ -104,17 +106,32 @@ void PlaceZoom(MotionGeometry& g, int code, int S, int sw, int sh) {
     if (code == kMotionZoomOutRotate) g.degreesPerFrame = -30.0f / static_cast<float>(S);
 }
 
+// The turn about the frame's centre. On a frame of pixels that are not square the turn is
+// made where they are shown square: stretched to the shown width, turned, and narrowed back.
+draw::Affine TurnAboutCentre(const MotionGeometry& g, float turn) {
+    const draw::PointF centre{static_cast<float>(g.frameWidth / 2), static_cast<float>(g.frameHeight / 2)};
+    if (!HasWidePixels(g)) return draw::Affine::RotationAbout(turn, centre);
+    const float toShown = static_cast<float>(g.displayWidth) / static_cast<float>(g.frameWidth);
+    draw::Affine widen, narrow;
+    widen.m11 = toShown;
+    narrow.m11 = 1.0f / toShown;
+    return widen.Then(draw::Affine::RotationAbout(turn, {centre.x * toShown, centre.y})).Then(narrow);
+}
+
 void Redraw(MotionLayer& layer, int code, float turn, std::uint32_t background) {
     draw::Clear(layer.canvas, background);
     const MotionGeometry& g = layer.geometry;
     draw::Paint paint;
     if (code == kMotionZoomInRotate || code == kMotionZoomOutRotate)
-        paint.transform = draw::Affine::RotationAbout(
-            turn, {static_cast<float>(g.frameWidth / 2), static_cast<float>(g.frameHeight / 2)});
+        paint.transform = TurnAboutCentre(g, turn);
     draw::DrawImageRect(layer.canvas, layer.picture, {g.x, g.y, g.w, g.h}, paint);
 }
 
 }  // namespace
+
+bool HasWidePixels(const MotionGeometry& g) {
+    return g.displayWidth > 0 && g.frameWidth > 0 && g.displayWidth != g.frameWidth;
+}
 
 bool InitMotionLayer(MotionLayer& layer, int frameWidth, int frameHeight) {
     layer.picture.Reset();
@@ -128,6 +145,25 @@ bool InitMotionLayer(MotionLayer& layer, int frameWidth, int frameHeight) {
 void SetupMotion(int code, MotionGeometry& g, int segmentFrames, int pictureWidth, int pictureHeight) {
     g.dx = g.dy = g.degreesPerFrame = 0.0f;
     if (code < 0 || code > kMotionNone || pictureWidth <= 0 || pictureHeight <= 0) return;
+    if (HasWidePixels(g)) {
+        // Worked out where the pixels are square, then narrowed into the frame's own pixels.
+        MotionGeometry shown = g;
+        shown.frameWidth = g.displayWidth;
+        shown.displayWidth = 0;
+        SetupMotion(code, shown, segmentFrames, pictureWidth, pictureHeight);
+        const float toFrame = static_cast<float>(g.frameWidth) / static_cast<float>(g.displayWidth);
+        g.prescaledWidth =
+            std::max(1, static_cast<int>(std::lround(static_cast<float>(shown.prescaledWidth) * toFrame)));
+        g.prescaledHeight = shown.prescaledHeight;
+        g.x = shown.x * toFrame;
+        g.w = shown.w * toFrame;
+        g.dx = shown.dx * toFrame;
+        g.y = shown.y;
+        g.h = shown.h;
+        g.dy = shown.dy;
+        g.degreesPerFrame = shown.degreesPerFrame;
+        return;
+    }
     const int W = g.frameWidth, H = g.frameHeight;
     const float A = static_cast<float>(pictureHeight) / static_cast<float>(pictureWidth);
     const bool taller = static_cast<float>(H) / static_cast<float>(W) < A;

@@ -28,11 +28,18 @@ enum MotionEffectCode : int {
 /// The geometry of a segment's motion, all in single precision: the size the picture is
 /// pre-scaled to, the frame size, the rectangle the picture is drawn at on the canvas and
 /// its per-frame steps (for pans the change of x and y, for zooms of w and h).
+///
+/// A frame whose pixels are not square (a disc frame, 720x480 shown at 640x480) gives its
+/// shown width in `displayWidth`: the motion is then worked out on a frame of that width
+/// with square pixels, and every horizontal length (x, w, dx, the pre-scaled width) is
+/// scaled by frameWidth / displayWidth into the frame's own pixels, so that pictures keep
+/// their shape on the screen. 0, or the frame's own width, means square pixels.
 struct MotionGeometry {
     int prescaledWidth = 0;
     int prescaledHeight = 0;
     int frameWidth = 0;
     int frameHeight = 0;
+    int displayWidth = 0;
     float x = 0.0f, y = 0.0f, w = 0.0f, h = 0.0f;
     float dx = 0.0f, dy = 0.0f;
     float degreesPerFrame = 0.0f;
@@ -47,9 +54,13 @@ struct MotionLayer {
     MotionGeometry geometry;
 };
 
-/// Makes the canvas of a frameWidth x frameHeight run (black) and clears the rest. False
-/// when the canvas cannot be made.
+/// Makes the canvas of a frameWidth x frameHeight run (black) and clears the rest (the
+/// pixels are square until the driver sets geometry.displayWidth). False when the canvas cannot
+/// be made.
 bool InitMotionLayer(MotionLayer& layer, int frameWidth, int frameHeight);
+
+/// True when the geometry's frame has pixels that are not square.
+bool HasWidePixels(const MotionGeometry& geometry);
 
 /// Starts a segment of `segmentFrames` frames for a picture of pictureWidth x pictureHeight
 /// pixels in the file: chooses the pre-scaled size and sets the start rectangle and the

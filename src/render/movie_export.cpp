@@ -85,10 +85,10 @@ int MakeSlideshowVideo(VideoJob* job) {
         return 0;
     }
 
-    const std::string moduleName = kEncoderModuleFileName;
+    const std::string moduleName = kEncoderModuleName;
     WriteLog("begin Load " + moduleName);
     media::LoadedModule module;
-    if (!module.Load(job->programFolder + "/" + moduleName))
+    if (!module.Load(job->programFolder + "/" + kEncoderModuleFileName))
         return Fail("cannot load the encoder module: " + module.Error());
     const auto initEncoder = reinterpret_cast<InitEncoderFunction>(module.Symbol("initEncoder"));
     const auto encodeFrame = reinterpret_cast<EncOneFrameFunction>(module.Symbol("EncOneFrame"));
@@ -107,15 +107,22 @@ int MakeSlideshowVideo(VideoJob* job) {
     const int framesPerSecond = FramesPerSecondFromRateText(frameRate);
     if (framesPerSecond <= 0) return Fail("the frame rate '" + frameRate + "' gives no frames a second");
     const int W = size->width, H = size->height;
+    // Pictures are placed where the frame is shown: a disc frame's pixels are not square.
+    const DisplayAspect aspect = FrameDisplayAspect(*size, job->aspect);
+    const auto setDisplayAspect =
+        reinterpret_cast<SetDisplayAspectFunction>(module.Symbol("setDisplayAspect"));
 
     RenderContext ctx;
     if (!InitRenderContext(ctx, kRenderExport, W, H)) return Fail("out of memory for the frames");
+    ctx.motion.geometry.displayWidth = DisplayWidth(H, aspect);
     EncoderFrameSink sink(encodeFrame, W, H);
     if (!sink.IsReady()) return Fail("out of memory for the encoder's frames");
 
     const EncoderTexts texts = MapProfileTexts(profile.current);
     const std::string& moviePath = job->slideshow->GetVideoOutputPath();
     const std::string scratchPath = job->programFolder + "/menu_pic/in.yuv";
+    // A module without the call shows every movie at 4:3.
+    if (setDisplayAspect) setDisplayAspect(aspect.num, aspect.den);
     WriteLog(
         Format("Begin init encoder rectScreen:%d,%d. m2vFile:%s, strAudioPath:%s, strACodec:%s, "
                "strARate:%s, strASample:%s, strAChannel:%s, strVCodec:%s, strVRate:%s",

@@ -38,4 +38,7 @@ struct VideoJob {
 
     /// The colour around pictures that do not fill the frame (ARGB, opaque black).
     std::uint32_t background = 0xFF000000;
+
+    /// The preferences' aspect ratio: 0 shows the disc frame sizes at 4:3, 1 at 16:9.
+    int aspect = 0;
 };

@@ -90,7 +90,11 @@ class OutputPageTest : public ::testing::Test {
 protected:
     void SetUp() override {
         sys::SetProgramFolderForTesting(SLIDESHOW_PROGRAM_DIR);
-        export_test::WriteChoiceCatalogue(program);
+        if (shippedCatalogue)
+            fs::copy(std::string(SLIDESHOW_PROGRAM_DIR) + "/profile", program / "profile",
+                     fs::copy_options::recursive);
+        else
+            export_test::WriteChoiceCatalogue(program);
         fs::copy_file(std::string(SLIDESHOW_PROGRAM_DIR) + "/" + kEncoderModuleFileName,
                       program / kEncoderModuleFileName);
         fs::create_directories(program / "menu_pic");
@@ -144,6 +148,7 @@ protected:
     }
 
     bool fakeDrives = false;
+    bool shippedCatalogue = false;  ///< the program's own profiles in place of the test's
     test::TempFolder program;
     test::TempFolder pictureFolder;
     test::RecordingUi ui;
@@ -159,6 +164,14 @@ protected:
     void SetUp() override {
         fakeDrives = true;
         freeSpace.fallback = OutputDrive{true, 9, "/media/video", 120000, 45000};
+        OutputPageTest::SetUp();
+    }
+};
+
+class OutputPageWithShippedProfiles : public OutputPageTest {
+protected:
+    void SetUp() override {
+        shippedCatalogue = true;
         OutputPageTest::SetUp();
     }
 };
@@ -211,6 +224,29 @@ TEST_F(OutputPageOnFakeDrives, EveryControlHasItsIdPlaceAndText) {
     EXPECT_EQ(page->GetProfileCombo()->GetString(0), "DVD NTSC");
     EXPECT_EQ(page->GetProfileCombo()->GetSelection(), 0);
     SaveShot(frame, "output_page_idle.png");
+}
+
+TEST_F(OutputPageWithShippedProfiles, TheProfileChoiceOffersEveryShippedProfile) {
+    int files = 0;
+    for (const fs::directory_entry& entry :
+         fs::recursive_directory_iterator(std::string(SLIDESHOW_PROGRAM_DIR) + "/profile/avoutput"))
+        if (entry.is_regular_file() && entry.path().extension() == ".xml" &&
+            entry.path().filename() != "profile_group.xml")
+            ++files;
+    ASSERT_GT(files, 1);
+    wxChoice* choice = page->GetProfileCombo();
+    ASSERT_EQ(static_cast<int>(choice->GetCount()), files);
+    EXPECT_TRUE(choice->GetString(0).StartsWith("DVD NTSC")) << choice->GetString(0);
+    EXPECT_EQ(choice->GetSelection(), 0);
+    // Picking the last one makes it the profile the export takes.
+    choice->SetSelection(files - 1);
+    wxCommandEvent picked(wxEVT_CHOICE, choice->GetId());
+    picked.SetEventObject(choice);
+    picked.SetInt(files - 1);
+    choice->GetEventHandler()->ProcessEvent(picked);
+    const COutputProfile* current = project.GetProfiles().GetCurrentProfile();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->desc_l(), choice->GetString(static_cast<unsigned>(files - 1)).utf8_string());
 }
 
 TEST_F(OutputPageOnFakeDrives, TheSettingsListShowsTheProfilesOptionsWithTheirChoices) {

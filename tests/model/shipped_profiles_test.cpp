@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -61,16 +62,27 @@ protected:
 CProfileGroupList* ShippedCatalogue::s_catalogue = nullptr;
 bool ShippedCatalogue::s_loaded = false;
 
-TEST_F(ShippedCatalogue, LoadsEveryGroupInOrderWithDvdNtscFirst) {
+// Nothing changes the catalogue's current group, so the first group holds every profile the
+// program ships, DVD first.
+TEST_F(ShippedCatalogue, TheCurrentGroupHoldsEveryShippedProfileWithDvdNtscFirst) {
     ASSERT_TRUE(s_loaded);
-    const std::vector<std::string> expected = {"DVD",           "Video CD",    "Super Video CD",
-                                               "MPEG-4 AVI",    "Flash video", "3GP for mobile phones",
-                                               "Windows Media", "MP4 H.264"};
-    ASSERT_EQ(s_catalogue->GetGroupCount(), static_cast<int>(expected.size()));
-    for (int g = 0; g < s_catalogue->GetGroupCount(); ++g) {
-        EXPECT_EQ(s_catalogue->GetGroup(g)->desc(), expected[static_cast<std::size_t>(g)]);
-        EXPECT_EQ(s_catalogue->GetGroup(g)->id(), g);
-    }
+    int files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(PROGRAM_DIR "/profile/avoutput"))
+        if (entry.is_regular_file() && entry.path().extension() == ".xml" &&
+            entry.path().filename() != "profile_group.xml")
+            ++files;
+    ASSERT_EQ(s_catalogue->GetGroupCount(), 1);
+    const CProfileGroup* group = s_catalogue->GetCurrentGroup();
+    ASSERT_EQ(group, s_catalogue->GetGroup(0));
+    EXPECT_EQ(group->id(), 0);
+    ASSERT_EQ(group->GetProfileCount(), files);
+    const std::vector<std::string> expected = {
+        "DVD NTSC",       "DVD PAL",        "VCD NTSC",      "VCD PAL",       "SVCD NTSC",   "SVCD PAL",
+        "MPEG-4 640x480", "MPEG-4 320x240", "Flash 400x300", "Flash 640x360", "3GP 176x144", "WMV 640x480",
+        "WMV 320x240",    "H.264 960x540",  "H.264 640x480", "H.264 320x240"};
+    ASSERT_EQ(group->GetProfileCount(), static_cast<int>(expected.size()));
+    for (int p = 0; p < group->GetProfileCount(); ++p)
+        EXPECT_EQ(group->GetProfile(p)->desc_s(), expected[static_cast<std::size_t>(p)]);
     const COutputProfile* first = s_catalogue->GetCurrentProfile();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->desc_s(), "DVD NTSC");
@@ -332,6 +344,40 @@ TEST_F(ShippedCatalogue, EveryVideoValueOpensItsEncoder) {
     });
 }
 
+// The bit rates an MPEG audio or AC-3 stream may have (kbit/s). FFmpeg's encoders open at
+// rates their standard forbids (mono Layer II above 192, stereo Layer II at 32 to 56 and 80),
+// so the rule is checked apart from opening. Codecs without a table take any rate.
+bool IsStandardAudioBitRate(const std::string& codec, int kbps, int sampleRate, int channels) {
+    const bool lowSampleRate = sampleRate == 16000 || sampleRate == 22050 || sampleRate == 24000;
+    const std::set<int> lowRates = {8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
+    if (codec == "mp2") {
+        if (lowSampleRate) return lowRates.count(kbps) > 0;
+        const std::set<int> rates = {32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384};
+        if (!rates.count(kbps)) return false;
+        if (channels == 1) return kbps <= 192;
+        return kbps >= 64 && kbps != 80;
+    }
+    if (codec == "mp3") {
+        if (lowSampleRate) return lowRates.count(kbps) > 0;
+        return std::set<int>{32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320}.count(kbps) > 0;
+    }
+    if (codec == "ac3")
+        return std::set<int>{32,  40,  48,  56,  64,  80,  96,  112, 128, 160,
+                             192, 224, 256, 320, 384, 448, 512, 576, 640}
+                   .count(kbps) > 0;
+    return true;
+}
+
+TEST(StandardAudioBitRates, FollowTheLayerTwoRulesForMonoAndStereo) {
+    EXPECT_TRUE(IsStandardAudioBitRate("mp2", 192, 48000, 1));
+    EXPECT_FALSE(IsStandardAudioBitRate("mp2", 224, 48000, 1));
+    EXPECT_TRUE(IsStandardAudioBitRate("mp2", 384, 48000, 2));
+    EXPECT_FALSE(IsStandardAudioBitRate("mp2", 56, 44100, 2));
+    EXPECT_FALSE(IsStandardAudioBitRate("mp2", 192, 22050, 2));
+    EXPECT_TRUE(IsStandardAudioBitRate("mp3", 320, 44100, 1));
+    EXPECT_FALSE(IsStandardAudioBitRate("ac3", 384 + 1, 48000, 2));
+}
+
 TEST_F(ShippedCatalogue, EveryAudioCombinationOpensItsEncoder) {
     ASSERT_TRUE(s_loaded);
     ForEachProfile([](const CProfileGroup&, const COutputProfile& profile, int) {
@@ -346,6 +392,10 @@ TEST_F(ShippedCatalogue, EveryAudioCombinationOpensItsEncoder) {
                         s.channels = channels.text;
                         std::string why;
                         EXPECT_TRUE(OpenAudio(s, why)) << s.Describe() << ": " << why;
+                        EXPECT_TRUE(IsStandardAudioBitRate(s.audioCodec, sys::ParseInt32(s.audioRate),
+                                                           sys::ParseInt32(s.sampleRate),
+                                                           s.channels[0] - '0'))
+                            << s.Describe() << ": a bit rate the codec's standard does not allow";
                     }
                 }
             }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -25,6 +26,7 @@ public:
         init = reinterpret_cast<InitEncoderFunction>(dlsym(m_handle, "initEncoder"));
         encode = reinterpret_cast<EncOneFrameFunction>(dlsym(m_handle, "EncOneFrame"));
         close = reinterpret_cast<CloseEncoderFunction>(dlsym(m_handle, "closeEncoder"));
+        setAspect = reinterpret_cast<SetDisplayAspectFunction>(dlsym(m_handle, "setDisplayAspect"));
     }
     ~EncoderModule() {
         if (m_handle) dlclose(m_handle);
@@ -37,6 +39,7 @@ public:
     InitEncoderFunction init = nullptr;
     EncOneFrameFunction encode = nullptr;
     CloseEncoderFunction close = nullptr;
+    SetDisplayAspectFunction setAspect = nullptr;  ///< optional
 
 private:
     void* m_handle;
@@ -111,6 +114,14 @@ struct ExportCase {
 
 void PrintTo(const ExportCase& c, std::ostream* os) {
     *os << c.profile.name;
+}
+
+TEST(EncoderModuleFile, IsRIRadidirInTheProgramFolderBesideTheAudioModule) {
+    const std::filesystem::path module = kBuiltModule, audio = AUDIO_MODULE_PATH;
+    EXPECT_EQ(module.filename().string(), "RIRadidir.so");
+    EXPECT_EQ(module.filename().string(), kEncoderModuleFileName);
+    EXPECT_EQ(audio.filename().string(), "libxToMp2.so");
+    EXPECT_EQ(module.parent_path(), audio.parent_path());
 }
 
 class EncoderModuleTest : public ::testing::Test {
@@ -275,6 +286,7 @@ struct DiscCase {
     int frames;
     int gop;
     AVRational sampleAspect;  ///< the 4:3 display of the disc's frame
+    const char* videoFormat;  ///< the TV standard DVD authoring is told
 };
 
 void PrintTo(const DiscCase& c, std::ostream* os) {
@@ -336,22 +348,96 @@ TEST_P(EncoderModuleDvd, StreamIsWhatDvdAuthoringTakes) {
     ExpectAudioAsLongAsVideo(got, c.frames, c.frameRate);
 }
 
-INSTANTIATE_TEST_SUITE_P(Standards, EncoderModuleDvd,
-                         ::testing::Values(DiscCase{{"Ntsc", "mpg", 720, 480, "mpeg2video", "6000kb", "29.97",
-                                                     "mp2", "192kb", "48000", "2"},
-                                                    kNtsc,
-                                                    31,
-                                                    15,
-                                                    {8, 9}},
-                                           DiscCase{{"Pal", "mpg", 720, 576, "mpeg2video", "8000kb", "25",
-                                                     "mp2", "224kb", "48000", "2"},
-                                                    kPal,
-                                                    25,
-                                                    12,
-                                                    {16, 15}}),
-                         [](const ::testing::TestParamInfo<DiscCase>& info) {
-                             return std::string(info.param.profile.name);
-                         });
+bool HasProgram(const char* name) {
+    const std::string command = std::string("command -v ") + name + " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+// DVD authoring itself takes the movie of every DVD frame size as a title.
+TEST_P(EncoderModuleDvd, DvdAuthoringTakesTheMovie) {
+    if (!HasProgram("dvdauthor"))
+        GTEST_SKIP() << "dvdauthor is not installed: the DVD authoring check is not made";
+    const DiscCase& c = GetParam();
+    const std::string movie = m_dir / "disc.mpg";
+    ASSERT_EQ(InitWith(m_module, c.profile, movie, m_dir / "soundtrack.mp2"), 0);
+    ASSERT_EQ(SendFrames(m_module, c.profile.width, c.profile.height, c.frames, 0, GentleColour), 0);
+    ASSERT_EQ(m_module.close(), 0);
+    const std::string report = m_dir / "dvdauthor.txt";
+    const std::string command = std::string("VIDEO_FORMAT=") + c.videoFormat + " dvdauthor -o '" +
+                                (m_dir / "dvd") + "' -t '" + movie + "' >'" + report + "' 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << test::ReadFile(report);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Standards, EncoderModuleDvd,
+    ::testing::Values(
+        DiscCase{{"Ntsc", "mpg", 720, 480, "mpeg2video", "6000kb", "29.97", "mp2", "192kb", "48000", "2"},
+                 kNtsc,
+                 31,
+                 15,
+                 {8, 9},
+                 "NTSC"},
+        DiscCase{{"NtscHalf", "mpg", 352, 240, "mpeg2video", "2000kb", "29.97", "mp2", "192kb", "48000", "2"},
+                 kNtsc,
+                 31,
+                 15,
+                 {10, 11},
+                 "NTSC"},
+        DiscCase{{"Pal", "mpg", 720, 576, "mpeg2video", "8000kb", "25", "mp2", "224kb", "48000", "2"},
+                 kPal,
+                 25,
+                 12,
+                 {16, 15},
+                 "PAL"},
+        DiscCase{{"PalHalf", "mpg", 352, 288, "mpeg2video", "2000kb", "25", "mp2", "224kb", "48000", "2"},
+                 kPal,
+                 25,
+                 12,
+                 {12, 11},
+                 "PAL"}),
+    [](const ::testing::TestParamInfo<DiscCase>& info) { return std::string(info.param.profile.name); });
+
+// The shape the movie is shown at becomes the stream's pixel shape; square pixels are left
+// unmarked but in MPEG video, which always states them.
+TEST_F(EncoderModuleTest, TheDisplayAspectMarksTheStream) {
+    ASSERT_NE(m_module.setAspect, nullptr);
+    const struct {
+        Profile profile;
+        int num, den;
+        AVRational sampleAspect;
+    } cases[] = {
+        {{"DvdWide", "mpg", 720, 480, "mpeg2video", "6000kb", "29.97", "mp2", "192kb", "48000", "2"},
+         16,
+         9,
+         {32, 27}},
+        {{"DvdPal", "mpg", 720, 576, "mpeg2video", "6000kb", "25", "mp2", "192kb", "48000", "2"},
+         4,
+         3,
+         {16, 15}},
+        {{"AviDisc", "avi", 720, 480, "mpeg4", "2000kb", "25", "mp2", "192kb", "44100", "2"}, 4, 3, {8, 9}},
+        {{"AviSquare", "avi", 640, 480, "mpeg4", "2000kb", "25", "mp2", "192kb", "44100", "2"}, 4, 3, {1, 1}},
+        {{"MpegSquare", "mpg", 320, 240, "mpeg1video", "1000kb", "25", "mp2", "192kb", "44100", "2"},
+         4,
+         3,
+         {1, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.profile.name);
+        const std::string movie = m_dir / (std::string("shape.") + c.profile.ext);
+        ASSERT_EQ(m_module.setAspect(c.num, c.den), 0);
+        ASSERT_EQ(InitWith(m_module, c.profile, movie, m_dir / "soundtrack.mp2"), 0);
+        ASSERT_EQ(SendFrames(m_module, c.profile.width, c.profile.height, 5), 0);
+        ASSERT_EQ(m_module.close(), 0);
+        const test::MovieProbe got = test::ProbeMovie(movie);
+        ASSERT_TRUE(got.opened) << got.error;
+        // An unmarked stream (0:1) has square pixels.
+        const AVRational sar = got.sampleAspect.num > 0 ? got.sampleAspect : AVRational{1, 1};
+        EXPECT_EQ(av_cmp_q(sar, c.sampleAspect), 0) << sar.num << ":" << sar.den;
+    }
+    EXPECT_EQ(m_module.setAspect(0, 3), 1);
+    EXPECT_EQ(m_module.setAspect(4, -3), 1);
+    EXPECT_EQ(m_module.setAspect(4, 3), 0);
+}
 
 /// The module copied into a program folder of the test's own, so that its log is the
 /// test's to read.

@@ -102,6 +102,8 @@ TEST(EncoderSettings, ContainerFromTheExtensionAndDiscStreamsFromCodecAndSize) {
         {"/out/show.mpg", AV_CODEC_ID_MPEG2VIDEO, 720, 480, "dvd", "DVD"},
         {"/out/show.mpg", AV_CODEC_ID_MPEG2VIDEO, 720, 576, "dvd", "DVD"},
         {"/out/show.MPG", AV_CODEC_ID_MPEG2VIDEO, 352, 576, "dvd", "DVD"},
+        {"/out/show.mpg", AV_CODEC_ID_MPEG2VIDEO, 352, 240, "dvd", "DVD"},
+        {"/out/show.mpg", AV_CODEC_ID_MPEG2VIDEO, 352, 288, "dvd", "DVD"},
         {"/out/show.vob", AV_CODEC_ID_MPEG2VIDEO, 720, 480, "dvd", "DVD"},
         {"/out/show.mpg", AV_CODEC_ID_MPEG2VIDEO, 480, 480, "svcd", "SVCD"},
         {"/out/show.mpg", AV_CODEC_ID_MPEG1VIDEO, 352, 288, "vcd", "VCD"},

@@ -1,5 +1,6 @@
 #include "movie_probe.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -99,6 +100,11 @@ MovieProbe ProbeMovie(const std::string& path) {
                 probe.frames.push_back(
                     {PlaneMean(frame.get(), 0, w, h), PlaneMean(frame.get(), 1, w / 2, h / 2),
                      PlaneMean(frame.get(), 2, w / 2, h / 2), av_get_picture_type_char(frame->pict_type)});
+                probe.lastLuma.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+                for (int y = 0; y < h; ++y)
+                    std::copy_n(frame->data[0] + static_cast<std::ptrdiff_t>(y) * frame->linesize[0], w,
+                                probe.lastLuma.begin() + static_cast<std::ptrdiff_t>(y) * w);
+                probe.frameSampleAspect = frame->sample_aspect_ratio;
             } else {
                 probe.audioSamples += frame->nb_samples;
                 probe.audioFrameSize = std::max(probe.audioFrameSize, frame->nb_samples);

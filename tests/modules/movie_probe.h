@@ -33,7 +33,9 @@ struct MovieProbe {
         double y, u, v;  ///< mean of each plane over the middle half of the frame
         char type;       ///< picture type: 'I', 'P', 'B'
     };
-    std::vector<Frame> frames;  ///< decoded video frames in display order
+    std::vector<Frame> frames;           ///< decoded video frames in display order
+    std::vector<uint8_t> lastLuma;       ///< the last frame's luma plane, width x height, top row first
+    AVRational frameSampleAspect{0, 1};  ///< the pixel shape the decoder gave the last frame
 };
 
 MovieProbe ProbeMovie(const std::string& path);

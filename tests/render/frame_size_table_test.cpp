@@ -28,3 +28,24 @@ TEST(FrameSizeTable, LookupByWholeName) {
     for (const char* missing : {"300x200", "720x48", "720x4800", "", " 720x480", "720X480"})
         EXPECT_EQ(FindFrameSize(missing), nullptr) << missing;
 }
+
+TEST(FrameSizeTable, DiscSizesAreShownAtTheAspectSettingAndTheRestSquare) {
+    const struct {
+        const char* name;
+        int aspectFlag;
+        DisplayAspect aspect;
+        int shownWidth;
+    } cases[] = {
+        {"720x480", 0, {4, 3}, 640},   {"720x576", 0, {4, 3}, 768},   {"720x480", 1, {16, 9}, 853},
+        {"720x576", 1, {16, 9}, 1024}, {"480x480", 0, {4, 3}, 640},   {"352x240", 0, {4, 3}, 320},
+        {"352x288", 1, {16, 9}, 512},  {"640x480", 1, {4, 3}, 640},   {"640x360", 0, {16, 9}, 640},
+        {"176x144", 0, {11, 9}, 176},  {"368x208", 1, {23, 13}, 368},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " flag " + std::to_string(c.aspectFlag));
+        const FrameSizeRow* row = FindFrameSize(c.name);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(FrameDisplayAspect(*row, c.aspectFlag), c.aspect);
+        EXPECT_EQ(DisplayWidth(row->height, c.aspect), c.shownWidth);
+    }
+}

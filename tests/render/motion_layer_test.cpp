@@ -154,3 +154,80 @@ TEST(MotionLayer, RotatingZoomTurnsAboutTheFrameCentre) {
     EXPECT_EQ(At(layer.canvas, 0, 0), kRed);
     EXPECT_EQ(At(layer.canvas, 59, 0), kRed);
 }
+
+// --- Frames whose pixels are not square -------------------------------------------------
+
+namespace {
+
+MotionGeometry StartShownSegment(int code, int W, int H, int shownWidth, int S, int iw, int ih) {
+    MotionGeometry g;
+    g.frameWidth = W;
+    g.frameHeight = H;
+    g.displayWidth = shownWidth;
+    SetupMotion(code, g, S, iw, ih);
+    return g;
+}
+
+}  // namespace
+
+TEST(MotionGeometry, AFrameShownWiderOrNarrowerPlacesPicturesWhereItIsShown) {
+    const int S = 90;
+    const struct {
+        const char* what;
+        int code, W, H, shown, iw, ih;
+        int sw, sh;
+        float x, y, w, h, travelX, travelY;
+    } cases[] = {
+        // 720x480 shown at 640x480: a 4:3 picture fills the frame, stretched by 9/8.
+        {"4:3 picture fills NTSC 4:3", 20, 720, 480, 640, 1600, 1200, 720, 480, 0, 0, 720, 480, 0, 0},
+        {"4:3 picture fills PAL 4:3", 20, 720, 576, 768, 1600, 1200, 720, 576, 0, 0, 720, 576, 0, 0},
+        {"a square picture keeps its size shown", 20, 720, 480, 640, 300, 300, 338, 300, 191.25f, 90, 337.5f,
+         300, 0, 0},
+        {"zoom centre in", 8, 720, 480, 640, 1600, 1200, 720, 480, 0, 0, 720, 480, 180, 120},
+        {"pans cross the shown overhang", 0, 720, 576, 768, 3000, 2000, 756, 537, 0, 19, 755.625f, 537,
+         -35.625f, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const MotionGeometry g = StartShownSegment(c.code, c.W, c.H, c.shown, S, c.iw, c.ih);
+        EXPECT_EQ(g.prescaledWidth, c.sw);
+        EXPECT_EQ(g.prescaledHeight, c.sh);
+        EXPECT_NEAR(g.x, c.x, 1e-3);
+        EXPECT_FLOAT_EQ(g.y, c.y);
+        EXPECT_NEAR(g.w, c.w, 1e-3);
+        EXPECT_FLOAT_EQ(g.h, c.h);
+        EXPECT_NEAR(g.dx * S, c.travelX, 1e-2);
+        EXPECT_NEAR(g.dy * S, c.travelY, 1e-3);
+    }
+}
+
+TEST(MotionGeometry, ASquarePixelFrameKeepsItsArithmeticExactly) {
+    for (int code = 0; code <= 20; ++code) {
+        SCOPED_TRACE(code);
+        const MotionGeometry square = StartSegment(code, 720, 480, 77, 1600, 1200);
+        const MotionGeometry same = StartShownSegment(code, 720, 480, 720, 77, 1600, 1200);
+        EXPECT_EQ(same.prescaledWidth, square.prescaledWidth);
+        EXPECT_EQ(same.x, square.x);
+        EXPECT_EQ(same.w, square.w);
+        EXPECT_EQ(same.dx, square.dx);
+        EXPECT_EQ(same.y, square.y);
+        EXPECT_EQ(same.degreesPerFrame, square.degreesPerFrame);
+    }
+}
+
+TEST(MotionLayer, ARotatingZoomTurnsWhereTheFrameIsShown) {
+    // A 120x60 frame shown at 60x60: a quarter turn of a picture filling it still fills it.
+    MotionLayer layer;
+    ASSERT_TRUE(InitMotionLayer(layer, 120, 60));
+    layer.geometry.displayWidth = 60;
+    SetupMotion(18, layer.geometry, 3, 60, 60);
+    EXPECT_EQ(layer.geometry.prescaledWidth, 120);
+    layer.picture = Solid(layer.geometry.prescaledWidth, layer.geometry.prescaledHeight, kRed);
+    layer.geometry.degreesPerFrame = 30.0f;  // three frames make a quarter turn
+    AdvanceMotion(layer, 3, 18, kBlue);
+    // Grown by a quarter with its right-down corner kept, the shown square turned about the
+    // shown centre still covers the whole frame; turned in the frame's own pixels it would
+    // stand as a narrow upright band and leave the sides free.
+    for (const auto& [x, y] : {std::pair{60, 30}, {2, 2}, {117, 2}, {2, 57}, {117, 57}})
+        EXPECT_EQ(At(layer.canvas, x, y), kRed) << x << "," << y;
+}

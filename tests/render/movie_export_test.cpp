@@ -277,7 +277,7 @@ TEST(MovieExport, LogsTheFourLinesOfAnExport) {
     ASSERT_EQ(run.Run(), 0);
     const std::string log = run.Log();
     const std::vector<std::string> lines = {
-        "begin Load libslideshow_encoder.so", "End Load libslideshow_encoder.so",
+        "begin Load RIRadidir", "End Load RIRadidir",
         "Begin init encoder rectScreen:720,480. m2vFile:" + run.MoviePath() +
             ", strAudioPath:" + (run.folder / "soundtrack.mp2") +
             ", strACodec:mp2, strARate:224kb, strASample:48000, strAChannel:2, strVCodec:mpeg2video, "
@@ -631,6 +631,113 @@ TEST(MovieExportEveryType, ExportsToDvdNtscWithThePipelinesFrameCount) {
         EXPECT_NEAR(frame.y, yuv[0], 4);
         EXPECT_NEAR(frame.u, yuv[1], 4);
         EXPECT_NEAR(frame.v, yuv[2], 4);
+    }
+}
+
+// --- Pictures keep their shape on a disc frame -----------------------------------------
+
+/// A white disc on black, `size` pixels square, drawn in code.
+std::string WriteDiscPicture(const std::string& path, int size, int radius) {
+    image::Raster r = render_test::Solid(size, size, 0xFF000000u);
+    const double centre = (size - 1) / 2.0;
+    for (int y = 0; y < size; ++y) {
+        std::uint8_t* row = r.Data() + y * r.Stride();
+        for (int x = 0; x < size; ++x)
+            if ((x - centre) * (x - centre) + (y - centre) * (y - centre) <= double(radius) * radius)
+                std::fill_n(row + x * 3, 3, std::uint8_t{255});
+    }
+    std::string error;
+    EXPECT_TRUE(image::SaveImage(r, path, image::kImageTypePng, {}, &error)) << error;
+    return path;
+}
+
+/// The widest run of bright luma in any row, and the tallest in any column.
+std::pair<int, int> BrightExtent(const test::MovieProbe& movie) {
+    const int w = movie.width, h = movie.height;
+    auto bright = [&](int x, int y) { return movie.lastLuma[static_cast<std::size_t>(y) * w + x] > 126; };
+    int width = 0, height = 0;
+    for (int y = 0; y < h; ++y) {
+        int n = 0;
+        for (int x = 0; x < w; ++x) n += bright(x, y);
+        width = std::max(width, n);
+    }
+    for (int x = 0; x < w; ++x) {
+        int n = 0;
+        for (int y = 0; y < h; ++y) n += bright(x, y);
+        height = std::max(height, n);
+    }
+    return {width, height};
+}
+
+/// The display aspect code of the first MPEG-2 sequence header (2 is 4:3, 3 is 16:9).
+int SequenceHeaderAspect(const std::string& bytes) {
+    const std::size_t at = bytes.find(std::string("\0\0\1\xB3", 4));
+    if (at == std::string::npos || at + 8 > bytes.size()) return -1;
+    return static_cast<unsigned char>(bytes[at + 7]) >> 4;
+}
+
+const ProfileTexts kDvdPal = Texts({"mpeg2video", "720x576", "6000", "25", "mp2", "224", "48000", "2"});
+
+struct ShapeCase {
+    const char* what;
+    ProfileTexts profile;
+    int aspectFlag;
+    AVRational displayAspect;
+    int sequenceAspect;
+};
+
+const ShapeCase kShapeCases[] = {
+    {"DVD NTSC at 4:3", kDvdNtsc, 0, {4, 3}, 2},
+    {"DVD PAL at 4:3", kDvdPal, 0, {4, 3}, 2},
+    {"DVD NTSC at 16:9", kDvdNtsc, 1, {16, 9}, 3},
+    {"DVD PAL at 16:9", kDvdPal, 1, {16, 9}, 3},
+};
+
+// A circle stays round where the movie is shown: its width in the frame's own pixels times
+// their shape equals its height, and the stream says how it is to be shown.
+TEST(MovieExportShape, ACircleStaysRoundOnADiscFrame) {
+    av_log_set_level(AV_LOG_QUIET);
+    for (const ShapeCase& c : kShapeCases) {
+        SCOPED_TRACE(c.what);
+        ExportRun run(ENCODER_MODULE_PATH, true);
+        run.UseProfile(c.profile);
+        run.job.aspect = c.aspectFlag;
+        ASSERT_TRUE(test::WriteToneMp2(run.job.soundtrackPath, 2.0));
+        const std::string path = WriteDiscPicture(run.folder / "disc.png", 300, 140);
+        ASSERT_EQ(run.slideshow->AddPictureUnchecked(path), 0);
+        run.slideshow->GetPicture(0)->GetEffect().SetMotionEffect(20);
+        ASSERT_EQ(run.Run(), 0) << run.Log();
+
+        const test::MovieProbe movie = test::ProbeMovie(run.MoviePath());
+        ASSERT_TRUE(movie.opened) << movie.error;
+        ASSERT_FALSE(movie.lastLuma.empty());
+        const AVRational sar = movie.frameSampleAspect;
+        ASSERT_GT(sar.num, 0);
+        EXPECT_EQ(av_cmp_q(sar, movie.sampleAspect), 0);
+        EXPECT_EQ(av_cmp_q(av_mul_q(sar, AVRational{movie.width, movie.height}), c.displayAspect), 0)
+            << sar.num << ":" << sar.den;
+        EXPECT_EQ(SequenceHeaderAspect(test::ReadFile(run.MoviePath())), c.sequenceAspect);
+        const auto [width, height] = BrightExtent(movie);
+        EXPECT_NEAR(width * av_q2d(sar), height, height * 0.02) << width << " x " << height;
+        EXPECT_NEAR(height, 281, 4) << "the picture keeps its own size";
+    }
+}
+
+// A 4:3 photo fills a 4:3 disc frame from side to side.
+TEST(MovieExportShape, AFourThreePhotoFillsAFourThreeDiscFrame) {
+    av_log_set_level(AV_LOG_QUIET);
+    for (const ShapeCase& c : {kShapeCases[0], kShapeCases[1]}) {
+        SCOPED_TRACE(c.what);
+        ExportRun run(ENCODER_MODULE_PATH, true);
+        run.UseProfile(c.profile);
+        ASSERT_TRUE(test::WriteToneMp2(run.job.soundtrackPath, 2.0));
+        run.AddPictures({{0xFFFFFF}}, 1024, 768);
+        ASSERT_EQ(run.Run(), 0) << run.Log();
+        const test::MovieProbe movie = test::ProbeMovie(run.MoviePath());
+        ASSERT_TRUE(movie.opened) << movie.error;
+        const auto [width, height] = BrightExtent(movie);
+        EXPECT_GE(width, movie.width - 2);
+        EXPECT_GE(height, movie.height - 2);
     }
 }
 

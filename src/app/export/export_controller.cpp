@@ -152,6 +152,7 @@ bool CExportController::StartExport() {
 
     plan.programFolder = m_project.GetPreferences().m_appFolder;
     plan.profiles = &m_project.GetProfiles();
+    plan.aspect = m_project.GetPreferences().m_aspectRatio;
     CProjectManager* project = &m_project;
     plan.makeCurrent = [project](int index) { project->SetCurrentSlideshow(index); };
     m_services.PrepareRun();

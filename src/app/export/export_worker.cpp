@@ -105,6 +105,7 @@ int CExportWorker::ExportSlideshow(int index, std::int64_t framesBefore, const s
     job.progress = [this, progress](int value) { Publish(ExportProgressPosition(value, progress)); };
     job.stopEvent = &m_stop;
     job.background = m_plan.background;
+    job.aspect = m_plan.aspect;
 
     WriteLog("Begin make Slideshow video index:" + std::to_string(index));
     const int result = m_services.MakeSlideshowVideo(job);

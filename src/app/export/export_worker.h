@@ -24,6 +24,7 @@ struct ExportPlan {
     std::string programFolder;
     const CProfileGroupList* profiles = nullptr;
     std::uint32_t background = 0xFF000000;  ///< opaque black around the pictures
+    int aspect = 0;                         ///< the preferences' aspect ratio (0 4:3, 1 16:9)
     /// Called on the worker as each slideshow's export begins (the project's current slideshow
     /// follows it); may be empty.
     std::function<void(int index)> makeCurrent;

@@ -16,6 +16,7 @@ namespace {
 
 std::mutex g_mutex;
 std::unique_ptr<encoder::MovieEncoder> g_movie;
+AVRational g_displayAspect{4, 3};
 
 /// The module's lines go to log.txt beside the module, which lives in the program folder.
 void Log(const std::string& text) {
@@ -65,6 +66,7 @@ ENCODER_EXPORT int initEncoder(int width, int height, const char* moviePath, con
         args.videoBitRate = videoBitRate;
         args.frameSizeName = frameSizeName;
         args.frameRate = frameRate;
+        args.displayAspect = g_displayAspect;
         encoder::MovieSettings settings;
         std::string error;
         if (!encoder::ParseMovieSettings(args, settings, error)) {
@@ -82,6 +84,16 @@ ENCODER_EXPORT int initEncoder(int width, int height, const char* moviePath, con
         Log(std::string("initEncoder: ") + e.what());
         return 1;
     }
+}
+
+ENCODER_EXPORT int setDisplayAspect(int num, int den) {
+    std::lock_guard lock(g_mutex);
+    if (num <= 0 || den <= 0) {
+        Log("setDisplayAspect: " + std::to_string(num) + ":" + std::to_string(den) + " is no shape");
+        return 1;
+    }
+    av_reduce(&g_displayAspect.num, &g_displayAspect.den, num, den, 1 << 16);
+    return 0;
 }
 
 ENCODER_EXPORT int EncOneFrame(const unsigned char* yuv420) {

@@ -1,7 +1,7 @@
 #pragma once
 
 // The encoder module's C interface. The module is the shared library
-// libslideshow_encoder.so in the program folder (see kEncoderModuleFileName); the program
+// RIRadidir.so in the program folder (see kEncoderModuleFileName); the program
 // loads it at run time and looks the three functions up by these names. One movie is open
 // at a time; the functions may be called from any one thread at a time (they serialise
 // themselves). Every failure returns 1 and appends the reason, with libav's error text, to
@@ -12,7 +12,9 @@ extern "C" {
 #endif
 
 /// File name of the module inside the program folder.
-#define ENCODER_MODULE_FILE_NAME "libslideshow_encoder.so"
+#define ENCODER_MODULE_FILE_NAME "RIRadidir.so"
+/// The module's name in the log lines of an export.
+#define ENCODER_MODULE_NAME "RIRadidir"
 
 /// Opens one movie. Texts are zero-terminated UTF-8:
 /// - width, height: the frame size in pixels (even); every frame passed later has this size;
@@ -48,6 +50,14 @@ int EncOneFrame(const unsigned char* yuv420);
 /// or 1 when the movie could not be finished.
 int closeEncoder(void);
 
+/// Optional, looked up by name: the shape the next movies are shown at, width:height (4:3
+/// or 16:9 for a disc frame, the frame's own shape for square pixels); their streams say so
+/// (the sample aspect ratio, and the display aspect an MPEG-2 sequence header carries).
+/// Until it is called movies are shown at 4:3. It holds for every initEncoder after it.
+/// Returns 0, or 1 for a side that is not positive (nothing changes then).
+int setDisplayAspect(int num, int den);
+
+typedef int (*SetDisplayAspectFunction)(int, int);
 typedef int (*InitEncoderFunction)(int, int, const char*, const char*, const char*, const char*, const char*,
                                    const char*, const char*, const char*, const char*, const char*,
                                    const char*);
@@ -59,4 +69,5 @@ typedef int (*CloseEncoderFunction)(void);
 
 /// File name of the module inside the program folder.
 inline constexpr const char* kEncoderModuleFileName = ENCODER_MODULE_FILE_NAME;
+inline constexpr const char* kEncoderModuleName = ENCODER_MODULE_NAME;
 #endif

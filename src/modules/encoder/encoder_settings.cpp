@@ -125,7 +125,9 @@ constexpr DiscRules kVcd{"VCD", "vcd", 2324, 1411200, 1150000, true, 40 * 1024 *
 
 const DiscRules* DiscOfFrame(AVCodecID codec, int width, int height) {
     const bool discLines = height == 480 || height == 576;
-    if (codec == AV_CODEC_ID_MPEG2VIDEO && discLines && (width == 720 || width == 704 || width == 352))
+    const bool halfLines = height == 240 || height == 288;
+    if (codec == AV_CODEC_ID_MPEG2VIDEO &&
+        ((discLines && (width == 720 || width == 704 || width == 352)) || (halfLines && width == 352)))
         return &kDvd;
     if (codec == AV_CODEC_ID_MPEG2VIDEO && discLines && width == 480) return &kSvcd;
     if (codec == AV_CODEC_ID_MPEG1VIDEO && width == 352 && (height == 240 || height == 288)) return &kVcd;
@@ -268,6 +270,12 @@ bool ParseMovieSettings(const MovieArguments& args, MovieSettings& s, std::strin
     s.sampleRate = *sr;
     s.channels = *ch;
     s.frameRate = *fr;
+    if (args.displayAspect.num <= 0 || args.displayAspect.den <= 0)
+        return Fail(error, "the display aspect " + std::to_string(args.displayAspect.num) + ":" +
+                               std::to_string(args.displayAspect.den) + " is no shape");
+    s.displayAspect = args.displayAspect;
+    av_reduce(&s.sampleAspect.num, &s.sampleAspect.den, int64_t{s.displayAspect.num} * s.height,
+              int64_t{s.displayAspect.den} * s.width, 255);
     if (s.disc) {
         s.sampleRate = s.disc->sampleRate;
         if (s.videoBitRate > s.disc->maxVideoRate) s.videoBitRate = s.disc->maxVideoRate;

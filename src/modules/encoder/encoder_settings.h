@@ -26,6 +26,7 @@ struct MovieArguments {
     const char* videoBitRate = nullptr;
     const char* frameSizeName = nullptr;
     const char* frameRate = nullptr;
+    AVRational displayAspect{4, 3};  ///< the shape the movie is shown at, width:height
 };
 
 /// The rules a disc player's program stream follows, for the MPEG containers of the
@@ -57,6 +58,10 @@ struct MovieSettings {
     int sampleRate = 0;
     int channels = 0;
     AVRational frameRate{0, 1};
+    /// The shape the movie is shown at and the pixel shape that gives (num:den, reduced so
+    /// that both fit in 255; 1:1 for square pixels).
+    AVRational displayAspect{4, 3};
+    AVRational sampleAspect{1, 1};
 };
 
 /// A bit-rate text to bit/s: "6000kb" 6000000, "12.2k" 12200, "1.5M" 1500000, "64000bps";
@@ -80,8 +85,9 @@ const AVCodec* FindEncoder(std::string_view name, AVMediaType type);
 
 /// The container for the movie's extension (".vob" is a DVD stream), and the disc rules
 /// when an MPEG program stream holds a DVD, SVCD or VCD frame: mpeg2video at 720 or 704 or
-/// 352 wide by 480 or 576 (DVD), mpeg2video at 480x480 or 480x576 (SVCD), mpeg1video at
-/// 352x240 or 352x288 (VCD). False when no muxer owns the extension.
+/// 352 wide by 480 or 576, or at 352x240 or 352x288 (DVD), mpeg2video at 480x480 or
+/// 480x576 (SVCD), mpeg1video at 352x240 or 352x288 (VCD). False when no muxer owns the
+/// extension.
 bool ChooseContainer(std::string_view moviePath, AVCodecID videoCodec, int width, int height,
                      const AVOutputFormat*& container, const DiscRules*& disc);
 

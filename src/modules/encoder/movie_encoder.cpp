@@ -86,12 +86,11 @@ bool MovieEncoder::OpenVideo() {
     c->color_primaries = pal ? AVCOL_PRI_BT470BG : AVCOL_PRI_SMPTE170M;
     c->color_trc = AVCOL_TRC_SMPTE170M;
     Dictionary options;
-    if (IsMpegVideo(codec->id)) {
-        c->max_b_frames = 2;
-        // Disc players show every MPEG frame size at 4:3.
-        av_reduce(&c->sample_aspect_ratio.num, &c->sample_aspect_ratio.den, int64_t{4} * s.height,
-                  int64_t{3} * s.width, 255);
-    }
+    if (IsMpegVideo(codec->id)) c->max_b_frames = 2;
+    // MPEG video always states its pixel shape (MPEG-2 writes the display aspect it gives);
+    // other codecs only when the pixels are not square.
+    if (IsMpegVideo(codec->id) || av_cmp_q(s.sampleAspect, AVRational{1, 1}) != 0)
+        c->sample_aspect_ratio = s.sampleAspect;
     if (const DiscRules* disc = s.disc) {
         c->gop_size = pal ? 12 : 15;
         c->rc_max_rate = disc->constantVideoRate ? s.videoBitRate : disc->maxVideoRate;
