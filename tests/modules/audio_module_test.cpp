@@ -134,6 +134,28 @@ TEST_F(AudioModuleTest, AStopRequestDuringTheConversionIsSeen) {
     EXPECT_EQ(FileCount(), 1);
 }
 
+TEST_F(AudioModuleTest, CountsTheAudioOfVariableRateAndCutOffMp3s) {
+    // 8 s of silence at the lowest rate, then 4 s of noise at a high one: a length guessed
+    // from the bit rate of the start is several times too long.
+    const std::string vbr = test::WriteVbrMp3WithoutFrameCount(m_files / "vbr.mp3", 8.0, 4.0);
+    // A constant-rate file whose header states the frame count of the whole, cut in half.
+    const std::string whole = test::ReadFile(test::WriteMp3(m_files / "whole.mp3", 44100, 2, 6.0));
+    const std::string half = m_files.Write("half.mp3", whole.substr(0, whole.size() / 2));
+    struct Case {
+        const char* what;
+        std::string path;
+        int seconds;
+    } cases[] = {{"variable rate, no frame count", vbr, 12}, {"cut in half", half, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::internal::CaptureStderr();
+        EXPECT_NEAR(s_length(c.path.c_str()), c.seconds, 1);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "libav's messages go to the log";
+        EXPECT_NEAR(test::DecodeWholeFile(c.path).seconds, c.seconds, 0.5) << "the fixture itself";
+    }
+    EXPECT_NE(Log().find("Estimating duration from bitrate"), std::string::npos) << Log();
+}
+
 TEST_F(AudioModuleTest, ReportsWholeSecondsAndZeroForWhatItCannotRead) {
     const std::string wav = test::WriteWav(m_files / "a.wav", 44100, 2, 3.7);
     const std::string mp3 = test::WriteMp3(m_files / "a.mp3", 44100, 2, 2.6);

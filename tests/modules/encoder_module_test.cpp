@@ -1,12 +1,21 @@
+#include <arpa/inet.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <numeric>
+#include <sstream>
+#include <thread>
 
 #include "modules/encoder/encoder_module.h"
 #include "movie_probe.h"
@@ -450,6 +459,15 @@ protected:
         ASSERT_TRUE(test::WriteToneMp2(m_dir / "tone.mp2", 1.0));
     }
     std::string Log() const { return test::ReadFile(m_dir / "log.txt"); }
+    /// The log's lines that the module's entry points wrote, without libav's own.
+    std::string ModuleLines() const {
+        std::istringstream log(Log());
+        std::string lines;
+        for (std::string line; std::getline(log, line);)
+            for (const char* entry : {": initEncoder: ", ": EncOneFrame: ", ": closeEncoder: "})
+                if (line.find(entry) != std::string::npos) lines += line + '\n';
+        return lines;
+    }
 
     test::TempFolder m_dir;
     std::unique_ptr<EncoderModule> m_module;
@@ -495,7 +513,7 @@ TEST_P(EncoderModuleInitFailure, ReturnsOneLogsWhyAndLeavesNoMovie) {
     std::string logged = c.logged;
     if (const std::size_t at = logged.find("$DIR"); at != std::string::npos)
         logged.replace(at, 4, m_dir.Path());
-    const std::string log = Log();
+    const std::string log = ModuleLines();
     EXPECT_NE(log.find(", 20"), std::string::npos) << "a time-stamped line: " << log;
     EXPECT_NE(log.find(": initEncoder: "), std::string::npos) << log;
     EXPECT_NE(log.find(logged), std::string::npos) << log;
@@ -566,11 +584,103 @@ TEST_F(EncoderModuleFailures, AFailedFrameFailsEveryLaterOneUntilTheNextMovie) {
     EXPECT_NE(Log().find("EncOneFrame: no frame was given"), std::string::npos);
     EXPECT_EQ(SendFrames(*m_module, 320, 240, 1), 1);
     EXPECT_EQ(m_module->close(), 1);
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "a.avi")) << "no partial movie is left";
+    EXPECT_NE(Log().find("closeEncoder: removed the unfinished movie file '" + m_dir / "a.avi" +
+                         "': no frame was given"),
+              std::string::npos)
+        << Log();
     EXPECT_EQ(m_module->close(), 0);
 
     ASSERT_EQ(InitWith(*m_module, kAvi, m_dir / "b.avi", m_dir / "tone.mp2"), 0);
     EXPECT_EQ(SendFrames(*m_module, 320, 240, 2), 0);
     EXPECT_EQ(m_module->close(), 0);
+}
+
+/// A server on a port of the loopback interface that counts who connects and hangs up on
+/// them at once.
+class CountingListener {
+public:
+    CountingListener() {
+        m_socket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (m_socket < 0 || bind(m_socket, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+            listen(m_socket, 8) != 0 ||
+            getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            return;
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] {
+            while (!m_stop) {
+                pollfd wait{m_socket, POLLIN, 0};
+                if (poll(&wait, 1, 50) <= 0) continue;
+                const int client = accept(m_socket, nullptr, nullptr);
+                if (client < 0) continue;
+                ++m_connections;
+                ::close(client);
+            }
+        });
+    }
+    ~CountingListener() {
+        m_stop = true;
+        if (m_thread.joinable()) m_thread.join();
+        if (m_socket >= 0) ::close(m_socket);
+    }
+    CountingListener(const CountingListener&) = delete;
+    CountingListener& operator=(const CountingListener&) = delete;
+
+    int Port() const { return m_port; }
+    int Connections() const { return m_connections; }
+
+private:
+    int m_socket = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop = false;
+    std::atomic<int> m_connections = 0;
+    std::thread m_thread;
+};
+
+TEST_F(EncoderModuleFailures, NamesThatLookLikeNetworkAddressesAreLocalFiles) {
+    std::signal(SIGPIPE, SIG_IGN);  // a network write to the hung-up server must not end the test
+    CountingListener server;
+    ASSERT_GT(server.Port(), 0);
+    const std::string host = "127.0.0.1:" + std::to_string(server.Port());
+    const std::string address = "http://" + host;
+
+    // Within the test's folder, "http://host/a.avi" is the file a.avi of the folder "http:/host".
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(m_dir.Path());
+    std::filesystem::create_directories(std::filesystem::path("http:") / host);
+    const int made = InitWith(*m_module, kAvi, address + "/a.avi", m_dir / "tone.mp2");
+    const int sent = made == 0 ? SendFrames(*m_module, 320, 240, 3) : -1;
+    const int closed = m_module->close();
+    std::filesystem::current_path(before);
+    EXPECT_EQ(made, 0) << Log();
+    EXPECT_EQ(sent, 0);
+    EXPECT_EQ(closed, 0);
+    EXPECT_EQ(test::ProbeMovie(m_dir / ("http:/" + host + "/a.avi")).frames.size(), 3u);
+
+    // Elsewhere no such folder exists, and no soundtrack is fetched from a server either.
+    EXPECT_EQ(InitWith(*m_module, kAvi, address + "/b.avi", m_dir / "tone.mp2"), 1);
+    EXPECT_EQ(InitWith(*m_module, kAvi, m_dir / "c.avi", address + "/tone.mp2"), 1);
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "c.avi"));
+    EXPECT_NE(Log().find("cannot open the soundtrack '" + address + "/tone.mp2': No such file or directory"),
+              std::string::npos)
+        << Log();
+    EXPECT_EQ(server.Connections(), 0);
+}
+
+TEST_F(EncoderModuleFailures, LibavMessagesGoToTheLogNotTheTerminal) {
+    if (!avcodec_find_encoder_by_name("libopencore_amrnb")) GTEST_SKIP() << "no AMR encoder in this libav";
+    // libav's AMR encoder explains in its own words that it takes mono only.
+    const Profile stereoAmr{"Amr", "3gp", 176, 144, "h263", "128kb", "15", "libamr_nb", "12.2k", "8000", "2"};
+    testing::internal::CaptureStderr();
+    const int rc = InitWith(*m_module, stereoAmr, m_dir / "a.3gp", m_dir / "tone.mp2");
+    const std::string terminal = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(rc, 1);
+    EXPECT_EQ(terminal, "");
+    EXPECT_NE(Log().find("[libopencore_amrnb @ "), std::string::npos) << Log();
 }
 
 TEST_F(EncoderModuleFailures, AFullDiskFailsWithItsReason) {
@@ -610,7 +720,7 @@ TEST_F(EncoderModuleFailures, ASoundtrackShorterThanTheVideoEndsInSilence) {
     ExpectAudioAsLongAsVideo(got, 20, AVRational{25, 1});
     EXPECT_NEAR(AudioLevel(got, 0.03, 0.08), kToneLevel, 0.03);
     EXPECT_LT(AudioLevel(got, 0.15, 0.75), 0.001);
-    EXPECT_EQ(Log(), "");
+    EXPECT_EQ(ModuleLines(), "");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -429,6 +430,43 @@ TEST(ImageFile, GraphicsMagickReasonsBecomeTheErrorText) {
     const std::string jpeg = Encode(Smooth(64, 64), kImageTypeJpeg);
     loaded = LoadImageFromMemory(jpeg.substr(0, jpeg.size() / 2));
     EXPECT_EQ(loaded.error, "JPEG: Premature end of JPEG file");
+}
+
+TEST(ImageFile, JpegWithoutItsEndMarkerLoadsButOneCutInsideItsDataFails) {
+    const std::string full = Encode(Smooth(64, 48), kImageTypeJpeg);
+    ASSERT_EQ(full.substr(full.size() - 2), "\xFF\xD9");
+    const std::string noEnd = full.substr(0, full.size() - 2);
+    for (int cover : {0, 32}) {  // whole, and decoded at half size
+        SCOPED_TRACE(cover);
+        LoadOptions options;
+        options.coverWidth = cover;
+        const LoadedImage whole = LoadImageFromMemory(full, options);
+        ASSERT_TRUE(whole.Ok()) << whole.error;
+        const LoadedImage open = LoadImageFromMemory(noEnd, options);
+        ASSERT_TRUE(open.Ok()) << open.error;
+        EXPECT_EQ(MaxDifference(open.raster, whole.raster), 0);
+    }
+    test::TempFolder dir;
+    EXPECT_TRUE(LoadImage(dir.Write("open.jpg", noEnd)).Ok());
+
+    for (std::size_t keep : {full.size() * 2 / 3, full.size() - 8}) {
+        SCOPED_TRACE(keep);
+        const LoadedImage cut = LoadImageFromMemory(full.substr(0, keep));
+        EXPECT_FALSE(cut.Ok());
+        EXPECT_TRUE(cut.raster.IsEmpty());
+        EXPECT_EQ(cut.error, "JPEG: Premature end of JPEG file");
+    }
+}
+
+TEST(ImageFile, AFolderIsNoPicture) {
+    test::TempFolder dir;
+    const std::string folder = dir / "pictures.jpg";
+    std::filesystem::create_directory(folder);
+    EXPECT_EQ(ProbeImage(folder).error, folder + " is a folder");
+    EXPECT_EQ(ProbeImage(folder, kImageTypeJpeg).error, folder + " is a folder");
+    const LoadedImage loaded = LoadImage(folder);
+    EXPECT_EQ(loaded.error, folder + " is a folder");
+    EXPECT_TRUE(loaded.raster.IsEmpty());
 }
 
 TEST(ImageFile, RefusesHugeDeclaredSizesBeforeDecoding) {

@@ -3,15 +3,78 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
+#include "platform/media/av_log_route.h"
 #include "platform/media/loaded_module.h"
 #include "platform/media/music_player.h"
+#include "platform/media/program_av_log.h"
 #include "platform/sys/clock.h"
+#include "platform/sys/log.h"
 #include "support/audio_fixtures.h"
 #include "support/temp_folder.h"
 
 namespace {
+
+std::mutex g_linesMutex;
+std::vector<std::string> g_lines;
+
+void KeepLine(const char* line) noexcept {
+    std::lock_guard lock(g_linesMutex);
+    g_lines.emplace_back(line);
+}
+
+TEST(AvLogRoute, SendsWarningsAndErrorsAsWholeLinesFromAnyThread) {
+    g_lines.clear();
+    media::RouteAvLog(KeepLine);
+    testing::internal::CaptureStderr();
+    av_log(nullptr, AV_LOG_WARNING, "a line in %d ", 2);
+    av_log(nullptr, AV_LOG_WARNING, "pieces\n");
+    av_log(nullptr, AV_LOG_INFO, "chatter\n");
+    av_log(nullptr, AV_LOG_ERROR, "broken\n");
+    std::thread([] { av_log(nullptr, AV_LOG_FATAL, "from a worker\n"); }).join();
+    const std::string terminal = testing::internal::GetCapturedStderr();
+    media::StopRoutingAvLog();
+    testing::internal::CaptureStderr();
+    av_log(nullptr, AV_LOG_ERROR, "libav prints again\n");
+    const std::string afterwards = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(g_lines, (std::vector<std::string>{"a line in 2 pieces", "broken", "from a worker"}));
+    EXPECT_EQ(terminal, "");
+    EXPECT_NE(afterwards.find("libav prints again"), std::string::npos);
+}
+
+TEST(AvLogRoute, TheProgramRouteWritesTheLogAndComesBackAfterAModuleIsUnloaded) {
+    test::TempFolder folder;
+    const std::string before = GetLogFilePath();
+    SetLogFilePath(folder / "log.txt");
+    media::LogAvMessagesToProgramLog();
+    av_log(nullptr, AV_LOG_ERROR, "seen by the program\n");
+    media::RouteAvLog(KeepLine);  // as a module routes libav to its own code
+    media::StopRoutingAvLog();    // and stops as it is unloaded
+    {
+        std::filesystem::copy_file(FIXTURE_MODULE_PATH, folder / "libFixture.so");
+        media::LoadedModule module;
+        ASSERT_TRUE(module.Load(folder / "libFixture.so")) << module.Error();
+    }
+    testing::internal::CaptureStderr();
+    av_log(nullptr, AV_LOG_ERROR, "seen again\n");
+    const std::string terminal = testing::internal::GetCapturedStderr();
+    media::StopRoutingAvLog();
+    SetLogFilePath(before);
+
+    const std::string log = test::ReadFile(folder / "log.txt");
+    EXPECT_NE(log.find(": seen by the program\n"), std::string::npos) << log;
+    EXPECT_NE(log.find(": seen again\n"), std::string::npos) << log;
+    EXPECT_EQ(terminal, "");
+}
 
 TEST(LoadedModule, LoadsAModuleAndFindsItsFunctions) {
     test::TempFolder folder;

@@ -14,6 +14,11 @@ std::vector<std::int16_t> Tone(int sampleRate, int channels, double seconds, dou
 std::string WriteWav(const std::string& path, int sampleRate, int channels, double seconds);
 /// Writes a tone as an MP3 file (libmp3lame through libav, 128 kbit/s).
 std::string WriteMp3(const std::string& path, int sampleRate, int channels, double seconds);
+/// Writes a variable-rate MP3 (libmp3lame at quality V2, 44100 Hz stereo) without the
+/// Xing/Info frame that states its frame count: `quietSeconds` of silence, coded at the
+/// lowest rate, then `loudSeconds` of loud noise at a high rate, so a length guessed from
+/// the bit rate of its start is far too long. Aborts the test run when it cannot.
+std::string WriteVbrMp3WithoutFrameCount(const std::string& path, double quietSeconds, double loudSeconds);
 /// Writes a tone as a raw MPEG-1 Layer II file.
 std::string WriteMp2(const std::string& path, int sampleRate, int channels, double seconds);
 

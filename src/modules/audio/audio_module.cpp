@@ -12,6 +12,7 @@
 #include <string>
 
 #include "modules/audio/mp2_conversion.h"
+#include "platform/media/av_log_route.h"
 #include "platform/sys/events.h"
 #include "platform/sys/log.h"
 
@@ -19,8 +20,21 @@
 
 namespace {
 
+void LogQuietly(const char* text) noexcept {
+    try {
+        WriteLog(text);
+    } catch (...) {
+    }
+}
+
+// libav calls into this module's code while the module routes its messages: the route
+// ends before the module is unloaded.
+struct AvLogRouteEnd {
+    ~AvLogRouteEnd() { media::StopRoutingAvLog(); }
+} g_avLogRouteEnd;
+
 // The module keeps its own copy of the log code; it writes to log.txt in the folder it
-// was loaded from, the program folder.
+// was loaded from, the program folder, and so do libav's messages.
 void UseProgramLog() {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -28,18 +42,12 @@ void UseProgramLog() {
         if (dladdr(reinterpret_cast<void*>(&UseProgramLog), &info) && info.dli_fname) {
             SetLogFilePath((std::filesystem::path(info.dli_fname).parent_path() / "log.txt").string());
         }
+        media::RouteAvLog(LogQuietly);
     });
 }
 
 std::string Text(const char* s) {
     return s ? s : "";
-}
-
-void LogQuietly(const char* text) noexcept {
-    try {
-        WriteLog(text);
-    } catch (...) {
-    }
 }
 
 }  // namespace

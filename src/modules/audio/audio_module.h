@@ -45,9 +45,11 @@ int xToMp2(const char* sourcePath, const char* mp2Path, void* stopEvent);
 typedef int XToMp2Function(const char* sourcePath, const char* mp2Path, void* stopEvent);
 
 /*
- * The length of a music file in whole seconds (truncated), as the file states it, or by
- * decoding it when it does not. 0 for a file without audio that decodes: missing, empty,
- * garbage, cut off before its first audio frame, a picture renamed .mp3.
+ * The length of a music file's audio in whole seconds (truncated). MPEG audio (mp3, mp2)
+ * is counted frame by frame, so a variable-rate file without a frame count and a cut-off
+ * file read their real lengths; another file's stated length is taken unless libav only
+ * guessed it from the bit rate, and the audio is decoded and counted otherwise. 0 for a file without audio
+ * that decodes: missing, empty, garbage, cut off before its first audio frame, a picture renamed .mp3.
  */
 int GetFileTimeLength(const char* path);
 typedef int GetFileTimeLengthFunction(const char* path);

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -93,7 +94,20 @@ long long MusicFileLengthMs(const std::string& path, std::string& error) {
         error = result == media::AudioDecoder::Result::kEnd ? "no audio frame decodes" : decoder.Error();
         return -1;
     }
-    if (long long stated = decoder.DurationMs(); stated > 0) return stated;
+    // A length guessed from the bit rate is wrong for variable-rate files, and a frame count
+    // in a file's header is wrong once the file was cut: MPEG audio is counted by its packets.
+    const long long stated = decoder.DurationIsGuessed() ? 0 : decoder.DurationMs();
+    if (decoder.PacketsTellDuration()) {
+        const long long counted = decoder.CountPacketDurationsMs();
+        if (counted > 0) return stated > 0 ? std::min(stated, counted) : counted;
+        if (!decoder.Open(path, kPcm)) {
+            error = decoder.Error();
+            return -1;
+        }
+        first.clear();
+    } else if (stated > 0) {
+        return stated;
+    }
     const long long rest = decoder.CountRemainingFrames();
     if (rest < 0) {
         error = decoder.Error();

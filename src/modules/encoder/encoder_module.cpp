@@ -8,6 +8,7 @@
 #include <new>
 
 #include "modules/encoder/movie_encoder.h"
+#include "platform/media/av_log_route.h"
 #include "platform/sys/log.h"
 
 #define ENCODER_EXPORT extern "C" __attribute__((visibility("default")))
@@ -18,25 +19,45 @@ std::mutex g_mutex;
 std::unique_ptr<encoder::MovieEncoder> g_movie;
 AVRational g_displayAspect{4, 3};
 
-/// The module's lines go to log.txt beside the module, which lives in the program folder.
-void Log(const std::string& text) {
+void LogQuietly(const char* text) noexcept {
+    try {
+        WriteLog(text);
+    } catch (...) {
+    }
+}
+
+// libav calls into this module's code while the module routes its messages: the route
+// ends before the module is unloaded.
+struct AvLogRouteEnd {
+    ~AvLogRouteEnd() { media::StopRoutingAvLog(); }
+} g_avLogRouteEnd;
+
+/// The module's lines, and libav's messages, go to log.txt beside the module, which lives
+/// in the program folder.
+void UseProgramLog() {
     static std::once_flag once;
     std::call_once(once, [] {
         Dl_info info{};
-        if (dladdr(reinterpret_cast<void*>(&Log), &info) && info.dli_fname) {
+        if (dladdr(reinterpret_cast<void*>(&UseProgramLog), &info) && info.dli_fname) {
             std::error_code ec;
             const std::filesystem::path module = std::filesystem::absolute(info.dli_fname, ec);
             if (!ec) SetLogFilePath((module.parent_path() / "log.txt").string());
         }
+        media::RouteAvLog(LogQuietly);
     });
+}
+
+void Log(const std::string& text) {
+    UseProgramLog();
     WriteLog(text);
 }
 
 int CloseMovie() {
     if (!g_movie) return 0;
-    const bool failedBefore = !g_movie->Error().empty();
     const bool finished = g_movie->Finish();
-    if (!finished && !failedBefore) Log("closeEncoder: " + g_movie->Error());
+    if (!finished)
+        Log("closeEncoder: removed the unfinished movie file '" + g_movie->MoviePath() +
+            "': " + g_movie->Error());
     g_movie.reset();
     return finished ? 0 : 1;
 }
@@ -48,6 +69,7 @@ ENCODER_EXPORT int initEncoder(int width, int height, const char* moviePath, con
                                const char* sampleRate, const char* channels, const char* videoCodec,
                                const char* videoBitRate, const char* frameSizeName, const char* frameRate) {
     try {
+        UseProgramLog();
         std::lock_guard lock(g_mutex);
         if (g_movie) {
             Log("initEncoder: the movie left open is finished first");

@@ -197,9 +197,13 @@ bool MovieEncoder::Open(const MovieSettings& settings) {
     m_settings = settings;
     const MovieSettings& s = m_settings;
     AVFormatContext* output = nullptr;
-    int rc = avformat_alloc_output_context2(&output, s.container, nullptr, s.moviePath.c_str());
+    // The movie is a local file whatever its name looks like: "http://..." is a file name.
+    const std::string url = FileUrl(s.moviePath);
+    int rc = avformat_alloc_output_context2(&output, s.container, nullptr, url.c_str());
     if (rc < 0) return Fail("cannot set up the container '" + std::string(s.container->name) + "'", rc);
     m_output.reset(output);
+    rc = av_opt_set(output, "protocol_whitelist", "file", 0);
+    if (rc < 0) return Fail("cannot keep the movie to local files", rc);
     m_packet.reset(av_packet_alloc());
     if (!m_packet) return Fail("out of memory for a packet", AVERROR(ENOMEM));
     if (!OpenVideo() || !OpenAudio()) return false;
@@ -210,7 +214,9 @@ bool MovieEncoder::Open(const MovieSettings& settings) {
         if (s.disc->muxRate) options.Set("muxrate", std::to_string(s.disc->muxRate));
     }
     if (!(output->oformat->flags & AVFMT_NOFILE)) {
-        rc = avio_open(&output->pb, s.moviePath.c_str(), AVIO_FLAG_WRITE);
+        Dictionary local;
+        local.Set("protocol_whitelist", "file");
+        rc = avio_open2(&output->pb, url.c_str(), AVIO_FLAG_WRITE, nullptr, local.Address());
         if (rc < 0) return Fail("cannot create the movie file '" + s.moviePath + "'", rc);
     }
     rc = avformat_write_header(output, options.Address());
@@ -284,12 +290,12 @@ bool MovieEncoder::Finish() {
     if (!m_open) return !m_failed;
     m_open = false;
     if (m_failed) {
-        m_output.reset();
+        Abandon();
         return false;
     }
     if (!EncodeAudioUntil(AudioSamplesAt(m_frames), true) || !Encode(m_video.get(), m_videoStream, nullptr) ||
         !Encode(m_audio.get(), m_audioStream, nullptr)) {
-        m_output.reset();
+        Abandon();
         return false;
     }
     int rc = av_write_trailer(m_output.get());
@@ -298,8 +304,11 @@ bool MovieEncoder::Finish() {
         rc = m_output->pb->error;
         if (rc >= 0) rc = avio_closep(&m_output->pb);
     }
+    if (rc < 0) {
+        Abandon();
+        return Fail("cannot finish the movie file '" + m_settings.moviePath + "'", rc);
+    }
     m_output.reset();
-    if (rc < 0) return Fail("cannot finish the movie file '" + m_settings.moviePath + "'", rc);
     return true;
 }
 

@@ -22,8 +22,8 @@ public:
     MovieEncoder(const MovieEncoder&) = delete;
     MovieEncoder& operator=(const MovieEncoder&) = delete;
 
-    /// Creates the movie file and opens the encoders and the soundtrack. On failure no file
-    /// is left behind.
+    /// Creates the movie file, always a local file whatever its name looks like, and opens
+    /// the encoders and the soundtrack. On failure no file is left behind.
     bool Open(const MovieSettings& settings);
 
     /// Encodes one frame (width x height luma bytes, then the quarter-size Cb and Cr planes),
@@ -31,9 +31,11 @@ public:
     bool AddFrame(const uint8_t* yuv420);
 
     /// Writes the audio up to the video's end, flushes the encoders and finishes the file.
+    /// A movie that failed, here or before, is removed: no partial file is left.
     bool Finish();
 
     const std::string& Error() const { return m_error; }
+    const std::string& MoviePath() const { return m_settings.moviePath; }
     int64_t FrameCount() const { return m_frames; }
 
 private:

@@ -23,7 +23,9 @@ bool SoundtrackReader::Open(const std::string& path, const AVChannelLayout& layo
     if (rc < 0) return Fail("cannot set up the soundtrack", rc);
 
     AVFormatContext* input = nullptr;
-    rc = avformat_open_input(&input, path.c_str(), nullptr, nullptr);
+    Dictionary local;
+    local.Set("protocol_whitelist", "file");
+    rc = avformat_open_input(&input, FileUrl(path).c_str(), nullptr, local.Address());
     if (rc < 0) return Fail("cannot open the soundtrack", rc);
     m_input.reset(input);
     rc = avformat_find_stream_info(input, nullptr);

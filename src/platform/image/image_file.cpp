@@ -82,6 +82,11 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
+bool IsFolder(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 std::string ReadHead(std::FILE* file) {
     std::string head(kHeadBytes, '\0');
     head.resize(std::fread(head.data(), 1, head.size(), file));
@@ -161,6 +166,10 @@ LoadedImage LoadImageFromMemory(std::string_view bytes, const LoadOptions& optio
 
 LoadedImage LoadImage(const std::string& path, const LoadOptions& options) {
     LoadedImage out;
+    if (IsFolder(path)) {
+        out.error = path + " is a folder";
+        return out;
+    }
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > kMaxImageFileBytes) {
         out.error = path + ": the file is too large for a picture";
@@ -196,6 +205,10 @@ LoadedImage LoadImageAtSize(const std::string& path, int width, int height, Resa
 
 ImageInfo ProbeImage(const std::string& path, int type) {
     ImageInfo info;
+    if (IsFolder(path)) {
+        info.error = path + " is a folder";
+        return info;
+    }
     FilePtr file(std::fopen(path.c_str(), "rbe"));
     if (!file) {
         info.error = path + ": cannot open the file: " + std::strerror(errno);

@@ -27,7 +27,24 @@ struct ErrorManager {
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX];
     bool rowsDone;  // every output row was read: a missing end marker no longer matters
+    bool sawEnd;    // the data ended without an end marker; `message` says so
 };
+
+// Whether the data that reached the end of the file holds the whole picture, so that only
+// the end marker is missing. libjpeg goes on after the end as if it met an end marker and
+// warns JWRN_HIT_MARKER as soon as it needs a bit that is not there: that fails the load.
+// What it cannot see is a file cut between two scans: a single-scan file has no such place,
+// and a progressive one is whole when every coefficient has all its bits.
+bool DataComplete(j_common_ptr cinfo) {
+    if (!cinfo->is_decompressor) return false;
+    auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+    if (!d->progressive_mode) return d->comps_in_scan > 0 && d->comps_in_scan == d->num_components;
+    if (!d->coef_bits) return false;
+    for (int c = 0; c < d->num_components; ++c)
+        for (int k = 0; k < DCTSIZE2; ++k)
+            if (d->coef_bits[c][k] != 0) return false;
+    return true;
+}
 
 [[noreturn]] void FailWith(j_common_ptr cinfo, const char* text) {
     auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
@@ -50,8 +67,14 @@ void EmitMessage(j_common_ptr cinfo, int level) {
     switch (err->pub.msg_code) {
         case JWRN_JPEG_EOF:
             if (err->rowsDone) return;
-            [[fallthrough]];
+            cinfo->err->format_message(cinfo, err->message);
+            err->sawEnd = true;
+            if (DataComplete(cinfo)) return;
+            std::longjmp(err->jump, 1);
         case JWRN_HIT_MARKER:
+            // Bits missing at the end of the file: the file was cut, as the end's message says.
+            if (err->sawEnd) std::longjmp(err->jump, 1);
+            [[fallthrough]];
         case JWRN_HUFF_BAD_CODE:
         case JWRN_ARITH_BAD_CODE:
         case JWRN_MUST_RESYNC:
@@ -77,6 +100,7 @@ void InitErrorManager(ErrorManager& err) {
     err.pub.output_message = OutputMessage;
     err.message[0] = '\0';
     err.rowsDone = false;
+    err.sawEnd = false;
 }
 
 struct Decoder {

@@ -21,6 +21,18 @@ struct AudioDecoder::State {
     int lastDecodeError = 0;
     std::string error;
 
+    // The durations of the stream's packets read so far, in the stream's time base.
+    std::int64_t packetTicks = 0;
+    bool packetWithoutDuration = false;
+
+    void CountPacket(const AVPacket& p) {
+        if (p.duration > 0) {
+            packetTicks += p.duration;
+        } else {
+            packetWithoutDuration = true;
+        }
+    }
+
     // Resampler input of the frames converted so far; a change mid-stream rebuilds it.
     int inRate = 0;
     int inFormat = -1;
@@ -111,6 +123,7 @@ struct AudioDecoder::State {
                 av_packet_unref(packet.get());
                 continue;
             }
+            CountPacket(*packet);
             rc = avcodec_send_packet(codec.get(), packet.get());
             av_packet_unref(packet.get());
             if (rc >= 0) return true;
@@ -134,7 +147,10 @@ bool AudioDecoder::Open(const std::string& path, PcmFormat out) {
     if (!m->packet || !m->frame) return m->Fail("cannot allocate", AVERROR(ENOMEM));
 
     AVFormatContext* raw = nullptr;
-    int rc = avformat_open_input(&raw, FileUrl(path).c_str(), nullptr, nullptr);
+    // Local files only: a playlist naming network addresses is not followed.
+    Dictionary local;
+    local.Set("protocol_whitelist", "file");
+    int rc = avformat_open_input(&raw, FileUrl(path).c_str(), nullptr, local.Address());
     if (rc < 0) return m->Fail("cannot open '" + path + "'", rc);
     m->format.reset(raw);
     rc = avformat_find_stream_info(m->format.get(), nullptr);
@@ -168,6 +184,16 @@ std::int64_t AudioDecoder::DurationMs() const {
         return av_rescale_q(stream->duration, stream->time_base, AVRational{1, 1000});
     }
     return 0;
+}
+
+bool AudioDecoder::DurationIsGuessed() const {
+    return m->format && m->format->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE;
+}
+
+bool AudioDecoder::PacketsTellDuration() const {
+    if (!m->codec) return false;
+    const AVCodecID id = m->codec->codec_id;
+    return id == AV_CODEC_ID_MP1 || id == AV_CODEC_ID_MP2 || id == AV_CODEC_ID_MP3;
 }
 
 std::string AudioDecoder::SourceCodec() const {
@@ -251,6 +277,21 @@ std::int64_t AudioDecoder::CountRemainingFrames() {
                 return -1;
         }
     }
+}
+
+std::int64_t AudioDecoder::CountPacketDurationsMs() {
+    if (!m->format) return -1;
+    m->ended = true;
+    if (!m->draining) {
+        // A read error after good packets (a cut-off file) ends the stream there.
+        while (av_read_frame(m->format.get(), m->packet.get()) >= 0) {
+            if (m->packet->stream_index == m->streamIndex) m->CountPacket(*m->packet);
+            av_packet_unref(m->packet.get());
+        }
+        m->draining = true;
+    }
+    if (m->packetWithoutDuration) return -1;
+    return av_rescale_q(m->packetTicks, m->format->streams[m->streamIndex]->time_base, AVRational{1, 1000});
 }
 
 }  // namespace media

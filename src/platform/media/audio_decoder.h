@@ -32,6 +32,12 @@ public:
 
     /// The stream's length in milliseconds as the file states it (0 when it does not).
     std::int64_t DurationMs() const;
+    /// True when libav guessed DurationMs from the bit rate (a VBR MP3 without its frame
+    /// count, a raw stream): then it may be far from the audio's real length.
+    bool DurationIsGuessed() const;
+    /// True for MPEG audio (Layer I, II, III): every packet is one frame whose duration the
+    /// demuxer knows, so CountPacketDurationsMs is the audio's real length.
+    bool PacketsTellDuration() const;
     /// What the file holds: codec name ("mp3", "mp2", "pcm_s16le", ...), rate, channels.
     std::string SourceCodec() const;
     int SourceSampleRate() const;
@@ -46,6 +52,12 @@ public:
     /// Decodes the rest of the file and returns how many sample frames it held, or -1
     /// on an error.
     std::int64_t CountRemainingFrames();
+
+    /// Reads the rest of the file without decoding it and returns the summed durations of
+    /// all the stream's packets, those read so far included, in milliseconds; a cut-off
+    /// file ends where its packets end. -1 when a packet states no duration. Decoding is
+    /// over afterwards: Next gives kEnd.
+    std::int64_t CountPacketDurationsMs();
 
     const std::string& Error() const;
 

@@ -6,6 +6,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/media/program_av_log.h"
 #include "platform/sys/text.h"
 
 namespace media {
@@ -68,8 +69,10 @@ bool LoadedModule::Load(const std::string& path) {
 }
 
 void LoadedModule::Unload() {
-    if (m_handle) dlclose(m_handle);
+    if (!m_handle) return;
+    dlclose(m_handle);
     m_handle = nullptr;
+    RestoreProgramAvLog();
 }
 
 void* LoadedModule::Symbol(const char* name) {

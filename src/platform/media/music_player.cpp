@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/media/audio_decoder.h"
+#include "platform/media/program_av_log.h"
 
 namespace media {
 namespace {
@@ -84,7 +85,9 @@ struct MusicPlayer::State {
     }
 };
 
-MusicPlayer::MusicPlayer() : m(std::make_unique<State>()) {}
+MusicPlayer::MusicPlayer() : m(std::make_unique<State>()) {
+    LogAvMessagesToProgramLog();
+}
 MusicPlayer::~MusicPlayer() {
     Stop();
 }

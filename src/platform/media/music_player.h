@@ -10,6 +10,7 @@ namespace media {
 /// thread of the player's own and queued to SDL's audio device, a quarter of a second
 /// ahead. It touches no window; Open, Play and Stop are called from one thread (the user
 /// interface thread). SDL_AUDIODRIVER=dummy plays in real time without sound hardware.
+/// Making a player sends libav's warnings and errors to the program's log.
 class MusicPlayer {
 public:
     MusicPlayer();
