@@ -89,6 +89,7 @@ class OutputPageTest : public ::testing::Test {
 protected:
     void SetUp() override {
         sys::SetProgramFolderForTesting(SLIDESHOW_PROGRAM_DIR);
+        ui.ForwardTasksTo(&wx);
         export_test::WriteChoiceCatalogue(program);
         fs::copy_file(std::string(SLIDESHOW_PROGRAM_DIR) + "/" + kEncoderModuleFileName,
                       program / kEncoderModuleFileName);
@@ -145,6 +146,7 @@ protected:
     bool fakeDrives = false;
     test::TempFolder program;
     test::TempFolder pictureFolder;
+    ui::WxUserInterface wx;  // runs what the worker posts, as in the program
     test::RecordingUi ui;
     CProjectManager project;
     export_test::FakeDesktop desktop;
