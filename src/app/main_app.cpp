@@ -106,7 +106,7 @@ bool CMainApp::InitInstance() {
 }
 
 void CMainApp::CreateMainWindow() {
-    auto* window = new CMainDlg(m_userInterface.get());
+    auto* window = new CMainDlg(theProjectManager, m_userInterface.get());
     SetTopWindow(window);
     window->Show();
 }

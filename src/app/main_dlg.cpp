@@ -77,9 +77,10 @@ void ReadRegistrySettings(const CRegistry& registry) {
         g_bShowTipAtStart = sys::ParseInt32(*flag) != 0;
 }
 
-CMainDlg::CMainDlg(ui::WxUserInterface* messages, OutputPageMaker makeOutputPage)
+CMainDlg::CMainDlg(CProjectManager& project, ui::WxUserInterface* messages, const PageMakers& makers)
     : wxFrame(nullptr, wxID_ANY, wxTheApp ? wxTheApp->GetAppDisplayName() : wxString(), wxDefaultPosition,
               wxDefaultSize, wxDEFAULT_FRAME_STYLE & ~(wxRESIZE_BORDER | wxMAXIMIZE_BOX)),
+      m_project(project),
       m_messages(messages),
       m_menuChooser([](wxWindow* owner, wxMenu& menu, const wxPoint& at) {
           return owner->GetPopupMenuSelectionFromUser(menu, at);
@@ -97,7 +98,7 @@ CMainDlg::CMainDlg(ui::WxUserInterface* messages, OutputPageMaker makeOutputPage
     m_strip = new CTabStripButton(m_client, kTabStripId, wxPoint(0, 38), wxSize(524, 27));
     m_strip->SetStrip(res::kTabStrip, ResourceKeyColour(), res::kTabStripPages);
     m_strip->SetHoverCursor(res::kHandCursor);
-    CreatePages(makeOutputPage);
+    CreatePages(makers);
     m_strip->LayoutPages(kPageRect);
     m_strip->SelectPage(kSlideshowPage);
 
@@ -125,9 +126,8 @@ CMainDlg::CMainDlg(ui::WxUserInterface* messages, OutputPageMaker makeOutputPage
     }
 
     ui::PostMessage(ui::WM_SHOW_STARTUP_TIP);
-    if (theProjectManager.GetPreferences().m_runTimes < 3)
-        wxQueueEvent(GetPage(kSlideshowPage).GetWindow(),
-                     ui::NewMessageEvent(ui::WM_SHOW_ADD_SLIDESHOW_HINT));
+    if (m_project.GetPreferences().m_runTimes < 3)
+        wxQueueEvent(m_slideshowPage->GetWindow(), ui::NewMessageEvent(ui::WM_SHOW_ADD_SLIDESHOW_HINT));
 }
 
 CMainDlg::~CMainDlg() {
@@ -136,25 +136,47 @@ CMainDlg::~CMainDlg() {
     m_messages->SetDefaultParent(nullptr);
 }
 
-CMainDlg::OutputPageMaker CMainDlg::PlaceholderOutputPage() {
-    return [](wxWindow* parent, const std::shared_ptr<std::vector<std::string>>& calls) -> MainPage* {
-        return new CPlaceholderPage(parent, "Output", calls);
+namespace {
+
+// A maker of a placeholder page of one kind, named as its strip cell.
+template <class Page>
+CMainDlg::PageMaker<Page> PlaceholderMaker(const char* name) {
+    return [name](wxWindow* parent, const std::shared_ptr<std::vector<std::string>>& calls) -> Page* {
+        return new CPlaceholderPage(parent, name, calls);
     };
 }
 
-void CMainDlg::CreatePages(const OutputPageMaker& makeOutputPage) {
-    const wxString names[kPageCount] = {"Slideshow", "Effects", "Music", "Output"};
-    for (int i = 0; i < kPageCount; ++i) {
-        MainPage* page = nullptr;
-        if (i != kOutputPage)
-            page = new CPlaceholderPage(m_client, names[i], m_placeholderCalls);
-        else if (makeOutputPage)
-            page = makeOutputPage(m_client, m_placeholderCalls);
-        else
-            page = new COutputPage(m_client, theProjectManager);
-        m_pages[static_cast<std::size_t>(i)] = page;
-        m_strip->AddPage(page->GetWindow());
-    }
+// The page of `maker`, else of `fallback`.
+template <class Page>
+Page* MakePage(const CMainDlg::PageMaker<Page>& maker, const CMainDlg::PageMaker<Page>& fallback,
+               wxWindow* parent, const std::shared_ptr<std::vector<std::string>>& calls) {
+    return maker ? maker(parent, calls) : fallback(parent, calls);
+}
+
+}  // namespace
+
+CMainDlg::OutputPageMaker CMainDlg::PlaceholderOutputPage() {
+    return PlaceholderMaker<OutputMainPage>("Output");
+}
+
+CMainDlg::PageMakers CMainDlg::PlaceholderPages() {
+    return {PlaceholderMaker<SlideshowMainPage>("Slideshow"), PlaceholderMaker<EffectsMainPage>("Effects"),
+            PlaceholderMaker<MusicMainPage>("Music"), PlaceholderOutputPage()};
+}
+
+void CMainDlg::CreatePages(const PageMakers& makers) {
+    // The pages not built yet stand as placeholders.
+    const PageMakers placeholders = PlaceholderPages();
+    CProjectManager& project = m_project;
+    const OutputPageMaker programOutput = [&project](wxWindow* parent, const auto&) -> OutputMainPage* {
+        return new COutputPage(parent, project);
+    };
+    m_slideshowPage = MakePage(makers.slideshow, placeholders.slideshow, m_client, m_placeholderCalls);
+    m_effectsPage = MakePage(makers.effects, placeholders.effects, m_client, m_placeholderCalls);
+    m_musicPage = MakePage(makers.music, placeholders.music, m_client, m_placeholderCalls);
+    m_outputPage = MakePage(makers.output, programOutput, m_client, m_placeholderCalls);
+    m_pages = {m_slideshowPage, m_effectsPage, m_musicPage, m_outputPage};
+    for (MainPage* page : m_pages) m_strip->AddPage(page->GetWindow());
 }
 
 void CMainDlg::ReadRegistrySettings() {
@@ -267,55 +289,47 @@ void CMainDlg::RunMenuItem(int itemId) {
 
 void CMainDlg::OnPageChanged() {
     wxBusyCursor wait;
-    theProjectManager.StopAudio();
+    m_project.StopAudio();
     const int page = GetCurrentPage();
-    if (page != kEffectsPage) GetPage(kEffectsPage).ClearStoryboardSlideshow();
+    if (page != kEffectsPage) m_effectsPage->ClearStoryboardSlideshow();
     StopPreview();
-    const bool anySlideshow = theProjectManager.GetSlideshowCount() > 0;
+    const bool anySlideshow = m_project.GetSlideshowCount() > 0;
     switch (page) {
-        case kSlideshowPage: {
-            MainPage& slideshows = GetPage(kSlideshowPage);
-            slideshows.RebuildProjectTree();
-            SelectSlideshowInTree(slideshows);
-            slideshows.RefreshLists();
+        case kSlideshowPage:
+            m_slideshowPage->RebuildProjectTree();
+            SelectSlideshowInTree(*m_slideshowPage);
+            m_slideshowPage->RefreshLists();
             break;
-        }
-        case kEffectsPage: {
-            MainPage& effects = GetPage(kEffectsPage);
-            effects.RebuildProjectTree();
-            SelectSlideshowInTree(effects);
-            if (anySlideshow) effects.SetStoryboardSlideshow(theProjectManager.GetCurrentSlideshow());
+        case kEffectsPage:
+            m_effectsPage->RebuildProjectTree();
+            SelectSlideshowInTree(*m_effectsPage);
+            if (anySlideshow) m_effectsPage->SetStoryboardSlideshow(m_project.GetCurrentSlideshow());
             break;
-        }
-        case kMusicPage: {
-            MainPage& music = GetPage(kMusicPage);
-            music.RebuildProjectTree();
-            SelectSlideshowInTree(music);
-            music.FillTrackList();
-            if (anySlideshow) music.ShowSlideshowPreview(theProjectManager.GetSlideshow(0));
+        case kMusicPage:
+            m_musicPage->RebuildProjectTree();
+            SelectSlideshowInTree(*m_musicPage);
+            m_musicPage->FillTrackList();
+            if (anySlideshow) m_musicPage->ShowSlideshowPreview(m_project.GetSlideshow(0));
             break;
-        }
-        case kOutputPage: {
-            MainPage& output = GetPage(kOutputPage);
-            output.ShowOutputFolder();
-            output.CheckDiskSpace();
-            output.FillSettingsList();
+        case kOutputPage:
+            m_outputPage->ShowOutputFolder();
+            m_outputPage->CheckDiskSpace();
+            m_outputPage->FillSettingsList();
             break;
-        }
         default:
             break;
     }
 }
 
-void CMainDlg::SelectSlideshowInTree(MainPage& page) {
+void CMainDlg::SelectSlideshowInTree(ProjectTreePage& page) {
     wxWindow* tree = page.GetProjectTreeWindow();
     if (!tree) return;
-    const auto index = static_cast<std::uintptr_t>(theProjectManager.GetCurrentSlideshowIndex());
+    const auto index = static_cast<std::uintptr_t>(m_project.GetCurrentSlideshowIndex());
     wxQueueEvent(tree, ui::NewMessageEvent(ui::WM_SELECT_SLIDESHOW, index));
 }
 
 bool CMainDlg::AskToSaveFirst() {
-    if (!theProjectManager.IsModified()) return true;
+    if (!m_project.IsModified()) return true;
     switch (Ask("Do you want save this project?", ui::kYesNoCancel)) {
         case ui::kResultYes:
             return SaveProject();
@@ -328,11 +342,11 @@ bool CMainDlg::AskToSaveFirst() {
 
 bool CMainDlg::SaveProject() {
     wxBusyCursor wait;
-    if (theProjectManager.SaveProject()) return true;
-    if (theProjectManager.IsModified()) {
-        const std::string& reason = theProjectManager.GetSaveError();
-        ui::MessageBox("Can not save the project to '" + theProjectManager.GetPreferences().m_projectFile +
-                           "'!" + (reason.empty() ? std::string() : "\n" + reason),
+    if (m_project.SaveProject()) return true;
+    if (m_project.IsModified()) {
+        const std::string& reason = m_project.GetSaveError();
+        ui::MessageBox("Can not save the project to '" + m_project.GetPreferences().m_projectFile + "'!" +
+                           (reason.empty() ? std::string() : "\n" + reason),
                        "", ui::kOk | ui::kIconError);
     }
     return false;
@@ -341,26 +355,23 @@ bool CMainDlg::SaveProject() {
 void CMainDlg::OnNewProject() {
     if (!AskToSaveFirst()) return;
     // Nothing may still use the project or its folders while they go.
-    theProjectManager.StopAudio();
+    m_project.StopAudio();
     StopPreview();
-    MainPage& slideshows = GetPage(kSlideshowPage);
-    slideshows.ClearThumbnails();
-    theProjectManager.RemoveUnsavedProjectFolders();
-    theProjectManager.DeleteAllSlideshows();
-    theProjectManager.NewWorkingFolder();
-    theProjectManager.GetPreferences().UpdateProjectFileName();
-    theProjectManager.UpdateProjectSize();
+    m_slideshowPage->ClearThumbnails();
+    m_project.RemoveUnsavedProjectFolders();
+    m_project.DeleteAllSlideshows();
+    m_project.NewWorkingFolder();
+    m_project.GetPreferences().UpdateProjectFileName();
+    m_project.UpdateProjectSize();
     OnProjectSizeChanged();
 
-    slideshows.RebuildProjectTree();
+    m_slideshowPage->RebuildProjectTree();
     if (GetCurrentPage() == kEffectsPage) {
-        MainPage& effects = GetPage(kEffectsPage);
-        effects.RebuildProjectTree();
-        effects.SetStoryboardSlideshow(nullptr);
+        m_effectsPage->RebuildProjectTree();
+        m_effectsPage->SetStoryboardSlideshow(nullptr);
     } else if (GetCurrentPage() == kMusicPage) {
-        MainPage& music = GetPage(kMusicPage);
-        music.RebuildProjectTree();
-        music.FillTrackList();
+        m_musicPage->RebuildProjectTree();
+        m_musicPage->FillTrackList();
     }
 }
 
@@ -370,39 +381,36 @@ void CMainDlg::OnOpenProject() {
     const std::string path = chooser.GetPathName();
     if (!AskToSaveFirst()) return;
 
-    MainPage& slideshows = GetPage(kSlideshowPage);
     {
         wxBusyCursor wait;
-        theProjectManager.StopAudio();
+        m_project.StopAudio();
         StopPreview();
-        slideshows.ClearThumbnails();
-        theProjectManager.RemoveUnsavedProjectFolders();
+        m_slideshowPage->ClearThumbnails();
+        m_project.RemoveUnsavedProjectFolders();
         // The run goes on in its own folders, which the clean-up may just have removed.
-        const CProjectSetting& defaults = theProjectManager.GetDefaults();
-        theProjectManager.CreateOwnedFolder(theProjectManager.GetWorkingFolder());
-        theProjectManager.CreateOwnedFolder(defaults.GetTempFolder());
-        theProjectManager.CreateOwnedFolder(defaults.GetOutputFolder());
+        const CProjectSetting& defaults = m_project.GetDefaults();
+        m_project.CreateOwnedFolder(m_project.GetWorkingFolder());
+        m_project.CreateOwnedFolder(defaults.GetTempFolder());
+        m_project.CreateOwnedFolder(defaults.GetOutputFolder());
 
-        theProjectManager.DeleteAllSlideshows();
-        CPreferences& preferences = theProjectManager.GetPreferences();
+        m_project.DeleteAllSlideshows();
+        CPreferences& preferences = m_project.GetPreferences();
         preferences.m_projectFile = path;
         // A file that could not be read is never written over by a later save.
-        if (!theProjectManager.LoadProject()) preferences.UpdateProjectFileName();
-        theProjectManager.UpdateProjectSize();
+        if (!m_project.LoadProject()) preferences.UpdateProjectFileName();
+        m_project.UpdateProjectSize();
         OnProjectSizeChanged();
     }
 
     if (GetCurrentPage() == kEffectsPage) {
-        MainPage& effects = GetPage(kEffectsPage);
-        effects.RebuildProjectTree();
-        if (theProjectManager.GetSlideshowCount() > 0)
-            effects.SetStoryboardSlideshow(theProjectManager.GetCurrentSlideshow());
+        m_effectsPage->RebuildProjectTree();
+        if (m_project.GetSlideshowCount() > 0)
+            m_effectsPage->SetStoryboardSlideshow(m_project.GetCurrentSlideshow());
     } else if (GetCurrentPage() == kMusicPage) {
-        MainPage& music = GetPage(kMusicPage);
-        music.RebuildProjectTree();
-        music.FillTrackList();
+        m_musicPage->RebuildProjectTree();
+        m_musicPage->FillTrackList();
     }
-    slideshows.RefreshLists();
+    m_slideshowPage->RefreshLists();
 }
 
 void CMainDlg::OnSaveProject() {
@@ -415,8 +423,8 @@ void CMainDlg::OnSaveProjectAs() {
     const std::string path = WithProjectExtension(chooser.GetPathName());
     std::error_code ec;
     if (fs::exists(fs::symlink_status(path, ec)) && !ConfirmFileReplace(path)) return;
-    theProjectManager.GetPreferences().m_projectFile = path;
-    theProjectManager.SetModified();
+    m_project.GetPreferences().m_projectFile = path;
+    m_project.SetModified();
     SaveProject();
 }
 
@@ -433,7 +441,7 @@ void CMainDlg::OnUpdate() {
 // ---- ending ---------------------------------------------------------------------------
 
 bool CMainDlg::StopExportIfAllowed() {
-    MainPage& output = GetPage(kOutputPage);
+    OutputMainPage& output = *m_outputPage;
     if (!output.IsExportRunning()) return true;
     // An export that ends while the question is up waits with its end for the answer, so
     // that no box of it comes over the question and a "stop" ends it without them.
@@ -445,7 +453,7 @@ bool CMainDlg::StopExportIfAllowed() {
 }
 
 bool CMainDlg::AskToSaveBeforeEnding() {
-    if (!theProjectManager.IsModified()) return true;
+    if (!m_project.IsModified()) return true;
     switch (Ask("Do you want to save this project?", ui::kYesNoCancel)) {
         case ui::kResultYes:
             return SaveProject();  // a project that could not be saved stays open
@@ -457,9 +465,9 @@ bool CMainDlg::AskToSaveBeforeEnding() {
 }
 
 void CMainDlg::StopWorkers() {
-    theProjectManager.StopAudio();
+    m_project.StopAudio();
     StopPreview();
-    GetPage(kSlideshowPage).StopThumbnailLoader();
+    m_slideshowPage->StopThumbnailLoader();
 }
 
 void CMainDlg::EndMainWindow() {
@@ -470,29 +478,29 @@ void CMainDlg::EndMainWindow() {
 
 bool CMainDlg::OnCancel() {
     if (m_ending || !StopExportIfAllowed()) return false;
-    theProjectManager.WritePreferences();
-    if (theProjectManager.IsModified()) {
+    m_project.WritePreferences();
+    if (m_project.IsModified()) {
         if (!AskToSaveBeforeEnding()) return false;
     } else if (Ask("Do you want to quit?", ui::kYesNo) != ui::kResultYes) {
         return false;
     }
     WriteLog("Quite software!\n");
     StopWorkers();
-    theProjectManager.RemoveUnsavedProjectFolders();
+    m_project.RemoveUnsavedProjectFolders();
     EndMainWindow();
     return true;
 }
 
 bool CMainDlg::OnExit() {
     if (m_ending || !StopExportIfAllowed()) return false;
-    theProjectManager.WritePreferences();
+    m_project.WritePreferences();
     if (!AskToSaveBeforeEnding()) return false;
     WriteLog("Quit software!\n");
     StopWorkers();
     // A project that was never saved has nothing of the user's in its temp folder (only the
     // program's working copies and pieces), and its Output and working folders go only when
     // empty: the clean-up loses nothing here either and leaves no folder behind.
-    theProjectManager.RemoveUnsavedProjectFolders();
+    m_project.RemoveUnsavedProjectFolders();
     EndMainWindow();
     return true;
 }
@@ -504,12 +512,11 @@ void CMainDlg::OnClose(wxCloseEvent& event) {
         return;
     }
     // The desktop ends the program (logout, a request to end): no one is there to answer.
-    MainPage& output = GetPage(kOutputPage);
-    if (output.IsExportRunning()) output.CancelExport();
-    theProjectManager.WritePreferences();
+    if (m_outputPage->IsExportRunning()) m_outputPage->CancelExport();
+    m_project.WritePreferences();
     WriteLog("Quite software!\n");
     StopWorkers();
-    theProjectManager.RemoveUnsavedProjectFolders();
+    m_project.RemoveUnsavedProjectFolders();
     EndMainWindow();
 }
 
@@ -547,9 +554,8 @@ void CMainDlg::BindMessages() {
     Bind(ui::evt::WM_SAVE_PROJECT, [this](WindowMessageEvent&) { OnSaveProject(); });
     Bind(ui::evt::WM_OPEN_PROJECT, [this](WindowMessageEvent&) { OnOpenProject(); });
     Bind(ui::evt::WM_PROJECT_SIZE_CHANGED, [this](WindowMessageEvent&) { OnProjectSizeChanged(); });
-    Bind(ui::evt::WM_THUMBNAILS_READY, [this](WindowMessageEvent& e) {
-        GetPage(kEffectsPage).OnThumbnailsReady(e.GetWParam(), e.GetLParam());
-    });
+    Bind(ui::evt::WM_THUMBNAILS_READY,
+         [this](WindowMessageEvent& e) { m_effectsPage->OnThumbnailsReady(e.GetWParam(), e.GetLParam()); });
     Bind(ui::evt::WM_REFRESH_CURRENT_TREE, [this](WindowMessageEvent&) { OnRefreshCurrentTree(); });
     Bind(ui::evt::WM_ASPECT_CHANGED, [this](WindowMessageEvent&) { OnAspectChanged(); });
     // Only the latest slideshow preview's end stops the music: an older one's message may
@@ -558,17 +564,16 @@ void CMainDlg::BindMessages() {
          [](WindowMessageEvent& e) { ProgramPreviews().HandlePreviewEnded(e.GetWParam()); });
 
     // Messages the model posts to the main window that are meant for a page.
-    wxWindow* slideshows = GetPage(kSlideshowPage).GetWindow();
-    wxWindow* effects = GetPage(kEffectsPage).GetWindow();
+    wxWindow* slideshows = m_slideshowPage->GetWindow();
+    wxWindow* effects = m_effectsPage->GetWindow();
     for (const auto* type :
          {&ui::evt::WM_SHOW_ADD_SLIDESHOW_HINT, &ui::evt::WM_ADD_SLIDESHOW, &ui::evt::WM_DELETE_SLIDESHOW,
           &ui::evt::WM_DELETE_ALL_SLIDESHOWS, &ui::evt::WM_REFRESH_PICTURES,
           &ui::evt::WM_REBUILD_PROJECT_TREE, &ui::evt::WM_DELETE_PICTURES, &ui::evt::WM_REFRESH_THUMBNAIL})
         Bind(*type, [this, slideshows](WindowMessageEvent& e) { ForwardMessage(e, slideshows); });
     for (const auto* type : {&ui::evt::WM_SLIDESHOW_CHANGED, &ui::evt::WM_SELECT_SLIDESHOW})
-        Bind(*type, [this](WindowMessageEvent& e) {
-            ForwardMessage(e, GetPage(kSlideshowPage).GetProjectTreeWindow());
-        });
+        Bind(*type,
+             [this](WindowMessageEvent& e) { ForwardMessage(e, m_slideshowPage->GetProjectTreeWindow()); });
     for (const auto* type : {&ui::evt::WM_RESET_PREVIEW_PICTURE, &ui::evt::WM_STORYBOARD_CHANGED,
                              &ui::evt::WM_PREVIEW_TRANSITION})
         Bind(*type, [this, effects](WindowMessageEvent& e) { ForwardMessage(e, effects); });
@@ -579,8 +584,8 @@ void CMainDlg::ForwardMessage(ui::WindowMessageEvent& event, wxWindow* target) {
 }
 
 void CMainDlg::OnProjectSizeChanged() {
-    GetPage(kSlideshowPage).ShowProjectDuration();
-    m_meter->SetPos(MeterPositionForEstimate(theProjectManager.GetProjectSizeMB(), kMeterCapacityMB));
+    m_slideshowPage->ShowProjectDuration();
+    m_meter->SetPos(MeterPositionForEstimate(m_project.GetProjectSizeMB(), kMeterCapacityMB));
 }
 
 void CMainDlg::OnEnableProjectButtons(bool enable) {
@@ -598,12 +603,22 @@ void CMainDlg::ShowStartupTip() {
 }
 
 void CMainDlg::OnRefreshCurrentTree() {
-    const int page = GetCurrentPage();
-    if (page == kSlideshowPage || page == kEffectsPage || page == kMusicPage)
-        GetPage(page).RebuildProjectTree();
+    switch (GetCurrentPage()) {
+        case kSlideshowPage:
+            m_slideshowPage->RebuildProjectTree();
+            break;
+        case kEffectsPage:
+            m_effectsPage->RebuildProjectTree();
+            break;
+        case kMusicPage:
+            m_musicPage->RebuildProjectTree();
+            break;
+        default:
+            break;
+    }
 }
 
 void CMainDlg::OnAspectChanged() {
-    GetPage(kEffectsPage).ResetPreview();
-    GetPage(kMusicPage).RelayoutPreview();
+    m_effectsPage->ResetPreview();
+    m_musicPage->RelayoutPreview();
 }

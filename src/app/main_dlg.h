@@ -10,12 +10,13 @@
 #include <wx/menu.h>
 
 #include "app/help_manual.h"
+#include "app/pages/main_page.h"
 
 class CImageButton;
+class CProjectManager;
 class CRegistry;
 class CSizeMeter;
 class CTabStripButton;
-class MainPage;
 class wxPanel;
 
 namespace ui {
@@ -85,18 +86,33 @@ public:
     /// coordinates of the owner) and gives the chosen item's id, or wxID_NONE.
     using MenuChooser = std::function<int(wxWindow* owner, wxMenu& menu, const wxPoint& at)>;
 
-    /// Makes the output page on the window's client area; `placeholderCalls` is the log the
-    /// placeholder pages share.
-    using OutputPageMaker = std::function<MainPage*(
-        wxWindow* parent, const std::shared_ptr<std::vector<std::string>>& placeholderCalls)>;
+    /// Makes one page on the window's client area; `placeholderCalls` is the log the
+    /// placeholder pages share. The window owns the page's window.
+    template <class Page>
+    using PageMaker = std::function<Page*(wxWindow* parent,
+                                          const std::shared_ptr<std::vector<std::string>>& placeholderCalls)>;
+    using SlideshowPageMaker = PageMaker<SlideshowMainPage>;
+    using EffectsPageMaker = PageMaker<EffectsMainPage>;
+    using MusicPageMaker = PageMaker<MusicMainPage>;
+    using OutputPageMaker = PageMaker<OutputMainPage>;
+    /// The makers of the four pages; an empty one makes the program's own page (for a page
+    /// that is not built yet, a placeholder).
+    struct PageMakers {
+        SlideshowPageMaker slideshow;
+        EffectsPageMaker effects;
+        MusicPageMaker music;
+        OutputPageMaker output;
+    };
     /// A maker of a placeholder in the output page's place, for tests of the rest of the window.
     static OutputPageMaker PlaceholderOutputPage();
+    /// Placeholders in the place of all four pages.
+    static PageMakers PlaceholderPages();
 
-    /// Builds the window and its pages, reads the registry, and posts the start-up
-    /// messages. `messages` (may be null) is told to send the program's window messages here,
-    /// and to own its dialogs by this window, until the window goes. The output page is
-    /// `makeOutputPage`'s, by default the program's own over theProjectManager.
-    explicit CMainDlg(ui::WxUserInterface* messages, OutputPageMaker makeOutputPage = {});
+    /// Builds the window and its pages over `project`, reads the registry, and posts the
+    /// start-up messages. `messages` (may be null) is told to send the program's window
+    /// messages here, and to own its dialogs by this window, until the window goes. Each page
+    /// is its maker's, by default the program's own over `project`.
+    CMainDlg(CProjectManager& project, ui::WxUserInterface* messages, const PageMakers& makers = {});
     ~CMainDlg() override;
 
     /// Popup 0 ("Project") or 1 ("Help") of menu 130; null for another index.
@@ -141,7 +157,7 @@ public:
     void SetMenuChooser(MenuChooser chooser) { m_menuChooser = std::move(chooser); }
 
 private:
-    void CreatePages(const OutputPageMaker& makeOutputPage);
+    void CreatePages(const PageMakers& makers);
     void BindCommands();
     void BindMessages();
     void PopupMenu130(int index, CImageButton* button);
@@ -153,13 +169,14 @@ private:
     bool AskToSaveBeforeEnding();
     void StopWorkers();
     void EndMainWindow();
-    void SelectSlideshowInTree(MainPage& page);
+    void SelectSlideshowInTree(ProjectTreePage& page);
     void ForwardMessage(ui::WindowMessageEvent& event, wxWindow* target);
 
     void OnClose(wxCloseEvent& event);
     void OnCharHook(wxKeyEvent& event);
     bool IsInsidePage(wxWindow* window) const;
 
+    CProjectManager& m_project;
     ui::WxUserInterface* m_messages;
     wxPanel* m_client = nullptr;
     CTabStripButton* m_strip = nullptr;
@@ -168,7 +185,12 @@ private:
     CImageButton* m_openButton = nullptr;
     CImageButton* m_saveButton = nullptr;
     CSizeMeter* m_meter = nullptr;
+    // The pages, in strip order and by kind (the same windows, owned by m_client).
     std::array<MainPage*, kPageCount> m_pages{};
+    SlideshowMainPage* m_slideshowPage = nullptr;
+    EffectsMainPage* m_effectsPage = nullptr;
+    MusicMainPage* m_musicPage = nullptr;
+    OutputMainPage* m_outputPage = nullptr;
     std::shared_ptr<std::vector<std::string>> m_placeholderCalls =
         std::make_shared<std::vector<std::string>>();
     CHelpManual m_help;

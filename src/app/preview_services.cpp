@@ -1,9 +1,8 @@
 #include "app/preview_services.h"
 
-#include <wx/app.h>
-
 #include "model/audio_player.h"
 #include "model/project_manager.h"
+#include "platform/ui/ui.h"
 #include "render/previews.h"
 
 namespace {
@@ -24,8 +23,6 @@ void InstallPreviewServices() {
     static ProjectAudioPlayer audio;
     PreviewServices services;
     services.audio = &audio;
-    services.pumpMessages = [] {
-        if (wxTheApp) wxTheApp->Yield(true);
-    };
+    services.pumpMessages = [] { ui::PumpEvents(); };
     ProgramPreviews().SetServices(std::move(services));
 }

@@ -84,6 +84,14 @@ void ScriptedUi::PostMessage(unsigned message, std::uintptr_t wParam, std::intpt
     m_wx.PostMessage(message, wParam, lParam);
 }
 
+void ScriptedUi::PostTask(std::function<void()> task) {
+    m_wx.PostTask(std::move(task));
+}
+
+void ScriptedUi::PumpEvents() {
+    m_wx.PumpEvents();
+}
+
 std::vector<std::string> ScriptedUi::ChooseFilesToOpen(const ui::OpenFilesRequest& request) {
     openRequests.push_back(request);
     if (openPaths.empty()) return {};
@@ -178,7 +186,9 @@ void MainWindowTest::Reopen() {
         old->Destroy();
         PumpUntilIdle();
     }
-    auto* window = new CMainDlg(&ui.Wx(), outputPageMaker);
+    CMainDlg::PageMakers makers = CMainDlg::PlaceholderPages();
+    makers.output = outputPageMaker;
+    auto* window = new CMainDlg(theProjectManager, &ui.Wx(), makers);
     m_window = window;
     window->Move(0, 0);
     window->Show();

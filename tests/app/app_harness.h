@@ -27,7 +27,7 @@ namespace harness {
 /// Records every question and chooser and answers from scripts: message boxes take the next
 /// of `answers` (its first button when none is left), open choosers the next of `openPaths`,
 /// save choosers the next of `savePaths` (cancel when none is left). Posted messages go to
-/// the main window and timers run, as in the program. Installed for its lifetime.
+/// the main window, and timers, posted tasks and pumps run, as in the program. Installed for its lifetime.
 class ScriptedUi final : public ui::UserInterface {
 public:
     struct Box {
@@ -41,6 +41,9 @@ public:
 
     int MessageBox(const std::string& text, const std::string& caption, unsigned style) override;
     void PostMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override;
+    /// Tasks and pumps as in the program.
+    void PostTask(std::function<void()> task) override;
+    void PumpEvents() override;
     std::vector<std::string> ChooseFilesToOpen(const ui::OpenFilesRequest& request) override;
     std::string ChooseFileToSave(const ui::SaveFileRequest& request) override;
     /// The main window's timers run as in the program.
@@ -119,8 +122,8 @@ protected:
     std::vector<std::string> LogLines() const;
     std::string ProgramPath(const std::string& name) const;
 
-    /// The output page of the windows Start and Reopen open: a placeholder unless a test
-    /// makes its own (CMainDlg::OutputPageMaker).
+    /// The output page of the windows Start and Reopen open over theProjectManager: a
+    /// placeholder unless a test makes its own; the other pages are placeholders.
     CMainDlg::OutputPageMaker outputPageMaker = CMainDlg::PlaceholderOutputPage();
 
     test::TempFolder temp;

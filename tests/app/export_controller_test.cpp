@@ -65,10 +65,10 @@ protected:
         project.UpdateProjectSize();
     }
     bool RunToEnd() {
-        return view.RunUntil([&] { return !controller->IsBusy(); });
+        return ui.RunUntil([&] { return !controller->IsBusy(); });
     }
     bool WaitUntilHeld() {
-        return view.RunUntil([&] { return services->held.load(); });
+        return ui.RunUntil([&] { return services->held.load(); });
     }
     std::vector<unsigned> EnableMessages() const {
         std::vector<unsigned> flags;
@@ -145,7 +145,7 @@ TEST_F(ExportTest, TheWorkerPostsAtMostOneProgressNoticeAtATime) {
     // Nothing is handled while the worker runs to its end.
     while (fs::exists(services->joinedPath) || services->MoviesMade() < 2)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_LE(view.PendingTasks(), 2u) << "one progress notice and the end";
+    EXPECT_LE(ui.PendingTasks(), 2u) << "one progress notice and the end";
     ASSERT_TRUE(RunToEnd());
     EXPECT_EQ(test::BoxTexts(ui), std::vector<std::string>{kSucceeded});
 }
@@ -284,7 +284,7 @@ TEST_F(ExportTest, ACancelRacingTheEndShowsTheRealOutcomeOnce) {
     while (services->MoviesMade() < 1 || fs::exists(services->joinedPath))
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     controller->CancelFromButton();
-    view.RunPending();
+    ui.RunPending();
     EXPECT_EQ(test::BoxTexts(ui), std::vector<std::string>{kSucceeded});
     EXPECT_EQ(desktop.openedFolders.size(), 1u);
     EXPECT_TRUE(fs::exists(Movie("Trip")));
@@ -312,7 +312,7 @@ TEST_F(ExportTest, ARunThatEndsWhileTheStopQuestionIsUpWaitsForTheAnswer) {
         AddSlideshow(stop ? "Stopped" : "GoesOn", 1);
         ASSERT_TRUE(controller->StartExport());
         controller->HoldRunEnd();
-        ASSERT_TRUE(view.RunUntil([&] { return controller->HasHeldEnd(); }));
+        ASSERT_TRUE(ui.RunUntil([&] { return controller->HasHeldEnd(); }));
         EXPECT_TRUE(controller->IsBusy()) << "the run counts as running until the answer";
         EXPECT_TRUE(ui.boxes.empty()) << "no box comes over the question";
         EXPECT_TRUE(desktop.openedFolders.empty());
@@ -365,9 +365,9 @@ TEST_F(ExportTest, AWaitingCancelKeepsTheEventsFlowingAndASecondCancelReturnsAtO
     // The worker sees the stop only after the page has pumped its events a few times.
     services->release.store(false);
     int nested = 0;
-    view.onPump = [&] {
-        if (view.pumps == 1) nested = controller->CancelExport();
-        if (view.pumps == 3) services->release.store(true);
+    ui.onPump = [&] {
+        if (ui.pumps == 1) nested = controller->CancelExport();
+        if (ui.pumps == 3) services->release.store(true);
     };
     EXPECT_EQ(controller->CancelExport(), 2);
     EXPECT_EQ(nested, -1);
@@ -379,8 +379,45 @@ TEST_F(ExportTest, DestroyingThePageDuringARunStopsAndJoinsTheWorker) {
     ASSERT_TRUE(controller->StartExport());
     ASSERT_TRUE(WaitUntilHeld());
     controller.reset();
-    EXPECT_GE(view.RunPending(), 0);  // its late notices find no page and do nothing
+    EXPECT_GE(ui.RunPending(), 1);  // its late notices find no page and do nothing
     EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(ExportTest, TheLateEndNoticeOfACancelledRunDoesNothingThenOrDuringTheNextRun) {
+    AddSlideshow("Trip", 1);
+    services->holdUntilStopped = true;
+    // The cancel's wait handles no notice, so the first run's end notice is still queued
+    // once the cancel has ended that run.
+    ui.pumpsRunTasks = false;
+    for (const bool nextRunGoing : {false, true}) {
+        SCOPED_TRACE(nextRunGoing ? "during the next run" : "while the page is idle");
+        services->held.store(false);
+        services->holdAt = services->MoviesMade();
+        ASSERT_TRUE(controller->StartExport());
+        ASSERT_TRUE(WaitUntilHeld());
+        ASSERT_EQ(controller->CancelExport(), 2);
+        ASSERT_GE(ui.PendingTasks(), 1u);
+        if (nextRunGoing) {
+            services->held.store(false);
+            services->holdAt = services->MoviesMade();
+            ASSERT_TRUE(controller->StartExport());
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (!services->held.load() && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            ASSERT_TRUE(services->held.load());
+        }
+        const std::vector<unsigned> enables = EnableMessages();
+        EXPECT_GE(ui.RunPending(), 1);
+        EXPECT_TRUE(ui.boxes.empty());
+        EXPECT_EQ(EnableMessages(), enables);
+        EXPECT_EQ(controller->IsBusy(), nextRunGoing);
+        EXPECT_EQ(view.caption, nextRunGoing ? "Cancel" : "Create Video Files");
+        if (nextRunGoing) {
+            EXPECT_EQ(controller->CancelExport(), 2);
+        }
+    }
+    EXPECT_TRUE(ui.boxes.empty());
+    ExpectIdle();
 }
 
 // --- Settings during a run --------------------------------------------------------------

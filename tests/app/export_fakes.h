@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <deque>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -29,8 +28,8 @@ inline void WriteTextFile(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-/// The page as the run leaves it, with the tasks the worker posted queued until the test (or
-/// a pumping wait) runs them.
+/// The page as the run leaves it. What the worker posts goes through ui::PostTask (a
+/// test::RecordingUi queues it).
 class FakeView final : public OutputPageView {
 public:
     void SetCreateCaption(const std::string& text) override { Mine(), caption = text; }
@@ -48,45 +47,6 @@ public:
     void StopClock() override { Mine(), clockRunning = false; }
     void SetClockProgress(int progress) override { Mine(), clockProgress = progress; }
 
-    void PostTask(std::function<void()> task) override {
-        std::lock_guard lock(m_mutex);
-        m_tasks.push_back(std::move(task));
-    }
-    void PumpEvents() override {
-        ++pumps;
-        if (onPump) onPump();
-        RunPending();
-    }
-
-    /// Runs the tasks queued so far (and those they queue); the number run.
-    int RunPending() {
-        int run = 0;
-        for (;;) {
-            std::function<void()> task;
-            {
-                std::lock_guard lock(m_mutex);
-                if (m_tasks.empty()) return run;
-                task = std::move(m_tasks.front());
-                m_tasks.pop_front();
-            }
-            task();
-            ++run;
-        }
-    }
-    std::size_t PendingTasks() const {
-        std::lock_guard lock(m_mutex);
-        return m_tasks.size();
-    }
-    /// Runs posted tasks until `done` holds; false after five seconds.
-    bool RunUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            if (RunPending() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
-
     std::string caption = "Create Video Files";
     std::string status = "Main progress:";
     bool createEnabled = true;
@@ -97,8 +57,6 @@ public:
     std::vector<int> clockResets;
     bool clockRunning = false;
     int clockProgress = 0;
-    int pumps = 0;
-    std::function<void()> onPump;
     /// Window calls made on another thread than the test's: the worker must make none.
     mutable std::atomic<int> offThreadCalls{0};
 
@@ -108,12 +66,11 @@ private:
     }
 
     const std::thread::id m_owner = std::this_thread::get_id();
-    mutable std::mutex m_mutex;
-    std::deque<std::function<void()>> m_tasks;
 };
 
 /// A soundtrack and an encoder that write small files and give scripted results. Movies are
-/// made in slideshow order; a movie may be held until the run is stopped.
+/// made in slideshow order; a movie may be held until the run is stopped (at most half a
+/// minute).
 class FakeServices final : public ExportServices {
 public:
     explicit FakeServices(std::string tempFolder) : joinedPath(std::move(tempFolder) + "/joined.mp2") {}
@@ -137,7 +94,10 @@ public:
         const std::size_t index = MoviesMade() - 1;
         if (holdUntilStopped && index == holdAt) {
             held.store(true);
-            while (!job.stopEvent->IsSet() || !release.load())
+            // Bounded, so that a controller that waits for it by mistake fails the test
+            // instead of hanging it.
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while ((!job.stopEvent->IsSet() || !release.load()) && std::chrono::steady_clock::now() < giveUp)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             return 2;
         }

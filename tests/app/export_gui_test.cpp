@@ -71,7 +71,7 @@ class ExportFromMainWindow : public harness::MainWindowTest {
 protected:
     void SetUp() override {
         harness::MainWindowTest::SetUp();
-        outputPageMaker = [this](wxWindow* parent, const auto&) -> MainPage* {
+        outputPageMaker = [this](wxWindow* parent, const auto&) -> OutputMainPage* {
             OutputPageServices services;
             services.desktop = &desktop;
             services.exportServices = &holding;

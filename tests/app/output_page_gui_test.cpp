@@ -90,6 +90,7 @@ class OutputPageTest : public ::testing::Test {
 protected:
     void SetUp() override {
         sys::SetProgramFolderForTesting(SLIDESHOW_PROGRAM_DIR);
+        ui.ForwardTasksTo(&wx);
         if (shippedCatalogue)
             fs::copy(std::string(SLIDESHOW_PROGRAM_DIR) + "/profile", program / "profile",
                      fs::copy_options::recursive);
@@ -151,6 +152,7 @@ protected:
     bool shippedCatalogue = false;  ///< the program's own profiles in place of the test's
     test::TempFolder program;
     test::TempFolder pictureFolder;
+    ui::WxUserInterface wx;  // runs what the worker posts, as in the program
     test::RecordingUi ui;
     CProjectManager project;
     export_test::FakeDesktop desktop;

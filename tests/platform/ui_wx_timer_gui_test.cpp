@@ -3,7 +3,9 @@
 #include <wx/app.h>
 
 #include <chrono>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include "platform/ui/wx/wx_user_interface.h"
 
@@ -15,6 +17,7 @@ bool PumpUntil(Done done, std::chrono::milliseconds limit = std::chrono::seconds
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!done() && std::chrono::steady_clock::now() < end) {
         while (wxTheApp->Pending()) wxTheApp->Dispatch();
+        wxTheApp->ProcessPendingEvents();
         wxTheApp->ProcessIdle();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
@@ -44,6 +47,54 @@ TEST(WxUserInterfaceTimers, RepeatUntilKilledAndMayReArmOrKillThemselves) {
     PumpUntil([] { return false; }, std::chrono::milliseconds(100));
     EXPECT_EQ(steps, 3);
     wx.KillTimer(99);
+}
+
+TEST(WxUserInterfaceTasks, PostedFromAWorkerRunLaterOnTheUserInterfaceThreadInOrder) {
+    ui::WxUserInterface wx;
+    const std::thread::id uiThread = std::this_thread::get_id();
+    std::vector<int> order;
+    std::vector<std::thread::id> threads;
+    std::thread worker([&] {
+        for (int i = 0; i < 50; ++i)
+            wx.PostTask([&, i] {
+                order.push_back(i);
+                threads.push_back(std::this_thread::get_id());
+            });
+    });
+    worker.join();
+    EXPECT_TRUE(order.empty()) << "nothing runs before the user-interface thread handles its events";
+    ASSERT_TRUE(PumpUntil([&] { return order.size() >= 50; }));
+    for (int i = 0; i < 50; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(order[static_cast<std::size_t>(i)], i);
+        EXPECT_EQ(threads[static_cast<std::size_t>(i)], uiThread);
+    }
+}
+
+TEST(WxUserInterfaceTasks, AWaitThatPumpsRunsThemAndAPumpOffTheUserInterfaceThreadDoesNothing) {
+    ui::WxUserInterface wx;
+    bool ran = false;
+    std::thread worker([&] {
+        wx.PostTask([&] { ran = true; });
+        wx.PumpEvents();  // must neither run the task here nor touch wx
+    });
+    worker.join();
+    EXPECT_FALSE(ran);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!ran && std::chrono::steady_clock::now() < end) {
+        wx.PumpEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_TRUE(ran);
+}
+
+TEST(WxUserInterfaceTasks, TasksStillQueuedWhenTheInterfaceGoesAreDropped) {
+    auto wx = std::make_unique<ui::WxUserInterface>();
+    bool ran = false;
+    wx->PostTask([&] { ran = true; });
+    wx.reset();
+    PumpUntil([] { return false; }, std::chrono::milliseconds(50));
+    EXPECT_FALSE(ran);
 }
 
 }  // namespace

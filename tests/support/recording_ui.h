@@ -1,9 +1,13 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/ui/ui.h"
@@ -13,7 +17,9 @@ namespace test {
 /// A user interface that records what the core asks of it: installed for its lifetime.
 /// Message boxes answer `answer`; file choosers give `chosenFiles` (open) or `chosenSaveFile`
 /// (save), folder choosers `chosenFolder`; every request is recorded. Timers are recorded and
-/// fire only when the test calls FireTimer.
+/// fire only when the test calls FireTimer. Posted tasks (from any thread) are queued until
+/// the test runs them (RunPending, RunUntil) or the code under test pumps (PumpEvents);
+/// ForwardTasksTo hands them and the pumps to a real interface instead.
 class RecordingUi : public ui::UserInterface {
 public:
     struct Box {
@@ -57,6 +63,55 @@ public:
         timers[id] = std::move(callback);
     }
     void KillTimer(int id) override { timers.erase(id); }
+    void PostTask(std::function<void()> task) override {
+        if (m_forward) return m_forward->PostTask(std::move(task));
+        std::lock_guard lock(m_taskMutex);
+        m_tasks.push_back(std::move(task));
+    }
+    /// Counts the pump, calls `onPump`, then runs the queued tasks unless `pumpsRunTasks` is
+    /// cleared (or pumps the real interface tasks are forwarded to).
+    void PumpEvents() override {
+        ++pumps;
+        if (onPump) onPump();
+        if (m_forward)
+            m_forward->PumpEvents();
+        else if (pumpsRunTasks)
+            RunPending();
+    }
+
+    /// Tasks and pumps go to `real` from now on (set it before anything posts; null: queued
+    /// here again).
+    void ForwardTasksTo(ui::UserInterface* real) { m_forward = real; }
+
+    /// Runs the tasks queued so far (and those they queue) on the calling thread; the
+    /// number run.
+    int RunPending() {
+        int run = 0;
+        for (;;) {
+            std::function<void()> task;
+            {
+                std::lock_guard lock(m_taskMutex);
+                if (m_tasks.empty()) return run;
+                task = std::move(m_tasks.front());
+                m_tasks.pop_front();
+            }
+            task();
+            ++run;
+        }
+    }
+    std::size_t PendingTasks() const {
+        std::lock_guard lock(m_taskMutex);
+        return m_tasks.size();
+    }
+    /// Runs posted tasks until `done` holds; false after five seconds.
+    bool RunUntil(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            if (RunPending() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
 
     /// Runs an armed timer's callback once, as its interval ending would; false when the
     /// timer is not armed.
@@ -86,6 +141,14 @@ public:
     std::vector<ui::ChooseFolderRequest> folderRequests;
     std::vector<Armed> armed;                     ///< every SetTimer, in order
     std::map<int, std::function<void()>> timers;  ///< the armed timers
+    int pumps = 0;                                ///< PumpEvents calls
+    std::function<void()> onPump;                 ///< called at each PumpEvents
+    bool pumpsRunTasks = true;                    ///< PumpEvents runs the queued tasks
+
+private:
+    ui::UserInterface* m_forward = nullptr;
+    mutable std::mutex m_taskMutex;
+    std::deque<std::function<void()>> m_tasks;
 };
 
 }  // namespace test

@@ -160,7 +160,7 @@ bool CExportController::StartExport() {
     const int runId = ++m_runId;
     const std::weak_ptr<int> alive = m_alive;
     auto post = [this, alive, runId](void (CExportController::*handler)(int)) {
-        m_view.PostTask([this, alive, runId, handler] {
+        ui::PostTask([this, alive, runId, handler] {
             if (alive.lock()) (this->*handler)(runId);
         });
     };
@@ -245,7 +245,7 @@ int CExportController::Cancel(RunEnd how) {
     if (!m_busy || m_cancelling || !m_worker) return -1;
     m_cancelling = true;
     m_worker->RequestStop();
-    while (!m_worker->WaitFinished(kCancelPumpMs)) m_view.PumpEvents();
+    while (!m_worker->WaitFinished(kCancelPumpMs)) ui::PumpEvents();
     m_worker->Join();
     const int result = m_worker->Result();
     m_worker.reset();

@@ -17,7 +17,9 @@ class OutputPageView;
 /// applied from the list, "Create Video Files" with its folder preparation, the export worker,
 /// the cancel and the run's end (the outcome box, the output folder, the power-off). Every
 /// call belongs to the user-interface thread; the worker only posts its progress and its end
-/// back through the view, and this side joins it before it ends the run.
+/// back with ui::PostTask, and this side joins it before it ends the run. A posted notice
+/// carries its run's id and a weak token of this controller, so one that comes after its run
+/// ended, or after the controller went, does nothing.
 class CExportController {
 public:
     /// How long one wait for a cancelled worker lasts before the events are pumped again.
@@ -66,7 +68,7 @@ public:
     /// box of a run that ended on its own.
     void CancelFromButton();
 
-    /// Asks a running worker to stop and waits, pumping the events, until it ended; then the
+    /// Asks a running worker to stop and waits, pumping the events (ui::PumpEvents), until it ended; then the
     /// page is idle again (status "Ready to Sate"), without a box. Returns the run's result,
     /// or -1 at once when no export runs or a cancel is already waiting. A run whose end was
     /// held ends so too, without its boxes and without opening the output folder.

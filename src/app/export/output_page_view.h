@@ -1,10 +1,9 @@
 #pragma once
 
-#include <functional>
 #include <string>
 
-/// The output page's windows as the export's request and run see them. Everything but
-/// PostTask is called on the user-interface thread.
+/// The output page's windows as the export's request and run see them. User-interface
+/// thread only: the worker reaches that thread through ui::PostTask.
 class OutputPageView {
 public:
     virtual ~OutputPageView() = default;
@@ -24,11 +23,4 @@ public:
     virtual void StartClock() = 0;
     virtual void StopClock() = 0;
     virtual void SetClockProgress(int progress) = 0;
-
-    /// Safe from any thread and never waits: `task` runs later on the user-interface thread,
-    /// or never when the view goes first.
-    virtual void PostTask(std::function<void()> task) = 0;
-    /// Lets the user-interface thread handle what waits for it, so that a wait keeps the
-    /// windows alive.
-    virtual void PumpEvents() = 0;
 };

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 
-#include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/font.h>
@@ -290,12 +289,4 @@ void COutputPage::StopClock() {
 
 void COutputPage::SetClockProgress(int progress) {
     m_clock->SetProgress(progress);
-}
-
-void COutputPage::PostTask(std::function<void()> task) {
-    CallAfter(std::move(task));
-}
-
-void COutputPage::PumpEvents() {
-    if (wxTheApp) wxTheApp->Yield(true);
 }

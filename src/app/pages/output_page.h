@@ -38,7 +38,7 @@ struct OutputPageServices {
 /// turns into "Cancel" while the export runs), the progress bar, the remaining-time clock and
 /// the shut-down box. The export itself is a CExportController; this page is its windows.
 /// User-interface thread only.
-class COutputPage : public wxPanel, public MainPage, private OutputPageView {
+class COutputPage : public wxPanel, public OutputMainPage, private OutputPageView {
 public:
     static constexpr int kTemplateId = 132;
     static constexpr int kWidth = 848;
@@ -65,7 +65,7 @@ public:
     /// Stops a running export and joins its worker.
     ~COutputPage() override;
 
-    // --- MainPage: what the main window calls ---
+    // --- OutputMainPage: what the main window calls ---
 
     wxWindow* GetWindow() override { return this; }
     /// The folder text becomes the project's output folder.
@@ -128,8 +128,6 @@ private:
     void StartClock() override;
     void StopClock() override;
     void SetClockProgress(int progress) override;
-    void PostTask(std::function<void()> task) override;
-    void PumpEvents() override;
 
     CProjectManager& m_project;
     std::unique_ptr<ExportServices> m_ownServices;

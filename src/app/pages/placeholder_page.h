@@ -12,10 +12,15 @@ namespace ui {
 class WindowMessageEvent;
 }
 
-/// A page of the main window that is not built yet: it shows its name, does nothing on
-/// Enter and Esc, reports no export running (unless a test says otherwise), and writes every call and every
-/// program message it gets into a log shared with the other placeholders, as "<name>.<call>".
-class CPlaceholderPage final : public wxPanel, public MainPage {
+/// A page of the main window that is not built yet, of every kind at once so that it can
+/// stand in any page's place: it shows its name, does nothing on Enter and Esc, reports no
+/// export running (unless a test says otherwise), and writes every call and every program
+/// message it gets into a log shared with the other placeholders, as "<name>.<call>".
+class CPlaceholderPage final : public wxPanel,
+                               public SlideshowMainPage,
+                               public EffectsMainPage,
+                               public MusicMainPage,
+                               public OutputMainPage {
 public:
     CPlaceholderPage(wxWindow* parent, const wxString& name, std::shared_ptr<std::vector<std::string>> calls);
 
@@ -41,6 +46,9 @@ public:
     bool IsExportRunning() const override { return m_exportRunning; }
     /// Ends the export that tests pretend runs.
     void CancelExport() override;
+    /// No export ever runs here, so none has an end to hold.
+    void HoldExportEnd() override {}
+    void ReleaseExportEnd() override {}
 
     /// Makes the page report a running export until CancelExport (no export is ever run).
     void SetExportRunningForTesting(bool running) { m_exportRunning = running; }

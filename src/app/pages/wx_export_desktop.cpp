@@ -1,11 +1,11 @@
 #include "app/pages/wx_export_desktop.h"
 
-#include <wx/app.h>
 #include <wx/utils.h>
 
 #include "app/dialogs/countdown_dialog.h"
 #include "app/export/power_off.h"
 #include "platform/sys/log.h"
+#include "platform/ui/ui.h"
 
 void WxExportDesktop::OpenFolder(const std::string& folder) {
     if (!wxLaunchDefaultApplication(wxString::FromUTF8(folder.data(), folder.size())))
@@ -18,9 +18,7 @@ bool WxExportDesktop::ConfirmShutdown() {
 }
 
 bool WxExportDesktop::PowerOff(std::string& reason) {
-    const CommandOutcome outcome = RequestPowerOff([] {
-        if (wxTheApp) wxTheApp->Yield(true);
-    });
+    const CommandOutcome outcome = RequestPowerOff([] { ui::PumpEvents(); });
     reason = outcome.reason;
     return outcome.succeeded;
 }

@@ -7,6 +7,10 @@ namespace ui {
 
 void UserInterface::PostMessage(unsigned, std::uintptr_t, std::intptr_t) {}
 
+void UserInterface::PostTask(std::function<void()>) {}
+
+void UserInterface::PumpEvents() {}
+
 std::vector<std::string> UserInterface::ChooseFilesToOpen(const OpenFilesRequest&) {
     return {};
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ui {
@@ -62,7 +63,8 @@ struct ChooseFolderRequest {
 
 /// What the wx-free core asks of the user interface. The application installs its wx
 /// implementation once at start-up; tests install recording fakes. Called on the
-/// user-interface thread only, except PostMessage.
+/// user-interface thread only, except PostMessage and PostTask. This is the one way code
+/// without wx, and every worker thread, reaches the user-interface thread.
 ///
 /// Timer ids are the program's own (timer_ids.h).
 class UserInterface {
@@ -74,6 +76,19 @@ public:
     /// handles it or hands it to the page it concerns. Safe from any thread; never waits
     /// for the message to be handled. The default drops it.
     virtual void PostMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
+
+    /// Queues `task` to run later on the user-interface thread, after the events already
+    /// waiting; tasks run in the order they were posted. Safe from any thread; never waits
+    /// and never runs the task at once. A task still queued when the implementation goes is
+    /// dropped, so what a task reaches must guard itself (a run id, a weak token). The
+    /// default drops it.
+    virtual void PostTask(std::function<void()> task);
+
+    /// Handles the window events and posted tasks waiting now, and returns: a wait on the
+    /// user-interface thread calls it in its loop so that the windows stay alive. Does nothing
+    /// when called from inside another pump, and on any other thread than the user
+    /// interface's. The default does nothing.
+    virtual void PumpEvents();
 
     /// Runs a modal file chooser and gives the picked paths in the chooser's order; empty
     /// when the user cancels. The default cancels.
@@ -110,6 +125,16 @@ inline int MessageBox(const std::string& text, const std::string& caption = "", 
 /// Posts a window message to the main window (see UserInterface::PostMessage).
 inline void PostMessage(unsigned message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0) {
     Get().PostMessage(message, wParam, lParam);
+}
+
+/// Runs a task later on the user-interface thread (see UserInterface::PostTask).
+inline void PostTask(std::function<void()> task) {
+    Get().PostTask(std::move(task));
+}
+
+/// Handles the waiting window events during a wait (see UserInterface::PumpEvents).
+inline void PumpEvents() {
+    Get().PumpEvents();
 }
 
 /// Lets the user pick files to open; empty on cancel.

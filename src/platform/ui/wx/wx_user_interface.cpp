@@ -4,6 +4,7 @@
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
+#include <wx/thread.h>
 #include <wx/timer.h>
 
 #include <algorithm>
@@ -39,9 +40,30 @@ private:
 };
 
 WxUserInterface::WxUserInterface(wxWindow* defaultParent, std::string defaultCaption)
-    : m_parent(defaultParent), m_caption(std::move(defaultCaption)) {}
+    : m_parent(defaultParent),
+      m_caption(std::move(defaultCaption)),
+      m_tasks(std::make_unique<wxEvtHandler>()) {}
 
 WxUserInterface::~WxUserInterface() = default;
+
+void WxUserInterface::PostTask(std::function<void()> task) {
+    if (!task) return;
+    if (!wxTheApp) {
+        LogLine log;
+        {
+            std::lock_guard lock(m_targetMutex);
+            log = m_log;
+        }
+        if (log) log("A task was posted without an application to run it: dropped");
+        return;
+    }
+    m_tasks->CallAfter(task);
+}
+
+void WxUserInterface::PumpEvents() {
+    if (!wxTheApp || !wxIsMainThread()) return;
+    wxTheApp->Yield(true);
+}
 
 void WxUserInterface::SetTimer(int id, int milliseconds, std::function<void()> callback) {
     std::unique_ptr<CallbackTimer>& timer = m_timers[id];

@@ -14,9 +14,11 @@ class wxWindow;
 
 namespace ui {
 
-/// Message boxes and file and folder choosers as wx dialogs, timers as wxTimers, and the
-/// program's window messages as events queued for the main window. Install it once the wx
-/// application object exists; its timers fire from the running event loop.
+/// Message boxes and file and folder choosers as wx dialogs, timers as wxTimers, the
+/// program's window messages as events queued for the main window, and posted tasks as calls
+/// queued on a handler of its own. Install it once the wx application object exists; its
+/// timers and tasks run from the running event loop. It is the program's one place that
+/// pumps wx's events in a wait. It outlives every thread that posts to it.
 class WxUserInterface final : public UserInterface {
 public:
     /// What a dropped message is reported to (the program's log); called on any thread.
@@ -32,6 +34,12 @@ public:
     /// wxQueueEvent. Without a target, or for a number the program does not know, the message
     /// is dropped and a line says so. Safe from any thread.
     void PostMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override;
+    /// Queues the task on the interface's own event handler (wxQueueEvent, so safe from any
+    /// thread); tasks still queued when the interface goes are dropped with it. Without an
+    /// application object the task is dropped and a line says so.
+    void PostTask(std::function<void()> task) override;
+    /// wxApp::Yield: the waiting native events, then the queued events and tasks.
+    void PumpEvents() override;
     /// A wxFileDialog in open mode.
     std::vector<std::string> ChooseFilesToOpen(const OpenFilesRequest& request) override;
     /// A wxFileDialog in save mode.
@@ -60,6 +68,8 @@ private:
     // One timer object per id for the life of the interface: a callback may re-arm or kill
     // its own timer, so timers are stopped and restarted, never destroyed while armed.
     std::map<int, std::unique_ptr<CallbackTimer>> m_timers;
+    // Posted tasks are queued here, so they go when the interface goes.
+    std::unique_ptr<wxEvtHandler> m_tasks;
 };
 
 /// The wx style bits (buttons and icon) for a MessageBoxStyle combination.
