@@ -367,6 +367,7 @@ void CMainDlg::OnOpenProject() {
     if (!AskToSaveFirst()) return;
 
     MainPage& slideshows = GetPage(kSlideshowPage);
+    ProjectLoadReport report;
     {
         wxBusyCursor wait;
         theProjectManager.StopAudio();
@@ -383,10 +384,13 @@ void CMainDlg::OnOpenProject() {
         CPreferences& preferences = theProjectManager.GetPreferences();
         preferences.m_projectFile = path;
         // A file that could not be read is never written over by a later save.
-        if (!theProjectManager.LoadProject()) preferences.UpdateProjectFileName();
+        if (!theProjectManager.LoadProject(&report)) preferences.UpdateProjectFileName();
         theProjectManager.UpdateProjectSize();
         OnProjectSizeChanged();
     }
+    // What the load left out is told before anything can save the project without it.
+    if (const std::string text = report.MessageText(); !text.empty())
+        ui::MessageBox(text, "", ui::kOk | ui::kIconWarning);
 
     if (GetCurrentPage() == kEffectsPage) {
         MainPage& effects = GetPage(kEffectsPage);

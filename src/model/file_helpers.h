@@ -41,8 +41,9 @@ std::string GetFileExtension(std::string_view path);
 /// (upper-case spellings included).
 int GetImageTypeFromExtension(std::string_view extension);
 
-/// Deletes everything below a folder, then the folder. Symbolic links are removed, never
-/// followed. Returns 1 when the folder went at the first attempt, else 0.
+/// Deletes everything below a folder, then the folder (sys::RemoveFolderTree). Symbolic
+/// links are removed, never followed; a link named as the folder (with or without a
+/// trailing '/') removes nothing. Returns 1 when the folder went at the first attempt, else 0.
 int DeleteFolderTree(const std::string& folder);
 
 /// A short size text: "0KB", "1KB" up to 1024 bytes, then whole KB, MB or GB (truncated).
