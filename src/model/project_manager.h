@@ -29,8 +29,9 @@ float EstimateProjectSizeMB(int seconds, long long videoKbps, long long audioKbp
 /// UTF-8 sequence).
 std::string CutSlideshowName(std::string_view name);
 
-/// True for a name a slideshow may have: not empty and without '/' (its files are named
-/// after it).
+/// True for a name a slideshow may be given by AddSlideshow and RenameSlideshow: not empty
+/// and without '/'. A project file's names are kept whatever they hold (LoadProject); the
+/// slideshow names its files safely either way.
 bool IsUsableSlideshowName(std::string_view name);
 
 /// What a load of the project file could not take, so that the user learns of it before a
@@ -120,9 +121,9 @@ public:
     /// name taken already, beyond kMaxSlideshows or that keep no picture, are left out: each
     /// is logged and named in `report`. A name that cannot be a file name ("Summer/Winter")
     /// is kept; the slideshow's files are named safely (SafeFileName). False when the file
-    /// cannot be opened (no message; why in `report` when the file is there); false after the message "can
-    /// not set Doc!" when it does not parse, has another root or lacks a required element: the project is
-    /// then exactly as before.
+    /// cannot be opened (no message; why in `report` when the file is there); false after
+    /// the message "can not set Doc!" when it does not parse, has another root or lacks a
+    /// required element: the project is then exactly as before.
     bool LoadProject(ProjectLoadReport* report = nullptr);
 
     // --- Soundtrack and music preview ---
