@@ -381,6 +381,7 @@ void CMainDlg::OnOpenProject() {
     const std::string path = chooser.GetPathName();
     if (!AskToSaveFirst()) return;
 
+    ProjectLoadReport report;
     {
         wxBusyCursor wait;
         m_project.StopAudio();
@@ -397,10 +398,13 @@ void CMainDlg::OnOpenProject() {
         CPreferences& preferences = m_project.GetPreferences();
         preferences.m_projectFile = path;
         // A file that could not be read is never written over by a later save.
-        if (!m_project.LoadProject()) preferences.UpdateProjectFileName();
+        if (!m_project.LoadProject(&report)) preferences.UpdateProjectFileName();
         m_project.UpdateProjectSize();
         OnProjectSizeChanged();
     }
+    // What the load left out is told before anything can save the project without it.
+    if (const std::string text = report.MessageText(); !text.empty())
+        ui::MessageBox(text, "", ui::kOk | ui::kIconWarning);
 
     if (GetCurrentPage() == kEffectsPage) {
         m_effectsPage->RebuildProjectTree();

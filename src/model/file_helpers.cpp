@@ -1,16 +1,12 @@
 #include "model/file_helpers.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 #include "platform/image/image_file.h"
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
 #include "platform/ui/ui.h"
-
-namespace fs = std::filesystem;
 
 const std::array<ImageFileType, 8> g_imageFileTypes = {{
     {true, true, "Supported files", "*.bmp;*.gif;*.jpg;*.jpeg;*.png;*.ico;*.tif;*.tiff;*.wmf;*.emf"},
@@ -99,33 +95,9 @@ int GetImageTypeOfPath(std::string_view path) {
     return GetImageTypeFromExtension(sys::AsciiLower(GetFileExtension(name)));
 }
 
-namespace {
-
-void DeleteContents(const fs::path& folder) {
-    std::error_code ec;
-    fs::directory_iterator it(folder, ec), end;
-    for (; !ec && it != end; it.increment(ec)) {
-        const fs::path& child = it->path();
-        std::error_code sec;
-        fs::file_status st = fs::symlink_status(child, sec);
-        if (!sec && fs::is_directory(st)) {
-            DeleteContents(child);
-            fs::remove(child, sec);
-        } else {
-            fs::remove(child, sec);  // a file, or a link itself: never what it points to
-        }
-    }
-}
-
-}  // namespace
-
 int DeleteFolderTree(const std::string& folder) {
-    std::error_code ec;
-    fs::file_status st = fs::symlink_status(folder, ec);
-    if (ec || !fs::is_directory(st)) return 0;
-    DeleteContents(folder);
-    if (fs::remove(folder, ec) && !ec) return 1;
-    fs::remove(folder, ec);
+    if (sys::RemoveFolderTree(folder)) return 1;
+    sys::RemoveFolderTree(folder);
     return 0;
 }
 

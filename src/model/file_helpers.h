@@ -45,8 +45,9 @@ int GetImageTypeFromExtension(std::string_view extension);
 /// GetImageTypeFromExtension; 0 when the name has no dot or the extension is unknown.
 int GetImageTypeOfPath(std::string_view path);
 
-/// Deletes everything below a folder, then the folder. Symbolic links are removed, never
-/// followed. Returns 1 when the folder went at the first attempt, else 0.
+/// Deletes everything below a folder, then the folder (sys::RemoveFolderTree). Symbolic
+/// links are removed, never followed; a link named as the folder (with or without a
+/// trailing '/') removes nothing. Returns 1 when the folder went at the first attempt, else 0.
 int DeleteFolderTree(const std::string& folder);
 
 /// A short size text: "0KB", "1KB" up to 1024 bytes, then whole KB, MB or GB (truncated).

@@ -1,7 +1,9 @@
 // The project file: writing the project as one XML document and reading it back.
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -14,6 +16,7 @@
 #include "model/project_manager.h"
 #include "model/transition.h"
 #include "model/xml_document.h"
+#include "platform/sys/files.h"
 #include "platform/sys/log.h"
 #include "platform/sys/text.h"
 #include "platform/ui/ui.h"
@@ -284,6 +287,9 @@ public:
     std::vector<std::shared_ptr<CSlideshow>>& Slideshows() { return m_slideshows; }
     /// True when a slideshow of that name was made while reading (its cover file was written).
     bool MadeSlideshowNamed(const std::string& name) const { return m_namesMade.count(name) != 0; }
+    /// The lines of what was left out (the first kLinesKept) and their whole count.
+    std::vector<std::string>& LeftOut() { return m_leftOut; }
+    std::size_t LeftOutCount() const { return m_leftOutCount; }
 
 private:
     enum class Outcome { kRead, kSkipped, kFailed };
@@ -291,7 +297,10 @@ private:
     bool ReadSlideshow();
     Outcome ReadPicture(CSlideshow& slideshow);
     bool HasSlideshowNamed(const std::string& name) const;
-    void NoteSkipped(const std::string& path);
+    bool KeepsNextLine() const { return m_leftOut.size() < ProjectLoadReport::kLinesKept; }
+    void LeaveOut(std::string line);
+    void LeavePictureOut(const CSlideshow& slideshow, const std::string& path, const char* why);
+    std::string WhyPictureIsRefused(const CSlideshow& slideshow, const std::string& path) const;
 
     CProjectManager& m_project;
     CXmlDocument& m_doc;
@@ -300,12 +309,40 @@ private:
     std::vector<std::shared_ptr<CSlideshow>> m_slideshows;
     std::set<std::string> m_namesMade;
     bool m_toldLimit = false;
+    std::vector<std::string> m_leftOut;
+    std::size_t m_leftOutCount = 0;
     int m_skipped = 0;  // pictures of the current slideshow left out
     std::string m_firstSkipped;
 };
 
-void ProjectFileReader::NoteSkipped(const std::string& path) {
+void ProjectFileReader::LeaveOut(std::string line) {
+    ++m_leftOutCount;
+    if (!KeepsNextLine()) return;
+    WriteLog("Left out of the project: " + line);
+    m_leftOut.push_back(std::move(line));
+}
+
+// A picture left out: named in the report while it keeps lines (the reason costs a look at
+// the file), counted for the slideshow's line in the log.
+void ProjectFileReader::LeavePictureOut(const CSlideshow& slideshow, const std::string& path,
+                                        const char* why) {
     if (m_skipped++ == 0) m_firstSkipped = path;
+    if (!KeepsNextLine()) {
+        ++m_leftOutCount;
+        return;
+    }
+    LeaveOut(slideshow.GetName() + ": " +
+             (why ? "'" + path + "' " + why : WhyPictureIsRefused(slideshow, path)));
+}
+
+std::string ProjectFileReader::WhyPictureIsRefused(const CSlideshow& slideshow,
+                                                   const std::string& path) const {
+    std::string reason;
+    if (path.empty()) return "a picture without a file name";
+    if (!sys::CheckRegularFile(path, &reason)) return reason;
+    for (const auto& picture : slideshow.GetPictures())
+        if (picture->GetOriginalPath() == path) return "'" + path + "' is in the slideshow already";
+    return "'" + path + "' is not a picture the program reads";
 }
 
 bool ProjectFileReader::Read() {
@@ -338,14 +375,24 @@ bool ProjectFileReader::ReadSlideshow() {
     return InElement(m_doc, [&] {
         std::string text;
         if (!ReadChildText(m_doc, "name", text)) return false;
+        // Any name is kept as it is: the slideshow names its files safely.
         const std::string name = CutSlideshowName(text);
-        if (!IsUsableSlideshowName(name) || HasSlideshowNamed(name)) return true;
+        if (name.empty()) {
+            LeaveOut("a slideshow without a name");
+            return true;
+        }
+        if (HasSlideshowNamed(name)) {
+            LeaveOut("a second slideshow named '" + name + "'");
+            return true;
+        }
         if (static_cast<int>(m_slideshows.size()) >= CProjectManager::kMaxSlideshows) {
             if (!m_toldLimit)
                 ui::MessageBox(
                     "get to Max slideshow count " + std::to_string(CProjectManager::kMaxSlideshows) + "!", "",
                     ui::kOk);
             m_toldLimit = true;
+            LeaveOut("the slideshow '" + name + "': a project holds at most " +
+                     std::to_string(CProjectManager::kMaxSlideshows) + " slideshows");
             return true;
         }
         std::int32_t cover = 0;
@@ -362,15 +409,21 @@ bool ProjectFileReader::ReadSlideshow() {
             slideshow->AddAudio(path, m_workingFolder);
         }
         m_doc.RewindLevel();
+        int pictures = 0;
         m_skipped = 0;
-        while (m_doc.NextElement("pic"))
+        while (m_doc.NextElement("pic")) {
+            ++pictures;
             if (ReadPicture(*slideshow) == Outcome::kFailed) return false;
+        }
         if (m_skipped > 0)
             WriteLog("Left out " + std::to_string(m_skipped) + " pictures of the slideshow " + name +
                      " (missing, unreadable, repeated or out of range), the first " + m_firstSkipped);
         if (slideshow->GetPictureCount() > 0) {
             slideshow->SetCover(cover);
             m_slideshows.push_back(std::move(slideshow));
+        } else {
+            LeaveOut("the slideshow '" + name + "': " +
+                     (pictures > 0 ? "none of its pictures could be loaded" : "it holds no pictures"));
         }
         return true;
     });
@@ -382,7 +435,7 @@ ProjectFileReader::Outcome ProjectFileReader::ReadPicture(CSlideshow& slideshow)
         std::string original;
         if (!ReadChildText(m_doc, "strOriginalFile", original)) return false;
         if (slideshow.AddPicture(original, m_project.GetDefaults()) != 0) {
-            NoteSkipped(original);
+            LeavePictureOut(slideshow, original, nullptr);
             outcome = Outcome::kSkipped;
             return true;
         }
@@ -400,7 +453,7 @@ ProjectFileReader::Outcome ProjectFileReader::ReadPicture(CSlideshow& slideshow)
         m_doc.RewindLevel();
         if (!picture->GetSetting().ReadXml(m_doc)) return false;
         if (!IsUsableSetting(picture->GetSetting())) {
-            NoteSkipped(original);
+            LeavePictureOut(slideshow, original, "has settings out of range");
             slideshow.RemovePicture(index);
             outcome = Outcome::kSkipped;
             return true;
@@ -455,11 +508,20 @@ bool CProjectManager::WriteProjectFile(bool tellUser) {
     return true;
 }
 
-bool CProjectManager::LoadProject() {
+bool CProjectManager::LoadProject(ProjectLoadReport* report) {
+    ProjectLoadReport ignored;
+    if (!report) report = &ignored;
+    *report = {};
     const std::string path = m_preferences.m_projectFile;
     std::string text;
-    if (!ReadXmlFileText(path, text, false)) {
-        WriteLog("Can not open the project file " + path);
+    std::string error;
+    if (!ReadXmlFileText(path, text, false, &error)) {
+        WriteLog("Can not open the project file " + path + ": " + error);
+        // A file that is not there goes without a word; one that is there but cannot be
+        // read (a FIFO, a device, no permission) is told.
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0)
+            report->error = error.empty() ? "'" + path + "' cannot be read" : error;
         return false;
     }
     const bool wasModified = IsModified();
@@ -485,5 +547,21 @@ bool CProjectManager::LoadProject() {
     RenumberSlideshows();
     RecountProjectSize();
     SetModified();
+    report->leftOut = std::move(reader.LeftOut());
+    report->leftOutCount = reader.LeftOutCount();
     return true;
+}
+
+std::string ProjectLoadReport::MessageText() const {
+    constexpr std::size_t kLinesShown = 15;
+    if (!error.empty()) return "Can not open the project file: " + error;
+    if (leftOut.empty() && leftOutCount == 0) return {};
+    std::string text =
+        "Some of the project could not be loaded and is left out; saving the project now "
+        "leaves it out of the file:\n";
+    std::size_t shown = 0;
+    for (; shown < leftOut.size() && shown < kLinesShown; ++shown) text += "\n" + leftOut[shown];
+    const std::size_t rest = std::max(leftOutCount, leftOut.size()) - shown;
+    if (rest > 0) text += "\n... and " + std::to_string(rest) + " more (see the log)";
+    return text;
 }

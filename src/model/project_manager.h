@@ -29,9 +29,30 @@ float EstimateProjectSizeMB(int seconds, long long videoKbps, long long audioKbp
 /// UTF-8 sequence).
 std::string CutSlideshowName(std::string_view name);
 
-/// True for a name a slideshow may have: not empty and without '/' (its files are named
-/// after it).
+/// True for a name a slideshow may be given by AddSlideshow and RenameSlideshow: not empty
+/// and without '/'. A project file's names are kept whatever they hold (LoadProject); the
+/// slideshow names its files safely either way.
 bool IsUsableSlideshowName(std::string_view name);
+
+/// What a load of the project file could not take, so that the user learns of it before a
+/// save leaves it out of the file.
+struct ProjectLoadReport {
+    /// Why a file that is there could not be read (not a regular file, no permission, ...);
+    /// empty when it was read or is not there at all.
+    std::string error;
+    /// How many lines leftOut keeps at most; the log has the same lines.
+    static constexpr std::size_t kLinesKept = 100;
+    /// One line for each picture and slideshow left out, naming it and saying why (the
+    /// first kLinesKept of them).
+    std::vector<std::string> leftOut;
+    /// How many pictures and slideshows were left out in all.
+    std::size_t leftOutCount = 0;
+
+    /// The text of the one message box the window shows after the load: why the file could
+    /// not be opened, or everything left out (the first lines of a long list, with the
+    /// count of the rest); empty when the whole file was taken.
+    std::string MessageText() const;
+};
 
 /// The project document: the slideshows in order, the defaults new pictures copy, the
 /// preferences, the transition presets, the output-profile catalogue, the current
@@ -99,12 +120,15 @@ public:
     /// reads this run's own preferences file again and recounts the frame total; the project
     /// then counts as modified. The run keeps its own preferences file and its own working,
     /// temp and output folders: folders the file names are only read from (the pictures'
-    /// working copies). Pictures that are missing, unreadable or whose setting holds values
-    /// out of range, and slideshows whose name is refused or that keep no picture, are
-    /// skipped. False when the file cannot be opened (no message); false after the message
-    /// "can not set Doc!" when it does not parse, has another root or lacks a required
-    /// element: the project is then exactly as before.
-    bool LoadProject();
+    /// working copies). Pictures that are missing, not regular files, not pictures, repeated
+    /// or whose setting holds values out of range, and slideshows without a name, with a
+    /// name taken already, beyond kMaxSlideshows or that keep no picture, are left out: each
+    /// is logged and named in `report`. A name that cannot be a file name ("Summer/Winter")
+    /// is kept; the slideshow's files are named safely (SafeFileName). False when the file
+    /// cannot be opened (no message; why in `report` when the file is there); false after
+    /// the message "can not set Doc!" when it does not parse, has another root or lacks a
+    /// required element: the project is then exactly as before.
+    bool LoadProject(ProjectLoadReport* report = nullptr);
 
     // --- Soundtrack and music preview ---
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 
 #include "model/file_helpers.h"
 #include "model/name_tables.h"
@@ -32,6 +34,19 @@ std::string NamePart(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The start of the slideshow's own file names: the name itself when it can be one, else the
+// name made safe with a mark of the original after it, so that the files of "a/b" and "a_b"
+// never meet.
+std::string FileBaseOf(const std::string& name) {
+    const std::string safe = SafeFileName(name, "");
+    if (safe == name) return safe;
+    std::uint32_t hash = 2166136261u;
+    for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    char mark[16];
+    std::snprintf(mark, sizeof mark, "~%08x", static_cast<unsigned>(hash));
+    return SafeFileName(safe + mark, "");
+}
+
 bool IsMusicExtension(const std::string& path) {
     const std::size_t dot = path.rfind('.');
     if (dot == std::string::npos) return false;
@@ -46,9 +61,10 @@ CSlideshow::CSlideshow(ProjectContext& project, std::string name, std::string pr
     : m_project(project), m_name(std::move(name)), m_programFolder(std::move(programFolder)) {
     const std::string temp = sys::JoinPath(workingFolder, "temp");
     m_pieceFolder = temp;
-    m_joinedAudioPath = sys::JoinPath(temp, m_name + ".mp2");
-    m_videoOutputPath = sys::JoinPath(temp, m_name + ".mpg");
-    m_coverPicturePath = sys::JoinPath(temp, "cover_" + m_name + ".bmp");
+    const std::string base = FileBaseOf(m_name);
+    m_joinedAudioPath = sys::JoinPath(temp, SafeFileName(base, "mp2"));
+    m_videoOutputPath = sys::JoinPath(temp, SafeFileName(base, "mpg"));
+    m_coverPicturePath = sys::JoinPath(temp, SafeFileName("cover_" + base, "bmp"));
 }
 
 int CSlideshow::GetPictureCount() const {
@@ -403,14 +419,14 @@ void CSlideshow::UpdateAudioStartTimes() {
 void CSlideshow::RenamePieces() {
     for (std::size_t k = 0; k < m_tracks.size(); ++k) {
         CAudioTrack& track = *m_tracks[k];
-        const std::string name =
-            m_name + "_" + std::to_string(k) + "_" + track.GetBaseName() + "." + m_pieceExtension;
+        const std::string name = SafeFileName(
+            FileBaseOf(m_name) + "_" + std::to_string(k) + "_" + track.GetBaseName(), m_pieceExtension);
         track.SetPiecePath(sys::JoinPath(m_pieceFolder, name));
     }
 }
 
 void CSlideshow::SetAudioPieceNames(const std::string& extension, const std::string& folder) {
-    m_joinedAudioPath = sys::JoinPath(folder, m_name + "." + extension);
+    m_joinedAudioPath = sys::JoinPath(folder, SafeFileName(FileBaseOf(m_name), extension));
     m_pieceFolder = folder;
     m_pieceExtension = extension;
     RenamePieces();
@@ -426,9 +442,10 @@ void CSlideshow::SetVideoOutputName(const std::string& extension, const std::str
 }
 
 void CSlideshow::SetTempFolder(const std::string& folder) {
-    m_joinedAudioPath = sys::JoinPath(folder, m_name + ".mp2");
-    m_videoOutputPath = sys::JoinPath(folder, m_name + ".mpg");
-    m_coverPicturePath = sys::JoinPath(folder, "cover_" + m_name + ".bmp");
+    const std::string base = FileBaseOf(m_name);
+    m_joinedAudioPath = sys::JoinPath(folder, SafeFileName(base, "mp2"));
+    m_videoOutputPath = sys::JoinPath(folder, SafeFileName(base, "mpg"));
+    m_coverPicturePath = sys::JoinPath(folder, SafeFileName("cover_" + base, "bmp"));
     m_pieceFolder = folder;
     m_pieceExtension = "mp2";
     RenamePieces();

@@ -172,6 +172,10 @@ public:
     void SetJoinedAudioFile(std::string path) { m_joinedAudioPath = std::move(path); }
 
     // --- File names ---
+    // The slideshow's own files are named after it. A name that cannot be a file name
+    // ("Summer/Winter", "..") stays the slideshow's name; its files take SafeFileName of it
+    // with a mark of the name after it ("Summer_Winter~1a2b3c4d.mp2"), so that they stay in
+    // their folder and never meet the files of a slideshow named "Summer_Winter".
 
     /// Video output path "<folder>/<name><suffix>.<extension>", the file name made safe
     /// (SafeFileName), so that no name leads the movie out of the folder.

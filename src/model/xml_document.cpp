@@ -564,10 +564,10 @@ bool CXmlDocument::WriteAttribute(int element, const char* name, const char* val
     return true;
 }
 
-bool ReadXmlFileText(const std::string& path, std::string& text, bool rejectCut) {
+bool ReadXmlFileText(const std::string& path, std::string& text, bool rejectCut, std::string* error) {
     std::string data;
     text.clear();
-    if (!sys::ReadWholeFile(path, data)) return false;
+    if (!sys::ReadWholeFile(path, data, error)) return false;
     if (data.size() >= 2 && static_cast<unsigned char>(data[0]) == 0xFF &&
         static_cast<unsigned char>(data[1]) == 0xFE) {
         text = sys::Utf16LeToUtf8(std::string_view(data).substr(2));
@@ -577,6 +577,7 @@ bool ReadXmlFileText(const std::string& path, std::string& text, bool rejectCut)
     if (rejectCut &&
         static_cast<std::int64_t>(text.size()) < static_cast<std::int64_t>(data.size()) / 2 - 20) {
         text.clear();
+        if (error) *error = "'" + path + "' holds zero bytes inside its text";
         return false;
     }
     return true;

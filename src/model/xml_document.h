@@ -105,8 +105,11 @@ std::string XmlEncodeEntities(std::string_view text, bool attribute);
 
 /// Turns an XML file into document text: UTF-16 little-endian (FF FE first) becomes UTF-8,
 /// anything else is taken as it is, up to its first zero byte. With `rejectCut`, a text
-/// shorter than the file's byte count / 2 - 20 (a zero inside the file) is refused.
-bool ReadXmlFileText(const std::string& path, std::string& text, bool rejectCut);
+/// shorter than the file's byte count / 2 - 20 (a zero inside the file) is refused. Only a
+/// regular file is read (sys::ReadWholeFile): a FIFO or a device is refused unopened. False,
+/// with why the file could not be read in `error` when given.
+bool ReadXmlFileText(const std::string& path, std::string& text, bool rejectCut,
+                     std::string* error = nullptr);
 
 /// Writes a document's text to a file exactly (no byte-order mark, no declaration), through
 /// a temporary file and a rename so a failed write leaves the old file intact.

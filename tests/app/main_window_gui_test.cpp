@@ -1,6 +1,8 @@
 // The main window: its layout, the tab strip, the page calls of each switch, the project
 // commands, the window messages, help, and the two ways of ending the program.
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include <gmock/gmock.h>
@@ -338,6 +340,33 @@ TEST_F(MainWindow, AProjectFileThatCannotBeReadIsNeverWrittenOver) {
     Press(CMainDlg::kSaveButtonId);
     EXPECT_EQ(test::ReadFile(broken), "<veladvd><not closed");
     EXPECT_TRUE(fs::is_regular_file(ProjectFile()));
+}
+
+TEST_F(MainWindow, OpenTellsInOneBoxWhichPicturesTheLoadLeftOut) {
+    StartWithSlideshow();
+    theProjectManager.SetModified();
+    ASSERT_TRUE(theProjectManager.SaveProjectQuietly());
+    std::string text = test::ReadFile(ProjectFile());
+    const std::string red = temp / "red.bmp", blue = temp / "blue.bmp";
+    ASSERT_NE(text.find(red), std::string::npos);
+    const std::string gone = temp / "gone.bmp";
+    const std::string zero = temp / "zero.bmp";
+    ASSERT_EQ(::symlink("/dev/zero", zero.c_str()), 0);
+    text.replace(text.find(red), red.size(), gone);
+    text.replace(text.find(blue), blue.size(), zero);
+    const std::string path = temp.Write("left-out.prg", text);
+    theProjectManager.ClearModified();
+    ui.boxes.clear();
+
+    ui.openPaths.push_back({path});
+    Command(CMainDlg::kOpenCommand);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    const std::string box = ui.boxes[0].text;
+    EXPECT_NE(box.find("cannot open '" + gone + "': No such file or directory"), std::string::npos) << box;
+    EXPECT_NE(box.find("'" + zero + "' is not a regular file (a device)"), std::string::npos) << box;
+    EXPECT_NE(box.find("none of its pictures could be loaded"), std::string::npos) << box;
+    EXPECT_EQ(ui.boxes[0].style, ui::kOk | ui::kIconWarning);
+    EXPECT_EQ(ProjectFile(), path);
 }
 
 TEST_F(MainWindow, OpenAsksForAProjectFileFirstAndACancelChangesNothing) {

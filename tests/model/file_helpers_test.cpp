@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "model/file_helpers.h"
+#include "platform/sys/files.h"
 #include "platform/sys/paths.h"
 #include "platform/ui/ui.h"
 #include "support/temp_folder.h"
@@ -172,6 +173,50 @@ TEST(DeleteFolderTree, NeverFollowsALinkOutOfTheTree) {
     fs::create_directory_symlink(dir / "outside", dir / "top-link");
     EXPECT_EQ(DeleteFolderTree(dir / "top-link"), 0);
     EXPECT_TRUE(fs::exists(dir / "outside/precious.txt"));
+}
+
+TEST(DeleteFolderTree, ALinkWithATrailingSlashIsNotWalked) {
+    test::TempFolder dir;
+    dir.Write("outside/precious.txt", "keep me");
+    dir.Write("outside/sub/deeper.txt", "keep me too");
+    fs::create_directory_symlink(dir / "outside", dir / "link");
+    for (const char* given : {"link/", "link//"}) {
+        SCOPED_TRACE(given);
+        EXPECT_EQ(DeleteFolderTree(dir / given), 0);
+        EXPECT_EQ(test::ReadFile(dir / "outside/precious.txt"), "keep me");
+        EXPECT_EQ(test::ReadFile(dir / "outside/sub/deeper.txt"), "keep me too");
+    }
+    // A real folder with a trailing slash still goes.
+    dir.Write("tree/a.txt", "a");
+    EXPECT_EQ(DeleteFolderTree(dir / "tree/"), 1);
+    EXPECT_FALSE(fs::exists(dir / "tree"));
+}
+
+namespace {
+
+std::string g_swapTarget;
+
+// Swaps a sub-folder named "sub" for a link to g_swapTarget just before the walk enters it.
+void SwapSubFolderForLink(const std::string& folder) {
+    if (folder.size() < 4 || folder.compare(folder.size() - 4, 4, "/sub") != 0) return;
+    fs::remove_all(folder);
+    fs::create_directory_symlink(g_swapTarget, folder);
+}
+
+}  // namespace
+
+TEST(DeleteFolderTree, ASubFolderSwappedForALinkWhileItRunsIsNotFollowed) {
+    test::TempFolder dir;
+    dir.Write("outside/precious.txt", "keep me");
+    dir.Write("tree/a.txt", "a");
+    dir.Write("tree/sub/b.txt", "b");
+    g_swapTarget = dir / "outside";
+    sys::SetBeforeEnteringFolderHookForTesting(&SwapSubFolderForLink);
+    const int result = DeleteFolderTree(dir / "tree");
+    sys::SetBeforeEnteringFolderHookForTesting(nullptr);
+    EXPECT_EQ(result, 1);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "tree")));
+    EXPECT_EQ(test::ReadFile(dir / "outside/precious.txt"), "keep me");
 }
 
 TEST(ReadLinkIni, ReadsTheLinkSectionOfTheProgramFolder) {

@@ -10,6 +10,7 @@
 #include "model/transition.h"
 #include "platform/sys/log.h"
 #include "project_fixtures.h"
+#include "support/hostile_files.h"
 #include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -418,8 +419,8 @@ TEST_F(ProjectFileTest, SlideshowsFollowTheNameRulesAndPicturelessOnesGo) {
     CProjectManager& run = NextRun();
     ui.boxes.clear();
     ASSERT_TRUE(OpenText(run, test::ReplaceAll(saved, slideshow, lists)));
-    EXPECT_EQ(Names(run), (std::vector<std::string>{"Trip", "A name of twent"}));
-    EXPECT_EQ(run.GetCurrentSlideshowIndex(), 1);
+    EXPECT_EQ(Names(run), (std::vector<std::string>{"Trip", "A/B", "A name of twent"}));
+    EXPECT_EQ(run.GetCurrentSlideshowIndex(), 2);
 
     ASSERT_TRUE(OpenText(run, test::ReplaceAll(saved, slideshow, many)));
     EXPECT_EQ(run.GetSlideshowCount(), CProjectManager::kMaxSlideshows);
@@ -428,6 +429,78 @@ TEST_F(ProjectFileTest, SlideshowsFollowTheNameRulesAndPicturelessOnesGo) {
     ASSERT_TRUE(OpenText(run, test::ReplaceAll(saved, slideshow, missing)));
     EXPECT_EQ(run.GetSlideshowCount(), 0);
     EXPECT_EQ(run.GetCurrentSlideshowIndex(), -1);
+}
+
+TEST_F(ProjectFileTest, ALoadNamesWhatItLeftOutAndKeepsNamesThatCannotBeFileNames) {
+    ASSERT_EQ(pm.AddSlideshow("Trip"), 0);
+    AddPicture(*pm.GetSlideshow(0), "a.bmp");
+    AddPicture(*pm.GetSlideshow(0), "b.bmp");
+    AddPicture(*pm.GetSlideshow(0), "c.bmp");
+    ASSERT_EQ(pm.AddSlideshow("Gone"), 0);
+    AddPicture(*pm.GetSlideshow(1), "d.bmp");
+    std::string text = test::ReplaceAll(Save(), "<name>Trip</name>", "<name>Summer/Winter</name>");
+    const std::string fifo = test::MakeFifo(pictures / "fifo.bmp");
+    const std::string zero = test::MakeZeroDeviceLink(pictures / "zero.bmp");
+    text = test::ReplaceAll(text, pictures / "b.bmp", fifo);
+    text = test::ReplaceAll(text, pictures / "c.bmp", zero);
+    text = test::ReplaceAll(text, pictures / "d.bmp", pictures / "missing.bmp");
+
+    CProjectManager& run = NextRun();
+    run.GetPreferences().m_projectFile = files.Write("p.prg", text);
+    ProjectLoadReport report;
+    ASSERT_TRUE(test::CallGuardedAgainstFifo(fifo, [&] { return run.LoadProject(&report); }));
+    EXPECT_EQ(Names(run), std::vector<std::string>{"Summer/Winter"});
+    ASSERT_EQ(run.GetSlideshow(0)->GetPictureCount(), 1);
+    EXPECT_EQ(report.leftOutCount, 4u);
+    EXPECT_EQ(report.leftOut,
+              (std::vector<std::string>{
+                  "Summer/Winter: '" + fifo + "' is not a regular file (a FIFO)",
+                  "Summer/Winter: '" + zero + "' is not a regular file (a device)",
+                  "Gone: cannot open '" + pictures / "missing.bmp" + "': No such file or directory",
+                  "the slideshow 'Gone': none of its pictures could be loaded",
+              }));
+    const std::string box = report.MessageText();
+    for (const std::string& line : report.leftOut) EXPECT_NE(box.find("\n" + line), std::string::npos) << box;
+    const std::string log = test::ReadFile(dir / "log.txt");
+    EXPECT_NE(log.find("Left out of the project: " + report.leftOut[0]), std::string::npos) << log;
+
+    // The name stays the slideshow's; its files are named safely inside the temp folder.
+    CSlideshow& kept = *run.GetSlideshow(0);
+    const std::string temp = run.GetDefaults().GetTempFolder();
+    for (const std::string& path : {kept.GetCoverPicturePath(), kept.GetJoinedAudioFile()}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(fs::path(path).parent_path(), fs::path(temp));
+        EXPECT_EQ(fs::path(path).filename().string().find("Summer_Winter~"),
+                  path.find("cover_") == std::string::npos ? 0u : 6u);
+    }
+    EXPECT_TRUE(fs::is_regular_file(kept.GetCoverPicturePath()));
+    // The next save keeps the slideshow under its own name.
+    run.GetPreferences().m_projectFile = files / "again.prg";
+    ASSERT_TRUE(run.SaveProjectQuietly());
+    EXPECT_NE(test::ReadFile(files / "again.prg").find("<name>Summer/Winter</name>"), std::string::npos);
+
+    // A long list shows its first lines and counts the rest.
+    ProjectLoadReport many;
+    for (int i = 0; i < 40; ++i) many.leftOut.push_back("line " + std::to_string(i));
+    many.leftOutCount = 200;
+    const std::string longBox = many.MessageText();
+    EXPECT_NE(longBox.find("\nline 14\n... and 185 more (see the log)"), std::string::npos) << longBox;
+    EXPECT_EQ(ProjectLoadReport{}.MessageText(), "");
+}
+
+TEST_F(ProjectFileTest, AProjectFileThatIsAFifoIsRefusedWithTheReason) {
+    CProjectManager& run = RunWithProject();
+    const std::string before = Describe(run);
+    run.GetPreferences().m_projectFile = test::MakeFifo(files / "p.prg");
+    ProjectLoadReport report;
+    EXPECT_FALSE(test::CallGuardedAgainstFifo(files / "p.prg", [&] { return run.LoadProject(&report); }));
+    EXPECT_EQ(Describe(run), before);
+    EXPECT_EQ(report.MessageText(),
+              "Can not open the project file: '" + files / "p.prg" + "' is not a regular file (a FIFO)");
+    // A file that is not there is not told.
+    run.GetPreferences().m_projectFile = files / "missing.prg";
+    EXPECT_FALSE(run.LoadProject(&report));
+    EXPECT_EQ(report.MessageText(), "");
 }
 
 TEST_F(ProjectFileTest, TheReaderIsLenientWhereThePartsAllowIt) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "model/xml_document.h"
+#include "support/hostile_files.h"
 #include "support/temp_folder.h"
 
 using namespace std::string_literals;
@@ -304,6 +305,15 @@ TEST(XmlFiles, ACutFileIsRejectedWhereTheReaderAsks) {
     EXPECT_TRUE(ReadXmlFileText(path, text, false));
     EXPECT_EQ(text, "<r>");
     EXPECT_FALSE(ReadXmlFileText(dir / "missing.xml", text, false));
+}
+
+TEST(XmlFiles, AFifoIsRefusedUnopenedWithTheReason) {
+    test::TempFolder dir;
+    const std::string fifo = test::MakeFifo(dir / "referenceFile.xml");
+    std::string text, error;
+    EXPECT_FALSE(
+        test::CallGuardedAgainstFifo(fifo, [&] { return ReadXmlFileText(fifo, text, false, &error); }));
+    EXPECT_NE(error.find("is not a regular file (a FIFO)"), std::string::npos) << error;
 }
 
 TEST(XmlFiles, WritingPutsOutTheTextExactlyAndReplacesSafely) {

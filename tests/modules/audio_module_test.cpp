@@ -8,6 +8,7 @@
 #include "platform/media/loaded_module.h"
 #include "platform/sys/events.h"
 #include "support/audio_fixtures.h"
+#include "support/hostile_files.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -183,6 +184,20 @@ TEST_F(AudioModuleTest, ReportsWholeSecondsAndZeroForWhatItCannotRead) {
     for (const Case& c : cases) EXPECT_EQ(s_length(c.path.c_str()), c.seconds) << c.what;
     EXPECT_EQ(s_length(nullptr), 0);
     EXPECT_EQ(s_length(""), 0);
+}
+
+TEST_F(AudioModuleTest, AFifoOrADeviceHasNoLengthAndConvertsToNothing) {
+    const std::string fifo = test::MakeFifo(m_files / "song.mp3");
+    const std::string zero = test::MakeZeroDeviceLink(m_files / "zero.wav");
+    for (const std::string& path : {fifo, zero}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(test::CallGuardedAgainstFifo(fifo, [&] { return s_length(path.c_str()); }), 0);
+        EXPECT_EQ(test::CallGuardedAgainstFifo(fifo, [&] { return Convert(path, m_files / "piece.mp2"); }),
+                  XTOMP2_FAILED);
+        EXPECT_FALSE(std::filesystem::exists(m_files / "piece.mp2"));
+    }
+    const std::string log = Log();
+    EXPECT_NE(log.find("'" + fifo + "' is not a regular file (a FIFO)"), std::string::npos) << log;
 }
 
 }  // namespace

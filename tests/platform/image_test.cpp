@@ -12,6 +12,7 @@
 #include "platform/image/raster.h"
 #include "platform/image/resample.h"
 #include "platform/image/transform.h"
+#include "support/hostile_files.h"
 #include "support/temp_folder.h"
 
 using namespace image;
@@ -419,6 +420,27 @@ TEST(ImageFile, BadInputFailsCleanlyWithAReason) {
                 EXPECT_FALSE(info.Ok());
             }
         }
+    }
+}
+
+TEST(ImageFile, AFifoOrADeviceIsRefusedUnreadWithAReason) {
+    test::TempFolder dir;
+    const std::string fifo = test::MakeFifo(dir / "photo.jpg");
+    const std::string zero = test::MakeZeroDeviceLink(dir / "zero.jpg");
+    auto guarded = [&](auto call) { return test::CallGuardedAgainstFifo(fifo, call); };
+
+    const LoadedImage loaded = guarded([&] { return LoadImage(fifo); });
+    EXPECT_FALSE(loaded.Ok());
+    EXPECT_NE(loaded.error.find("not a regular file (a FIFO)"), std::string::npos) << loaded.error;
+    const LoadedImage sized =
+        guarded([&] { return LoadImageAtSize(fifo, 80, 60, ResampleMode::kBilinear, kImageTypeJpeg); });
+    EXPECT_NE(sized.error.find("(a FIFO)"), std::string::npos) << sized.error;
+    EXPECT_EQ(guarded([&] { return DetectImageFileType(fifo); }), kImageTypeUnknown);
+    for (const std::string& path : {fifo, zero}) {
+        SCOPED_TRACE(path);
+        const ImageInfo info = guarded([&] { return ProbeImage(path, kImageTypeJpeg); });
+        EXPECT_FALSE(info.Ok());
+        EXPECT_NE(info.error.find("is not a regular file"), std::string::npos) << info.error;
     }
 }
 

@@ -12,6 +12,7 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
+#include "platform/media/audio_decoder.h"
 #include "platform/media/av_log_route.h"
 #include "platform/media/loaded_module.h"
 #include "platform/media/music_player.h"
@@ -19,6 +20,7 @@ extern "C" {
 #include "platform/sys/clock.h"
 #include "platform/sys/log.h"
 #include "support/audio_fixtures.h"
+#include "support/hostile_files.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -164,6 +166,26 @@ TEST_F(MusicPlayerTest, RefusesWhatDoesNotDecode) {
     EXPECT_EQ(player.DurationMs(), 0);
     EXPECT_FALSE(player.Play());
     EXPECT_FALSE(player.IsPlaying());
+}
+
+TEST_F(MusicPlayerTest, AFifoOrADeviceIsRefusedWithoutOpeningIt) {
+    const std::string fifo = test::MakeFifo(m_files / "song.mp3");
+    const std::string zero = test::MakeZeroDeviceLink(m_files / "zero.wav");
+    for (const std::string& path : {fifo, zero}) {
+        SCOPED_TRACE(path);
+        media::MusicPlayer player;
+        std::string error;
+        const bool opened = test::CallGuardedAgainstFifo(fifo, [&] {
+            const bool ok = player.Open(path);
+            error = player.Error();
+            return ok;
+        });
+        EXPECT_FALSE(opened);
+        EXPECT_NE(error.find("is not a regular file"), std::string::npos) << error;
+        media::AudioDecoder decoder;
+        EXPECT_FALSE(test::CallGuardedAgainstFifo(fifo, [&] { return decoder.Open(path, {44100, 2}); }));
+        EXPECT_NE(decoder.Error().find("is not a regular file"), std::string::npos) << decoder.Error();
+    }
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "platform/sys/random15.h"
 #include "platform/sys/single_instance_lock.h"
 #include "platform/sys/text.h"
+#include "support/hostile_files.h"
 #include "support/temp_folder.h"
 
 TEST(Random15, FollowsTheClassicRunTimeSequenceFromItsSeed) {
@@ -278,6 +279,81 @@ TEST(Files, ReadWholeFileFailsOnMissingFilesAndFolders) {
     EXPECT_FALSE(sys::ReadWholeFile(dir / "nope", data, &error));
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(sys::ReadWholeFile(dir.Path(), data));
+}
+
+TEST(Files, OnlyRegularFilesPassTheCheckWhateverTheLinksOnTheWay) {
+    test::TempFolder dir;
+    const std::string file = dir.Write("photo.jpg", "x");
+    std::filesystem::create_symlink(file, dir / "link.jpg");
+    std::filesystem::create_directory(dir / "folder.jpg");
+    struct Case {
+        std::string path;
+        bool regular;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {file, true, ""},
+        {dir / "link.jpg", true, ""},
+        {dir / "folder.jpg", false, "(a folder)"},
+        {test::MakeFifo(dir / "fifo.jpg"), false, "(a FIFO)"},
+        {test::MakeZeroDeviceLink(dir / "zero.jpg"), false, "(a device)"},
+        {dir / "missing.jpg", false, "No such file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string reason;
+        EXPECT_EQ(sys::CheckRegularFile(c.path, &reason), c.regular);
+        EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+        if (!c.regular) {
+            EXPECT_NE(reason.find(c.path), std::string::npos) << reason;
+        }
+        const int fd = sys::OpenRegularFileForReading(c.path);
+        EXPECT_EQ(fd >= 0, c.regular);
+        if (fd >= 0) {
+            EXPECT_EQ(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+            ::close(fd);
+        }
+    }
+}
+
+TEST(Files, ReadWholeFileRefusesAFifoWithoutOpeningIt) {
+    test::TempFolder dir;
+    const std::string fifo = test::MakeFifo(dir / "project.xml");
+    std::string data, error;
+    EXPECT_FALSE(test::CallGuardedAgainstFifo(fifo, [&] { return sys::ReadWholeFile(fifo, data, &error); }));
+    EXPECT_NE(error.find("not a regular file (a FIFO)"), std::string::npos) << error;
+}
+
+TEST(Files, AReplaceKeepsTheFilesModeAndWritesThroughLinksToTheTarget) {
+    test::TempFolder dir;
+    namespace fs = std::filesystem;
+    const std::string secret = dir.Write("private.xml", "old");
+    ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
+    ASSERT_TRUE(sys::ReplaceFileContents(secret, "new"));
+    EXPECT_EQ(test::ReadFile(secret), "new");
+    struct stat st {};
+    ASSERT_EQ(::stat(secret.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+
+    // A chain of links, one of them relative, into another folder: the links stay links
+    // and the file at the end of the chain takes the content and keeps its mode.
+    const std::string target = dir.Write("real/project.xml", "old");
+    ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+    fs::create_symlink("real/project.xml", dir / "hop.xml");
+    fs::create_symlink(dir / "hop.xml", dir / "project.xml");
+    ASSERT_TRUE(sys::ReplaceFileContents(dir / "project.xml", "through"));
+    EXPECT_TRUE(fs::is_symlink(dir / "project.xml"));
+    EXPECT_TRUE(fs::is_symlink(dir / "hop.xml"));
+    EXPECT_EQ(test::ReadFile(target), "through");
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "real"), {}), 1);  // no temporary left
+
+    // A link to a file not made yet makes the file at the link's target.
+    fs::create_symlink("real/new.xml", dir / "dangling.xml");
+    ASSERT_TRUE(sys::ReplaceFileContents(dir / "dangling.xml", "made"));
+    EXPECT_TRUE(fs::is_symlink(dir / "dangling.xml"));
+    EXPECT_EQ(test::ReadFile(dir / "real/new.xml"), "made");
 }
 
 TEST(DiskSpace, ReportsTheDiskOfAFolderAndNothingForAMissingOne) {

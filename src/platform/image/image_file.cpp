@@ -125,7 +125,7 @@ int DetectImageType(std::string_view h) {
 }
 
 int DetectImageFileType(const std::string& path) {
-    FilePtr file(std::fopen(path.c_str(), "rbe"));
+    FilePtr file(sys::OpenRegularFileStream(path));
     if (!file) return kImageTypeUnknown;
     return DetectImageType(ReadHead(file.get()));
 }
@@ -209,9 +209,10 @@ ImageInfo ProbeImage(const std::string& path, int type) {
         info.error = path + " is a folder";
         return info;
     }
-    FilePtr file(std::fopen(path.c_str(), "rbe"));
+    std::string reason;
+    FilePtr file(sys::OpenRegularFileStream(path, &reason));
     if (!file) {
-        info.error = path + ": cannot open the file: " + std::strerror(errno);
+        info.error = reason;
         return info;
     }
     const std::string head = ReadHead(file.get());

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/media/av_handles.h"
+#include "platform/sys/files.h"
 
 namespace media {
 
@@ -146,6 +147,8 @@ bool AudioDecoder::Open(const std::string& path, PcmFormat out) {
     av_channel_layout_default(m->outLayout.get(), out.channels);
     if (!m->packet || !m->frame) return m->Fail("cannot allocate", AVERROR(ENOMEM));
 
+    // libav's file reader would block on a FIFO and read a device for ever.
+    if (!sys::CheckRegularFile(path, &m->error)) return false;
     AVFormatContext* raw = nullptr;
     // Local files only: a playlist naming network addresses is not followed.
     Dictionary local;

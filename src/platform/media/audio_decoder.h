@@ -27,7 +27,8 @@ public:
     AudioDecoder& operator=(const AudioDecoder&) = delete;
 
     /// Opens the file and readies the decoder of its audio stream. False with the reason
-    /// in Error() when the file cannot be opened or holds no audio stream libav decodes.
+    /// in Error() when the file is not a regular file (sys::CheckRegularFile: a FIFO or a
+    /// device is never opened), cannot be opened or holds no audio stream libav decodes.
     bool Open(const std::string& path, PcmFormat out);
 
     /// The stream's length in milliseconds as the file states it (0 when it does not).

@@ -1,13 +1,16 @@
 #include "platform/sys/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 namespace sys {
 namespace {
@@ -74,23 +77,74 @@ bool CopyEntry(const fs::path& from, const fs::path& to, std::string* error) {
     return true;
 }
 
+const char* KindOfFile(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
+}
+
+bool RefuseUnlessRegular(const struct stat& st, const std::string& path, std::string* reason) {
+    if (S_ISREG(st.st_mode)) return true;
+    if (reason) *reason = "'" + path + "' is not a regular file (" + KindOfFile(st.st_mode) + ")";
+    return false;
+}
+
 }  // namespace
+
+bool CheckRegularFile(const std::string& path, std::string* reason) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        SetError(reason, "cannot open", path);
+        return false;
+    }
+    return RefuseUnlessRegular(st, path, reason);
+}
+
+int OpenRegularFileForReading(const std::string& path, std::string* reason) {
+    if (!CheckRegularFile(path, reason)) return -1;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        SetError(reason, "cannot open", path);
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        SetError(reason, "cannot open", path);
+        ::close(fd);
+        return -1;
+    }
+    if (!RefuseUnlessRegular(st, path, reason)) {
+        ::close(fd);
+        return -1;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        SetError(reason, "cannot open", path);
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+std::FILE* OpenRegularFileStream(const std::string& path, std::string* reason) {
+    const int fd = OpenRegularFileForReading(path, reason);
+    if (fd < 0) return nullptr;
+    std::FILE* file = ::fdopen(fd, "rb");
+    if (!file) {
+        SetError(reason, "cannot open", path);
+        ::close(fd);
+    }
+    return file;
+}
 
 bool ReadWholeFile(const std::string& path, std::string& data, std::string* error) {
     data.clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        SetError(error, "cannot open", path);
-        return false;
-    }
+    const int fd = OpenRegularFileForReading(path, error);
+    if (fd < 0) return false;
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        errno = EISDIR;
-        SetError(error, "cannot read", path);
-        ::close(fd);
-        return false;
-    }
-    if (st.st_size > 0) data.reserve(static_cast<std::size_t>(st.st_size));
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) data.reserve(static_cast<std::size_t>(st.st_size));
     char buffer[1 << 16];
     for (;;) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -108,25 +162,63 @@ bool ReadWholeFile(const std::string& path, std::string& data, std::string* erro
     return true;
 }
 
+namespace {
+
+// The file a path finally names: symbolic links followed one by one (a relative target is
+// taken from the link's folder), also to a target that does not exist yet.
+bool ResolveLinks(const std::string& path, std::string& target, std::string* error) {
+    target = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+        std::string link(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(target.c_str(), link.data(), link.size());
+        if (n < 0 || static_cast<std::size_t>(n) >= link.size()) {
+            SetError(error, "cannot follow the link", target);
+            return false;
+        }
+        link.resize(static_cast<std::size_t>(n));
+        if (link.front() != '/') {
+            const std::size_t slash = target.rfind('/');
+            if (slash != std::string::npos) link = target.substr(0, slash + 1) + link;
+        }
+        target = link;
+    }
+    errno = ELOOP;
+    SetError(error, "cannot follow the link", path);
+    return false;
+}
+
+}  // namespace
+
 bool ReplaceFileContents(const std::string& path, std::string_view data, std::string* error) {
-    std::string temp = path + ".XXXXXX";
+    std::string target;
+    if (!ResolveLinks(path, target, error)) return false;
+    std::string temp = target + ".XXXXXX";
     int fd = ::mkstemp(temp.data());
     if (fd < 0) {
-        SetError(error, "cannot create a file beside", path);
+        SetError(error, "cannot create a file beside", target);
         return false;
     }
-    // Keep the mode an ordinary new file would get.
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
+    // The old file's permission bits, or those an ordinary new file would get.
+    struct stat old {};
+    mode_t mode;
+    if (::stat(target.c_str(), &old) == 0) {
+        mode = old.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    ::fchmod(fd, mode);  // a file system without modes keeps mkstemp's private 0600
     bool ok = WriteAll(fd, data) && ::fsync(fd) == 0;
     if (!ok) SetError(error, "cannot write", temp);
     if (::close(fd) != 0 && ok) {
         SetError(error, "cannot write", temp);
         ok = false;
     }
-    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
-        SetError(error, "cannot replace", path);
+    if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
+        SetError(error, "cannot replace", target);
         ok = false;
     }
     if (!ok) ::unlink(temp.c_str());
@@ -145,6 +237,81 @@ bool RemoveRegularFile(const std::string& path) {
     if (lstat(path.c_str(), &info) != 0) return errno == ENOENT || errno == ENOTDIR;
     if (!S_ISREG(info.st_mode)) return false;
     return unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+
+namespace {
+
+void (*g_beforeEnteringFolder)(const std::string&) = nullptr;
+
+bool IsDotOrDotDot(const char* name) {
+    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
+// Opens a folder entry of `parent` for walking; a link (or anything but a folder) is refused.
+int OpenFolderAt(int parent, const char* name) {
+    return ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+// Removes everything inside the open folder `fd` (which it closes); `path` names it for
+// the test hook only. Every name is taken relative to a descriptor, never as a path.
+void RemoveContents(int fd, const std::string& path) {
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return;
+    }
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(dir))
+        if (!IsDotOrDotDot(entry->d_name)) names.emplace_back(entry->d_name);
+    const int self = ::dirfd(dir);
+    for (const std::string& name : names) {
+        struct stat st {};
+        if (::fstatat(self, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (!S_ISDIR(st.st_mode)) {
+            ::unlinkat(self, name.c_str(), 0);  // a file, or a link itself
+            continue;
+        }
+        const std::string childPath = path + "/" + name;
+        if (g_beforeEnteringFolder) g_beforeEnteringFolder(childPath);
+        const int child = OpenFolderAt(self, name.c_str());
+        if (child < 0) {
+            // Swapped for a link or a file since it was looked at: remove only the entry.
+            if (errno == ELOOP || errno == ENOTDIR) ::unlinkat(self, name.c_str(), 0);
+            continue;
+        }
+        RemoveContents(child, childPath);
+        ::unlinkat(self, name.c_str(), AT_REMOVEDIR);
+    }
+    ::closedir(dir);
+}
+
+}  // namespace
+
+bool RemoveFolderTree(const std::string& folder) {
+    std::string path = folder;
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    if (path.empty() || path == "/") return false;
+    const std::size_t slash = path.rfind('/');
+    const std::string parentPath = slash == std::string::npos
+                                       ? std::string(".")
+                                       : (slash == 0 ? std::string("/") : path.substr(0, slash));
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name == "." || name == "..") return false;
+    const int parent = ::open(parentPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parent < 0) return false;
+    const int fd = OpenFolderAt(parent, name.c_str());
+    if (fd < 0) {
+        ::close(parent);
+        return false;
+    }
+    RemoveContents(fd, path);
+    const bool removed = ::unlinkat(parent, name.c_str(), AT_REMOVEDIR) == 0;
+    ::close(parent);
+    return removed;
+}
+
+void SetBeforeEnteringFolderHookForTesting(void (*hook)(const std::string& folder)) {
+    g_beforeEnteringFolder = hook;
 }
 
 bool MovePath(const std::string& from, const std::string& to, std::string* error) {

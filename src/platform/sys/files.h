@@ -1,17 +1,36 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
 namespace sys {
 
-/// Reads a whole file. False (with the reason in `error`) when it cannot be read.
+/// True when `path` names a regular file, following symbolic links to their target. False
+/// with the reason in `reason` for anything else (missing, a folder, a FIFO, a device, a
+/// socket): every reader of a picture, music or project file asks this before it opens the
+/// path, so that a FIFO never blocks it and a device is never read.
+bool CheckRegularFile(const std::string& path, std::string* reason = nullptr);
+
+/// Opens a regular file for reading without ever blocking: CheckRegularFile first, then a
+/// non-blocking open and a second look at what was opened (the path may have been swapped
+/// in between), then the descriptor is made blocking again. The descriptor (close-on-exec),
+/// or -1 with the reason in `reason`.
+int OpenRegularFileForReading(const std::string& path, std::string* reason = nullptr);
+
+/// OpenRegularFileForReading as a binary stdio stream; null with the reason in `reason`.
+std::FILE* OpenRegularFileStream(const std::string& path, std::string* reason = nullptr);
+
+/// Reads a whole regular file (OpenRegularFileForReading). False (with the reason in
+/// `error`) when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string& data, std::string* error = nullptr);
 
 /// Replaces a file's content safely: writes a temporary file beside it, flushes it to disk
 /// and renames it over the old one, so a failed write (full disk, unwritable folder)
-/// leaves the old file as it was. False with the reason in `error`.
+/// leaves the old file as it was. A symbolic link is followed to its final target, which is
+/// the file replaced (the link stays a link); an existing file keeps its permission bits, a
+/// new one gets those of an ordinary new file. False with the reason in `error`.
 bool ReplaceFileContents(const std::string& path, std::string_view data, std::string* error = nullptr);
 
 /// Appends bytes to a file in one write, creating it when missing. False on failure.
@@ -21,6 +40,16 @@ bool AppendToFile(const std::string& path, std::string_view data);
 /// followed). True when no entry is left there (also when there was none); false when the
 /// entry is something else (a folder, a link, a device) or cannot be removed.
 bool RemoveRegularFile(const std::string& path);
+
+/// Removes a folder with everything inside it, walking by folder descriptors, so that a
+/// symbolic link is removed and never followed: not when `folder` itself is a link (also
+/// written with a trailing '/'; nothing is removed then), and not when a sub-folder is
+/// swapped for a link while the walk runs. True when the folder is gone.
+bool RemoveFolderTree(const std::string& folder);
+
+/// For tests: called with each sub-folder's path just before RemoveFolderTree opens it
+/// (null: nothing is called).
+void SetBeforeEnteringFolderHookForTesting(void (*hook)(const std::string& folder));
 
 /// Moves a file, folder or symbolic link to a path that does not exist yet (an existing
 /// entry there is never replaced). Within one file system this is a rename; across file
