@@ -4,6 +4,7 @@
 #include <wx/colour.h>
 #include <wx/image.h>
 
+#include "controls/resource_ids.h"
 #include "platform/image/raster.h"
 
 // The one bridge from the program's rasters to wx pictures: thumbnails, cells, preview panes
@@ -23,4 +24,5 @@ wxBitmap ToWxBitmap(const image::Raster& raster);
 
 /// `raster` as a bitmap whose `key`-coloured pixels (the resource pictures' magenta by
 /// default) are transparent: a wxMask for a 24-bit raster, alpha for a 32-bit one.
-wxBitmap ToKeyedWxBitmap(const image::Raster& raster, const wxColour& key = wxColour(255, 0, 255));
+wxBitmap ToKeyedWxBitmap(const image::Raster& raster,
+                         const wxColour& key = wxColour(res::kKeyRed, res::kKeyGreen, res::kKeyBlue));
