@@ -8,6 +8,7 @@
 #include <wx/log.h>
 #include <wx/stream.h>
 
+#include "controls/wx_text.h"
 #include "platform/sys/paths.h"
 #include "platform/ui/ui.h"
 
@@ -24,7 +25,7 @@ public:
         std::string bytes;
         char buffer[4096];
         while (in && in->Read(buffer, sizeof buffer).LastRead() > 0) bytes.append(buffer, in->LastRead());
-        return wxString::FromUTF8(bytes.data(), bytes.size());
+        return ToWx(bytes);
     }
 };
 
@@ -49,9 +50,8 @@ bool CHelpManual::ShowStartTopic() {
         m_controller->SetShouldPreventAppExit(false);
         m_controller->SetFrameParameters("%s", wxSize(820, 600));
     }
-    if (!m_bookAdded) m_bookAdded = m_controller->AddBook(wxFileName(wxString::FromUTF8(book)));
-    if (m_bookAdded && m_controller->Display(wxString::FromUTF8(kStartTopic.data(), kStartTopic.size())))
-        return true;
+    if (!m_bookAdded) m_bookAdded = m_controller->AddBook(wxFileName(ToWx(book)));
+    if (m_bookAdded && m_controller->Display(ToWx(kStartTopic))) return true;
     ui::MessageBox("Can not open the help manual " + book, "", ui::kOk | ui::kIconError);
     return false;
 }

@@ -5,17 +5,14 @@
 #include <wx/fileconf.h>
 #include <wx/log.h>
 
+#include "controls/wx_text.h"
 #include "platform/sys/paths.h"
 
 namespace {
 
-wxString FromUtf8(std::string_view text) {
-    return wxString::FromUTF8(text.data(), text.size());
-}
-
 std::unique_ptr<wxFileConfig> OpenConfig(const std::string& path) {
     wxLogNull quiet;  // a file that cannot be read is a registry without values
-    auto config = std::make_unique<wxFileConfig>(wxString(), wxString(), FromUtf8(path), wxString(),
+    auto config = std::make_unique<wxFileConfig>(wxString(), wxString(), ToWx(path), wxString(),
                                                  wxCONFIG_USE_LOCAL_FILE);
     config->SetExpandEnvVars(false);
     return config;
@@ -49,12 +46,12 @@ std::optional<std::string> CRegistry::ReadKeyValue(std::string_view key) const {
     std::string group, entry;
     if (!SplitRegistryKey(key, group, entry)) return std::nullopt;
     const std::unique_ptr<wxFileConfig> config = OpenConfig(m_path);
-    config->SetPath(FromUtf8(group));
+    config->SetPath(ToWx(group));
     wxString value;
-    if (!config->Read(FromUtf8(entry), &value)) return std::nullopt;
-    const wxScopedCharBuffer bytes = value.utf8_str();
-    if (bytes.length() > kMaxValueBytes) return std::nullopt;
-    return std::string(bytes.data(), bytes.length());
+    if (!config->Read(ToWx(entry), &value)) return std::nullopt;
+    std::string bytes = FromWx(value);
+    if (bytes.size() > kMaxValueBytes) return std::nullopt;
+    return bytes;
 }
 
 bool CRegistry::WriteKeyValue(std::string_view key, std::string_view value) {
@@ -62,6 +59,6 @@ bool CRegistry::WriteKeyValue(std::string_view key, std::string_view value) {
     if (!SplitRegistryKey(key, group, entry)) return false;
     wxLogNull quiet;  // also over the flush when the file goes
     const std::unique_ptr<wxFileConfig> config = OpenConfig(m_path);
-    config->SetPath(FromUtf8(group));
-    return config->Write(FromUtf8(entry), FromUtf8(value)) && config->Flush();
+    config->SetPath(ToWx(group));
+    return config->Write(ToWx(entry), ToWx(value)) && config->Flush();
 }

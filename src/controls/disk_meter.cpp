@@ -5,6 +5,7 @@
 #include <wx/fontenum.h>
 #include <wx/graphics.h>
 
+#include "controls/wx_text.h"
 #include "platform/sys/disk_space.h"
 
 namespace {
@@ -14,7 +15,7 @@ constexpr std::uint32_t kEmptyDarkGreen = 0xFF008000;
 constexpr int kTextPoints = 10;
 
 wxFont LabelFont() {
-    const wxString face = wxString::FromUTF8("\xE5\xAE\x8B\xE4\xBD\x93");  // U+5B8B U+4F53
+    const wxString face = ToWx("\xE5\xAE\x8B\xE4\xBD\x93");  // U+5B8B U+4F53
     if (wxFontEnumerator::IsValidFacename(face))
         return wxFont(kTextPoints, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,
                       face);

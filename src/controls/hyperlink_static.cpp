@@ -5,6 +5,7 @@
 #include <wx/utils.h>
 
 #include "controls/url_launcher.h"
+#include "controls/wx_text.h"
 #include "platform/ui/ui.h"
 
 namespace {
@@ -95,8 +96,8 @@ bool CHyperlinkStatic::Create(wxWindow* parent, wxWindowID id, const wxString& t
     if (!wxControl::Create(parent, id, pos, size, style | wxBORDER_NONE, wxDefaultValidator, "hyperlink"))
         return false;
     SetBackgroundStyle(wxBG_STYLE_PAINT);
-    m_url = url.empty() ? std::string(text.utf8_str()) : url;
-    SetLabel(text.empty() ? wxString::FromUTF8(m_url) : text);
+    m_url = url.empty() ? FromWx(text) : url;
+    SetLabel(text.empty() ? ToWx(m_url) : text);
 
     m_plainFont = GetFont();
     m_underlinedFont = m_plainFont.Underlined();
@@ -104,7 +105,7 @@ bool CHyperlinkStatic::Create(wxWindow* parent, wxWindowID id, const wxString& t
     SetInitialSize(size);
     FitToText();
     SetLinkCursor();
-    SetToolTip(wxString::FromUTF8(m_url));
+    SetToolTip(ToWx(m_url));
 
     Bind(wxEVT_PAINT, &CHyperlinkStatic::OnPaint, this);
     Bind(wxEVT_MOTION, &CHyperlinkStatic::OnMotion, this);
@@ -128,7 +129,7 @@ void CHyperlinkStatic::SetUrl(const std::string& url) {
     m_url = url;
     if (!GetHandle()) return;
     FitToText();
-    SetToolTip(wxString::FromUTF8(m_url));
+    SetToolTip(ToWx(m_url));
 }
 
 void CHyperlinkStatic::SetColours(const wxColour& link, const wxColour& visited, const wxColour& hover) {

@@ -2,16 +2,9 @@
 
 #include <algorithm>
 
+#include "controls/wx_text.h"
+
 namespace {
-
-wxString FromUtf8(const std::string& text) {
-    return wxString::FromUTF8(text.data(), text.size());
-}
-
-std::string ToUtf8(const wxString& text) {
-    const wxScopedCharBuffer bytes = text.utf8_str();
-    return std::string(bytes.data(), bytes.length());
-}
 
 const std::vector<std::string> kNoChoices;
 
@@ -35,8 +28,7 @@ void CInCellChoiceList::SetColumns(const std::vector<std::string>& titles) {
     DeleteAllRows();
     if (GetNumberCols() > 0) DeleteCols(0, GetNumberCols());
     AppendCols(static_cast<int>(titles.size()));
-    for (std::size_t c = 0; c < titles.size(); ++c)
-        SetColLabelValue(static_cast<int>(c), FromUtf8(titles[c]));
+    for (std::size_t c = 0; c < titles.size(); ++c) SetColLabelValue(static_cast<int>(c), ToWx(titles[c]));
 }
 
 void CInCellChoiceList::SetColumnWidths(const std::vector<int>& widths) {
@@ -58,7 +50,7 @@ int CInCellChoiceList::AppendRow(const std::vector<std::string>& texts, bool bol
     const int row = GetNumberRows() - 1;
     for (int c = 0; c < GetNumberCols(); ++c) {
         if (static_cast<std::size_t>(c) < texts.size())
-            SetCellValue(row, c, FromUtf8(texts[static_cast<std::size_t>(c)]));
+            SetCellValue(row, c, ToWx(texts[static_cast<std::size_t>(c)]));
         SetReadOnly(row, c, true);
         if (bold) SetCellFont(row, c, GetDefaultCellFont().Bold());
     }
@@ -69,9 +61,9 @@ void CInCellChoiceList::SetCellChoices(int row, int column, const std::vector<st
                                        const std::string& shown) {
     if (row < 0 || row >= GetNumberRows() || column < 0 || column >= GetNumberCols()) return;
     wxArrayString items;
-    for (const std::string& choice : choices) items.Add(FromUtf8(choice));
+    for (const std::string& choice : choices) items.Add(ToWx(choice));
     SetCellEditor(row, column, new wxGridCellChoiceEditor(items, false));
-    SetCellValue(row, column, FromUtf8(shown));
+    SetCellValue(row, column, ToWx(shown));
     SetReadOnly(row, column, false);
     m_choices[{row, column}] = choices;
 }
@@ -87,7 +79,7 @@ const std::vector<std::string>& CInCellChoiceList::GetCellChoices(int row, int c
 
 std::string CInCellChoiceList::GetCellText(int row, int column) const {
     if (row < 0 || row >= GetNumberRows() || column < 0 || column >= GetNumberCols()) return {};
-    return ToUtf8(GetCellValue(row, column));
+    return FromWx(GetCellValue(row, column));
 }
 
 bool CInCellChoiceList::OpenChoice(int row, int column) {

@@ -6,6 +6,7 @@
 
 #include "controls/remaining_clock_step.h"
 #include "controls/resource_bitmaps.h"
+#include "controls/wx_text.h"
 #include "platform/sys/clock.h"
 
 namespace {
@@ -150,7 +151,7 @@ void CRemainingTimeClock::RefreshStep() {
     m_remaining = step.remaining;
     m_total = step.total;
     m_digits = step.face.digits;
-    SetLabel(wxString::FromUTF8(step.face.text));
+    SetLabel(ToWx(step.face.text));
     Refresh();
 }
 

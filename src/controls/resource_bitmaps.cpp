@@ -4,6 +4,7 @@
 #include <wx/log.h>
 
 #include "controls/resource_ids.h"
+#include "controls/wx_text.h"
 #include "platform/sys/paths.h"
 
 namespace {
@@ -13,7 +14,7 @@ bool LoadPicture(int id, wxImage& image) {
     if (path.empty()) return false;
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
     wxLogNull quiet;  // a missing picture is the caller's to handle, not a log window
-    return image.LoadFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG) && image.IsOk();
+    return image.LoadFile(ToWx(path), wxBITMAP_TYPE_PNG) && image.IsOk();
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include <wx/graphics.h>
 #include <wx/settings.h>
 
+#include "controls/wx_text.h"
+
 namespace {
 
 constexpr std::uint32_t kSheenDark = 0x64808080;
@@ -312,7 +314,7 @@ int CSizeMeter::PaintText(wxGraphicsContext& gc, int, const wxRect& whole, const
     if (!m_showText) return 0;
     wxWindow* parent = GetParent();
     if (!parent || !parent->GetFont().IsOk()) return 0;
-    const wxString text = wxString::FromUTF8(size_meter::MeterText(m_upper, m_position));
+    const wxString text = ToWx(size_meter::MeterText(m_upper, m_position));
     gc.SetFont(parent->GetFont(), ToColour(m_textColour));
     double width = 0, height = 0;
     gc.GetTextExtent(text, &width, &height);

@@ -2,6 +2,7 @@
 
 #include <wx/utils.h>
 
+#include "controls/wx_text.h"
 #include "platform/sys/text.h"
 
 namespace {
@@ -9,7 +10,7 @@ namespace {
 class DesktopBrowser final : public UrlLauncher {
 public:
     int Launch(const std::string& url) override {
-        return wxLaunchDefaultBrowser(wxString::FromUTF8(url)) ? kOpened : kNoApplication;
+        return wxLaunchDefaultBrowser(ToWx(url)) ? kOpened : kNoApplication;
     }
 };
 

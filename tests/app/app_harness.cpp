@@ -1,19 +1,15 @@
 #include "app_harness.h"
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include <wx/app.h>
 #include <wx/uiaction.h>
-
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 #include "app/pages/placeholder_page.h"
 #include "app/preview_services.h"
 #include "app/tab_strip_button.h"
 #include "controls/image_button.h"
+#include "controls/wx_text.h"
 #include "model/picture_fixtures.h"
 #include "model/project_manager.h"
 #include "platform/image/image_type.h"
@@ -24,38 +20,6 @@
 namespace fs = std::filesystem;
 
 namespace harness {
-
-namespace {
-
-// What the X server shows in a rectangle of the screen (the part of it on the screen), read
-// from the root window.
-wxImage GrabScreen(const wxRect& wanted) {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return wxImage(wanted.width, wanted.height);
-    const wxRect screen(0, 0, DisplayWidth(display, DefaultScreen(display)),
-                        DisplayHeight(display, DefaultScreen(display)));
-    const wxRect rect = wanted.Intersect(screen);
-    wxImage image(std::max(rect.width, 1), std::max(rect.height, 1));
-    if (rect.IsEmpty()) {
-        XCloseDisplay(display);
-        return image;
-    }
-    XImage* pixels =
-        XGetImage(display, DefaultRootWindow(display), rect.x, rect.y, static_cast<unsigned>(rect.width),
-                  static_cast<unsigned>(rect.height), AllPlanes, ZPixmap);
-    if (pixels) {
-        for (int y = 0; y < rect.height; ++y)
-            for (int x = 0; x < rect.width; ++x) {
-                const unsigned long pixel = XGetPixel(pixels, x, y);
-                image.SetRGB(x, y, (pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
-            }
-        XDestroyImage(pixels);
-    }
-    XCloseDisplay(display);
-    return image;
-}
-
-}  // namespace
 
 // ---- ScriptedUi --------------------------------------------------------------------
 
@@ -120,30 +84,6 @@ std::vector<std::string> ScriptedUi::Texts() const {
     std::vector<std::string> texts;
     for (const Box& box : boxes) texts.push_back(box.text);
     return texts;
-}
-
-// ---- pumping -----------------------------------------------------------------------
-
-void PumpUntilIdle(int maxMs) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxMs);
-    int quiet = 0;
-    while (std::chrono::steady_clock::now() < end) {
-        bool busy = false;
-        while (wxTheApp->Pending()) {
-            wxTheApp->Dispatch();
-            busy = true;
-        }
-        if (wxTheApp->HasPendingEvents()) {
-            wxTheApp->ProcessPendingEvents();
-            busy = true;
-        }
-        // Idle time also deletes the windows that were destroyed; its wish for more idle
-        // time (GTK asks for it while a window settles) is not work left to do.
-        wxTheApp->ProcessIdle();
-        quiet = busy ? 0 : quiet + 1;
-        if (quiet >= 3) return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
 }
 
 // ---- MainWindowTest ----------------------------------------------------------------
@@ -285,21 +225,15 @@ wxImage MainWindowTest::ScreenshotOf(wxWindow* window, const std::string& name) 
     window->Refresh();
     window->Update();
     // A window just mapped may not have reached the screen yet: give the server a moment.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-    while (std::chrono::steady_clock::now() < end) {
-        while (wxTheApp->Pending()) wxTheApp->Dispatch();
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->ProcessIdle();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    gui::Pump(300);
 
     const wxRect rect = window == Window()
                             ? wxRect(window->ClientToScreen(wxPoint(0, 0)), window->GetClientSize())
                             : window->GetScreenRect();
-    wxImage image = GrabScreen(rect);
+    wxImage image = gui::GrabScreen(rect);
     fs::create_directories(SLIDESHOW_SCREENSHOT_DIR);
     const std::string path = std::string(SLIDESHOW_SCREENSHOT_DIR) + "/" + name + ".png";
-    image.SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG);
+    image.SaveFile(ToWx(path), wxBITMAP_TYPE_PNG);
     return image;
 }
 

@@ -15,6 +15,7 @@
 #include "controls/fake_url_launcher.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/wx/wx_user_interface.h"
+#include "support/gui/gui_support.h"
 #include "support/temp_folder.h"
 
 class CPlaceholderPage;
@@ -68,7 +69,7 @@ private:
 };
 
 /// Runs the event loop until nothing is left to do (at most `maxMs`).
-void PumpUntilIdle(int maxMs = 3000);
+using gui::PumpUntilIdle;
 
 /// A fixture with the program in a fresh program folder (a copy of the build's, without
 /// anything a run leaves there) and a fresh user: Start() does the program's start-up and

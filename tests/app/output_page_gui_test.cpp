@@ -21,15 +21,12 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
 #include "app/export/output_drive.h"
 #include "app/pages/output_page.h"
-#include "controls/gui_support.h"
 #include "controls/image_button.h"
 #include "controls/in_cell_choice_list.h"
 #include "controls/remaining_time_clock.h"
+#include "controls/wx_text.h"
 #include "export_catalogue.h"
 #include "export_fakes.h"
 #include "model/project_fixtures.h"
@@ -41,35 +38,13 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/progress_range.h"
 #include "platform/ui/wx/wx_user_interface.h"
+#include "support/gui/gui_support.h"
 #include "support/recording_ui.h"
 #include "support/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-/// What the X server shows in a rectangle of the screen, read from the root window (a
-/// window's own drawing cannot be read back under GTK 3).
-wxImage GrabScreen(wxRect rect) {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return wxImage(std::max(rect.width, 1), std::max(rect.height, 1));
-    rect.Intersect(wxRect(0, 0, DisplayWidth(display, DefaultScreen(display)),
-                          DisplayHeight(display, DefaultScreen(display))));
-    wxImage image(std::max(rect.width, 1), std::max(rect.height, 1));
-    if (XImage* pixels = rect.IsEmpty() ? nullptr
-                                        : XGetImage(display, DefaultRootWindow(display), rect.x, rect.y,
-                                                    static_cast<unsigned>(rect.width),
-                                                    static_cast<unsigned>(rect.height), AllPlanes, ZPixmap)) {
-        for (int y = 0; y < rect.height; ++y)
-            for (int x = 0; x < rect.width; ++x) {
-                const unsigned long pixel = XGetPixel(pixels, x, y);
-                image.SetRGB(x, y, (pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
-            }
-        XDestroyImage(pixels);
-    }
-    XCloseDisplay(display);
-    return image;
-}
 
 /// Saves what the screen shows of a window (the whole screen for none), for a person to
 /// look at.
@@ -81,7 +56,7 @@ void SaveShot(wxWindow* window, const std::string& name) {
         gui::Pump(150);
         rect = window->GetScreenRect();
     }
-    GrabScreen(rect).SaveFile(wxString::FromUTF8(gui::OutputFolder() + "/" + name), wxBITMAP_TYPE_PNG);
+    gui::GrabScreen(rect).SaveFile(ToWx(gui::OutputFolder() + "/" + name), wxBITMAP_TYPE_PNG);
 }
 
 /// A program folder of its own with the encoder module, the silent track and a DVD NTSC
@@ -136,11 +111,7 @@ protected:
     }
     /// Runs the event loop until the export has ended; false after a minute.
     bool PumpUntilIdle() {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-        while (page->IsExportRunning()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            gui::Pump(10);
-        }
+        if (!gui::PumpUntil([&] { return !page->IsExportRunning(); }, 60000)) return false;
         gui::Pump(20);
         return true;
     }

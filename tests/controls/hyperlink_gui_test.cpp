@@ -3,7 +3,7 @@
 #include "controls/hyperlink_static.h"
 #include "controls/url_launcher.h"
 #include "fake_url_launcher.h"
-#include "gui_support.h"
+#include "support/gui/gui_support.h"
 
 namespace {
 

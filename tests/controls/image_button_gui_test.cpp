@@ -5,8 +5,8 @@
 
 #include "controls/image_button.h"
 #include "controls/resource_ids.h"
-#include "gui_support.h"
 #include "platform/sys/paths.h"
+#include "support/gui/gui_support.h"
 #include "support/temp_folder.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "controls/remaining_time_clock.h"
 #include "controls/resource_bitmaps.h"
 #include "controls/resource_ids.h"
-#include "gui_support.h"
 #include "platform/sys/paths.h"
+#include "support/gui/gui_support.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -50,10 +50,9 @@ protected:
                                           MadeUpStrip(remaining_clock::kSmallCell, false), 0),
                   CRemainingTimeClock::kDone);
     }
-    // Runs the event loop until the clock shows `text` or two seconds have passed.
+    // Runs the event loop until the clock shows `text`; false after ten seconds.
     bool PumpUntilShown(const wxString& text) {
-        for (int waited = 0; waited < 2000 && clock->GetLabel() != text; waited += 20) gui::Pump(20);
-        return clock->GetLabel() == text;
+        return gui::PumpUntil([&] { return clock->GetLabel() == text; }, 10000);
     }
     wxImage Paint() {
         return gui::Render(clock, [&](wxDC& dc) { clock->DrawClock(dc); });

@@ -2,7 +2,7 @@
 
 #include "controls/disk_meter.h"
 #include "controls/size_meter.h"
-#include "gui_support.h"
+#include "support/gui/gui_support.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "controls/remaining_time_clock.h"
 #include "controls/resource_ids.h"
 #include "controls/size_meter.h"
-#include "gui_support.h"
 #include "platform/sys/paths.h"
+#include "support/gui/gui_support.h"
 
 namespace {
 

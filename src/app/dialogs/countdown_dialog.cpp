@@ -4,11 +4,13 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "controls/wx_text.h"
+
 CCountdownDialog::CCountdownDialog(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, ShutdownCountdown::kCaption, wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE) {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(new wxStaticText(this, wxID_ANY, wxString::FromUTF8(ShutdownCountdown::kText)), 0, wxALL, 16);
+    sizer->Add(new wxStaticText(this, wxID_ANY, ToWx(ShutdownCountdown::kText)), 0, wxALL, 16);
     auto* buttons = new wxStdDialogButtonSizer();
     m_ok = new wxButton(this, wxID_OK);
     buttons->AddButton(m_ok);

@@ -22,16 +22,13 @@
 #include "controls/resource_bitmaps.h"
 #include "controls/resource_ids.h"
 #include "controls/skin_library.h"
+#include "controls/wx_text.h"
 #include "model/project_manager.h"
 #include "platform/ui/progress_range.h"
 
 namespace {
 
 constexpr int kItemColumn = 0, kValueColumn = 1;
-
-wxString FromUtf8(const std::string& text) {
-    return wxString::FromUTF8(text.data(), text.size());
-}
 
 int ClampToInt(std::int64_t value) {
     return static_cast<int>(std::clamp<std::int64_t>(value, 0, INT_MAX));
@@ -137,20 +134,20 @@ void COutputPage::FillProfileCombo() {
     const CProfileGroup* group = m_project.GetProfiles().GetCurrentGroup();
     if (!group) return;
     for (int i = 0; i < group->GetProfileCount(); ++i)
-        m_profileCombo->Append(FromUtf8(group->GetProfile(i)->desc_l()));
+        m_profileCombo->Append(ToWx(group->GetProfile(i)->desc_l()));
     if (group->GetProfileCount() > 0) m_profileCombo->SetSelection(0);
 }
 
 void COutputPage::ShowOutputFolder() {
     m_folderText = m_project.GetDefaults().GetOutputFolder();
-    m_folderEdit->ChangeValue(FromUtf8(m_folderText));
+    m_folderEdit->ChangeValue(ToWx(m_folderText));
 }
 
 void COutputPage::ShowFreeSpace(const std::string& folder) {
     const OutputDrive drive = m_controller->DriveOf(folder);
     m_diskBar->SetRange(std::max(1, ClampToInt(drive.totalMB)));
     m_diskBar->SetValue(ClampToInt(drive.totalMB - drive.freeMB));
-    const wxString text = FromUtf8(FreeSpaceText(drive));
+    const wxString text = ToWx(FreeSpaceText(drive));
     m_freeSpaceText->SetLabel(text);
     m_freeSpaceText->SetToolTip(text);
 }
@@ -221,7 +218,7 @@ void COutputPage::OnBrowse() {
     m_project.GetDefaults().SetOutputFolder(m_folderText);
     m_project.SetModified();
     ShowFreeSpace(m_folderText);
-    m_folderEdit->ChangeValue(FromUtf8(m_folderText));
+    m_folderEdit->ChangeValue(ToWx(m_folderText));
     m_controller->CheckDiskSpace();
 }
 
@@ -251,7 +248,7 @@ void COutputPage::OnCharHook(wxKeyEvent& event) {
 // --- OutputPageView ---
 
 void COutputPage::SetCreateCaption(const std::string& caption) {
-    m_createButton->SetLabel(FromUtf8(caption));
+    m_createButton->SetLabel(ToWx(caption));
     m_createButton->Refresh();
 }
 
@@ -264,7 +261,7 @@ void COutputPage::EnableBrowseButton(bool enable) {
 }
 
 void COutputPage::SetStatusText(const std::string& text) {
-    m_statusText->SetLabel(FromUtf8(text));
+    m_statusText->SetLabel(ToWx(text));
 }
 
 void COutputPage::SetProgressPosition(int position) {

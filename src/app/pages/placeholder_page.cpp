@@ -3,6 +3,7 @@
 #include <wx/dcbuffer.h>
 #include <wx/settings.h>
 
+#include "controls/wx_text.h"
 #include "model/slideshow.h"
 #include "platform/ui/wx/window_message_event.h"
 
@@ -44,7 +45,7 @@ void CPlaceholderPage::CancelExport() {
 }
 
 void CPlaceholderPage::Record(const std::string& call) {
-    m_calls->push_back(std::string(m_name.utf8_str()) + "." + call);
+    m_calls->push_back(FromWx(m_name) + "." + call);
 }
 
 void CPlaceholderPage::OnMessage(ui::WindowMessageEvent& event) {

@@ -4,12 +4,12 @@
 
 #include "app/dialogs/countdown_dialog.h"
 #include "app/export/power_off.h"
+#include "controls/wx_text.h"
 #include "platform/sys/log.h"
 #include "platform/ui/ui.h"
 
 void WxExportDesktop::OpenFolder(const std::string& folder) {
-    if (!wxLaunchDefaultApplication(wxString::FromUTF8(folder.data(), folder.size())))
-        WriteLog("Can not show the folder " + folder);
+    if (!wxLaunchDefaultApplication(ToWx(folder))) WriteLog("Can not show the folder " + folder);
 }
 
 bool WxExportDesktop::ConfirmShutdown() {

@@ -10,21 +10,10 @@
 #include <algorithm>
 
 #include "platform/ui/wx/window_message_event.h"
+#include "platform/ui/wx/wx_text.h"
 
 namespace ui {
 
-namespace {
-
-wxString FromUtf8(const std::string& text) {
-    return wxString::FromUTF8(text.data(), text.size());
-}
-
-std::string ToUtf8(const wxString& text) {
-    const wxScopedCharBuffer bytes = text.utf8_str();
-    return std::string(bytes.data(), bytes.length());
-}
-
-}  // namespace
 class WxUserInterface::CallbackTimer final : public wxTimer {
 public:
     void SetCallback(std::function<void()> callback) { m_callback = std::move(callback); }
@@ -79,9 +68,9 @@ void WxUserInterface::KillTimer(int id) {
 }
 
 int WxUserInterface::MessageBox(const std::string& text, const std::string& caption, unsigned style) {
-    wxString title = wxString::FromUTF8(caption.empty() ? m_caption : caption);
+    wxString title = ToWx(caption.empty() ? m_caption : caption);
     if (title.empty() && wxTheApp) title = wxTheApp->GetAppDisplayName();
-    return FromWxAnswer(wxMessageBox(wxString::FromUTF8(text), title, ToWxMessageStyle(style), m_parent));
+    return FromWxAnswer(wxMessageBox(ToWx(text), title, ToWxMessageStyle(style), m_parent));
 }
 
 void WxUserInterface::PostMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
@@ -114,36 +103,36 @@ void WxUserInterface::SetLogLine(LogLine log) {
 
 std::vector<std::string> WxUserInterface::ChooseFilesToOpen(const OpenFilesRequest& request) {
     wxWindow* owner = request.owner ? static_cast<wxWindow*>(request.owner) : m_parent;
-    wxFileDialog dialog(owner, wxFileSelectorPromptStr, FromUtf8(request.initialFolder),
-                        FromUtf8(request.initialFile), FromUtf8(ToWxWildcard(request.filter)),
+    wxFileDialog dialog(owner, wxFileSelectorPromptStr, ToWx(request.initialFolder),
+                        ToWx(request.initialFile), ToWx(ToWxWildcard(request.filter)),
                         OpenDialogStyle(request));
     if (dialog.ShowModal() != wxID_OK) return {};
     std::vector<std::string> paths;
     if (request.multiSelect) {
         wxArrayString picked;
         dialog.GetPaths(picked);
-        for (const wxString& path : picked) paths.push_back(ToUtf8(path));
+        for (const wxString& path : picked) paths.push_back(FromWx(path));
     } else {
-        paths.push_back(ToUtf8(dialog.GetPath()));
+        paths.push_back(FromWx(dialog.GetPath()));
     }
     return paths;
 }
 
 std::string WxUserInterface::ChooseFileToSave(const SaveFileRequest& request) {
     wxWindow* owner = request.owner ? static_cast<wxWindow*>(request.owner) : m_parent;
-    wxFileDialog dialog(owner, wxFileSelectorPromptStr, FromUtf8(request.initialFolder),
-                        FromUtf8(request.initialFile), FromUtf8(ToWxWildcard(request.filter)),
+    wxFileDialog dialog(owner, wxFileSelectorPromptStr, ToWx(request.initialFolder),
+                        ToWx(request.initialFile), ToWx(ToWxWildcard(request.filter)),
                         SaveDialogStyle(request));
     if (dialog.ShowModal() != wxID_OK) return {};
-    return ToUtf8(dialog.GetPath());
+    return FromWx(dialog.GetPath());
 }
 
 std::string WxUserInterface::ChooseFolder(const ChooseFolderRequest& request) {
     wxWindow* owner = request.owner ? static_cast<wxWindow*>(request.owner) : m_parent;
-    const wxString title = request.title.empty() ? wxString(wxDirSelectorPromptStr) : FromUtf8(request.title);
-    wxDirDialog dialog(owner, title, FromUtf8(request.initialFolder), FolderDialogStyle(request));
+    const wxString title = request.title.empty() ? wxString(wxDirSelectorPromptStr) : ToWx(request.title);
+    wxDirDialog dialog(owner, title, ToWx(request.initialFolder), FolderDialogStyle(request));
     if (dialog.ShowModal() != wxID_OK) return {};
-    return ToUtf8(dialog.GetPath());
+    return FromWx(dialog.GetPath());
 }
 
 std::string ToWxWildcard(const std::string& filter) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,9 @@
 
 #include "platform/ui/ui.h"
 
-// What the window tests share: a shown frame to put controls on, synthetic input, pixel
-// helpers and a recording user interface.
+// What the window tests of every folder share (their main is gui_main.cpp beside this): a
+// shown frame to put controls on, pumping and waiting, synthetic input, pixel helpers, the
+// screen grab and a recording user interface.
 
 namespace gui {
 
@@ -28,6 +30,19 @@ protected:
 
 /// Runs the event loop for about `ms` milliseconds.
 void Pump(int ms = 0);
+
+/// Runs the event loop until nothing is left to do: three rounds in a row without events
+/// (at most `maxMs`).
+void PumpUntilIdle(int maxMs = 3000);
+
+/// Runs the event loop until `done` is true; false when `maxMs` passed first (a bound only to
+/// fail instead of hanging).
+bool PumpUntil(const std::function<bool()>& done, int maxMs = 60000);
+
+/// What the X server shows in a rectangle of the screen (the part of it on the screen), read
+/// from the root window: a window's own drawing cannot be read back under GTK 3. Black of the
+/// asked size when there is no display.
+wxImage GrabScreen(const wxRect& rect);
 
 /// Delivers a synthetic mouse event at a client position of `window`.
 void SendMouse(wxWindow* window, wxEventType type, wxPoint at, bool leftDown = false);

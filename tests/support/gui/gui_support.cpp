@@ -1,0 +1,128 @@
+#include "support/gui/gui_support.h"
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/evtloop.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace gui {
+
+void FrameTest::SetUp() {
+    frame = new wxFrame(nullptr, wxID_ANY, "control test", wxPoint(0, 0), wxSize(700, 400));
+    frame->SetBackgroundColour(wxColour(236, 233, 216));
+    frame->Show();
+    Pump(20);
+}
+
+void FrameTest::TearDown() {
+    frame->Destroy();
+    Pump();
+}
+
+void Pump(int ms) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    do {
+        while (wxTheApp->Pending()) wxTheApp->Dispatch();
+        wxTheApp->ProcessPendingEvents();  // queued events and CallAfter, as a running loop does
+        wxTheApp->ProcessIdle();
+        if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    } while (std::chrono::steady_clock::now() < end);
+}
+
+void PumpUntilIdle(int maxMs) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxMs);
+    int quiet = 0;
+    while (std::chrono::steady_clock::now() < end) {
+        bool busy = false;
+        while (wxTheApp->Pending()) {
+            wxTheApp->Dispatch();
+            busy = true;
+        }
+        if (wxTheApp->HasPendingEvents()) {
+            wxTheApp->ProcessPendingEvents();
+            busy = true;
+        }
+        // Idle time also deletes the windows that were destroyed; its wish for more idle
+        // time (GTK asks for it while a window settles) is not work left to do.
+        wxTheApp->ProcessIdle();
+        quiet = busy ? 0 : quiet + 1;
+        if (quiet >= 3) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+bool PumpUntil(const std::function<bool()>& done, int maxMs) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        Pump(10);
+    }
+    return true;
+}
+
+wxImage GrabScreen(const wxRect& wanted) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return wxImage(std::max(wanted.width, 1), std::max(wanted.height, 1));
+    const wxRect screen(0, 0, DisplayWidth(display, DefaultScreen(display)),
+                        DisplayHeight(display, DefaultScreen(display)));
+    const wxRect rect = wanted.Intersect(screen);
+    wxImage image(std::max(rect.width, 1), std::max(rect.height, 1));
+    if (rect.IsEmpty()) {
+        XCloseDisplay(display);
+        return image;
+    }
+    XImage* pixels =
+        XGetImage(display, DefaultRootWindow(display), rect.x, rect.y, static_cast<unsigned>(rect.width),
+                  static_cast<unsigned>(rect.height), AllPlanes, ZPixmap);
+    if (pixels) {
+        for (int y = 0; y < rect.height; ++y)
+            for (int x = 0; x < rect.width; ++x) {
+                const unsigned long pixel = XGetPixel(pixels, x, y);
+                image.SetRGB(x, y, (pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
+            }
+        XDestroyImage(pixels);
+    }
+    XCloseDisplay(display);
+    return image;
+}
+
+void SendMouse(wxWindow* window, wxEventType type, wxPoint at, bool leftDown) {
+    wxMouseEvent event(type);
+    event.SetPosition(at);
+    event.SetLeftDown(leftDown || type == wxEVT_LEFT_DOWN || type == wxEVT_LEFT_DCLICK);
+    event.SetEventObject(window);
+    event.SetId(window->GetId());
+    window->HandleWindowEvent(event);
+}
+
+void SendKey(wxWindow* window, wxEventType type, int keyCode) {
+    wxKeyEvent event(type);
+    event.m_keyCode = keyCode;
+    event.SetEventObject(window);
+    event.SetId(window->GetId());
+    window->HandleWindowEvent(event);
+}
+
+wxBitmap SolidBitmap(int width, int height, const wxColour& colour, const std::vector<wxPoint>& keyed) {
+    wxImage image(width, height);
+    image.SetRGB(wxRect(0, 0, width, height), colour.Red(), colour.Green(), colour.Blue());
+    for (const wxPoint& p : keyed) image.SetRGB(p.x, p.y, 255, 0, 255);
+    return wxBitmap(image, 24);
+}
+
+wxColour PixelAt(const wxImage& image, int x, int y) {
+    return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+}
+
+std::string OutputFolder() {
+    std::filesystem::create_directories(SLIDESHOW_TEST_OUTPUT_DIR);
+    return SLIDESHOW_TEST_OUTPUT_DIR;
+}
+
+}  // namespace gui
