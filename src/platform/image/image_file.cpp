@@ -221,6 +221,8 @@ ImageInfo ProbeImage(const std::string& path, int type) {
             ok = detail::ProbeJpeg(file.get(), info);
             break;
         case Route::kPng:
+            ok = detail::ProbePng(file.get(), info);
+            break;
         case Route::kMagick:
             ok = detail::ProbeWithMagick(file.get(), info.type, info);
             break;

@@ -19,6 +19,7 @@ namespace {
 struct Decoder {
     png_structp png = nullptr;
     png_infop info = nullptr;
+    std::FILE* file = nullptr;  // read from instead of data when set
     const unsigned char* data = nullptr;
     std::size_t size = 0;
     std::size_t pos = 0;
@@ -50,12 +51,33 @@ void OnWarning(png_structp, png_const_charp) {}
 
 void ReadData(png_structp png, png_bytep to, std::size_t length) {
     auto* d = static_cast<Decoder*>(png_get_io_ptr(png));
+    if (d->file) {
+        if (std::fread(to, 1, length, d->file) == length) return;
+        d->endOfData = true;
+        FailWith(png, "the file is truncated");
+    }
     if (length > d->size - d->pos) {
         d->endOfData = true;
         FailWith(png, "the file is truncated");
     }
     std::memcpy(to, d->data + d->pos, length);
     d->pos += length;
+}
+
+bool RunProbe(Decoder& d, ImageInfo& info) {
+    if (setjmp(png_jmpbuf(d.png))) return false;
+    png_set_read_fn(d.png, &d, ReadData);
+    png_set_user_limits(d.png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
+    png_read_info(d.png, d.info);
+    info.width = static_cast<int>(png_get_image_width(d.png, d.info));
+    info.height = static_cast<int>(png_get_image_height(d.png, d.info));
+    return true;
+}
+
+bool CreateReader(Decoder& d) {
+    d.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &d, OnError, OnWarning);
+    if (d.png) d.info = png_create_info_struct(d.png);
+    return d.png && d.info;
 }
 
 // Reads the header, sets up the conversions to B, G, R (, A) bytes and makes out.raster:
@@ -125,9 +147,7 @@ bool DecodePng(std::string_view bytes, const LoadOptions& options, LoadedImage& 
     Decoder d;
     d.data = reinterpret_cast<const unsigned char*>(bytes.data());
     d.size = bytes.size();
-    d.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &d, OnError, OnWarning);
-    if (d.png) d.info = png_create_info_struct(d.png);
-    if (!d.png || !d.info) {
+    if (!CreateReader(d)) {
         out.error = "not enough memory";
         return false;
     }
@@ -140,6 +160,18 @@ bool DecodePng(std::string_view bytes, const LoadOptions& options, LoadedImage& 
     if (ok || (d.rowsDone && d.endOfData)) return true;
     out.raster.Reset();
     out.error = d.message[0] ? d.message : "the picture cannot be decoded";
+    return false;
+}
+
+bool ProbePng(std::FILE* file, ImageInfo& info) {
+    Decoder d;
+    d.file = file;
+    if (!CreateReader(d)) {
+        info.error = "not enough memory";
+        return false;
+    }
+    if (RunProbe(d, info)) return true;
+    info.error = d.message[0] ? d.message : "the picture's header cannot be read";
     return false;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <string_view>
 
 #include "platform/image/image_file.h"
@@ -13,5 +14,8 @@ namespace image::detail {
 /// are resampled to exactly that size as they are decoded, so only a few rows are held;
 /// an interlaced file is decoded whole first. False with the reason in out.error.
 bool DecodePng(std::string_view bytes, const LoadOptions& options, LoadedImage& out);
+
+/// Reads a PNG's size from its header. False with the reason in info.error.
+bool ProbePng(std::FILE* file, ImageInfo& info);
 
 }  // namespace image::detail
