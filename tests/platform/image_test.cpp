@@ -709,8 +709,8 @@ std::vector<PngKind> PngKinds() {
     auto opaque = [=](int x, int y) { return std::array<int, 4>{b(x, y), g(x, y), r(x, y), 255}; };
     auto clear = [=](int x, int y) { return std::array<int, 4>{b(x, y), g(x, y), r(x, y), a(x, y)}; };
     return {
-        {"RGB", {2, 8}, rgb, opaque, false, 0},
-        {"RGBA", {6, 8}, rgba, clear, true, 0},
+        {"RGB", {2, 8, false, {}, {}}, rgb, opaque, false, 0},
+        {"RGBA", {6, 8, false, {}, {}}, rgba, clear, true, 0},
         {"palette of 4 bits with tRNS",
          {3, 4, false, palette, transparency},
          [=](int x, int y) { return std::vector<int>{index(x, y)}; },
@@ -721,7 +721,7 @@ std::vector<PngKind> PngKinds() {
          true,
          0},
         {"grey of 16 bits",
-         {0, 16},
+         {0, 16, false, {}, {}},
          [=](int x, int y) { return std::vector<int>{grey16(x, y)}; },
          [=](int x, int y) {
              const int v = (grey16(x, y) * 255 + 32767) / 65535;
@@ -730,7 +730,7 @@ std::vector<PngKind> PngKinds() {
          false,
          1},
         {"grey and alpha",
-         {4, 8},
+         {4, 8, false, {}, {}},
          [=](int x, int y) {
              return std::vector<int>{g(x, y), a(x, y)};
          },
@@ -739,8 +739,8 @@ std::vector<PngKind> PngKinds() {
          },
          true,
          0},
-        {"RGB interlaced", {2, 8, true}, rgb, opaque, false, 0},
-        {"RGBA interlaced", {6, 8, true}, rgba, clear, true, 0},
+        {"RGB interlaced", {2, 8, true, {}, {}}, rgb, opaque, false, 0},
+        {"RGBA interlaced", {6, 8, true, {}, {}}, rgba, clear, true, 0},
     };
 }
 
