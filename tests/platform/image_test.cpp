@@ -615,24 +615,11 @@ struct PngLayout {
     std::string transparency;  // tRNS
 };
 
-int SamplesPerPixel(int colourType) {
-    switch (colourType) {
-        case 2:
-            return 3;
-        case 4:
-            return 2;
-        case 6:
-            return 4;
-        default:
-            return 1;
-    }
-}
-
 // sample(x, y) gives the pixel's samples in the file's order, each 0..2^depth-1. Rows are
 // written unfiltered; an interlaced file holds the seven passes of Adam7.
 std::string PngFile(int w, int h, const PngLayout& layout,
                     const std::function<std::vector<int>(int, int)>& sample) {
-    const int n = SamplesPerPixel(layout.colourType), depth = layout.depth;
+    const int depth = layout.depth;
     auto rowOf = [&](int y, int x0, int dx) {
         std::string row(1, '\0');
         int bits = 0, acc = 0;
@@ -651,7 +638,6 @@ std::string PngFile(int w, int h, const PngLayout& layout,
                 }
             }
         if (bits > 0) row += static_cast<char>(acc << (8 - bits));
-        (void)n;
         return row;
     };
     std::string raw;
