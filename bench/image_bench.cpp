@@ -2,7 +2,9 @@
 //  1. a 6000x4000 quality-90 JPEG made to fit 720x480: decoded with DCT scaling and then
 //     resampled, against a full decode followed by the same bicubic downscale (time and
 //     peak memory of each, every case in a child process of its own);
-//  2. bicubic and bilinear resampling of 4000x3000 to 720x540, against libswscale.
+//  2. 4000x3000 and 16000x16000 PNGs loaded to 720x480 (decoded row by row into the
+//     resampler), against libpng's own decode of the whole picture;
+//  3. bicubic and bilinear resampling of 4000x3000 to 720x540, against libswscale.
 #include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +18,9 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
+
+#include <png.h>
 
 extern "C" {
 #include <libavutil/pixfmt.h>
@@ -147,6 +152,82 @@ void JpegToFit(const std::string& folder, const char* kind, int grain) {
                 100.0 * scaled.peakMb / full.peakMb);
 }
 
+// The whole picture decoded by libpng's simplified reader: what any decoder of the file
+// spends at least.
+bool DecodeWholeWithLibpng(const std::string& path) {
+    png_image img{};
+    img.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&img, path.c_str())) return false;
+    img.format = PNG_FORMAT_BGR;
+    std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(img));
+    const bool ok = png_image_finish_read(&img, nullptr, pixels.data(), 0, nullptr) != 0;
+    png_image_free(&img);
+    return ok;
+}
+
+// Writes a w x h PNG row by row, mostly flat with a few bands, so the file stays small.
+bool WriteFlatPng(const std::string& path, int w, int h) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    bool ok = false;
+    std::vector<unsigned char> row(static_cast<std::size_t>(w) * 3);
+    if (info && !setjmp(png_jmpbuf(png))) {
+        png_init_io(png, file);
+        png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8,
+                     PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                     PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        for (int y = 0; y < h; ++y) {
+            const int band = (y / 1000) % 4;
+            for (int x = 0; x < w; ++x) {
+                unsigned char* p = &row[static_cast<std::size_t>(x) * 3];
+                p[0] = static_cast<unsigned char>(40 + band * 50);
+                p[1] = static_cast<unsigned char>(x < w / 2 ? 200 : 90);
+                p[2] = static_cast<unsigned char>(120);
+            }
+            png_write_row(png, row.data());
+        }
+        png_write_end(png, info);
+        ok = true;
+    }
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+    return ok;
+}
+
+void PngToFit(const std::string& folder, const char* kind, int w, int h) {
+    const std::string path = folder + "/" + kind + ".png";
+    std::string error;
+    const bool written = w * static_cast<std::int64_t>(h) <= 12000000
+                             ? image::SaveImage(MakePhoto(w, h), path, image::kImageTypePng, {}, &error)
+                             : WriteFlatPng(path, w, h);
+    if (!written) {
+        std::printf("cannot write the test PNG %s\n", error.c_str());
+        return;
+    }
+    std::printf("%dx%d PNG, %s (%.2f MB), to 720x480:\n", w, h, kind,
+                static_cast<double>(std::filesystem::file_size(path)) / 1e6);
+    const int rounds = w > 8000 ? 2 : 5;
+    std::printf("  %-40s %9s %12s\n", "", "best ms", "peak MB");
+    Run ours[2];
+    int i = 0;
+    for (auto mode : {image::ResampleMode::kBilinear, image::ResampleMode::kBicubic}) {
+        ours[i] = InChild(
+            rounds, [&] { return image::LoadImageAtSize(path, 720, 480, mode, image::kImageTypePng).Ok(); });
+        std::printf(
+            "  %-40s %9.1f %12.1f\n",
+            i == 0 ? "LoadImageAtSize, bilinear (row by row)" : "LoadImageAtSize, bicubic (row by row)",
+            ours[i].bestMs, ours[i].peakMb);
+        ++i;
+    }
+    const Run whole = InChild(rounds, [&] { return DecodeWholeWithLibpng(path); });
+    std::printf("  %-40s %9.1f %12.1f\n", "libpng png_image_finish_read, whole", whole.bestMs, whole.peakMb);
+    std::printf("  time %.2fx (bilinear) %.2fx (bicubic) of libpng's whole decode\n\n",
+                ours[0].bestMs / whole.bestMs, ours[1].bestMs / whole.bestMs);
+}
+
 void Kernels() {
     const int sw = 4000, sh = 3000, dw = 720, dh = 540;
     const image::Raster src = MakePhoto(sw, sh);
@@ -191,6 +272,8 @@ int main() {
     if (!mkdtemp(folder)) return 1;
     JpegToFit(folder, "grainy", 32);
     JpegToFit(folder, "fine-grained", 6);
+    PngToFit(folder, "photo-like", 4000, 3000);
+    PngToFit(folder, "mostly flat", 16000, 16000);
     Kernels();
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);

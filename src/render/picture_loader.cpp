@@ -25,7 +25,7 @@ image::Raster ImageKitPictureLoader::Load(const std::string& path, const SizeCho
             image::LoadImageAtSize(path, size.width, size.height, image::ResampleMode::kBilinear, type);
         return ToOpaque24(std::move(loaded.raster));
     }
-    image::LoadedImage full = image::LoadImage(path, {type, 0, 0});
+    image::LoadedImage full = image::LoadImage(path, {type, 0, 0, std::nullopt});
     if (!full.Ok()) return {};
     const PictureSize size = choose({full.fileWidth, full.fileHeight});
     if (size.width <= 0 || size.height <= 0) return {};

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
+#include <array>
 #include <atomic>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -491,6 +495,58 @@ TEST(ImageFile, AFolderIsNoPicture) {
     EXPECT_TRUE(loaded.raster.IsEmpty());
 }
 
+namespace {
+
+void Be32(std::string& s, std::uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) s += static_cast<char>((v >> shift) & 255);
+}
+
+// A white 1-bit TIFF in one deflated strip: a small file declaring a huge picture.
+std::string FlatDeflatedTiff(int w, int h) {
+    std::string data;
+    z_stream z{};
+    EXPECT_EQ(deflateInit(&z, 9), Z_OK);
+    std::vector<unsigned char> row(static_cast<std::size_t>((w + 7) / 8), 0), out(1 << 16);
+    for (int y = 0; y <= h; ++y) {
+        z.next_in = row.data();
+        z.avail_in = y < h ? static_cast<uInt>(row.size()) : 0;
+        do {
+            z.next_out = out.data();
+            z.avail_out = static_cast<uInt>(out.size());
+            deflate(&z, y < h ? Z_NO_FLUSH : Z_FINISH);
+            data.append(reinterpret_cast<const char*>(out.data()), out.size() - z.avail_out);
+        } while (z.avail_out == 0);
+    }
+    deflateEnd(&z);
+    struct Entry {
+        int tag, type;
+        std::uint32_t value;
+    };
+    const std::uint32_t dataAt = 8 + 2 + 9 * 12 + 4;
+    const Entry entries[] = {{256, 4, static_cast<std::uint32_t>(w)},
+                             {257, 4, static_cast<std::uint32_t>(h)},
+                             {258, 3, 1},  // 1 bit
+                             {259, 3, 8},  // deflate
+                             {262, 3, 0},  // 0 is white
+                             {273, 4, dataAt},
+                             {277, 3, 1},
+                             {278, 4, static_cast<std::uint32_t>(h)},
+                             {279, 4, static_cast<std::uint32_t>(data.size())}};
+    std::string tiff = "II*"s + '\0';
+    Le32(tiff, 8);
+    Le16(tiff, 9);
+    for (const Entry& e : entries) {
+        Le16(tiff, e.tag);
+        Le16(tiff, e.type);
+        Le32(tiff, 1);
+        Le32(tiff, e.value);  // a short sits in the low half, little-endian
+    }
+    Le32(tiff, 0);
+    return tiff + data;
+}
+
+}  // namespace
+
 TEST(ImageFile, RefusesHugeDeclaredSizesBeforeDecoding) {
     // BMP: 100000 x 100000, 24 bits, no pixel data.
     std::string bmp = "BM";
@@ -514,11 +570,26 @@ TEST(ImageFile, RefusesHugeDeclaredSizesBeforeDecoding) {
     // GIF: 65535 x 65535 screen and image.
     std::string gif = "GIF89a"s + Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0x80, 0, 0, 0, 0, 0, 255, 255, 255}) +
                       Bytes({0x2C, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 2, 2, 0x44, 0x0A, 0, 0x3B});
-    for (const std::string& bytes : {bmp, jpeg, gif}) {
+    // PNG: 70000 x 10 (libpng's own limit would say otherwise).
+    std::string png = "\x89PNG\r\n\x1A\n"s;
+    std::string header = Bytes({0, 1, 0x11, 0x70, 0, 0, 0, 10, 8, 2, 0, 0, 0});
+    Be32(png, 13);
+    png += "IHDR" + header;
+    Be32(png,
+         static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(("IHDR" + header).data()), 17)));
+    png += "\0\0\0\0IDAT\x35\xAF\x06\x1E"s;  // empty, its CRC
+    // TIFF: 16000 x 16000 white in 31 KB, which inside GraphicsMagick would take 2 GB.
+    const std::string tiff = FlatDeflatedTiff(16000, 16000);
+    EXPECT_LT(tiff.size(), 64u * 1024u);
+    for (const std::string& bytes : {bmp, jpeg, gif, png, tiff}) {
+        SCOPED_TRACE(ImageTypeName(DetectImageType(bytes)));
         LoadedImage loaded = LoadImageFromMemory(bytes);
         EXPECT_FALSE(loaded.Ok());
         EXPECT_NE(loaded.error.find("too large"), std::string::npos) << loaded.error;
     }
+    test::TempFolder dir;
+    const ImageInfo info = ProbeImage(dir.Write("huge.tif", tiff));
+    EXPECT_NE(info.error.find("too large"), std::string::npos) << info.error;
 }
 
 TEST(ImageFile, ChoosesTheSmallestDctScaleThatCovers) {
@@ -582,6 +653,233 @@ TEST(ImageFile, LoadsOnSeveralThreadsAtOnce) {
         });
     for (std::thread& t : threads) t.join();
     EXPECT_EQ(failures, 0);
+}
+
+// ---- PNG files made here, in every layout the decoder must handle ----
+
+namespace {
+
+void Chunk(std::string& png, const char* type, const std::string& data) {
+    Be32(png, static_cast<std::uint32_t>(data.size()));
+    const std::string body = type + data;
+    png += body;
+    Be32(png, static_cast<std::uint32_t>(
+                  crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
+}
+
+struct PngLayout {
+    int colourType;  // 0 grey, 2 RGB, 3 palette, 4 grey + alpha, 6 RGBA
+    int depth;
+    bool interlaced = false;
+    std::string palette;       // PLTE: R, G, B a entry
+    std::string transparency;  // tRNS
+};
+
+// sample(x, y) gives the pixel's samples in the file's order, each 0..2^depth-1. Rows are
+// written unfiltered; an interlaced file holds the seven passes of Adam7.
+std::string PngFile(int w, int h, const PngLayout& layout,
+                    const std::function<std::vector<int>(int, int)>& sample) {
+    const int depth = layout.depth;
+    auto rowOf = [&](int y, int x0, int dx) {
+        std::string row(1, '\0');
+        int bits = 0, acc = 0;
+        for (int x = x0; x < w; x += dx)
+            for (int v : sample(x, y)) {
+                if (depth == 16) {
+                    row += static_cast<char>(v >> 8);
+                    row += static_cast<char>(v & 255);
+                    continue;
+                }
+                acc = (acc << depth) | v;
+                bits += depth;
+                if (bits == 8) {
+                    row += static_cast<char>(acc);
+                    acc = bits = 0;
+                }
+            }
+        if (bits > 0) row += static_cast<char>(acc << (8 - bits));
+        return row;
+    };
+    std::string raw;
+    if (layout.interlaced) {
+        const int passes[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                  {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+        for (const auto& p : passes)
+            if (p[0] < w)
+                for (int y = p[1]; y < h; y += p[3]) raw += rowOf(y, p[0], p[2]);
+    } else {
+        for (int y = 0; y < h; ++y) raw += rowOf(y, 0, 1);
+    }
+    std::string packed(compressBound(static_cast<uLong>(raw.size())), '\0');
+    uLongf size = static_cast<uLongf>(packed.size());
+    EXPECT_EQ(compress2(reinterpret_cast<Bytef*>(packed.data()), &size,
+                        reinterpret_cast<const Bytef*>(raw.data()), static_cast<uLong>(raw.size()), 9),
+              Z_OK);
+    packed.resize(size);
+
+    std::string png = "\x89PNG\r\n\x1A\n";
+    std::string header;
+    Be32(header, static_cast<std::uint32_t>(w));
+    Be32(header, static_cast<std::uint32_t>(h));
+    header += Bytes({depth, layout.colourType, 0, 0, layout.interlaced ? 1 : 0});
+    Chunk(png, "IHDR", header);
+    if (!layout.palette.empty()) Chunk(png, "PLTE", layout.palette);
+    if (!layout.transparency.empty()) Chunk(png, "tRNS", layout.transparency);
+    Chunk(png, "IDAT", packed);
+    Chunk(png, "IEND", "");
+    return png;
+}
+
+// One kind of PNG: its layout, its samples and the B, G, R, A each pixel must load as.
+struct PngKind {
+    const char* name;
+    PngLayout layout;
+    std::function<std::vector<int>(int, int)> sample;
+    std::function<std::array<int, 4>(int, int)> expected;
+    bool alpha;
+    int tolerance;  // 16-bit samples round to 8 bits
+};
+
+std::vector<PngKind> PngKinds() {
+    auto r = [](int x, int y) { return (x * 37 + y * 11) % 256; };
+    auto g = [](int x, int y) { return (y * 53 + x * 5) % 256; };
+    auto b = [](int x, int y) { return (x * y * 7 + 60) % 256; };
+    auto a = [](int x, int y) { return (x * 29 + y * 61 + 15) % 256; };
+    std::string palette, transparency;
+    for (int i = 0; i < 16; ++i) palette += Bytes({i * 16, 255 - i * 16, i * 7});
+    for (int i = 0; i < 12; ++i) transparency += static_cast<char>(i * 23);  // entries 12..15 opaque
+    auto index = [](int x, int y) { return (x + 3 * y) % 16; };
+    auto grey16 = [](int x, int y) { return (x * 1811 + y * 977) % 65536; };
+    auto rgb = [=](int x, int y) { return std::vector<int>{r(x, y), g(x, y), b(x, y)}; };
+    auto rgba = [=](int x, int y) { return std::vector<int>{r(x, y), g(x, y), b(x, y), a(x, y)}; };
+    auto opaque = [=](int x, int y) { return std::array<int, 4>{b(x, y), g(x, y), r(x, y), 255}; };
+    auto clear = [=](int x, int y) { return std::array<int, 4>{b(x, y), g(x, y), r(x, y), a(x, y)}; };
+    return {
+        {"RGB", {2, 8, false, {}, {}}, rgb, opaque, false, 0},
+        {"RGBA", {6, 8, false, {}, {}}, rgba, clear, true, 0},
+        {"palette of 4 bits with tRNS",
+         {3, 4, false, palette, transparency},
+         [=](int x, int y) { return std::vector<int>{index(x, y)}; },
+         [=](int x, int y) {
+             const int i = index(x, y);
+             return std::array<int, 4>{i * 7, 255 - i * 16, i * 16, i < 12 ? i * 23 : 255};
+         },
+         true,
+         0},
+        {"grey of 16 bits",
+         {0, 16, false, {}, {}},
+         [=](int x, int y) { return std::vector<int>{grey16(x, y)}; },
+         [=](int x, int y) {
+             const int v = (grey16(x, y) * 255 + 32767) / 65535;
+             return std::array<int, 4>{v, v, v, 255};
+         },
+         false,
+         1},
+        {"grey and alpha",
+         {4, 8, false, {}, {}},
+         [=](int x, int y) {
+             return std::vector<int>{g(x, y), a(x, y)};
+         },
+         [=](int x, int y) {
+             return std::array<int, 4>{g(x, y), g(x, y), g(x, y), a(x, y)};
+         },
+         true,
+         0},
+        {"RGB interlaced", {2, 8, true, {}, {}}, rgb, opaque, false, 0},
+        {"RGBA interlaced", {6, 8, true, {}, {}}, rgba, clear, true, 0},
+    };
+}
+
+}  // namespace
+
+TEST(PngFile, DecodesEveryKindToTheExpectedPixels) {
+    for (const PngKind& kind : PngKinds()) {
+        SCOPED_TRACE(kind.name);
+        const int w = 37, h = 29;
+        LoadedImage loaded = LoadImageFromMemory(PngFile(w, h, kind.layout, kind.sample));
+        ASSERT_TRUE(loaded.Ok()) << loaded.error;
+        EXPECT_EQ(loaded.type, kImageTypePng);
+        EXPECT_EQ(loaded.raster.HasAlpha(), kind.alpha);
+        ASSERT_EQ(loaded.raster.Width(), w);
+        ASSERT_EQ(loaded.raster.Height(), h);
+        int worst = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const std::array<int, 4> want = kind.expected(x, y);
+                const std::uint8_t* p = loaded.raster.Pixel(x, y);
+                for (int c = 0; c < loaded.raster.BytesPerPixel(); ++c)
+                    worst = std::max(worst, std::abs(p[c] - want[static_cast<std::size_t>(c)]));
+            }
+        EXPECT_LE(worst, kind.tolerance);
+    }
+}
+
+// Decoded to size, a PNG gives the very bytes of the full decode resampled with the same
+// filter: the rows go through Resample's integer weights as they arrive.
+TEST(PngFile, DecodedToSizeMatchesTheFullDecodeResampled) {
+    test::TempFolder dir;
+    struct Size {
+        int w, h;
+    };
+    const Size sizes[] = {{10, 7}, {3, 2}, {20, 29}, {37, 12}, {50, 40}, {1, 1}};
+    for (const PngKind& kind : PngKinds()) {
+        const std::string path =
+            dir.Write(std::string(kind.name) + ".png", PngFile(37, 29, kind.layout, kind.sample));
+        const LoadedImage full = LoadImage(path);
+        ASSERT_TRUE(full.Ok()) << full.error;
+        for (ResampleMode mode : {ResampleMode::kNearest, ResampleMode::kBilinear, ResampleMode::kBicubic})
+            for (const Size& size : sizes) {
+                SCOPED_TRACE(std::string(kind.name) + " to " + std::to_string(size.w) + "x" +
+                             std::to_string(size.h) + " mode " + std::to_string(static_cast<int>(mode)));
+                const LoadedImage fitted = LoadImageAtSize(path, size.w, size.h, mode);
+                ASSERT_TRUE(fitted.Ok()) << fitted.error;
+                EXPECT_EQ(fitted.fileWidth, 37);
+                EXPECT_EQ(fitted.fileHeight, 29);
+                EXPECT_EQ(MaxDifference(fitted.raster, Resample(full.raster, size.w, size.h, mode)), 0);
+            }
+    }
+}
+
+TEST(PngFile, DamagedFilesFailWithTheReason) {
+    const PngKind kind = PngKinds()[0];
+    const std::string png = PngFile(64, 48, kind.layout, kind.sample);
+    const std::size_t idat = png.find("IDAT");
+    ASSERT_NE(idat, std::string::npos);
+    const std::size_t idatEnd = png.find("IEND") - 4;  // the IDAT chunk's CRC ends here
+    std::string badData = png;
+    badData[idat + 10] = static_cast<char>(badData[idat + 10] ^ 0x55);
+    std::string badCrc = png;
+    badCrc[idatEnd - 1] = static_cast<char>(badCrc[idatEnd - 1] ^ 1);
+    std::string badHeaderCrc = png;
+    badHeaderCrc[16] = static_cast<char>(badHeaderCrc[16] ^ 1);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"pixel data garbled", badData, "IDAT: invalid"},
+        {"pixel data under a wrong CRC", badCrc, "IDAT: CRC error"},
+        {"header changed under its CRC", badHeaderCrc, "CRC error"},
+        {"cut inside the pixel data", png.substr(0, idat + 40), "the file is truncated"},
+        {"cut inside the header", png.substr(0, 20), "the file is truncated"},
+    };
+    test::TempFolder dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const LoadedImage whole = LoadImageFromMemory(c.bytes);
+        EXPECT_FALSE(whole.Ok());
+        EXPECT_EQ(whole.error.rfind("PNG: ", 0), 0u) << whole.error;
+        EXPECT_NE(whole.error.find(c.reason), std::string::npos) << whole.error;
+        const LoadedImage fitted =
+            LoadImageAtSize(dir.Write("bad.png", c.bytes), 16, 12, ResampleMode::kBilinear);
+        EXPECT_FALSE(fitted.Ok());
+        EXPECT_TRUE(fitted.raster.IsEmpty());
+        EXPECT_NE(fitted.error.find(c.reason), std::string::npos) << fitted.error;
+    }
+    // Every pixel arrived: a missing end chunk loses nothing.
+    const LoadedImage noEnd = LoadImageFromMemory(png.substr(0, png.size() - 12));
+    EXPECT_TRUE(noEnd.Ok()) << noEnd.error;
 }
 
 // ---- turns, flips and crop ----

@@ -8,6 +8,7 @@
 
 #include "platform/image/jpeg_codec.h"
 #include "platform/image/magick_codec.h"
+#include "platform/image/png_codec.h"
 #include "platform/sys/files.h"
 
 namespace image {
@@ -45,12 +46,14 @@ bool IsPnm(std::string_view h) {
            (h[2] == ' ' || h[2] == '\t' || h[2] == '\r' || h[2] == '\n' || h[2] == '#');
 }
 
-enum class Route { kJpeg, kMagick, kUnsupported };
+enum class Route { kJpeg, kPng, kMagick, kUnsupported };
 
 Route RouteOf(int type, std::string_view head) {
     switch (type) {
         case kImageTypeJpeg:
             return Route::kJpeg;
+        case kImageTypePng:
+            return Route::kPng;
         case kImageTypeWmf:
             return IsEmf(head) ? Route::kUnsupported : Route::kMagick;
         case kImageTypeJp2:
@@ -152,6 +155,9 @@ LoadedImage LoadImageFromMemory(std::string_view bytes, const LoadOptions& optio
         case Route::kJpeg:
             if (detail::DecodeJpeg(bytes, options.coverWidth, options.coverHeight, out)) return out;
             break;
+        case Route::kPng:
+            if (detail::DecodePng(bytes, options, out)) return out;
+            break;
         case Route::kMagick:
             if (detail::DecodeWithMagick(bytes, out.type, out)) return out;
             break;
@@ -190,6 +196,7 @@ LoadedImage LoadImageAtSize(const std::string& path, int width, int height, Resa
     options.type = type;
     options.coverWidth = width;
     options.coverHeight = height;
+    options.resampleMode = mode;
     LoadedImage out = LoadImage(path, options);
     if (!out.Ok() || (out.raster.Width() == width && out.raster.Height() == height)) return out;
     Raster scaled = Resample(out.raster, width, height, mode);
@@ -226,6 +233,9 @@ ImageInfo ProbeImage(const std::string& path, int type) {
     switch (info.type == kImageTypeUnknown ? Route::kUnsupported : RouteOf(info.type, head)) {
         case Route::kJpeg:
             ok = detail::ProbeJpeg(file.get(), info);
+            break;
+        case Route::kPng:
+            ok = detail::ProbePng(file.get(), info);
             break;
         case Route::kMagick:
             ok = detail::ProbeWithMagick(file.get(), info.type, info);

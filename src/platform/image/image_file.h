@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,11 @@ struct LoadOptions {
     /// coverWidth x coverHeight pixels (else at full size); other formats load at full size.
     int coverWidth = 0;
     int coverHeight = 0;
+    /// With a cover size, the filter a PNG is resampled with while it decodes: it then
+    /// comes at exactly coverWidth x coverHeight, the same pixels Resample would give, and
+    /// only an interlaced one is held at full size on the way. Without it a PNG loads at
+    /// full size.
+    std::optional<ResampleMode> resampleMode;
 };
 
 /// A loaded picture, or why it could not be loaded.
@@ -60,8 +66,8 @@ LoadedImage LoadImage(const std::string& path, const LoadOptions& options = {});
 /// LoadImage over bytes in memory.
 LoadedImage LoadImageFromMemory(std::string_view bytes, const LoadOptions& options = {});
 
-/// Loads a picture covering width x height (DCT scaling for JPEG) and resamples it to
-/// exactly width x height with `mode`.
+/// Loads a picture covering width x height (DCT scaling for JPEG; a PNG is resampled row
+/// by row as it decodes) and resamples it to exactly width x height with `mode`.
 LoadedImage LoadImageAtSize(const std::string& path, int width, int height, ResampleMode mode,
                             int type = kImageTypeUnknown);
 

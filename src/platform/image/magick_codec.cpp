@@ -15,6 +15,9 @@ namespace {
 // return values instead.
 void QuietHandler(const ExceptionType, const char*, const char*) {}
 
+constexpr std::int64_t kMaxMagickPixels = kMaxRasterPixels / 2;
+constexpr std::int64_t kMaxMagickMemory = std::int64_t{2} << 30;
+
 }  // namespace
 
 void InitMagickOnce() {
@@ -27,10 +30,17 @@ void InitMagickOnce() {
         DestroyExceptionInfo(&exception);
         SetWarningHandler(QuietHandler);
         SetErrorHandler(QuietHandler);
-        // Declared sizes above the raster limits are refused before any pixel memory is taken.
+        // Declared sizes above the limits are refused before any pixel memory is taken. Its
+        // pixels take 8 bytes each (16 bits a channel), so a picture is held to half the
+        // raster limit's pixels: 1 GiB inside GraphicsMagick beside the raster it becomes.
         SetMagickResourceLimit(WidthResource, kMaxRasterDimension);
         SetMagickResourceLimit(HeightResource, kMaxRasterDimension);
-        SetMagickResourceLimit(PixelsResource, kMaxRasterPixels);
+        SetMagickResourceLimit(PixelsResource, kMaxMagickPixels);
+        // All loads at once stay within 2 GiB of memory, and none spills to a disk cache
+        // (a small file declaring a huge picture would otherwise write gigabytes).
+        SetMagickResourceLimit(MemoryResource, kMaxMagickMemory);
+        SetMagickResourceLimit(MapResource, kMaxMagickMemory);
+        SetMagickResourceLimit(DiskResource, 0);
         // The program loads on several threads of its own; no thread pool inside each load.
         SetMagickResourceLimit(ThreadsResource, 1);
     });
@@ -129,7 +139,7 @@ Image* Largest(Image* list) {
 bool WithinLimits(unsigned long width, unsigned long height) {
     return width > 0 && height > 0 && width <= static_cast<unsigned long>(kMaxRasterDimension) &&
            height <= static_cast<unsigned long>(kMaxRasterDimension) &&
-           static_cast<std::int64_t>(width) * static_cast<std::int64_t>(height) <= kMaxRasterPixels;
+           static_cast<std::int64_t>(width) * static_cast<std::int64_t>(height) <= kMaxMagickPixels;
 }
 
 std::string SizeText(unsigned long width, unsigned long height) {

@@ -9,7 +9,9 @@
 // Every format but JPEG, through GraphicsMagick's C API.
 namespace image::detail {
 
-/// Sets GraphicsMagick up for the process, once; later calls return at once.
+/// Sets GraphicsMagick up for the process, once; later calls return at once. Its limits:
+/// at most 128 Mpixel a picture, 2 GiB of memory for all loads at once, no disk cache;
+/// a picture past them fails as too large.
 void InitMagickOnce();
 
 bool DecodeWithMagick(std::string_view bytes, int type, LoadedImage& out);

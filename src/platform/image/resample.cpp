@@ -1,5 +1,7 @@
 #include "platform/image/resample.h"
 
+#include "platform/image/resample_filter.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -16,9 +18,6 @@ namespace {
 #define VECTOR_CLONES
 #endif
 
-constexpr int kWeightBits = 22;
-constexpr std::int32_t kHalf = std::int32_t{1} << (kWeightBits - 1);
-
 double Triangle(double t) {
     t = std::fabs(t);
     return t < 1.0 ? 1.0 - t : 0.0;
@@ -31,14 +30,9 @@ double Keys(double t) {
     return 0.0;
 }
 
-// The integer weights of one axis: destination position i reads count[i] source pixels
-// from start[i] on, weighted by weights[i * stride ...].
-struct AxisFilter {
-    std::vector<int> start;
-    std::vector<int> count;
-    std::vector<std::int32_t> weights;
-    int stride = 0;
-};
+}  // namespace
+
+namespace detail {
 
 AxisFilter MakeAxisFilter(int src, int dst, ResampleMode mode) {
     const double scale = static_cast<double>(src) / dst;
@@ -84,13 +78,23 @@ AxisFilter MakeAxisFilter(int src, int dst, ResampleMode mode) {
     return f;
 }
 
+}  // namespace detail
+
+namespace {
+
+using detail::AxisFilter;
+using detail::kWeightBits;
+using detail::MakeAxisFilter;
+constexpr std::int32_t kHalf = detail::kWeightHalf;
+
 inline std::uint8_t Clamp8(std::int32_t acc) {
     acc >>= kWeightBits;
     return static_cast<std::uint8_t>(acc < 0 ? 0 : acc > 255 ? 255 : acc);
 }
 
 template <int C>
-VECTOR_CLONES void FilterRow(const std::uint8_t* src, std::uint8_t* dst, int dstWidth, const AxisFilter& f) {
+VECTOR_CLONES void FilterRowOf(const std::uint8_t* src, std::uint8_t* dst, int dstWidth,
+                               const AxisFilter& f) {
     for (int x = 0; x < dstWidth; ++x) {
         const std::int32_t* w = &f.weights[static_cast<std::size_t>(x) * static_cast<std::size_t>(f.stride)];
         const std::uint8_t* p = src + static_cast<std::ptrdiff_t>(f.start[static_cast<std::size_t>(x)]) * C;
@@ -104,16 +108,12 @@ VECTOR_CLONES void FilterRow(const std::uint8_t* src, std::uint8_t* dst, int dst
 }
 
 // One destination row of the column pass: every byte is a weighted sum down the source
-// rows start..start+n-1. The loop runs over whole rows, so it vectorises.
-VECTOR_CLONES void FilterColumns(const Raster& src, int start, int n, const std::int32_t* w,
-                                 std::int32_t* acc, std::uint8_t* out, std::size_t rowBytes) {
-    for (std::size_t i = 0; i < rowBytes; ++i) acc[i] = kHalf;
-    for (int k = 0; k < n; ++k) {
-        const std::uint8_t* p = src.Row(start + k);
-        const std::int32_t wk = w[k];
-        for (std::size_t i = 0; i < rowBytes; ++i) acc[i] += wk * p[i];
-    }
-    for (std::size_t i = 0; i < rowBytes; ++i) out[i] = Clamp8(acc[i]);
+// rows start..start+n-1.
+void FilterColumns(const Raster& src, int start, int n, const std::int32_t* w, std::int32_t* acc,
+                   std::uint8_t* out, std::size_t rowBytes) {
+    std::fill(acc, acc + rowBytes, kHalf);
+    for (int k = 0; k < n; ++k) detail::AccumulateRow(src.Row(start + k), w[k], acc, rowBytes);
+    detail::FinishRow(acc, out, rowBytes);
 }
 
 template <int C>
@@ -127,7 +127,7 @@ void FilterSeparable(const Raster& src, Raster& dst, ResampleMode mode) {
     }
     if (dh == sh) {
         const AxisFilter fx = MakeAxisFilter(sw, dw, mode);
-        for (int y = 0; y < sh; ++y) FilterRow<C>(src.Row(y), dst.Row(y), dw, fx);
+        for (int y = 0; y < sh; ++y) FilterRowOf<C>(src.Row(y), dst.Row(y), dw, fx);
         return;
     }
 
@@ -141,7 +141,7 @@ void FilterSeparable(const Raster& src, Raster& dst, ResampleMode mode) {
         std::uint8_t* out = dw == sw ? dst.Row(y) : middle.data();
         FilterColumns(src, fy.start[static_cast<std::size_t>(y)], fy.count[static_cast<std::size_t>(y)],
                       &fy.weights[at], acc.data(), out, srcRowBytes);
-        if (dw != sw) FilterRow<C>(middle.data(), dst.Row(y), dw, fx);
+        if (dw != sw) FilterRowOf<C>(middle.data(), dst.Row(y), dw, fx);
     }
 }
 
@@ -164,6 +164,24 @@ void Nearest(const Raster& src, Raster& dst) {
 }
 
 }  // namespace
+
+namespace detail {
+
+void FilterRow(const std::uint8_t* src, std::uint8_t* dst, int dstWidth, int channels, const AxisFilter& f) {
+    channels == 4 ? FilterRowOf<4>(src, dst, dstWidth, f) : FilterRowOf<3>(src, dst, dstWidth, f);
+}
+
+// The loops run over whole rows, so they vectorise.
+VECTOR_CLONES void AccumulateRow(const std::uint8_t* row, std::int32_t weight, std::int32_t* acc,
+                                 std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) acc[i] += weight * row[i];
+}
+
+VECTOR_CLONES void FinishRow(const std::int32_t* acc, std::uint8_t* out, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) out[i] = Clamp8(acc[i]);
+}
+
+}  // namespace detail
 
 bool ResampleInto(const Raster& src, Raster& dst, ResampleMode mode) {
     if (src.IsEmpty() || dst.IsEmpty() || src.Format() != dst.Format()) return false;
