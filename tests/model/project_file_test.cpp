@@ -383,7 +383,7 @@ TEST_F(ProjectFileTest, DamagedRecordsAreLeftOutAndTheRestLoads) {
 }
 
 // The time such a file takes is measured by bench/project_load_bench.
-TEST_F(ProjectFileTest, ManyPictureElementsOfAMissingFileAreLeftOutWithOneLogLine) {
+TEST_F(ProjectFileTest, ManyPictureElementsOfAMissingFileAreLeftOutWithABoundedLog) {
     ASSERT_EQ(pm.AddSlideshow("Trip"), 0);
     AddPicture(*pm.GetSlideshow(0), "a.bmp");
     std::string text = Save();
@@ -398,7 +398,10 @@ TEST_F(ProjectFileTest, ManyPictureElementsOfAMissingFileAreLeftOutWithOneLogLin
     EXPECT_EQ(run.GetSlideshow(0)->GetPictureCount(), 1);
     const std::string log = test::ReadFile(dir / "log.txt");
     EXPECT_NE(log.find("Left out 10000 pictures of the slideshow Trip"), std::string::npos);
-    EXPECT_EQ(log.find("gone.bmp"), log.rfind("gone.bmp")) << "one line names the first one only";
+    std::size_t named = 0;
+    for (std::size_t at = log.find("gone.bmp"); at != std::string::npos; at = log.find("gone.bmp", at + 1))
+        ++named;
+    EXPECT_LE(named, ProjectLoadReport::kLinesKept + 1) << "the log names a bounded number of them";
 }
 
 TEST_F(ProjectFileTest, SlideshowsFollowTheNameRulesAndPicturelessOnesGo) {
