@@ -82,7 +82,11 @@ public:
     void SetFill(SuperTooltipFill& fill) { m_fill = &fill; }
 
 private:
-    static wxFont BodyFont() { return wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT); }
+    static wxFont BodyFont() {
+        wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+        font.SetPointSize(8);
+        return font;
+    }
     static wxFont HeaderFont() { return BodyFont().Bold(); }
 
     void OnPaint(wxPaintEvent&) {

@@ -96,7 +96,8 @@ std::unique_ptr<wxMenu> CProjectTree::LoadMenuPopup(int index) {
 }
 
 void CProjectTree::Init() {
-    if (m_images.GetImageCount() == 0) {
+    if (!m_imagesMade) {
+        m_imagesMade = true;
         m_images.Create(16, 16, true, 3);
         for (int id : {res::kTreeRoot, res::kTreeSlideshow, res::kTreePicture}) m_images.Add(NodeImage(id));
     }

@@ -109,6 +109,7 @@ private:
     std::unique_ptr<ProjectTreeProject> m_project;
     ProjectTreeController m_controller;
     wxImageList m_images;
+    bool m_imagesMade = false;
     std::unique_ptr<SuperTooltip> m_tooltips;
     MenuChooser m_menuChooser;
     SelectionHandler m_onSelection;
