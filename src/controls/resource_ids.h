@@ -21,6 +21,10 @@ inline constexpr int kClockBackground = 151;
 inline constexpr int kClockSmallDigits = 152;
 /// The picture beside the Browse button's caption.
 inline constexpr int kBrowse = 214;
+/// The project tree's node pictures: the project, a slideshow, a picture.
+inline constexpr int kTreeRoot = 229;
+inline constexpr int kTreeSlideshow = 230;
+inline constexpr int kTreePicture = 231;
 
 /// The hover cursor of buttons and links (the system's hand, not a file).
 inline constexpr int kHandCursor = 184;
@@ -52,6 +56,9 @@ inline constexpr Picture kPictures[] = {
     {kClockBackground, "clock_background.png", 151, 41},
     {kClockSmallDigits, "clock_small_digits.png", 120, 17},
     {kBrowse, "browse.png", 24, 24},
+    {kTreeRoot, "tree_project.png", 16, 16},
+    {kTreeSlideshow, "tree_slideshow.png", 16, 16},
+    {kTreePicture, "tree_picture.png", 16, 16},
 };
 
 /// The table entry of an id; null when the id names no picture.

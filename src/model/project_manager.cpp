@@ -197,11 +197,13 @@ int CProjectManager::MoveSlideshowDown(int index) {
 }
 
 int CProjectManager::RenameSlideshow(const std::string& oldName, const std::string& newName) {
-    if (!IsUsableSlideshowName(newName) || HasSlideshowNamed(newName)) return -1;
+    // A longer name would be cut when the project is read again, and could meet another's.
+    if (!IsUsableSlideshowName(newName) || CutSlideshowName(newName) != newName || HasSlideshowNamed(newName))
+        return -1;
     auto it = std::find_if(m_slideshows.begin(), m_slideshows.end(),
                            [&](const auto& s) { return s->GetName() == oldName; });
     if (it == m_slideshows.end()) return -1;
-    (*it)->SetName(newName);
+    (*it)->Rename(newName);
     SetModified();
     return 0;
 }

@@ -186,9 +186,9 @@ public:
     /// an index outside the list, else 0 (also when nothing can move).
     int MoveSlideshowUp(int index);
     int MoveSlideshowDown(int index);
-    /// Gives the first slideshow named `oldName` the new name (taken whole, not cut). -1 when
-    /// no slideshow has the old name, another has the new one, or the new name is empty or
-    /// holds '/'; else 0.
+    /// Gives the first slideshow named `oldName` the new name (CSlideshow::Rename, so its files
+    /// follow). -1 when no slideshow has the old name, another has the new one, or the new
+    /// name is empty, holds '/' or is longer than kMaxSlideshowNameChars; else 0.
     int RenameSlideshow(const std::string& oldName, const std::string& newName);
 
     int GetSlideshowCount() const;

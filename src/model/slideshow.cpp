@@ -5,12 +5,14 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <utility>
 
 #include "model/file_helpers.h"
 #include "model/name_tables.h"
 #include "model/project_context.h"
 #include "model/safe_file_name.h"
 #include "model/transition.h"
+#include "platform/sys/files.h"
 #include "platform/sys/log.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
@@ -45,6 +47,11 @@ std::string FileBaseOf(const std::string& name) {
     char mark[16];
     std::snprintf(mark, sizeof mark, "~%08x", static_cast<unsigned>(hash));
     return SafeFileName(safe + mark, "");
+}
+
+std::string FolderPart(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
 bool IsMusicExtension(const std::string& path) {
@@ -439,6 +446,29 @@ std::string CSlideshow::GetJoinedAudioPath() const {
 void CSlideshow::SetVideoOutputName(const std::string& extension, const std::string& folder,
                                     std::string_view suffix) {
     m_videoOutputPath = sys::JoinPath(folder, SafeFileName(m_name + std::string(suffix), extension));
+}
+
+void CSlideshow::Rename(std::string name) {
+    if (name == m_name) return;
+    const std::string oldName = std::exchange(m_name, std::move(name));
+    const std::string audioFolder = FolderPart(m_joinedAudioPath);
+    if (m_joinedAudioPath == sys::JoinPath(audioFolder, SafeFileName(FileBaseOf(oldName), m_pieceExtension)))
+        m_joinedAudioPath = sys::JoinPath(audioFolder, SafeFileName(FileBaseOf(m_name), m_pieceExtension));
+    const std::string videoFolder = FolderPart(m_videoOutputPath);
+    const std::string videoName = NamePart(m_videoOutputPath);
+    const std::size_t dot = videoName.rfind('.');
+    const std::string extension = dot == std::string::npos ? std::string() : videoName.substr(dot + 1);
+    if (videoName == SafeFileName(FileBaseOf(oldName), extension))
+        m_videoOutputPath = sys::JoinPath(videoFolder, SafeFileName(FileBaseOf(m_name), extension));
+    else if (videoName == SafeFileName(oldName, extension))
+        SetVideoOutputName(extension, videoFolder);
+    RenamePieces();
+
+    const std::string oldCover = m_coverPicturePath;
+    m_coverPicturePath =
+        sys::JoinPath(FolderPart(oldCover), SafeFileName("cover_" + FileBaseOf(m_name), "bmp"));
+    if (!m_pictures.empty()) WriteCoverImage();
+    sys::RemoveRegularFile(oldCover);
 }
 
 void CSlideshow::SetTempFolder(const std::string& folder) {

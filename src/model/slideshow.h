@@ -37,9 +37,14 @@ public:
     CSlideshow& operator=(const CSlideshow&) = delete;
 
     const std::string& GetName() const { return m_name; }
-    /// Renames the slideshow; its file names follow at the next SetTempFolder,
-    /// SetVideoOutputName or SetAudioPieceNames.
+    /// Sets the name alone; the file names follow at the next SetTempFolder,
+    /// SetVideoOutputName or SetAudioPieceNames. For a project being read.
     void SetName(std::string name) { m_name = std::move(name); }
+    /// Renames the slideshow and moves its own file names with it, in the folders they are
+    /// in: the cover picture (rewritten under the new name, the old file removed), the music
+    /// pieces, and the joined music and video files where they were named after the old name.
+    /// So a later slideshow given the old name shares no file with this one.
+    void Rename(std::string name);
     void SetIndex(int index) { m_index = index; }
     int GetIndex() const { return m_index; }
 

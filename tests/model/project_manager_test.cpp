@@ -190,9 +190,15 @@ TEST_F(ProjectTest, RenameNeedsTheOldNameAndAFreeUsableNewOne) {
         std::vector<std::string> namesAfter;
     };
     const Case cases[] = {
-        {"A", "C", 0, {"C", "B"}},     {"A", "ABCDEFGHIJKLMNOPQRST", 0, {"ABCDEFGHIJKLMNOPQRST", "B"}},
-        {"A", "B", -1, {"A", "B"}},    {"A", "A", -1, {"A", "B"}},
-        {"X", "C", -1, {"A", "B"}},    {"A", "", -1, {"A", "B"}},
+        {"A", "C", 0, {"C", "B"}},
+        {"A", "ABCDEFGHIJKLMNO", 0, {"ABCDEFGHIJKLMNO", "B"}},
+        {"A", "ABCDEFGHIJKLMNOPQRST", -1, {"A", "B"}},
+        {"A", "ÄÖÜäöüßÄÖÜäöüßé", 0, {"ÄÖÜäöüßÄÖÜäöüßé", "B"}},
+        {"A", "ÄÖÜäöüßÄÖÜäöüßéx", -1, {"A", "B"}},
+        {"A", "B", -1, {"A", "B"}},
+        {"A", "A", -1, {"A", "B"}},
+        {"X", "C", -1, {"A", "B"}},
+        {"A", "", -1, {"A", "B"}},
         {"A", "../C", -1, {"A", "B"}},
     };
     for (const Case& c : cases) {
@@ -203,6 +209,32 @@ TEST_F(ProjectTest, RenameNeedsTheOldNameAndAFreeUsableNewOne) {
         EXPECT_EQ(Names(), c.namesAfter);
         EXPECT_EQ(pm.IsModified(), c.result == 0);
     }
+}
+
+TEST_F(ProjectTest, RenamedSlideshowTakesItsFilesAlongAndANewOneOfTheOldNameLeavesThemAlone) {
+    AddSlideshows({"Trip"});
+    std::shared_ptr<CSlideshow> trip = pm.GetSlideshow(0);
+    AddPicture(*trip, "red.bmp", 5);
+    ASSERT_TRUE(trip->WriteCoverImage());
+    const std::string oldCover = trip->GetCoverPicturePath();
+    ASSERT_TRUE(fs::exists(oldCover));
+
+    ASSERT_EQ(pm.RenameSlideshow("Trip", "Holiday"), 0);
+    EXPECT_EQ(trip->GetCoverPicturePath(), Temp() + "/cover_Holiday.bmp");
+    EXPECT_TRUE(fs::exists(trip->GetCoverPicturePath()));
+    EXPECT_FALSE(fs::exists(oldCover));
+    EXPECT_EQ(trip->GetJoinedAudioFile(), Temp() + "/Holiday.mp2");
+    EXPECT_EQ(trip->GetVideoOutputPath(), Temp() + "/Holiday.mpg");
+
+    // The next new slideshow may take the old name again: its files are its own.
+    ASSERT_EQ(pm.MakeSlideshowName(), "Slideshow_1");
+    AddSlideshows({"Trip"});
+    std::shared_ptr<CSlideshow> second = pm.GetSlideshow(1);
+    AddPicture(*second, "green.bmp", 5);
+    ASSERT_TRUE(second->WriteCoverImage());
+    EXPECT_NE(second->GetCoverPicturePath(), trip->GetCoverPicturePath());
+    EXPECT_NE(second->GetJoinedAudioFile(), trip->GetJoinedAudioFile());
+    EXPECT_TRUE(fs::exists(trip->GetCoverPicturePath()));
 }
 
 // --- Size estimate ------------------------------------------------------------------------

@@ -400,6 +400,44 @@ void DrawBrowse(cairo_t* cr, int width, int height) {
     cairo_fill(cr);
 }
 
+void DrawTreeNode(cairo_t* cr, int width, int height, int kind) {
+    FillKey(cr, width, height);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    const double cx = width / 2.0, cy = height / 2.0;
+    if (kind == 0) {
+        SetColour(cr, Hex(0x5A6A7A));
+        cairo_arc(cr, cx, cy, width / 2.0 - 0.5, 0, 2 * std::numbers::pi);
+        cairo_fill(cr);
+        SetColour(cr, Hex(0xCFE0EE));
+        cairo_arc(cr, cx, cy, width / 2.0 - 1.5, 0, 2 * std::numbers::pi);
+        cairo_fill(cr);
+        SetColour(cr, Hex(0x8FB6D8));
+        cairo_arc(cr, cx, cy, width / 4.0, 0, 2 * std::numbers::pi);
+        cairo_fill(cr);
+        SetColour(cr, Hex(0xFF00FF));
+        cairo_arc(cr, cx, cy, 1.5, 0, 2 * std::numbers::pi);
+        cairo_fill(cr);
+    } else if (kind == 1) {
+        SetColour(cr, Hex(0x30343A));
+        cairo_rectangle(cr, 1, 2, width - 2, height - 4);
+        cairo_fill(cr);
+        SetColour(cr, Hex(0xF2F2F2));
+        for (double x = 2; x + 2 <= width - 1; x += 3) {
+            cairo_rectangle(cr, x, 3, 2, 1);
+            cairo_rectangle(cr, x, height - 4, 2, 1);
+        }
+        cairo_fill(cr);
+        cairo_rectangle(cr, 3, 5, width - 6, height - 10);
+        VerticalGradient(cr, 5, height - 5, Hex(0x9ED0F5), Hex(0x4E8E3A));
+        cairo_fill(cr);
+    } else {
+        SetColour(cr, Hex(0x7A7A7A));
+        cairo_rectangle(cr, 1, 3, width - 2, height - 6);
+        cairo_fill(cr);
+        Landscape(cr, 2, 4, width - 4, height - 8);
+    }
+}
+
 void DrawDefaultImage(cairo_t* cr, int width, int height) {
     VerticalGradient(cr, 0, height, Hex(0xE3E7EC), Hex(0xC9CFD7));
     cairo_paint(cr);

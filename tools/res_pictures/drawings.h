@@ -31,6 +31,10 @@ void DrawClockDigits(cairo_t* cr, int width, int height, int cellWidth);
 /// The picture beside the Browse button's caption: a folder under a magnifying glass.
 void DrawBrowse(cairo_t* cr, int width, int height);
 
+/// The project tree's node pictures: 0 a disc (the project), 1 a film strip (a slideshow),
+/// 2 a small landscape (a picture).
+void DrawTreeNode(cairo_t* cr, int width, int height, int kind);
+
 /// The thumbnail placeholder: a framed picture sign on grey.
 void DrawDefaultImage(cairo_t* cr, int width, int height);
 

@@ -1,0 +1,222 @@
+#include "controls/super_tooltip.h"
+
+#include <algorithm>
+
+#include <wx/dcbuffer.h>
+#include <wx/dcclient.h>
+#include <wx/display.h>
+#include <wx/filefn.h>
+#include <wx/image.h>
+#include <wx/log.h>
+#include <wx/popupwin.h>
+#include <wx/settings.h>
+#include <wx/window.h>
+
+#include "controls/super_tooltip_layout.h"
+#include "controls/wx_text.h"
+
+static_assert(super_tooltip::kMiddleColour == super_tooltip::FromColorRef(0xFBF6F2));
+static_assert(super_tooltip::kBottomColour == super_tooltip::FromColorRef(0xEFDACA));
+
+namespace {
+
+wxColour Colour(std::uint32_t rgb) {
+    return wxColour((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+}
+
+// The cover picture fitted into the cover box; invalid when the file cannot be read.
+wxBitmap LoadCover(const std::string& path) {
+    if (path.empty() || !wxFileExists(ToWx(path))) return wxBitmap();
+    wxLogNull quiet;
+    wxImage image(ToWx(path));
+    if (!image.IsOk()) return wxBitmap();
+    const double scale = std::min(static_cast<double>(super_tooltip::kCoverWidth) / image.GetWidth(),
+                                  static_cast<double>(super_tooltip::kCoverHeight) / image.GetHeight());
+    if (scale < 1.0)
+        image.Rescale(std::max(1, static_cast<int>(image.GetWidth() * scale)),
+                      std::max(1, static_cast<int>(image.GetHeight() * scale)), wxIMAGE_QUALITY_BILINEAR);
+    return wxBitmap(image);
+}
+
+// The mouse events after which a shown tooltip goes.
+const wxEventTypeTag<wxMouseEvent>* const kHidingEvents[] = {&wxEVT_LEFT_DOWN, &wxEVT_RIGHT_DOWN,
+                                                             &wxEVT_MIDDLE_DOWN, &wxEVT_MOUSEWHEEL};
+
+wxRect ToWx(const super_tooltip::Rect& r) {
+    return wxRect(r.x, r.y, r.width, r.height);
+}
+
+}  // namespace
+
+void GradientTooltipFill::Fill(wxDC& dc, const wxRect& rect) {
+    for (int row = 0; row < rect.height; ++row) {
+        dc.SetPen(wxPen(Colour(super_tooltip::GradientColourAt(row, rect.height))));
+        dc.DrawLine(rect.x, rect.y + row, rect.x + rect.width, rect.y + row);
+    }
+}
+
+/// The popup: paints one tool's content over the fill.
+class SuperTooltip::Popup final : public wxPopupWindow {
+public:
+    Popup(wxWindow* parent, SuperTooltipFill& fill) : wxPopupWindow(parent, wxBORDER_NONE), m_fill(&fill) {
+        SetBackgroundStyle(wxBG_STYLE_PAINT);
+        Bind(wxEVT_PAINT, &Popup::OnPaint, this);
+    }
+
+    void SetContent(const SuperTooltipContent& content) {
+        m_header = ToWx(content.header);
+        m_body = ToWx(content.body);
+        m_cover = LoadCover(content.coverPath);
+        wxClientDC dc(this);
+        dc.SetFont(HeaderFont());
+        const wxSize header = dc.GetMultiLineTextExtent(m_header);
+        dc.SetFont(BodyFont());
+        const wxSize body = dc.GetMultiLineTextExtent(m_body);
+        m_layout = super_tooltip::LayOut(header.x, header.y, body.x, body.y, !content.coverPath.empty());
+        SetSize(m_layout.width, m_layout.height);
+        Refresh();
+    }
+    void SetFill(SuperTooltipFill& fill) { m_fill = &fill; }
+
+private:
+    static wxFont BodyFont() {
+        wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+        font.SetPointSize(8);
+        return font;
+    }
+    static wxFont HeaderFont() { return BodyFont().Bold(); }
+
+    void OnPaint(wxPaintEvent&) {
+        wxAutoBufferedPaintDC dc(this);
+        const wxRect all(0, 0, m_layout.width, m_layout.height);
+        m_fill->Fill(dc, all);
+        dc.SetPen(wxPen(Colour(super_tooltip::kLineColour)));
+        dc.SetBrush(*wxTRANSPARENT_BRUSH);
+        dc.DrawRectangle(all);
+        dc.DrawLine(m_layout.lineLeft, m_layout.lineY, m_layout.lineRight + 1, m_layout.lineY);
+        dc.SetTextForeground(Colour(super_tooltip::kTextColour));
+        dc.SetFont(HeaderFont());
+        dc.DrawLabel(m_header, ToWx(m_layout.header), wxALIGN_LEFT | wxALIGN_TOP);
+        dc.SetFont(BodyFont());
+        dc.DrawLabel(m_body, ToWx(m_layout.body), wxALIGN_LEFT | wxALIGN_TOP);
+        if (m_layout.cover.width > 0) {
+            const wxRect box = ToWx(m_layout.cover);
+            if (m_cover.IsOk()) {
+                dc.DrawBitmap(m_cover, box.x + (box.width - m_cover.GetWidth()) / 2,
+                              box.y + (box.height - m_cover.GetHeight()) / 2);
+            } else {
+                dc.SetPen(wxPen(Colour(super_tooltip::kLineColour)));
+                dc.DrawRectangle(box);
+            }
+        }
+    }
+
+    SuperTooltipFill* m_fill;
+    wxString m_header, m_body;
+    wxBitmap m_cover;
+    super_tooltip::Layout m_layout;
+};
+
+SuperTooltip::SuperTooltip(wxWindow* owner)
+    : m_owner(owner), m_fill(std::make_unique<GradientTooltipFill>()) {
+    m_owner->Bind(wxEVT_MOTION, &SuperTooltip::OnMotion, this);
+    m_owner->Bind(wxEVT_LEAVE_WINDOW, &SuperTooltip::OnLeave, this);
+    for (const auto* type : kHidingEvents) m_owner->Bind(*type, &SuperTooltip::OnHideEvent, this);
+    m_timer.Bind(wxEVT_TIMER, &SuperTooltip::OnTimer, this);
+}
+
+SuperTooltip::~SuperTooltip() {
+    m_timer.Stop();
+    m_owner->Unbind(wxEVT_MOTION, &SuperTooltip::OnMotion, this);
+    m_owner->Unbind(wxEVT_LEAVE_WINDOW, &SuperTooltip::OnLeave, this);
+    for (const auto* type : kHidingEvents) m_owner->Unbind(*type, &SuperTooltip::OnHideEvent, this);
+    delete m_popup;  // a child of the owner, which is still there
+}
+
+void SuperTooltip::SetFill(std::unique_ptr<SuperTooltipFill> fill) {
+    m_fill = fill ? std::move(fill) : std::make_unique<GradientTooltipFill>();
+    if (m_popup) {
+        m_popup->SetFill(*m_fill);
+        m_popup->Refresh();
+    }
+}
+
+void SuperTooltip::AddTool(std::intptr_t key, SuperTooltipContent content) {
+    if (key == 0) return;
+    m_tools[key] = std::move(content);
+    if (key == m_shown && m_popup) m_popup->SetContent(m_tools[key]);
+}
+
+void SuperTooltip::RemoveAllTools() {
+    m_tools.clear();
+    Hide();
+}
+
+const SuperTooltipContent* SuperTooltip::GetTool(std::intptr_t key) const {
+    const auto it = m_tools.find(key);
+    return it == m_tools.end() ? nullptr : &it->second;
+}
+
+bool SuperTooltip::Show(std::intptr_t key, const wxPoint& screenPointer) {
+    const SuperTooltipContent* content = GetTool(key);
+    if (!content) return false;
+    if (!m_popup) m_popup = new Popup(m_owner, *m_fill);
+    m_popup->SetContent(*content);
+    int display = wxDisplay::GetFromPoint(screenPointer);
+    if (display == wxNOT_FOUND) display = wxDisplay::GetFromWindow(m_owner);
+    if (display == wxNOT_FOUND) display = 0;
+    const wxRect area = wxDisplay(static_cast<unsigned>(display)).GetClientArea();
+    int x = 0, y = 0;
+    const wxSize size = m_popup->GetSize();
+    super_tooltip::Place(screenPointer.x, screenPointer.y, size.x, size.y,
+                         {area.x, area.y, area.width, area.height}, x, y);
+    m_popup->Move(x, y);
+    m_popup->Show();
+    m_popup->Raise();
+    m_shown = key;
+    return true;
+}
+
+void SuperTooltip::Hide() {
+    m_timer.Stop();
+    m_pending = 0;
+    m_shown = 0;
+    if (m_popup) m_popup->Hide();
+}
+
+wxWindow* SuperTooltip::GetPopup() const {
+    return m_popup && m_popup->IsShown() ? m_popup : nullptr;
+}
+
+void SuperTooltip::OnMotion(wxMouseEvent& event) {
+    event.Skip();
+    const std::intptr_t key = m_finder ? m_finder(event.GetPosition()) : 0;
+    m_pointer = m_owner->ClientToScreen(event.GetPosition());
+    if (key == m_shown && key != 0) return;
+    if (m_shown != 0) Hide();
+    if (key == 0 || !GetTool(key)) {
+        m_timer.Stop();
+        m_pending = 0;
+        return;
+    }
+    if (key != m_pending) {
+        m_pending = key;
+        m_timer.StartOnce(std::max(1, m_delayMs));
+    }
+}
+
+void SuperTooltip::OnLeave(wxMouseEvent& event) {
+    event.Skip();
+    Hide();
+}
+
+void SuperTooltip::OnHideEvent(wxMouseEvent& event) {
+    event.Skip();
+    Hide();
+}
+
+void SuperTooltip::OnTimer(wxTimerEvent&) {
+    const std::intptr_t key = m_pending;
+    m_pending = 0;
+    if (key != 0) Show(key, m_pointer);
+}
