@@ -1,0 +1,95 @@
+#include "editor/canvas/canvas_geometry.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace editor {
+namespace {
+
+// Double to int, truncated towards zero and kept inside the int range.
+int Truncate(double value) {
+    if (!(value == value)) return 0;
+    if (value >= 2147483647.0) return 2147483647;
+    if (value <= -2147483648.0) return -2147483647 - 1;
+    return static_cast<int>(value);
+}
+
+}  // namespace
+
+CanvasFit FitPictureToBox(int width, int height, int boxWidth, int boxHeight) {
+    if (width <= 0 || height <= 0 || boxWidth <= 0 || boxHeight <= 0) return {};
+    const double r = static_cast<double>(width) / static_cast<double>(height);
+    CanvasFit fit;
+    if (r > static_cast<double>(boxWidth) / static_cast<double>(boxHeight)) {
+        fit.size = {boxWidth, std::max(1, Truncate(boxWidth / r))};
+        fit.scale = static_cast<float>(static_cast<double>(width) / boxWidth);
+    } else {
+        fit.size = {std::max(1, Truncate(boxHeight * r)), boxHeight};
+        fit.scale = static_cast<float>(static_cast<double>(height) / boxHeight);
+    }
+    return fit;
+}
+
+CanvasFit FitTurnedPicture(int width, int height) {
+    if (width <= 0 || height <= 0) return {};
+    const double r = static_cast<double>(static_cast<float>(width)) / height;
+    CanvasFit fit;
+    if (r > 1.375) {
+        fit.size = {kWorkAreaWidth, std::max(1, Truncate(kWorkAreaWidth / r))};
+        fit.scale = static_cast<float>(width * static_cast<double>(1.0f / 660.0f));
+    } else {
+        fit.size = {std::max(1, Truncate(r * kWorkAreaHeight)), kWorkAreaHeight};
+        fit.scale = static_cast<float>(height * static_cast<double>(1.0f / 480.0f));
+    }
+    return fit;
+}
+
+CanvasRect PlaceInWorkArea(CanvasSize size) {
+    const int x = (kWorkAreaWidth - size.width) / 2 + kWorkAreaLeft;
+    const int y = (kWorkAreaHeight - size.height) / 2 + kWorkAreaTop;
+    return {x, y, x + size.width, y + size.height};
+}
+
+CanvasRect ApplyCropRatioTo(CanvasRect frame, int aspect) {
+    double k = 0.0, m = 0.0;
+    if (aspect == kAspect16By9) {
+        k = static_cast<double>(1.7777778f);
+        m = static_cast<double>(0.5625f);
+    } else if (aspect == kAspect4By3) {
+        k = static_cast<double>(1.3333334f);
+        m = static_cast<double>(0.75f);
+    } else {
+        return frame;
+    }
+    const double w = frame.right - frame.left;
+    const double h = frame.bottom - frame.top;
+    if (!(w > 0.0) || !(h > 0.0)) return frame;
+    if (w / h > k) {
+        const int d = Truncate((w - h * k) * 0.5);
+        frame.left += d;
+        frame.right -= d;
+    } else {
+        const int d = Truncate((h - w * m) * 0.5);
+        frame.top += d;
+        frame.bottom -= d;
+    }
+    return frame;
+}
+
+CanvasRect ScaleRect(const CanvasRect& rect, float scale) {
+    const double s = scale;
+    return {Truncate(rect.left * s), Truncate(rect.top * s), Truncate(rect.right * s),
+            Truncate(rect.bottom * s)};
+}
+
+CanvasRect ClampToPicture(CanvasRect rect, int width, int height) {
+    if (rect.left > rect.right) std::swap(rect.left, rect.right);
+    if (rect.top > rect.bottom) std::swap(rect.top, rect.bottom);
+    rect.left = std::clamp(rect.left, 0, std::max(width, 0));
+    rect.right = std::clamp(rect.right, 0, std::max(width, 0));
+    rect.top = std::clamp(rect.top, 0, std::max(height, 0));
+    rect.bottom = std::clamp(rect.bottom, 0, std::max(height, 0));
+    return rect;
+}
+
+}  // namespace editor

@@ -1,0 +1,72 @@
+#pragma once
+
+namespace editor {
+
+/// A rectangle by its edges, in canvas pixels: columns left..right-1, rows top..bottom-1.
+struct CanvasRect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    int Width() const { return right - left; }
+    int Height() const { return bottom - top; }
+    bool IsEmpty() const { return right <= left || bottom <= top; }
+    /// True when the point lies inside (right column and bottom row outside).
+    bool Contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
+    friend bool operator==(const CanvasRect&, const CanvasRect&) = default;
+};
+
+/// A size in pixels.
+struct CanvasSize {
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const CanvasSize&, const CanvasSize&) = default;
+};
+
+/// The work area the canvas is centred in: its size and its top-left corner in the dialog.
+inline constexpr int kWorkAreaWidth = 660;
+inline constexpr int kWorkAreaHeight = 480;
+inline constexpr int kWorkAreaLeft = 20;
+inline constexpr int kWorkAreaTop = 20;
+
+/// The project's aspect-ratio preference values.
+inline constexpr int kAspect4By3 = 0;
+inline constexpr int kAspect16By9 = 1;
+
+/// A picture fitted into a box: the canvas size and the scale from canvas to picture pixels.
+struct CanvasFit {
+    CanvasSize size;
+    float scale = 0.0f;
+    friend bool operator==(const CanvasFit&, const CanvasFit&) = default;
+};
+
+/// Fits a width x height picture into the box keeping its shape: with r = width / height
+/// in double precision, a picture wider than the box takes the box width (height
+/// boxWidth / r, scale width / boxWidth), any other the box height (width boxHeight * r,
+/// scale height / boxHeight). Sizes truncate towards zero but are at least 1. An empty
+/// picture or box gives a zero fit.
+CanvasFit FitPictureToBox(int width, int height, int boxWidth, int boxHeight);
+
+/// The fit of a quarter-turned picture (its turned size) into the 660 by 480 work area: as
+/// FitPictureToBox, but the scale multiplies by 1/660 or 1/480 taken in single precision.
+CanvasFit FitTurnedPicture(int width, int height);
+
+/// Where the canvas control goes in the dialog: centred in the work area
+/// ((660 - width) / 2 + 20, (480 - height) / 2 + 20, integer halves).
+CanvasRect PlaceInWorkArea(CanvasSize size);
+
+/// Shrinks the frame about its centre to 16:9 (aspect 1) or 4:3 (aspect 0): a frame wider
+/// than the ratio loses (W - H * k) / 2 on the left and on the right, any other loses
+/// (H - W * m) / 2 at the top and at the bottom (double precision from single-precision
+/// constants, truncated). Another aspect value, or an empty frame, changes nothing.
+CanvasRect ApplyCropRatioTo(CanvasRect frame, int aspect);
+
+/// The full-size rectangle of a canvas rectangle: each edge times the scale (double
+/// precision), truncated towards zero.
+CanvasRect ScaleRect(const CanvasRect& rect, float scale);
+
+/// The rectangle with its corners put in order and clamped to 0..width, 0..height (what a
+/// crop of a width x height picture keeps); empty when no pixel is left.
+CanvasRect ClampToPicture(CanvasRect rect, int width, int height);
+
+}  // namespace editor
