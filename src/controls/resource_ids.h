@@ -22,6 +22,9 @@ inline constexpr int kClockSmallDigits = 152;
 /// The picture beside the Browse button's caption.
 inline constexpr int kBrowse = 214;
 
+/// The icon of a picture file in the slideshow page's detail list.
+inline constexpr int kPictureFileIcon = 260;
+
 /// The hover cursor of buttons and links (the system's hand, not a file).
 inline constexpr int kHandCursor = 184;
 
@@ -52,6 +55,7 @@ inline constexpr Picture kPictures[] = {
     {kClockBackground, "clock_background.png", 151, 41},
     {kClockSmallDigits, "clock_small_digits.png", 120, 17},
     {kBrowse, "browse.png", 24, 24},
+    {kPictureFileIcon, "picture_file_icon.png", 16, 16},
 };
 
 /// The table entry of an id; null when the id names no picture.

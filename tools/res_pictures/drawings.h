@@ -31,6 +31,9 @@ void DrawClockDigits(cairo_t* cr, int width, int height, int cellWidth);
 /// The picture beside the Browse button's caption: a folder under a magnifying glass.
 void DrawBrowse(cairo_t* cr, int width, int height);
 
+/// The icon of a picture file: a sheet with a folded corner over a small landscape.
+void DrawPictureFileIcon(cairo_t* cr, int width, int height);
+
 /// The thumbnail placeholder: a framed picture sign on grey.
 void DrawDefaultImage(cairo_t* cr, int width, int height);
 

@@ -30,6 +30,8 @@ bool Draw(int id, cairo_t* cr, int width, int height) {
         res_tool::DrawClockDigits(cr, width, height, width / remaining_clock::kDigitCount);
     } else if (id == res::kBrowse) {
         res_tool::DrawBrowse(cr, width, height);
+    } else if (id == res::kPictureFileIcon) {
+        res_tool::DrawPictureFileIcon(cr, width, height);
     } else {
         return false;
     }
