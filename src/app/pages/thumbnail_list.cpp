@@ -483,11 +483,9 @@ void CThumbnailList::OnMotion(wxMouseEvent& event) {
     if (m_dragState != kDragArmed || !event.LeftIsDown()) return;
     m_dragState = kDragging;
     if (HasCapture()) ReleaseMouse();
-    // The drag loop must not start inside a motion handler: it runs on the next turn.
-    std::weak_ptr<int> alive = m_alive;
-    ui::PostTask([this, alive] {
-        if (alive.lock()) BeginDrag();
-    });
+    // The drag loop starts here, inside the motion event with the capture released: GTK begins
+    // a drag only from the mouse event being handled (from a later turn it refuses at once).
+    BeginDrag();
 }
 
 void CThumbnailList::OnCaptureLost(wxMouseCaptureLostEvent&) {

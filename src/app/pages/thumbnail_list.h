@@ -169,8 +169,6 @@ private:
     // Thumbnails of runs before the list was last refilled are for items that have gone.
     int m_firstValidRun = 0;
     wxTimer m_scrollTimer;
-    // A drag starts from a posted task, which reaches the list only while this lives.
-    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     // Last, so that it stops (and joins) first: its callback reaches the members above.
     std::unique_ptr<thumbnails::ThumbnailLoader> m_loader;
 };
