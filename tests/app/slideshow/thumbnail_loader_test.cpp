@@ -19,6 +19,7 @@ using slideshow_test::ThreadSafeUi;
 namespace {
 
 struct Shown {
+    std::thread::id thread;
     int run;
     int index;
     std::shared_ptr<CPictureItem> picture;
@@ -30,7 +31,7 @@ protected:
     std::vector<Shown> shown;
     thumbnails::ThumbnailLoader loader{
         [this](int run, int index, const std::shared_ptr<CPictureItem>& picture) {
-            shown.push_back({run, index, picture});
+            shown.push_back({std::this_thread::get_id(), run, index, picture});
         }};
 
     int Ready() const { return ui.CountOf(ui::WM_THUMBNAILS_READY); }
@@ -72,6 +73,8 @@ TEST_F(ThumbnailLoaderTest, MakesEveryThumbnailInOrderThenPostsOneReadyMessageWi
     const auto pictures = show.Pictures();
     for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
+        // Handed over on the thread that runs the posted tasks, never on the loader's.
+        EXPECT_EQ(shown[i].thread, std::this_thread::get_id());
         EXPECT_EQ(shown[i].run, run);
         EXPECT_EQ(shown[i].index, i);
         EXPECT_EQ(shown[i].picture, pictures[i]);
