@@ -26,6 +26,9 @@ inline constexpr int kTreeRoot = 229;
 inline constexpr int kTreeSlideshow = 230;
 inline constexpr int kTreePicture = 231;
 
+/// The icon of a picture file in the slideshow page's detail list.
+inline constexpr int kPictureFileIcon = 260;
+
 /// The hover cursor of buttons and links (the system's hand, not a file).
 inline constexpr int kHandCursor = 184;
 
@@ -59,6 +62,7 @@ inline constexpr Picture kPictures[] = {
     {kTreeRoot, "tree_project.png", 16, 16},
     {kTreeSlideshow, "tree_slideshow.png", 16, 16},
     {kTreePicture, "tree_picture.png", 16, 16},
+    {kPictureFileIcon, "picture_file_icon.png", 16, 16},
 };
 
 /// The table entry of an id; null when the id names no picture.

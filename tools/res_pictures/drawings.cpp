@@ -438,6 +438,37 @@ void DrawTreeNode(cairo_t* cr, int width, int height, int kind) {
     }
 }
 
+void DrawPictureFileIcon(cairo_t* cr, int width, int height) {
+    FillKey(cr, width, height);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    const double fold = 4;
+    // The sheet's outline with its folded top-right corner.
+    cairo_move_to(cr, 2, 0);
+    cairo_line_to(cr, width - 2 - fold, 0);
+    cairo_line_to(cr, width - 2, fold);
+    cairo_line_to(cr, width - 2, height);
+    cairo_line_to(cr, 2, height);
+    cairo_close_path(cr);
+    SetColour(cr, Hex(0x5A6470));
+    cairo_fill(cr);
+    cairo_move_to(cr, 3, 1);
+    cairo_line_to(cr, width - 3 - fold, 1);
+    cairo_line_to(cr, width - 3, fold + 1);
+    cairo_line_to(cr, width - 3, height - 1);
+    cairo_line_to(cr, 3, height - 1);
+    cairo_close_path(cr);
+    SetColour(cr, Hex(0xFFFFFF));
+    cairo_fill(cr);
+    cairo_move_to(cr, width - 2 - fold, 0);
+    cairo_line_to(cr, width - 2 - fold, fold);
+    cairo_line_to(cr, width - 2, fold);
+    cairo_close_path(cr);
+    SetColour(cr, Hex(0xB8C0CA));
+    cairo_fill(cr);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
+    Landscape(cr, 4, 6, width - 8, height - 9);
+}
+
 void DrawDefaultImage(cairo_t* cr, int width, int height) {
     VerticalGradient(cr, 0, height, Hex(0xE3E7EC), Hex(0xC9CFD7));
     cairo_paint(cr);

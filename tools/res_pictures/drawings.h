@@ -34,6 +34,8 @@ void DrawBrowse(cairo_t* cr, int width, int height);
 /// The project tree's node pictures: 0 a disc (the project), 1 a film strip (a slideshow),
 /// 2 a small landscape (a picture).
 void DrawTreeNode(cairo_t* cr, int width, int height, int kind);
+/// The icon of a picture file: a sheet with a folded corner over a small landscape.
+void DrawPictureFileIcon(cairo_t* cr, int width, int height);
 
 /// The thumbnail placeholder: a framed picture sign on grey.
 void DrawDefaultImage(cairo_t* cr, int width, int height);

@@ -32,6 +32,8 @@ bool Draw(int id, cairo_t* cr, int width, int height) {
         res_tool::DrawBrowse(cr, width, height);
     } else if (id >= res::kTreeRoot && id <= res::kTreePicture) {
         res_tool::DrawTreeNode(cr, width, height, id - res::kTreeRoot);
+    } else if (id == res::kPictureFileIcon) {
+        res_tool::DrawPictureFileIcon(cr, width, height);
     } else {
         return false;
     }
