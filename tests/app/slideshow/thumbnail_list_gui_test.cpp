@@ -308,6 +308,33 @@ TEST_F(ThumbnailListTest, WithNamesHiddenADropKeepsEveryTextEmpty) {
     Screenshot("thumbnail_list_no_names");
 }
 
+TEST_F(ThumbnailListTest, ADragNearTheBottomEdgeScrollsDownUntilItLeavesTheBand) {
+    PictureSlideshow show(30, 32, 24);
+    ASSERT_TRUE(LoadAndFinish(show.slideshow));
+    const int height = list->GetClientSize().y;
+    list->UpdateAutoScroll(wxPoint(50, height - 5));
+    EXPECT_EQ(list->GetAutoScroll(), thumbnails::AutoScroll::kDown);
+    int x = 0, y = 0;
+    ASSERT_TRUE(gui::PumpUntil(
+        [&] {
+            list->GetViewStart(&x, &y);
+            return y > 0;
+        },
+        10000));
+    list->UpdateAutoScroll(wxPoint(50, height / 2));
+    EXPECT_EQ(list->GetAutoScroll(), thumbnails::AutoScroll::kNone);
+    list->UpdateAutoScroll(wxPoint(50, 3));
+    EXPECT_EQ(list->GetAutoScroll(), thumbnails::AutoScroll::kUp);
+    ASSERT_TRUE(gui::PumpUntil(
+        [&] {
+            list->GetViewStart(&x, &y);
+            return y == 0;
+        },
+        10000));
+    list->EndDragOver();
+    EXPECT_EQ(list->GetAutoScroll(), thumbnails::AutoScroll::kNone);
+}
+
 TEST_F(ThumbnailListTest, APressWithCtrlOrShiftOnASelectedItemNeverArmsADrag) {
     PictureSlideshow show(4);
     ASSERT_TRUE(LoadAndFinish(show.slideshow));
