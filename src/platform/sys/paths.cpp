@@ -48,7 +48,7 @@ void SetProgramFolderForTesting(std::string_view folder) {
 }
 
 std::string UserDataFolder(std::string_view name, const char* xdgDataHome, const char* home) {
-    // The base directory specification ignores a relative XDG_DATA_HOME.
+    // A relative XDG_DATA_HOME is not a place to keep data in: it falls back to the home folder.
     if (xdgDataHome && xdgDataHome[0] == '/') return WithSlash(JoinPath(xdgDataHome, name));
     if (home && home[0] == '/') return WithSlash(JoinPath(JoinPath(home, ".local/share"), name));
     return std::string();

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/draw/geometry.h"
 #include "platform/image/raster.h"
 #include "platform/text/log_font.h"
 
@@ -21,14 +22,8 @@ enum class Align {
     kFar,     ///< the line ends at the rectangle's right edge
 };
 
-/// A rectangle of whole pixels: columns x..x+width-1, rows y..y+height-1.
-struct Rect {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    friend bool operator==(const Rect&, const Rect&) = default;
-};
+/// A rectangle of whole pixels (columns x..x+width-1, rows y..y+height-1), the draw layer's.
+using Rect = draw::IRect;
 
 /// A size in pixels.
 struct Size {
