@@ -224,6 +224,8 @@ public:
     /// Recounts the frame total and, when there is a current profile, the size estimate;
     /// warns when the estimate is above kWarningSizeMB.
     void UpdateProjectSize();
+    /// UpdateProjectSize without the warning, for a run of additions that warns once at its end.
+    void UpdateProjectSizeQuietly() { RecountProjectSize(); }
     /// The frame total in whole seconds at the defaults' TV standard (29.97 or 25 frames a
     /// second), truncated.
     int GetTotalSeconds() const;
