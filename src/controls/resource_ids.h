@@ -37,6 +37,33 @@ inline constexpr std::string_view kDefaultImageFile = "defaultImage.bmp";
 inline constexpr int kDefaultImageWidth = 80;
 inline constexpr int kDefaultImageHeight = 60;
 
+/// The slideshow page's toolbar: each button's sign in three states, 24 by 24.
+enum ToolGlyph : int {
+    kGlyphAdd,
+    kGlyphDelete,
+    kGlyphUp,
+    kGlyphDown,
+    kGlyphArrange,
+    kGlyphRotateLeft,
+    kGlyphRotateRight,
+    kGlyphImport,
+    kGlyphEdit,
+    kGlyphViewMode,
+    kGlyphNames,
+};
+enum ToolState : int { kToolHover, kToolNormal, kToolPressed };
+struct ToolPicture {
+    int glyph;
+    int hover, normal, pressed;
+};
+inline constexpr ToolPicture kToolPictures[] = {
+    {kGlyphAdd, 183, 181, 182},         {kGlyphDelete, 185, 186, 187},     {kGlyphUp, 188, 189, 190},
+    {kGlyphDown, 191, 192, 193},        {kGlyphArrange, 195, 194, 196},    {kGlyphRotateLeft, 199, 197, 198},
+    {kGlyphRotateRight, 200, 201, 202}, {kGlyphImport, 282, 278, 281},     {kGlyphEdit, 291, 289, 290},
+    {kGlyphViewMode, 283, 284, 285},    {kGlyphNames, 288, 287, 286},
+};
+inline constexpr int kToolSize = 24;
+
 /// Key colour of every bitmap: these pixels are transparent.
 inline constexpr unsigned char kKeyRed = 0xFF, kKeyGreen = 0x00, kKeyBlue = 0xFF;
 
@@ -63,6 +90,39 @@ inline constexpr Picture kPictures[] = {
     {kTreeSlideshow, "tree_slideshow.png", 16, 16},
     {kTreePicture, "tree_picture.png", 16, 16},
     {kPictureFileIcon, "picture_file_icon.png", 16, 16},
+    {183, "tool_add_hover.png", kToolSize, kToolSize},
+    {181, "tool_add_normal.png", kToolSize, kToolSize},
+    {182, "tool_add_pressed.png", kToolSize, kToolSize},
+    {185, "tool_delete_hover.png", kToolSize, kToolSize},
+    {186, "tool_delete_normal.png", kToolSize, kToolSize},
+    {187, "tool_delete_pressed.png", kToolSize, kToolSize},
+    {188, "tool_up_hover.png", kToolSize, kToolSize},
+    {189, "tool_up_normal.png", kToolSize, kToolSize},
+    {190, "tool_up_pressed.png", kToolSize, kToolSize},
+    {191, "tool_down_hover.png", kToolSize, kToolSize},
+    {192, "tool_down_normal.png", kToolSize, kToolSize},
+    {193, "tool_down_pressed.png", kToolSize, kToolSize},
+    {195, "tool_arrange_hover.png", kToolSize, kToolSize},
+    {194, "tool_arrange_normal.png", kToolSize, kToolSize},
+    {196, "tool_arrange_pressed.png", kToolSize, kToolSize},
+    {199, "tool_rotate_left_hover.png", kToolSize, kToolSize},
+    {197, "tool_rotate_left_normal.png", kToolSize, kToolSize},
+    {198, "tool_rotate_left_pressed.png", kToolSize, kToolSize},
+    {200, "tool_rotate_right_hover.png", kToolSize, kToolSize},
+    {201, "tool_rotate_right_normal.png", kToolSize, kToolSize},
+    {202, "tool_rotate_right_pressed.png", kToolSize, kToolSize},
+    {282, "tool_import_hover.png", kToolSize, kToolSize},
+    {278, "tool_import_normal.png", kToolSize, kToolSize},
+    {281, "tool_import_pressed.png", kToolSize, kToolSize},
+    {291, "tool_edit_hover.png", kToolSize, kToolSize},
+    {289, "tool_edit_normal.png", kToolSize, kToolSize},
+    {290, "tool_edit_pressed.png", kToolSize, kToolSize},
+    {283, "tool_view_mode_hover.png", kToolSize, kToolSize},
+    {284, "tool_view_mode_normal.png", kToolSize, kToolSize},
+    {285, "tool_view_mode_pressed.png", kToolSize, kToolSize},
+    {288, "tool_names_hover.png", kToolSize, kToolSize},
+    {287, "tool_names_normal.png", kToolSize, kToolSize},
+    {286, "tool_names_pressed.png", kToolSize, kToolSize},
 };
 
 /// The table entry of an id; null when the id names no picture.
@@ -70,6 +130,18 @@ constexpr const Picture* FindPicture(int id) {
     for (const Picture& p : kPictures)
         if (p.id == id) return &p;
     return nullptr;
+}
+
+/// The toolbar picture of an id: its sign and state; false when the id is none of them.
+constexpr bool FindToolPicture(int id, int* glyph, int* state) {
+    for (const ToolPicture& t : kToolPictures) {
+        const int found = id == t.hover ? kToolHover : id == t.normal ? kToolNormal : id == t.pressed ? kToolPressed : -1;
+        if (found < 0) continue;
+        *glyph = t.glyph;
+        *state = found;
+        return true;
+    }
+    return false;
 }
 
 }  // namespace res

@@ -469,6 +469,143 @@ void DrawPictureFileIcon(cairo_t* cr, int width, int height) {
     Landscape(cr, 4, 6, width - 8, height - 9);
 }
 
+namespace {
+
+void Arrow(cairo_t* cr, double cx, double top, double bottom, bool up) {
+    const double dir = up ? 1 : -1;
+    const double tip = up ? top : bottom, base = up ? bottom : top;
+    cairo_move_to(cr, cx, tip);
+    cairo_line_to(cr, cx + 6, tip + dir * 6);
+    cairo_line_to(cr, cx + 2.5, tip + dir * 6);
+    cairo_line_to(cr, cx + 2.5, base);
+    cairo_line_to(cr, cx - 2.5, base);
+    cairo_line_to(cr, cx - 2.5, tip + dir * 6);
+    cairo_line_to(cr, cx - 6, tip + dir * 6);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+}
+
+// A three-quarter circle with an arrow head, turning left (counter-clockwise) or right.
+void TurnArrow(cairo_t* cr, double cx, double cy, bool left) {
+    const double pi = std::numbers::pi;
+    cairo_set_line_width(cr, 2.4);
+    if (left)
+        cairo_arc_negative(cr, cx, cy, 5.5, 1.75 * pi, 0.25 * pi);
+    else
+        cairo_arc(cr, cx, cy, 5.5, 1.25 * pi, 0.75 * pi);
+    cairo_stroke(cr);
+    const double a = left ? 1.75 * pi : 1.25 * pi;
+    const double x = cx + 5.5 * std::cos(a), y = cy + 5.5 * std::sin(a);
+    const double side = left ? -1 : 1;
+    cairo_move_to(cr, x - side * 4.5, y - 1.5);
+    cairo_line_to(cr, x + side * 1.5, y - 4.5);
+    cairo_line_to(cr, x + side * 1.5, y + 2.5);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+}
+
+void ToolGlyph(cairo_t* cr, int glyph, double s) {
+    const double c = 12 + s;
+    switch (glyph) {
+        case res::kGlyphAdd:
+            SetColour(cr, Hex(0x1E8C2E));
+            cairo_rectangle(cr, c - 2, c - 7, 4, 14);
+            cairo_rectangle(cr, c - 7, c - 2, 14, 4);
+            cairo_fill(cr);
+            break;
+        case res::kGlyphDelete:
+            SetColour(cr, Hex(0xC62828));
+            cairo_set_line_width(cr, 3.5);
+            cairo_move_to(cr, c - 5.5, c - 5.5);
+            cairo_line_to(cr, c + 5.5, c + 5.5);
+            cairo_move_to(cr, c + 5.5, c - 5.5);
+            cairo_line_to(cr, c - 5.5, c + 5.5);
+            cairo_stroke(cr);
+            break;
+        case res::kGlyphUp:
+        case res::kGlyphDown:
+            SetColour(cr, Hex(0x1F5FAF));
+            Arrow(cr, c, c - 7, c + 7, glyph == res::kGlyphUp);
+            break;
+        case res::kGlyphArrange:
+            SetColour(cr, Hex(0x2A3440));
+            for (int i = 0; i < 4; ++i) cairo_rectangle(cr, c - 7, c - 6.5 + i * 3.5, 5 + i * 2.6, 2);
+            cairo_fill(cr);
+            SetColour(cr, Hex(0x1F5FAF));
+            Arrow(cr, c + 5, c - 7, c + 7, false);
+            break;
+        case res::kGlyphRotateLeft:
+        case res::kGlyphRotateRight:
+            SetColour(cr, Hex(0x1F5FAF));
+            TurnArrow(cr, c, c + 1, glyph == res::kGlyphRotateLeft);
+            break;
+        case res::kGlyphImport:
+            SetColour(cr, Hex(0x7A4E00));
+            cairo_rectangle(cr, c - 8, c - 4, 16, 11);
+            cairo_fill(cr);
+            VerticalGradient(cr, c - 3, c + 6, Hex(0xFFD766), Hex(0xE9A623));
+            cairo_rectangle(cr, c - 7, c - 3, 14, 9);
+            cairo_fill(cr);
+            SetColour(cr, Hex(0x1E8C2E));
+            cairo_rectangle(cr, c - 1.5, c - 8, 3, 9);
+            cairo_rectangle(cr, c - 4.5, c - 5, 9, 3);
+            cairo_fill(cr);
+            break;
+        case res::kGlyphEdit:
+            SetColour(cr, Hex(0x2A3440));
+            cairo_move_to(cr, c - 7, c + 7);
+            cairo_line_to(cr, c - 6, c + 3);
+            cairo_line_to(cr, c + 4, c - 7);
+            cairo_line_to(cr, c + 7, c - 4);
+            cairo_line_to(cr, c - 3, c + 6);
+            cairo_close_path(cr);
+            cairo_fill(cr);
+            SetColour(cr, Hex(0xF2B134));
+            cairo_move_to(cr, c - 5, c + 3.5);
+            cairo_line_to(cr, c + 4, c - 5.5);
+            cairo_line_to(cr, c + 5.5, c - 4);
+            cairo_line_to(cr, c - 3.5, c + 5);
+            cairo_close_path(cr);
+            cairo_fill(cr);
+            break;
+        case res::kGlyphViewMode:
+            SetColour(cr, Hex(0x1F5FAF));
+            for (int row = 0; row < 2; ++row)
+                for (int col = 0; col < 2; ++col) cairo_rectangle(cr, c - 7 + col * 8, c - 7 + row * 8, 6, 6);
+            cairo_fill(cr);
+            break;
+        case res::kGlyphNames:
+            SetColour(cr, Hex(0x1F5FAF));
+            cairo_rectangle(cr, c - 7, c - 7, 14, 9);
+            cairo_fill(cr);
+            SetColour(cr, Hex(0x2A3440));
+            cairo_rectangle(cr, c - 7, c + 4, 14, 2);
+            cairo_fill(cr);
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
+void DrawToolButton(cairo_t* cr, int width, int height, int glyph, int state) {
+    FillKey(cr, width, height);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    const Rgb border = state == res::kToolPressed ? Hex(0x3C5A80) : Hex(0x7C93B0);
+    const Rgb top = state == res::kToolHover ? Hex(0xFFF6D8) : state == res::kToolPressed ? Hex(0xA9C0DC) : Hex(0xF7FAFD);
+    const Rgb bottom =
+        state == res::kToolHover ? Hex(0xF5CF6A) : state == res::kToolPressed ? Hex(0xD6E2F0) : Hex(0xCAD7E6);
+    RoundedRect(cr, 0, 0, width, height, 4, true);
+    SetColour(cr, border);
+    cairo_fill(cr);
+    RoundedRect(cr, 1, 1, width - 2, height - 2, 3, true);
+    VerticalGradient(cr, 1, height - 1, top, bottom);
+    cairo_fill(cr);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
+    ToolGlyph(cr, glyph, state == res::kToolPressed ? 1 : 0);
+}
+
 void DrawDefaultImage(cairo_t* cr, int width, int height) {
     VerticalGradient(cr, 0, height, Hex(0xE3E7EC), Hex(0xC9CFD7));
     cairo_paint(cr);

@@ -37,6 +37,10 @@ void DrawTreeNode(cairo_t* cr, int width, int height, int kind);
 /// The icon of a picture file: a sheet with a folded corner over a small landscape.
 void DrawPictureFileIcon(cairo_t* cr, int width, int height);
 
+/// A button of the slideshow page's toolbar: a rounded face in the state's shade (hover,
+/// normal, pressed; res::ToolState) with the button's sign (res::ToolGlyph) on it.
+void DrawToolButton(cairo_t* cr, int width, int height, int glyph, int state);
+
 /// The thumbnail placeholder: a framed picture sign on grey.
 void DrawDefaultImage(cairo_t* cr, int width, int height);
 

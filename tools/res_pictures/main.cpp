@@ -34,6 +34,8 @@ bool Draw(int id, cairo_t* cr, int width, int height) {
         res_tool::DrawTreeNode(cr, width, height, id - res::kTreeRoot);
     } else if (id == res::kPictureFileIcon) {
         res_tool::DrawPictureFileIcon(cr, width, height);
+    } else if (int glyph = 0, state = 0; res::FindToolPicture(id, &glyph, &state)) {
+        res_tool::DrawToolButton(cr, width, height, glyph, state);
     } else {
         return false;
     }
