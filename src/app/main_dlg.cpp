@@ -9,6 +9,7 @@
 #include "app/main_dlg_rules.h"
 #include "app/pages/output_page.h"
 #include "app/pages/placeholder_page.h"
+#include "app/pages/slideshow_page.h"
 #include "app/registry.h"
 #include "app/tab_strip_button.h"
 #include "controls/file_folder_dialog.h"
@@ -159,6 +160,10 @@ CMainDlg::OutputPageMaker CMainDlg::PlaceholderOutputPage() {
     return PlaceholderMaker<OutputMainPage>("Output");
 }
 
+CMainDlg::SlideshowPageMaker CMainDlg::PlaceholderSlideshowPage() {
+    return PlaceholderMaker<SlideshowMainPage>("Slideshow");
+}
+
 CMainDlg::PageMakers CMainDlg::PlaceholderPages() {
     return {PlaceholderMaker<SlideshowMainPage>("Slideshow"), PlaceholderMaker<EffectsMainPage>("Effects"),
             PlaceholderMaker<MusicMainPage>("Music"), PlaceholderOutputPage()};
@@ -171,7 +176,11 @@ void CMainDlg::CreatePages(const PageMakers& makers) {
     const OutputPageMaker programOutput = [&project](wxWindow* parent, const auto&) -> OutputMainPage* {
         return new COutputPage(parent, project);
     };
-    m_slideshowPage = MakePage(makers.slideshow, placeholders.slideshow, m_client, m_placeholderCalls);
+    const SlideshowPageMaker programSlideshow = [&project](wxWindow* parent,
+                                                           const auto&) -> SlideshowMainPage* {
+        return new CSlideshowPage(parent, project);
+    };
+    m_slideshowPage = MakePage(makers.slideshow, programSlideshow, m_client, m_placeholderCalls);
     m_effectsPage = MakePage(makers.effects, placeholders.effects, m_client, m_placeholderCalls);
     m_musicPage = MakePage(makers.music, placeholders.music, m_client, m_placeholderCalls);
     m_outputPage = MakePage(makers.output, programOutput, m_client, m_placeholderCalls);

@@ -105,6 +105,8 @@ public:
     };
     /// A maker of a placeholder in the output page's place, for tests of the rest of the window.
     static OutputPageMaker PlaceholderOutputPage();
+    /// A maker of a placeholder in the slideshow page's place, for tests of the rest of the window.
+    static SlideshowPageMaker PlaceholderSlideshowPage();
     /// Placeholders in the place of all four pages.
     static PageMakers PlaceholderPages();
 

@@ -57,9 +57,9 @@ struct ToolPicture {
     int hover, normal, pressed;
 };
 inline constexpr ToolPicture kToolPictures[] = {
-    {kGlyphAdd, 183, 181, 182},         {kGlyphDelete, 185, 186, 187},     {kGlyphUp, 188, 189, 190},
-    {kGlyphDown, 191, 192, 193},        {kGlyphArrange, 195, 194, 196},    {kGlyphRotateLeft, 199, 197, 198},
-    {kGlyphRotateRight, 200, 201, 202}, {kGlyphImport, 282, 278, 281},     {kGlyphEdit, 291, 289, 290},
+    {kGlyphAdd, 183, 181, 182},         {kGlyphDelete, 185, 186, 187},  {kGlyphUp, 188, 189, 190},
+    {kGlyphDown, 191, 192, 193},        {kGlyphArrange, 195, 194, 196}, {kGlyphRotateLeft, 199, 197, 198},
+    {kGlyphRotateRight, 200, 201, 202}, {kGlyphImport, 282, 278, 281},  {kGlyphEdit, 291, 289, 290},
     {kGlyphViewMode, 283, 284, 285},    {kGlyphNames, 288, 287, 286},
 };
 inline constexpr int kToolSize = 24;
@@ -135,7 +135,10 @@ constexpr const Picture* FindPicture(int id) {
 /// The toolbar picture of an id: its sign and state; false when the id is none of them.
 constexpr bool FindToolPicture(int id, int* glyph, int* state) {
     for (const ToolPicture& t : kToolPictures) {
-        const int found = id == t.hover ? kToolHover : id == t.normal ? kToolNormal : id == t.pressed ? kToolPressed : -1;
+        const int found = id == t.hover     ? kToolHover
+                          : id == t.normal  ? kToolNormal
+                          : id == t.pressed ? kToolPressed
+                                            : -1;
         if (found < 0) continue;
         *glyph = t.glyph;
         *state = found;

@@ -45,7 +45,21 @@ int ScriptedUi::MessageBox(const std::string& text, const std::string& caption, 
 }
 
 void ScriptedUi::PostMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
+    {
+        std::lock_guard lock(m_postedMutex);
+        m_posted.push_back(message);
+    }
     m_wx.PostMessage(message, wParam, lParam);
+}
+
+std::vector<unsigned> ScriptedUi::Posted() const {
+    std::lock_guard lock(m_postedMutex);
+    return m_posted;
+}
+
+void ScriptedUi::ClearPosted() {
+    std::lock_guard lock(m_postedMutex);
+    m_posted.clear();
 }
 
 void ScriptedUi::PostTask(std::function<void()> task) {
@@ -69,6 +83,14 @@ std::string ScriptedUi::ChooseFileToSave(const ui::SaveFileRequest& request) {
     if (savePaths.empty()) return {};
     std::string path = savePaths.front();
     savePaths.pop_front();
+    return path;
+}
+
+std::string ScriptedUi::ChooseFolder(const ui::ChooseFolderRequest& request) {
+    folderRequests.push_back(request);
+    if (folderPaths.empty()) return {};
+    std::string path = folderPaths.front();
+    folderPaths.pop_front();
     return path;
 }
 
@@ -128,6 +150,7 @@ void MainWindowTest::Reopen() {
     }
     CMainDlg::PageMakers makers = CMainDlg::PlaceholderPages();
     makers.output = outputPageMaker;
+    makers.slideshow = slideshowPageMaker;
     auto* window = new CMainDlg(theProjectManager, &ui.Wx(), makers);
     m_window = window;
     window->Move(0, 0);

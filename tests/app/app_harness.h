@@ -3,6 +3,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,8 @@ public:
     void PumpEvents() override;
     std::vector<std::string> ChooseFilesToOpen(const ui::OpenFilesRequest& request) override;
     std::string ChooseFileToSave(const ui::SaveFileRequest& request) override;
+    /// The next of `folderPaths` (cancel when none is left).
+    std::string ChooseFolder(const ui::ChooseFolderRequest& request) override;
     /// The main window's timers run as in the program.
     void SetTimer(int id, int milliseconds, std::function<void()> callback) override;
     void KillTimer(int id) override;
@@ -63,9 +66,16 @@ public:
     std::vector<Box> boxes;
     std::vector<ui::OpenFilesRequest> openRequests;
     std::vector<ui::SaveFileRequest> saveRequests;
+    std::deque<std::string> folderPaths;
+    std::vector<ui::ChooseFolderRequest> folderRequests;
+    /// Every message posted so far (from any thread), in order; ClearPosted forgets them.
+    std::vector<unsigned> Posted() const;
+    void ClearPosted();
 
 private:
     ui::WxUserInterface m_wx;
+    mutable std::mutex m_postedMutex;
+    std::vector<unsigned> m_posted;
 };
 
 /// Runs the event loop until nothing is left to do (at most `maxMs`).
@@ -126,6 +136,8 @@ protected:
     /// The output page of the windows Start and Reopen open over theProjectManager: a
     /// placeholder unless a test makes its own; the other pages are placeholders.
     CMainDlg::OutputPageMaker outputPageMaker = CMainDlg::PlaceholderOutputPage();
+    /// The slideshow page of those windows: a placeholder unless a test makes its own.
+    CMainDlg::SlideshowPageMaker slideshowPageMaker = CMainDlg::PlaceholderSlideshowPage();
 
     test::TempFolder temp;
     std::string programFolder;

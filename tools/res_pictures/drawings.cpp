@@ -593,9 +593,12 @@ void DrawToolButton(cairo_t* cr, int width, int height, int glyph, int state) {
     FillKey(cr, width, height);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     const Rgb border = state == res::kToolPressed ? Hex(0x3C5A80) : Hex(0x7C93B0);
-    const Rgb top = state == res::kToolHover ? Hex(0xFFF6D8) : state == res::kToolPressed ? Hex(0xA9C0DC) : Hex(0xF7FAFD);
-    const Rgb bottom =
-        state == res::kToolHover ? Hex(0xF5CF6A) : state == res::kToolPressed ? Hex(0xD6E2F0) : Hex(0xCAD7E6);
+    const Rgb top = state == res::kToolHover     ? Hex(0xFFF6D8)
+                    : state == res::kToolPressed ? Hex(0xA9C0DC)
+                                                 : Hex(0xF7FAFD);
+    const Rgb bottom = state == res::kToolHover     ? Hex(0xF5CF6A)
+                       : state == res::kToolPressed ? Hex(0xD6E2F0)
+                                                    : Hex(0xCAD7E6);
     RoundedRect(cr, 0, 0, width, height, 4, true);
     SetColour(cr, border);
     cairo_fill(cr);

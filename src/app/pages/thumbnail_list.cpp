@@ -184,6 +184,19 @@ void CThumbnailList::StopLoader() {
     m_loader->Stop();
 }
 
+void CThumbnailList::DeleteAllItems() {
+    StopLoader();
+    if (IsLoaderBusy()) return;
+    m_slideshow = nullptr;
+    m_items.clear();
+    m_selection.Resize(0);
+    m_insertMark = -1;
+    // Thumbnails still on their way are for items that have gone.
+    m_firstValidRun = m_loader->CurrentRun() + 1;
+    UpdateVirtualSize();
+    Refresh();
+}
+
 void CThumbnailList::OnThumbnailMade(int run, int index, const std::shared_ptr<CPictureItem>& picture) {
     if (run < m_firstValidRun || index < 0 || index >= GetItemCount()) return;
     Item& item = m_items[static_cast<std::size_t>(index)];
@@ -319,6 +332,7 @@ void CThumbnailList::DropPictures(wxPoint point) {
     m_selection.SelectItems(move.count, move.first + move.count);
     ResyncWithSlideshow();
     Refresh();
+    if (m_onDrop) m_onDrop();
 }
 
 void CThumbnailList::UpdateInsertMark(wxPoint point) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,8 +80,15 @@ public:
     void AppendPictures(CSlideshow* slideshow, int start);
     /// Stops a running loader and returns after it ended; at once otherwise.
     void StopLoader();
+    /// Stops the loader, deletes every item and lets go of the slideshow; nothing while a stop
+    /// is under way.
+    void DeleteAllItems();
+    /// Called after a drop moved pictures of the slideshow.
+    void SetDropHandler(std::function<void()> handler) { m_onDrop = std::move(handler); }
     /// The loader runs or is being stopped: picture edits are refused.
     bool IsLoaderBusy() const;
+    /// StopLoader is waiting for the loader.
+    bool IsLoaderStopping() const { return m_loader->IsStopping(); }
     /// Rebuilds one picture's thumbnail and shows it; nothing for a null or empty slideshow,
     /// an index outside it, or while the loader is busy.
     void RefreshThumbnail(CSlideshow* slideshow, int index);
@@ -169,6 +177,7 @@ private:
     // Thumbnails of runs before the list was last refilled are for items that have gone.
     int m_firstValidRun = 0;
     wxTimer m_scrollTimer;
+    std::function<void()> m_onDrop;
     // Last, so that it stops (and joins) first: its callback reaches the members above.
     std::unique_ptr<thumbnails::ThumbnailLoader> m_loader;
 };

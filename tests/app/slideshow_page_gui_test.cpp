@@ -1,0 +1,546 @@
+// The slideshow page in the main window, over the program's project, behind scripted answers.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <wx/stattext.h>
+
+#include "app/pages/picture_detail_list.h"
+#include "app/pages/project_tree.h"
+#include "app/pages/slideshow_page.h"
+#include "app/pages/thumbnail_list.h"
+#include "app/slideshow/slideshow_import.h"
+#include "app_harness.h"
+#include "controls/balloon_tip.h"
+#include "controls/image_button.h"
+#include "controls/wx_text.h"
+#include "model/edit_records.h"
+#include "model/file_helpers.h"
+#include "model/picture_fixtures.h"
+#include "model/project_manager.h"
+#include "platform/image/image_type.h"
+#include "platform/ui/messages.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using SlidePage = CSlideshowPage;
+
+// What a popped menu offered: its items, which were enabled, and where it opened.
+struct PoppedMenu {
+    std::vector<std::string> items;
+    std::vector<bool> enabled;
+    wxPoint at;
+};
+
+class SlideshowPage : public harness::MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        slideshowPageMaker = [](wxWindow* parent, const auto&) -> SlideshowMainPage* {
+            return new CSlideshowPage(parent, theProjectManager);
+        };
+    }
+    void TearDown() override {
+        SetPictureEditorHook({});
+        SetImportFoldersHook({});
+        MainWindowTest::TearDown();
+    }
+
+    void StartPage() {
+        Start([] {
+            theProjectManager.DeleteAllSlideshows();
+            theProjectManager.GetDefaults().GetEffect().SetPictureSeconds(2);
+            theProjectManager.GetDefaults().GetEffect().SetTransitionSeconds(2);
+        });
+        page().SetMenuChooser([this](wxWindow*, wxMenu& menu, const wxPoint& at) {
+            PoppedMenu popped{{}, {}, at};
+            for (const wxMenuItem* item : menu.GetMenuItems()) {
+                if (item->IsSeparator()) continue;
+                popped.items.push_back(FromWx(item->GetItemLabelText()));
+                popped.enabled.push_back(item->IsEnabled());
+            }
+            menus.push_back(popped);
+            if (menuAnswers.empty()) return static_cast<int>(wxID_NONE);
+            const int command = menuAnswers.front();
+            menuAnswers.pop_front();
+            return SlidePage::MenuItemId(command);
+        });
+        ui.boxes.clear();
+        ui.ClearPosted();
+    }
+
+    SlidePage& page() const { return dynamic_cast<SlidePage&>(Window()->GetPage(CMainDlg::kSlideshowPage)); }
+    CThumbnailList& list() const { return *page().GetThumbnailList(); }
+    CSlideshow& current() const { return *theProjectManager.GetCurrentSlideshow(); }
+
+    void WaitForLoader() {
+        ASSERT_TRUE(gui::PumpUntil([this] { return !list().IsLoaderBusy(); }, 60000));
+        gui::PumpUntilIdle();
+    }
+    void Click(int id) {
+        page().GetButton(id)->Click();
+        gui::PumpUntilIdle();
+    }
+    // Picture files p<i>.bmp of distinct colours in a folder of the test.
+    std::vector<std::string> Pictures(const std::string& folder, int count, int width = 64, int height = 48) {
+        fs::create_directories(temp / folder);
+        std::vector<std::string> paths;
+        for (int i = 0; i < count; ++i)
+            paths.push_back(test::WritePicture(temp / (folder + "/p" + std::to_string(i) + ".bmp"),
+                                               test::SolidRaster(width, height, 0x203040u * (i + 1) + 0x4010),
+                                               image::kImageTypeBmp));
+        return paths;
+    }
+    // A slideshow of picture files made by the add command, shown and loaded.
+    void AddShow(const std::vector<std::string>& pictures) {
+        ui.openPaths.push_back(pictures);
+        Click(SlidePage::kAddSlideshowButtonId);
+        WaitForLoader();
+        ui.boxes.clear();
+        ui.ClearPosted();
+    }
+    std::vector<std::string> Order() const {
+        std::vector<std::string> names;
+        for (const auto& picture : current().GetPictures()) names.push_back(picture->GetFileName());
+        return names;
+    }
+    std::vector<std::string> TreeLabels() const {
+        std::vector<std::string> labels;
+        CProjectTree* tree = page().GetTree();
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId child = tree->GetFirstChild(tree->GetRootItem(), cookie); child.IsOk();
+             child = tree->GetNextSibling(child))
+            labels.push_back(FromWx(tree->GetItemText(child)));
+        return labels;
+    }
+    std::string DurationText() const { return FromWx(page().GetDurationText()->GetLabel()); }
+    int CountPosted(unsigned message) const {
+        int n = 0;
+        for (unsigned m : ui.Posted()) n += m == message ? 1 : 0;
+        return n;
+    }
+
+    std::vector<PoppedMenu> menus;
+    std::deque<int> menuAnswers;
+};
+
+TEST_F(SlideshowPage, IsLaidOutAsTheToolbarTableSays) {
+    StartPage();
+    EXPECT_EQ(page().GetSize().y, 428);
+    const struct {
+        int id;
+        int x;
+        const char* tooltip;
+    } buttons[] = {
+        {SlidePage::kImportButtonId, 22, "Add Slideshow, Import Images From Folder"},
+        {SlidePage::kAddSlideshowButtonId, 59, "Add Slideshow, Add picture file"},
+        {SlidePage::kDeleteSlideshowButtonId, 96, "Delete Slideshow"},
+        {SlidePage::kMoveSlideshowUpButtonId, 133, "Move Up Slideshow"},
+        {SlidePage::kMoveSlideshowDownButtonId, 170, "Move Down Slideshow"},
+        {SlidePage::kAddPictureButtonId, 240, "Add Picture"},
+        {SlidePage::kDeletePictureButtonId, 277, "Delete Picture"},
+        {SlidePage::kMovePictureUpButtonId, 314, "Move Up Picture"},
+        {SlidePage::kMovePictureDownButtonId, 351, "Move Down Picture"},
+        {SlidePage::kArrangeButtonId, 388, "Arrange Picture"},
+        {SlidePage::kRotateLeftButtonId, 425, "Rotate left Picture"},
+        {SlidePage::kRotateRightButtonId, 462, "Rotate right Picture"},
+        {SlidePage::kEditPictureButtonId, 499, "Edit Picture"},
+        {SlidePage::kDisplayModeButtonId, 536, "Look up mode"},
+        {SlidePage::kFileNamesButtonId, 573, "Hide file name or not"},
+    };
+    for (const auto& b : buttons) {
+        SCOPED_TRACE(b.tooltip);
+        CImageButton* button = page().GetButton(b.id);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->GetRect(), wxRect(b.x, 17, 25, 25));
+        EXPECT_TRUE(button->HasImages());
+    }
+    EXPECT_EQ(list().GetRect(), wxRect(223, 57, 616, 362));
+    EXPECT_EQ(page().GetDetailList()->GetRect(), wxRect(223, 57, 616, 362));
+    EXPECT_FALSE(page().GetDetailList()->IsShown());
+    EXPECT_EQ(page().GetTree()->GetRect(), wxRect(8, 57, 202, 361));
+    EXPECT_EQ(page().GetDurationText()->GetPosition(), wxPoint(630, 19));
+    EXPECT_EQ(list().GetThumbnailSize(), 1);
+    EXPECT_TRUE(list().AreNamesShown());
+}
+
+TEST_F(SlideshowPage, WithoutASlideshowEveryPictureCommandDoesNothingAndOpensNoChooser) {
+    StartPage();
+    int edits = 0;
+    SetPictureEditorHook([&](wxWindow*, CSlideshow&, int) { ++edits; });
+    ui.openPaths.push_back(Pictures("files", 1));
+    menuAnswers = {SlidePage::kSortByNameAscending};
+    for (int id :
+         {SlidePage::kAddPictureButtonId, SlidePage::kDeletePictureButtonId,
+          SlidePage::kMovePictureUpButtonId, SlidePage::kMovePictureDownButtonId, SlidePage::kArrangeButtonId,
+          SlidePage::kRotateLeftButtonId, SlidePage::kRotateRightButtonId, SlidePage::kEditPictureButtonId})
+        Click(id);
+    for (int command : {SlidePage::kSortByNameDescending, SlidePage::kSortByDateAscending,
+                        SlidePage::kModifyPicture, SlidePage::kDeletePictures, SlidePage::kResetImageEffect,
+                        SlidePage::kRandomImageEffect, SlidePage::kRandomTransition, SlidePage::kSetCover})
+        page().RunCommand(command);
+    Post(ui::WM_DELETE_PICTURES);
+    Post(ui::WM_REFRESH_THUMBNAIL, 0);
+    page().OnThumbnailRightClick(wxPoint(20, 20));
+
+    EXPECT_TRUE(ui.openRequests.empty());
+    EXPECT_EQ(theProjectManager.GetSlideshowCount(), 0);
+    EXPECT_EQ(edits, 0);
+    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_EQ(CountPosted(ui::WM_PROJECT_SIZE_CHANGED), 0);
+    EXPECT_EQ(list().GetItemCount(), 0);
+}
+
+TEST_F(SlideshowPage, AddPictureWithKnownFilesPostsNothingAndWithNewFilesAppendsOnlyThem) {
+    StartPage();
+    const std::vector<std::string> files = Pictures("add", 4);
+    AddShow({files[0], files[1]});
+    ASSERT_EQ(list().GetItemCount(), 2);
+    const auto first = list().GetItemPicture(0);
+
+    ui.openPaths.push_back({files[0], files[1]});
+    Click(SlidePage::kAddPictureButtonId);
+    ASSERT_EQ(ui.openRequests.size(), 2u);
+    EXPECT_EQ(ui.openRequests.back().filter, BuildImageFileFilter(true));
+    EXPECT_TRUE(ui.openRequests.back().multiSelect);
+    EXPECT_TRUE(ui.Posted().empty());
+    EXPECT_EQ(current().GetPictureCount(), 2);
+
+    ui.openPaths.push_back({files[1], files[2], files[3]});
+    Click(SlidePage::kAddPictureButtonId);
+    WaitForLoader();
+    EXPECT_EQ(Order(), (std::vector<std::string>{"p0.bmp", "p1.bmp", "p2.bmp", "p3.bmp"}));
+    ASSERT_EQ(list().GetItemCount(), 4);
+    EXPECT_EQ(list().GetItemPicture(0), first);  // the items there stay
+    EXPECT_EQ(list().GetItemText(3), "p3.bmp");
+    EXPECT_EQ(CountPosted(ui::WM_PROJECT_SIZE_CHANGED), 1);
+    EXPECT_EQ(theProjectManager.GetPreferences().m_lastPictureFolder, temp / "add");
+    EXPECT_EQ(DurationText(), TotalDurationText(theProjectManager.GetTotalSeconds()));
+    EXPECT_NE(DurationText(), "Total Duration 00:00:00");
+}
+
+TEST_F(SlideshowPage, ARefillWhileTheLoaderRunsShowsTheCurrentSlideshow) {
+    StartPage();
+    AddShow(Pictures("small", 2));
+    // Large pictures keep the loader busy for a while.
+    const std::vector<std::string> large = Pictures("large", 12, 1600, 1200);
+    ui.openPaths.push_back(large);
+    ASSERT_EQ(theProjectManager.AddSlideshowFromFiles(), 0);
+    gui::PumpUntilIdle();  // the page refills from the posted refresh
+
+    theProjectManager.SetCurrentSlideshow(0);
+    page().RefreshLists();  // as after a page switch, with the loader perhaps still running
+    EXPECT_EQ(list().GetSlideshow(), theProjectManager.GetSlideshow(0).get());
+    EXPECT_EQ(list().GetItemCount(), 2);
+
+    // An add while the loader works on the shown slideshow shows the new one.
+    ui.openPaths.push_back(Pictures("third", 3));
+    page().ShowCurrentSlideshow();
+    theProjectManager.SetCurrentSlideshow(1);
+    page().RefreshLists();
+    ui.openPaths.push_back(Pictures("fourth", 3));
+    Click(SlidePage::kAddSlideshowButtonId);
+    WaitForLoader();
+    ASSERT_EQ(theProjectManager.GetSlideshowCount(), 3);
+    EXPECT_EQ(list().GetSlideshow(), theProjectManager.GetSlideshow(2).get());
+    EXPECT_EQ(list().GetItemCount(), 3);
+}
+
+TEST_F(SlideshowPage, DeletingEveryPictureRemovesTheSlideshowFromProjectAndTree) {
+    StartPage();
+    AddShow(Pictures("one", 2));
+    AddShow(Pictures("two", 3));
+    ASSERT_EQ(TreeLabels().size(), 2u);
+
+    list().OnSelectAll();
+    Click(SlidePage::kDeletePictureButtonId);
+    WaitForLoader();
+    EXPECT_EQ(theProjectManager.GetSlideshowCount(), 1);
+    EXPECT_EQ(TreeLabels().size(), 1u);
+    EXPECT_EQ(list().GetSlideshow(), theProjectManager.GetSlideshow(0).get());
+    EXPECT_EQ(list().GetItemCount(), 2);
+
+    list().OnSelectAll();
+    Post(ui::WM_DELETE_PICTURES);  // the Delete key's way
+    EXPECT_EQ(theProjectManager.GetSlideshowCount(), 0);
+    EXPECT_TRUE(TreeLabels().empty());
+    EXPECT_EQ(list().GetItemCount(), 0);
+    EXPECT_EQ(DurationText(), "Total Duration 00:00:00");
+}
+
+TEST_F(SlideshowPage, MoveUpWithTwoSelectedAndMoveDownOnTheLastChangeNothing) {
+    StartPage();
+    AddShow(Pictures("move", 3));
+    list().SelectItems(2, 2);
+    Click(SlidePage::kMovePictureUpButtonId);
+    list().SelectItems(1, 3);
+    Click(SlidePage::kMovePictureDownButtonId);
+    EXPECT_EQ(Order(), (std::vector<std::string>{"p0.bmp", "p1.bmp", "p2.bmp"}));
+    EXPECT_TRUE(ui.Posted().empty());
+
+    Click(SlidePage::kMovePictureUpButtonId);
+    EXPECT_EQ(Order(), (std::vector<std::string>{"p0.bmp", "p2.bmp", "p1.bmp"}));
+    EXPECT_EQ(list().GetSelectedIndices(), (std::vector<int>{1}));
+    EXPECT_EQ(list().GetItemText(1), "p2.bmp");
+}
+
+TEST_F(SlideshowPage, TurnsTurnTheWorkingCopyWithOneRecordAndSayWhatFailed) {
+    StartPage();
+    const std::vector<std::string> files = Pictures("turn", 3);
+    AddShow(files);
+
+    list().SelectItems(1, 1);
+    Click(SlidePage::kRotateLeftButtonId);
+    const auto picture = current().GetPicture(0);
+    EXPECT_NE(picture->GetWorkingCopyPath(), files[0]);
+    EXPECT_EQ(test::LoadPicture(picture->GetWorkingCopyPath()).Width(), 48);
+    ASSERT_EQ(picture->GetEditRecords().size(), 1u);
+    EXPECT_TRUE(ui.boxes.empty());  // no box in the thumbnail view
+
+    // The detail view: a left turn says so, a right turn does not.
+    menuAnswers = {SlidePage::kDetailList};
+    Click(SlidePage::kDisplayModeButtonId);
+    ASSERT_TRUE(page().GetDetailList()->IsShown());
+    page().GetDetailList()->SetItemState(1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    Click(SlidePage::kRotateLeftButtonId);
+    EXPECT_EQ(ui.Texts(), (std::vector<std::string>{"Rotate successful!"}));
+    Click(SlidePage::kRotateRightButtonId);
+    EXPECT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(current().GetPicture(1)->GetEditRecords().size(), 2u);
+    EXPECT_EQ(test::LoadPicture(current().GetPicture(1)->GetWorkingCopyPath()).Width(), 64);
+
+    // A picture whose file went cannot turn: it is named, and gets no record.
+    fs::remove(files[2]);
+    page().GetDetailList()->SetItemState(2, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    ui.boxes.clear();
+    Click(SlidePage::kRotateLeftButtonId);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_NE(ui.boxes[0].text.find("p2.bmp"), std::string::npos);
+    EXPECT_TRUE(current().GetPicture(2)->GetEditRecords().empty());
+}
+
+TEST_F(SlideshowPage, ASortAndADropRecountTheStartTimesAndTheTotal) {
+    StartPage();
+    AddShow(Pictures("order", 3));
+    const int first = 0;
+    current().SetPictureDuration(std::span<const int>(&first, 1), 10);
+    theProjectManager.UpdateProjectSize();
+    Post(ui::WM_PROJECT_SIZE_CHANGED);
+    // The first picture counts for its fade-in only, so the total depends on which one it is.
+    const std::string longFirst = DurationText();
+    auto expectRecounted = [this] {
+        std::vector<int> shown;
+        for (const auto& picture : current().GetPictures()) shown.push_back(picture->GetStartSeconds());
+        const int frames = current().GetTotalFrames();
+        current().UpdateTimes();
+        std::vector<int> recounted;
+        for (const auto& picture : current().GetPictures()) recounted.push_back(picture->GetStartSeconds());
+        EXPECT_EQ(shown, recounted);
+        EXPECT_EQ(frames, current().GetTotalFrames());
+        theProjectManager.UpdateProjectSize();
+        EXPECT_EQ(DurationText(), TotalDurationText(theProjectManager.GetTotalSeconds()));
+    };
+
+    ui.ClearPosted();
+    menuAnswers = {SlidePage::kSortByNameDescending};
+    Click(SlidePage::kArrangeButtonId);
+    WaitForLoader();
+    ASSERT_EQ(menus.size(), 1u);
+    EXPECT_EQ(menus[0].items.size(), 4u);
+    const wxRect arrange = page().GetButton(SlidePage::kArrangeButtonId)->GetRect();
+    EXPECT_EQ(menus[0].at, wxPoint(arrange.x, arrange.GetBottom() + 1));
+    EXPECT_EQ(Order(), (std::vector<std::string>{"p2.bmp", "p1.bmp", "p0.bmp"}));
+    EXPECT_EQ(list().GetItemText(0), "p2.bmp");
+    expectRecounted();
+    EXPECT_NE(DurationText(), longFirst);
+    EXPECT_EQ(CountPosted(ui::WM_PROJECT_SIZE_CHANGED), 1);
+
+    // p0 (10 seconds) dropped before p2 is first again.
+    ui.ClearPosted();
+    list().SelectItems(1, 3);
+    const wxRect target = list().GetItemRect(0);
+    list().DropPictures(target.GetPosition() + wxPoint(target.width / 2, target.height / 2));
+    gui::PumpUntilIdle();
+    EXPECT_EQ(Order(), (std::vector<std::string>{"p0.bmp", "p2.bmp", "p1.bmp"}));
+    EXPECT_EQ(CountPosted(ui::WM_PROJECT_SIZE_CHANGED), 1);
+    expectRecounted();
+    EXPECT_EQ(DurationText(), longFirst);
+}
+
+TEST_F(SlideshowPage, TheContextMenuComesOnlyOverAPictureAndGreysSingleItemCommandsForTwo) {
+    StartPage();
+    AddShow(Pictures("menu", 3));
+    const wxSize size = list().GetClientSize();
+    page().OnThumbnailRightClick(wxPoint(size.x - 5, size.y - 5));
+    EXPECT_TRUE(menus.empty());
+
+    list().SelectItems(2, 2);
+    const wxRect item = list().GetItemRect(0);
+    page().OnThumbnailRightClick(item.GetPosition() + wxPoint(10, 10));
+    ASSERT_EQ(menus.size(), 1u);
+    EXPECT_EQ(menus[0].items,
+              (std::vector<std::string>{"Modify pic", "Delete", "Reset image effect(No Pan/Zoom/Rotate)",
+                                        "Randomize image effect (Pan/Zoom/Rotate)",
+                                        "Randomize transition effect", "Set as menu thumbnail"}));
+    EXPECT_EQ(menus[0].enabled, (std::vector<bool>{false, true, true, true, true, false}));
+
+    // One picture: everything is there; "Set as menu thumbnail" makes it the cover.
+    menuAnswers = {SlidePage::kSetCover};
+    page().OnThumbnailRightClick(list().GetItemRect(2).GetPosition() + wxPoint(10, 10));
+    ASSERT_EQ(menus.size(), 2u);
+    EXPECT_EQ(menus[1].enabled, std::vector<bool>(6, true));
+    EXPECT_EQ(current().GetCoverIndex(), 2);
+}
+
+TEST_F(SlideshowPage, EnterAndEscChangeNothing) {
+    StartPage();
+    AddShow(Pictures("keys", 2));
+    for (int key : {WXK_RETURN, WXK_ESCAPE}) {
+        PressKey(page().GetTree(), key);
+        PressKey(&list(), key);
+    }
+    ASSERT_NE(Window(), nullptr);
+    EXPECT_TRUE(page().IsShown());
+    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_EQ(current().GetPictureCount(), 2);
+}
+
+TEST_F(SlideshowPage, HiddenNamesGiveTheLowerSpacingAndEmptyTexts) {
+    StartPage();
+    AddShow(Pictures("names", 3));
+    EXPECT_EQ(list().GetItemRect(0).GetSize(), wxSize(96, 110));
+    Screenshot("slideshow_page_thumbnails");
+
+    Click(SlidePage::kFileNamesButtonId);
+    WaitForLoader();
+    EXPECT_FALSE(list().AreNamesShown());
+    EXPECT_EQ(list().GetItemRect(0).GetSize(), wxSize(96, 75));
+    EXPECT_EQ(list().GetItemText(0), "");
+    Screenshot("slideshow_page_thumbnails_without_names");
+}
+
+TEST_F(SlideshowPage, TheDetailViewListsThePicturesAndTheBigThumbnailsComeBack) {
+    StartPage();
+    AddShow(Pictures("detail", 3));
+    menuAnswers = {SlidePage::kDetailList};
+    Click(SlidePage::kDisplayModeButtonId);
+    ASSERT_EQ(menus.size(), 1u);
+    EXPECT_EQ(menus[0].items, (std::vector<std::string>{"Big thumbnail", "Detail list"}));
+    const wxRect mode = page().GetButton(SlidePage::kDisplayModeButtonId)->GetRect();
+    EXPECT_EQ(menus[0].at, wxPoint(mode.x, mode.GetBottom() + 1));
+    EXPECT_EQ(page().GetDetailList()->GetItemCount(), 3);
+    EXPECT_EQ(list().GetItemCount(), 0);
+    EXPECT_FALSE(list().IsShown());
+
+    // Moves and deletes go by the detail list's row.
+    page().GetDetailList()->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    Click(SlidePage::kMovePictureDownButtonId);
+    EXPECT_EQ(Order(), (std::vector<std::string>{"p1.bmp", "p0.bmp", "p2.bmp"}));
+    EXPECT_EQ(page().GetDetailList()->GetCellText(1, 0), "p0.bmp");
+    Screenshot("slideshow_page_detail_view");
+
+    menuAnswers = {SlidePage::kBigThumbnail};
+    Click(SlidePage::kDisplayModeButtonId);
+    WaitForLoader();
+    EXPECT_TRUE(list().IsShown());
+    EXPECT_FALSE(page().GetDetailList()->IsShown());
+    EXPECT_EQ(list().GetItemCount(), 3);
+}
+
+TEST_F(SlideshowPage, TheEditorOpensOnlyWhenInstalledAndTheListRefillsAfterIt) {
+    StartPage();
+    AddShow(Pictures("edit", 2));
+    list().SelectItems(1, 2);
+    Click(SlidePage::kEditPictureButtonId);  // no editor: nothing opens
+
+    std::vector<int> opened;
+    SetPictureEditorHook([&](wxWindow* parent, CSlideshow& slideshow, int index) {
+        EXPECT_EQ(parent, &page());
+        EXPECT_EQ(&slideshow, &current());
+        opened.push_back(index);
+    });
+    Click(SlidePage::kEditPictureButtonId);
+    EXPECT_EQ(opened, (std::vector<int>{1}));
+    EXPECT_TRUE(list().GetSelectedIndices().empty());  // refilled
+    WaitForLoader();
+}
+
+TEST_F(SlideshowPage, ImportMakesASlideshowPerFolderThroughTheChooserOrTheHook) {
+    StartPage();
+    Pictures("Summer", 2);
+    Pictures("Winter", 3);
+    fs::create_directories(temp / "Empty");
+
+    ui.folderPaths.push_back(temp / "Summer");
+    Click(SlidePage::kImportButtonId);
+    WaitForLoader();
+    ASSERT_EQ(ui.folderRequests.size(), 1u);
+    EXPECT_EQ(TreeLabels(), (std::vector<std::string>{"Summer"}));
+
+    SetImportFoldersHook([&](wxWindow* parent) {
+        EXPECT_EQ(parent, &page());
+        return std::vector<std::string>{temp / "Empty", temp / "Winter", temp / "Summer"};
+    });
+    Click(SlidePage::kImportButtonId);
+    WaitForLoader();
+    EXPECT_EQ(ui.folderRequests.size(), 1u);
+    EXPECT_EQ(TreeLabels(), (std::vector<std::string>{"Summer", "Winter", "Summer+"}));
+    EXPECT_EQ(list().GetSlideshow(), theProjectManager.GetSlideshow(2).get());
+    EXPECT_EQ(list().GetItemCount(), 2);
+    EXPECT_GE(CountPosted(ui::WM_PROJECT_SIZE_CHANGED), 2);
+    EXPECT_TRUE(ui.boxes.empty());
+    page().GetTree()->ExpandAll();
+    Screenshot("slideshow_page_tree_after_import");
+}
+
+TEST_F(SlideshowPage, DeletingSlideshowsAsksFirst) {
+    StartPage();
+    AddShow(Pictures("a", 1));
+    AddShow(Pictures("b", 2));
+    ui.answers = {ui::kResultNo};
+    Click(SlidePage::kDeleteSlideshowButtonId);
+    EXPECT_EQ(theProjectManager.GetSlideshowCount(), 2);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, "Do you want really want to del this slideshow?");
+    EXPECT_EQ(ui.boxes[0].caption, "Query");
+
+    Click(SlidePage::kDeleteSlideshowButtonId);
+    WaitForLoader();
+    EXPECT_EQ(theProjectManager.GetSlideshowCount(), 1);
+    EXPECT_EQ(TreeLabels().size(), 1u);
+    EXPECT_EQ(list().GetSlideshow(), theProjectManager.GetCurrentSlideshow().get());
+
+    Post(ui::WM_DELETE_ALL_SLIDESHOWS);
+    EXPECT_EQ(theProjectManager.GetSlideshowCount(), 0);
+    EXPECT_TRUE(TreeLabels().empty());
+    EXPECT_EQ(list().GetItemCount(), 0);
+}
+
+TEST_F(SlideshowPage, TheEmptyPageShowsTheAddHintAtTheAddButton) {
+    StartPage();
+    // Room above the window for the balloon.
+    Window()->Move(100, 120);
+    gui::PumpUntilIdle();
+    Post(ui::WM_SHOW_ADD_SLIDESHOW_HINT);
+    CBalloonTip* balloon = page().GetBalloon();
+    ASSERT_NE(balloon, nullptr);
+    EXPECT_EQ(balloon->GetText(), "Please add slideshow here!");
+    EXPECT_TRUE(balloon->IsAbove());
+    // The balloon stands above the button, over the window's top: the shot takes it whole (the
+    // harness's shot raises the window, which would hide it).
+    gui::Pump(300);
+    const wxRect shot = Window()->GetScreenRect().Union(balloon->GetScreenRect());
+    const wxRect button = page().GetButton(SlidePage::kAddSlideshowButtonId)->GetScreenRect();
+    EXPECT_LE(balloon->GetScreenRect().GetBottom(), button.GetBottom());
+    EXPECT_TRUE(balloon->GetScreenRect().Contains(button.GetLeft() + button.width / 2, button.GetTop() + 2));
+    gui::GrabScreen(shot).SaveFile(SLIDESHOW_SCREENSHOT_DIR "/slideshow_page_empty_with_hint.png",
+                                   wxBITMAP_TYPE_PNG);
+    CBalloonTip::Hide(balloon);
+    gui::PumpUntilIdle();
+    EXPECT_EQ(page().GetBalloon(), nullptr);
+}
+
+}  // namespace
