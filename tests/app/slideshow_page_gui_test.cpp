@@ -6,6 +6,7 @@
 
 #include <wx/stattext.h>
 
+#include "app/main_dlg_rules.h"
 #include "app/pages/picture_detail_list.h"
 #include "app/pages/project_tree.h"
 #include "app/pages/slideshow_page.h"
@@ -14,6 +15,7 @@
 #include "app_harness.h"
 #include "controls/balloon_tip.h"
 #include "controls/image_button.h"
+#include "controls/size_meter.h"
 #include "controls/wx_text.h"
 #include "model/edit_records.h"
 #include "model/file_helpers.h"
@@ -281,10 +283,18 @@ TEST_F(SlideshowPage, MoveUpWithTwoSelectedAndMoveDownOnTheLastChangeNothing) {
     EXPECT_EQ(Order(), (std::vector<std::string>{"p0.bmp", "p1.bmp", "p2.bmp"}));
     EXPECT_TRUE(ui.Posted().empty());
 
+    // A move that moves recounts the start times (the second picture starts after the
+    // first's fade-in) and tells the main window.
+    const int second = 1;
+    current().SetPictureDuration(std::span<const int>(&second, 1), 10);
     Click(SlidePage::kMovePictureUpButtonId);
     EXPECT_EQ(Order(), (std::vector<std::string>{"p0.bmp", "p2.bmp", "p1.bmp"}));
     EXPECT_EQ(list().GetSelectedIndices(), (std::vector<int>{1}));
     EXPECT_EQ(list().GetItemText(1), "p2.bmp");
+    const int startOfLast = current().GetPicture(2)->GetStartSeconds();
+    current().UpdateTimes();
+    EXPECT_EQ(current().GetPicture(2)->GetStartSeconds(), startOfLast);
+    EXPECT_EQ(CountPosted(ui::WM_PROJECT_SIZE_CHANGED), 1);
 }
 
 TEST_F(SlideshowPage, TurnsTurnTheWorkingCopyWithOneRecordAndSayWhatFailed) {
@@ -340,8 +350,11 @@ TEST_F(SlideshowPage, ASortAndADropRecountTheStartTimesAndTheTotal) {
         for (const auto& picture : current().GetPictures()) recounted.push_back(picture->GetStartSeconds());
         EXPECT_EQ(shown, recounted);
         EXPECT_EQ(frames, current().GetTotalFrames());
+        const int meter = Window()->GetMeter()->GetPos();
         theProjectManager.UpdateProjectSize();
         EXPECT_EQ(DurationText(), TotalDurationText(theProjectManager.GetTotalSeconds()));
+        EXPECT_EQ(meter,
+                  MeterPositionForEstimate(theProjectManager.GetProjectSizeMB(), CMainDlg::kMeterCapacityMB));
     };
 
     ui.ClearPosted();
