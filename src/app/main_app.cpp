@@ -2,6 +2,7 @@
 
 #include <csignal>
 
+#include "app/dialogs/transition_settings_dialogs.h"
 #include "app/main_dlg.h"
 #include "app/preview_services.h"
 #include "controls/skin_library.h"
@@ -91,6 +92,9 @@ bool CMainApp::InitInstance() {
     m_userInterface->SetLogLine([](const std::string& line) { WriteLog(line); });
     ui::Install(m_userInterface.get());
     InstallPreviewServices();
+    m_transitionDialogs = std::make_unique<TransitionSettingsDialogs>(
+        [ui = m_userInterface.get()] { return ui->GetDefaultParent(); });
+    InstallTransitionSettingsEditor(m_transitionDialogs.get());
 
     theProjectManager.Init(WithoutSlash(sys::ProgramFolder()), WithoutSlash(dataFolder.folder));
     WriteLog("Software start!");
@@ -113,6 +117,8 @@ void CMainApp::CreateMainWindow() {
 
 int CMainApp::ExitInstance() {
     m_gdiplus.Stop();
+    InstallTransitionSettingsEditor(nullptr);
+    m_transitionDialogs.reset();
     ui::Install(nullptr);
     m_userInterface.reset();
     return 0;

@@ -11,6 +11,7 @@
 namespace ui {
 class WxUserInterface;
 }
+class TransitionSettingsDialogs;
 
 /// The application object. wx makes it at start and runs it: InitInstance (from OnInit)
 /// checks that no other copy runs, sets up the libraries, the user interface and the
@@ -41,6 +42,7 @@ private:
     sys::SingleInstanceLock m_instanceLock;
     CGdiplusGuard m_gdiplus{false};
     std::unique_ptr<ui::WxUserInterface> m_userInterface;
+    std::unique_ptr<TransitionSettingsDialogs> m_transitionDialogs;
     bool m_running = false;
 };
 

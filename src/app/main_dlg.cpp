@@ -5,6 +5,7 @@
 #include <wx/panel.h>
 #include <wx/utils.h>
 
+#include "app/dialogs/settings_dlg.h"
 #include "app/main_app.h"
 #include "app/main_dlg_rules.h"
 #include "app/pages/output_page.h"
@@ -240,6 +241,13 @@ void CMainDlg::BindCommands() {
         wxEVT_MENU, [this](wxCommandEvent&) { OnHelpManual(); }, MenuItemId(kHelpManualCommand));
     Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { OnUpdate(); }, MenuItemId(kUpdateCommand));
+    Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent&) {
+            CSettingsDlg dialog(m_project, this);
+            dialog.ShowModal();
+        },
+        MenuItemId(kSettingsCommand));
     Bind(wxEVT_CLOSE_WINDOW, &CMainDlg::OnClose, this);
     Bind(wxEVT_CHAR_HOOK, &CMainDlg::OnCharHook, this);
 }
@@ -255,8 +263,6 @@ std::unique_ptr<wxMenu> CMainDlg::LoadMenuPopup(int index) {
         menu->Append(MenuItemId(kSettingsCommand), "Settings");
         menu->AppendSeparator();
         menu->Append(MenuItemId(kExitCommand), "Exit");
-        // Until the settings dialog exists.
-        menu->Enable(MenuItemId(kSettingsCommand), false);
     } else if (index == 1) {
         menu->Append(MenuItemId(kHelpManualCommand), "Help Manual");
         menu->Append(MenuItemId(kTipEverydayCommand), "Tip Everyday");

@@ -814,12 +814,10 @@ TEST_F(MainWindow, UnknownMessagesAndMessagesWithoutAWindowAreLoggedAndDropped) 
 TEST_F(MainWindow, TheProjectMenuOffersTheProjectCommands) {
     Start();
     EXPECT_THAT(OfferedItems(CMainDlg::kProjectButtonId),
-                ElementsAre("New ", "Open ", "Save", "Save As", "(Settings)", "Exit"));
+                ElementsAre("New ", "Open ", "Save", "Save As", "Settings", "Exit"));
     TakeCalls();
     OfferedItems(CMainDlg::kProjectButtonId, CMainDlg::kNewCommand);
     EXPECT_THAT(TakeCalls(), testing::Contains("Slideshow.ClearThumbnails")) << "New ran";
-    OfferedItems(CMainDlg::kProjectButtonId, CMainDlg::kSettingsCommand);
-    EXPECT_THAT(TakeCalls(), IsEmpty());
 }
 
 TEST_F(MainWindow, TheHelpMenuOffersUpdateOnlyWithAnAddressToOpen) {

@@ -50,6 +50,8 @@ public:
     void KillTimer(int id) override;
 
     void SetDefaultParent(wxWindow* parent) { m_parent = parent; }
+    /// The window that owns the boxes and dialogs without an owner (the main window); may be null.
+    wxWindow* GetDefaultParent() const { return m_parent; }
 
     /// The window that posted messages go to (the main window); null drops them. The window
     /// clears itself before it is destroyed. User-interface thread.
