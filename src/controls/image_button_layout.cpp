@@ -4,6 +4,8 @@
 
 #include <wx/image.h>
 
+#include "platform/draw/colour_ref.h"
+
 namespace image_button {
 
 int ChooseImage(bool hasHoverImage, bool hasNormalImage, bool hasPressedImage, bool pressed, bool hovering) {
@@ -89,8 +91,7 @@ wxColour ShiftShade(const wxColour& colour, int shade) {
 }
 
 unsigned char GreyLevel(unsigned char red, unsigned char green, unsigned char blue) {
-    float level = 0.299f * red + 0.587f * green + 0.114f * blue;
-    return static_cast<unsigned char>(std::min(level, 255.0f));
+    return draw::GreyLevel(red, green, blue);
 }
 
 namespace {

@@ -12,8 +12,13 @@
 #include <wx/settings.h>
 #include <wx/window.h>
 
+#include "controls/monitor_list.h"
 #include "controls/super_tooltip_layout.h"
+#include "controls/wx_raster.h"
 #include "controls/wx_text.h"
+#include "platform/draw/effect_painter.h"
+#include "platform/image/raster.h"
+#include "platform/sys/random15.h"
 
 static_assert(super_tooltip::kMiddleColour == super_tooltip::FromColorRef(0xFBF6F2));
 static_assert(super_tooltip::kBottomColour == super_tooltip::FromColorRef(0xEFDACA));
@@ -53,6 +58,19 @@ void GradientTooltipFill::Fill(wxDC& dc, const wxRect& rect) {
         dc.SetPen(wxPen(Colour(super_tooltip::GradientColourAt(row, rect.height))));
         dc.DrawLine(rect.x, rect.y + row, rect.x + rect.width, rect.y + row);
     }
+}
+
+EffectTooltipFill::EffectTooltipFill(int effect, std::uint32_t begin, std::uint32_t middle, std::uint32_t end)
+    : m_effect(effect), m_begin(begin), m_middle(middle), m_end(end) {}
+
+void EffectTooltipFill::Fill(wxDC& dc, const wxRect& rect) {
+    // GTK reads no window pixels back, so the fill paints a picture of its own and copies it.
+    image::Raster back = image::Raster::Create(rect.width, rect.height, image::PixelFormat::kBgr24);
+    if (back.IsEmpty()) return;
+    draw::CEffectPainter painter(&sys::Random15);
+    painter.FillEffect(back, m_effect, draw::IRect{0, 0, rect.width, rect.height}, m_begin, m_middle, m_end,
+                       5, 0);
+    dc.DrawBitmap(ToWxBitmap(back), rect.x, rect.y, false);
 }
 
 /// The popup: paints one tool's content over the fill.
@@ -170,6 +188,11 @@ bool SuperTooltip::Show(std::intptr_t key, const wxPoint& screenPointer) {
     const wxSize size = m_popup->GetSize();
     super_tooltip::Place(screenPointer.x, screenPointer.y, size.x, size.y,
                          {area.x, area.y, area.width, area.height}, x, y);
+    // The monitor nearest the popup's corner decides: one that would pass its foot goes above
+    // the pointer.
+    const wxRect monitor = CMonitorList::GetNearestMonitor(wxPoint(x, y)).GetMonitorRect();
+    if (!monitor.IsEmpty() && y + size.y > monitor.GetBottom() + 1)
+        y = std::max(monitor.y, screenPointer.y - size.y - 4);
     m_popup->Move(x, y);
     m_popup->Show();
     m_popup->Raise();

@@ -34,9 +34,24 @@ public:
     void Fill(wxDC& dc, const wxRect& rect) override;
 };
 
+/// A fill by the fill-effect painter: `effect` with three colours (ColorRefs, red in the low
+/// byte), painted into a picture of the popup's size and copied onto it.
+class EffectTooltipFill final : public SuperTooltipFill {
+public:
+    /// The project tree's look: the top half white to cream, the bottom half cream to tan.
+    EffectTooltipFill(int effect = 6, std::uint32_t begin = 0xFFFFFF, std::uint32_t middle = 0xFBF6F2,
+                      std::uint32_t end = 0xEFDACA);
+    void Fill(wxDC& dc, const wxRect& rect) override;
+
+private:
+    int m_effect;
+    std::uint32_t m_begin, m_middle, m_end;
+};
+
 /// Rich tooltips over the areas of one window: the window says which tool lies under a
 /// point (ToolFinder) and the kit shows that tool's popup, 212 pixels wide, a moment after
-/// the pointer rests over it, below-right of the pointer and kept on the pointer's display.
+/// the pointer rests over it, below-right of the pointer and kept on the pointer's display;
+/// one that would reach below its monitor's foot shows above the pointer.
 /// The kit watches the window's mouse events and passes every one on. User-interface thread.
 class SuperTooltip final {
 public:

@@ -16,6 +16,7 @@
 #include "platform/image/raster.h"
 #include "platform/image/resample.h"
 #include "platform/image/transform.h"
+#include "support/gif_writer.h"
 #include "support/hostile_files.h"
 #include "support/temp_folder.h"
 
@@ -1113,4 +1114,40 @@ TEST(Resample, RefusesMismatchedRasters) {
     EXPECT_FALSE(ResampleInto(Raster(), dst, ResampleMode::kBilinear));
     EXPECT_TRUE(Resample(Pattern(4, 4), 0, 3, ResampleMode::kBicubic).IsEmpty());
     EXPECT_TRUE(Resample(Raster(), 3, 3, ResampleMode::kBicubic).IsEmpty());
+}
+
+TEST(ImageFile, AnAnimatedGifGivesEveryFrameWhole) {
+    test::TempFolder dir;
+    // Frame 1 fills 2 x 2 with red; frame 2 paints green over the bottom-right pixel only;
+    // frame 3 paints blue over the top row. Coalesced, each frame shows what is on screen.
+    const std::array<std::uint32_t, 4> palette{0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
+    const std::string gif =
+        test::MakeGif(2, 2, palette, {{0, 0, 2, 2, {0, 0, 0, 0}}, {1, 1, 1, 1, {1}}, {0, 0, 2, 1, {2, 2}}});
+    const std::string path = dir.Write("three.gif", gif);
+    const LoadedFrames loaded = LoadAllFrames(path);
+    ASSERT_TRUE(loaded.Ok()) << loaded.error;
+    ASSERT_EQ(loaded.frames.size(), 3u);
+    const auto rgb = [&](int frame, int x, int y) {
+        const std::uint8_t* p = loaded.frames[static_cast<std::size_t>(frame)].Pixel(x, y);
+        return (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) | p[0];
+    };
+    for (const Raster& frame : loaded.frames) {
+        ASSERT_EQ(frame.Width(), 2);
+        ASSERT_EQ(frame.Format(), PixelFormat::kBgra32);
+        EXPECT_EQ(frame.Pixel(0, 0)[3], 255);
+    }
+    EXPECT_EQ(rgb(0, 1, 1), 0xFF0000u);
+    EXPECT_EQ(rgb(1, 1, 1), 0x00FF00u);
+    EXPECT_EQ(rgb(1, 0, 0), 0xFF0000u);
+    EXPECT_EQ(rgb(2, 0, 0), 0x0000FFu);
+    EXPECT_EQ(rgb(2, 1, 1), 0x00FF00u);
+
+    // A still picture is one frame; a folder and a broken file fail with a reason.
+    EXPECT_EQ(LoadAllFrames(dir.Write("one.gif", test::MakeGif(2, 2, palette, {{0, 0, 2, 2, {3, 3, 3, 3}}})))
+                  .frames.size(),
+              1u);
+    EXPECT_FALSE(LoadAllFrames(dir.Path()).Ok());
+    const LoadedFrames broken = LoadAllFrames(dir.Write("broken.gif", gif.substr(0, 20)));
+    EXPECT_FALSE(broken.Ok());
+    EXPECT_FALSE(broken.error.empty());
 }

@@ -44,6 +44,7 @@ CProjectTree::CProjectTree(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
         const wxTreeItemId item = HitTest(client, flags);
         return item.IsOk() ? reinterpret_cast<std::intptr_t>(item.GetID()) : 0;
     });
+    m_tooltips->SetFill(std::make_unique<EffectTooltipFill>());
     Bind(wxEVT_TREE_BEGIN_LABEL_EDIT, [this](wxTreeEvent& event) {
         if (!m_controller.OnBeginLabelEdit(RefOf(event.GetItem()))) event.Veto();
     });

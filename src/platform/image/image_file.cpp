@@ -191,6 +191,31 @@ LoadedImage LoadImage(const std::string& path, const LoadOptions& options) {
     return out;
 }
 
+LoadedFrames LoadAllFrames(const std::string& path) {
+    LoadedFrames out;
+    if (IsFolder(path)) {
+        out.error = path + " is a folder";
+        return out;
+    }
+    std::string bytes, error;
+    if (!sys::ReadWholeFile(path, bytes, &error)) {
+        out.error = error;
+        return out;
+    }
+    const int type = DetectImageType(bytes);
+    if (type == kImageTypeGif) {
+        if (!detail::DecodeFramesWithMagick(bytes, type, out)) out.error = path + ": " + out.error;
+        return out;
+    }
+    LoadedImage still = LoadImageFromMemory(bytes);
+    if (!still.Ok()) {
+        out.error = path + ": " + still.error;
+        return out;
+    }
+    out.frames.push_back(still.raster.ConvertedTo(PixelFormat::kBgra32));
+    return out;
+}
+
 LoadedImage LoadImageAtSize(const std::string& path, int width, int height, ResampleMode mode, int type) {
     LoadOptions options;
     options.type = type;

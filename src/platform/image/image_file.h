@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/image/image_type.h"
 #include "platform/image/raster.h"
@@ -48,6 +49,13 @@ struct LoadedImage {
     bool Ok() const { return !raster.IsEmpty(); }
 };
 
+/// The frames of an animated picture, each whole as it is shown.
+struct LoadedFrames {
+    std::vector<Raster> frames;  ///< 32-bit, all of the first frame's size; empty on failure
+    std::string error;
+    bool Ok() const { return !frames.empty(); }
+};
+
 /// Format and size of a picture file, read from its header alone.
 struct ImageInfo {
     int type = kImageTypeUnknown;  ///< set as soon as the content's signature is recognised
@@ -73,6 +81,11 @@ LoadedImage LoadImageAtSize(const std::string& path, int width, int height, Resa
 
 /// Reads the format and size from the file's header without decoding pixels. `type` is
 /// the expected format (needed for TGA and WBMP, which carry no signature); 0 detects.
+/// Loads every frame of an animated GIF (a still picture of another format gives one frame).
+/// At most kMaxAnimationFrames frames are kept.
+LoadedFrames LoadAllFrames(const std::string& path);
+inline constexpr int kMaxAnimationFrames = 1000;
+
 ImageInfo ProbeImage(const std::string& path, int type = kImageTypeUnknown);
 
 /// The format whose signature the bytes start with; 0 when none matches. TGA and WBMP have

@@ -190,6 +190,67 @@ bool DecodeWithMagick(std::string_view bytes, int type, LoadedImage& out) {
     return true;
 }
 
+bool DecodeFramesWithMagick(std::string_view bytes, int type, LoadedFrames& out) {
+    InitMagickOnce();
+    ImageInfoPtr info = ReadInfo(type);
+    if (!info) {
+        out.error = "not enough memory";
+        return false;
+    }
+    info->subimage = 0;  // every frame
+    info->subrange = 0;
+    Exception exception;
+    ImageListPtr list(BlobToImage(info.get(), bytes.data(), bytes.size(), exception.get()));
+    if (!list || exception.IsError()) {
+        out.error = exception.Text("the picture cannot be decoded");
+        return false;
+    }
+    if (!WithinLimits(list->columns, list->rows)) {
+        out.error = SizeText(list->columns, list->rows);
+        return false;
+    }
+    std::int64_t frameCount = 0;
+    for (Image* p = list.get(); p; p = p->next) ++frameCount;
+    if (frameCount * static_cast<std::int64_t>(list->columns) * static_cast<std::int64_t>(list->rows) >
+        kMaxMagickPixels) {
+        out.error = "the animation is too large";
+        return false;
+    }
+    // A single frame is whole already (and GraphicsMagick refuses to coalesce it).
+    ImageListPtr whole(frameCount > 1 ? CoalesceImages(list.get(), exception.get()) : list.release());
+    if (!whole || exception.IsError()) {
+        out.error = exception.Text("the animation's frames cannot be put together");
+        return false;
+    }
+    for (Image* image = whole.get(); image && static_cast<int>(out.frames.size()) < kMaxAnimationFrames;
+         image = image->next) {
+        if (!IsRGBColorspace(image->colorspace) && !TransformColorspace(image, RGBColorspace)) {
+            out.error = "the picture's colours cannot be converted to RGB";
+            break;
+        }
+        Raster raster = Raster::Create(static_cast<int>(image->columns), static_cast<int>(image->rows),
+                                       PixelFormat::kBgra32);
+        if (raster.IsEmpty()) {
+            out.error = "not enough memory for the animation";
+            break;
+        }
+        bool read = true;
+        for (int y = 0; y < raster.Height() && read; ++y)
+            read = DispatchImage(image, 0, y, image->columns, 1, "BGRA", CharPixel, raster.Row(y),
+                                 exception.get()) == MagickPass;
+        if (!read) {
+            out.error = exception.Text("the picture's pixels cannot be read");
+            break;
+        }
+        if (!image->matte)  // without transparency every pixel is opaque
+            for (int y = 0; y < raster.Height(); ++y)
+                for (int x = 0; x < raster.Width(); ++x) raster.Pixel(x, y)[3] = 255;
+        out.frames.push_back(std::move(raster));
+    }
+    if (!out.error.empty()) out.frames.clear();
+    return out.Ok();
+}
+
 bool ProbeWithMagick(std::FILE* file, int type, ImageInfo& result) {
     InitMagickOnce();
     ImageInfoPtr info = ReadInfo(type);

@@ -15,6 +15,8 @@ namespace image::detail {
 void InitMagickOnce();
 
 bool DecodeWithMagick(std::string_view bytes, int type, LoadedImage& out);
+/// Every frame of an animation, coalesced (each frame whole, as it is shown), 32-bit.
+bool DecodeFramesWithMagick(std::string_view bytes, int type, LoadedFrames& out);
 bool ProbeWithMagick(std::FILE* file, int type, ImageInfo& info);
 bool EncodeWithMagick(const Raster& raster, int type, std::string& bytes, std::string& error);
 

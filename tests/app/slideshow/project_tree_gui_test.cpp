@@ -106,6 +106,11 @@ protected:
     int chosen = wxID_NONE;
 };
 
+bool Near(const wxColour& a, const wxColour& b, int tolerance) {
+    return std::abs(a.Red() - b.Red()) <= tolerance && std::abs(a.Green() - b.Green()) <= tolerance &&
+           std::abs(a.Blue() - b.Blue()) <= tolerance;
+}
+
 TEST_F(ProjectTreeGuiTest, RebuildShowsTheProjectAndItsTooltipsAndSavesScreenshots) {
     AddSlideshow("Trip", 3, test::kRed);
     AddSlideshow("Party", 1, test::kGreen);
@@ -132,13 +137,27 @@ TEST_F(ProjectTreeGuiTest, RebuildShowsTheProjectAndItsTooltipsAndSavesScreensho
     // The cover (red) is drawn in the body, over the gradient.
     const wxRect red = gui::BoundsOf(shot, [](const wxColour& c) { return c.Red() > 200 && c.Green() < 60; });
     EXPECT_GE(red.width, 60);
-    EXPECT_EQ(gui::PixelAt(shot, 100, 2), wxColour(255, 255, 255));
+    // The fill's 64 bands of each half start at white (the first band of a short half is empty).
+    EXPECT_TRUE(Near(gui::PixelAt(shot, 100, 2), wxColour(255, 255, 255), 2));
 
     // Kept on the display even for a pointer at its bottom-right corner.
     tree->GetTooltips().Show(key, wxPoint(1279, 1023));
     const wxRect onScreen = tree->GetTooltips().GetPopup()->GetScreenRect();
     EXPECT_LE(onScreen.GetRight(), 1279);
     EXPECT_LE(onScreen.GetBottom(), 1023);
+
+    // At the screen's foot the popup goes above its anchor; its fill is the painter's
+    // white-to-cream-to-tan gradient, cream half-way down.
+    const wxPoint foot(300, 1010);
+    tree->GetTooltips().Show(key, foot);
+    gui::PumpUntilIdle();
+    const wxRect flipped = tree->GetTooltips().GetPopup()->GetScreenRect();
+    EXPECT_LT(flipped.GetBottom(), foot.y);
+    const wxImage flippedShot = SaveScreen(flipped, "project_tree_tooltip_flipped");
+    EXPECT_TRUE(Near(gui::PixelAt(flippedShot, flipped.width - 3, flipped.height / 2),
+                     wxColour(0xF2, 0xF6, 0xFB), 2));
+    EXPECT_TRUE(Near(gui::PixelAt(flippedShot, flipped.width - 3, flipped.height - 2),
+                     wxColour(0xCA, 0xDA, 0xEF), 4));
     tree->GetTooltips().Hide();
 }
 

@@ -1,0 +1,136 @@
+#include "controls/monitor_list.h"
+
+#include <wx/display.h>
+#include <wx/window.h>
+
+#include "controls/wx_text.h"
+
+namespace {
+
+monitors::Rect ToMonitorRect(const wxRect& r) {
+    return {r.x, r.y, r.x + r.width, r.y + r.height};
+}
+
+wxRect ToWxRect(const monitors::Rect& r) {
+    return wxRect(r.left, r.top, r.Width(), r.Height());
+}
+
+bool IsDisplay(int index) {
+    return index >= 0 && static_cast<unsigned>(index) < wxDisplay::GetCount();
+}
+
+}  // namespace
+
+std::vector<monitors::Rect> DisplayRects(bool workArea) {
+    std::vector<monitors::Rect> rects;
+    for (unsigned i = 0; i < wxDisplay::GetCount(); ++i) {
+        const wxDisplay display(i);
+        rects.push_back(ToMonitorRect(workArea ? display.GetClientArea() : display.GetGeometry()));
+    }
+    return rects;
+}
+
+wxRect CMonitorInfo::GetMonitorRect() const {
+    return IsDisplay(m_display) ? wxDisplay(static_cast<unsigned>(m_display)).GetGeometry() : wxRect();
+}
+
+wxRect CMonitorInfo::GetWorkAreaRect() const {
+    return IsDisplay(m_display) ? wxDisplay(static_cast<unsigned>(m_display)).GetClientArea() : wxRect();
+}
+
+std::string CMonitorInfo::GetName() const {
+    return IsDisplay(m_display) ? FromWx(wxDisplay(static_cast<unsigned>(m_display)).GetName())
+                                : std::string();
+}
+
+bool CMonitorInfo::IsPrimary() const {
+    return IsDisplay(m_display) && wxDisplay(static_cast<unsigned>(m_display)).IsPrimary();
+}
+
+bool CMonitorInfo::IsValid() const {
+    return IsDisplay(m_display);
+}
+
+int CMonitorInfo::GetBitsPerPixel() const {
+    return IsDisplay(m_display) ? wxDisplay(static_cast<unsigned>(m_display)).GetDepth() : 0;
+}
+
+bool CMonitorInfo::ContainsPoint(const wxPoint& p) const {
+    return monitors::Contains(ToMonitorRect(GetMonitorRect()), {p.x, p.y});
+}
+
+bool CMonitorInfo::IntersectsRect(const wxRect& r) const {
+    return monitors::Intersects(ToMonitorRect(GetMonitorRect()), ToMonitorRect(r));
+}
+
+bool CMonitorInfo::IntersectsWindow(const wxWindow* window) const {
+    return window && IntersectsRect(window->GetScreenRect());
+}
+
+wxRect CMonitorInfo::CenterRect(const wxRect& r, bool workArea) const {
+    return ToWxRect(monitors::CenterRect(ToMonitorRect(workArea ? GetWorkAreaRect() : GetMonitorRect()),
+                                         ToMonitorRect(r)));
+}
+
+void CMonitorInfo::CenterWindow(wxWindow* window, bool workArea) const {
+    if (!window) return;
+    window->Move(CenterRect(window->GetScreenRect(), workArea).GetPosition());
+}
+
+wxRect CMonitorInfo::ClipRect(const wxRect& r, bool workArea) const {
+    return ToWxRect(
+        monitors::ClipRect(ToMonitorRect(workArea ? GetWorkAreaRect() : GetMonitorRect()), ToMonitorRect(r)));
+}
+
+CMonitorList::CMonitorList() {
+    for (unsigned i = 0; i < wxDisplay::GetCount(); ++i) m_monitors.emplace_back(static_cast<int>(i));
+}
+
+CMonitorInfo CMonitorList::GetNearestMonitor(const wxPoint& p) {
+    return CMonitorInfo(monitors::NearestToPoint(DisplayRects(false), {p.x, p.y}));
+}
+
+CMonitorInfo CMonitorList::GetNearestMonitor(const wxRect& r) {
+    return CMonitorInfo(monitors::NearestToRect(DisplayRects(false), ToMonitorRect(r)));
+}
+
+CMonitorInfo CMonitorList::GetNearestMonitor(const wxWindow* window) {
+    return window ? GetNearestMonitor(window->GetScreenRect()) : GetPrimaryMonitor();
+}
+
+CMonitorInfo CMonitorList::GetPrimaryMonitor() {
+    for (unsigned i = 0; i < wxDisplay::GetCount(); ++i)
+        if (wxDisplay(i).IsPrimary()) return CMonitorInfo(static_cast<int>(i));
+    return CMonitorInfo(wxDisplay::GetCount() > 0 ? 0 : -1);
+}
+
+bool CMonitorList::IsOnScreen(const wxPoint& p) {
+    return monitors::ContainingPoint(DisplayRects(false), {p.x, p.y}) >= 0;
+}
+
+bool CMonitorList::IsOnScreen(const wxRect& r) {
+    return monitors::MostOverlapping(DisplayRects(false), ToMonitorRect(r)) >= 0;
+}
+
+bool CMonitorList::IsOnScreen(const wxWindow* window) {
+    return window && IsOnScreen(window->GetScreenRect());
+}
+
+int CMonitorList::GetMonitorCount() {
+    return static_cast<int>(wxDisplay::GetCount());
+}
+
+bool CMonitorList::AllSameDisplayFormat() {
+    const unsigned count = wxDisplay::GetCount();
+    for (unsigned i = 1; i < count; ++i)
+        if (wxDisplay(i).GetDepth() != wxDisplay(0u).GetDepth()) return false;
+    return true;
+}
+
+wxRect CMonitorList::GetVirtualDesktopRect() {
+    return ToWxRect(monitors::VirtualDesktop(DisplayRects(false)));
+}
+
+CMonitorInfo CMonitorList::GetMonitor(int index) const {
+    return index >= 0 && index < GetCount() ? m_monitors[static_cast<std::size_t>(index)] : CMonitorInfo();
+}
