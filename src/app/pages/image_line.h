@@ -63,7 +63,7 @@ public:
     void AutoScrollAt(wxPoint point);
 
 protected:
-    /// The format the dragged data offers that the strip takes (wxDF_INVALID for none).
+    /// The format the dragged data offers that the strip takes (an invalid one for none).
     virtual wxDataFormat OfferedFormat();
     /// Fetches the dragged data into the target's data objects.
     virtual bool FetchData();
