@@ -30,6 +30,8 @@ class CTransition;
 class CNumberEdit final : public wxTextCtrl {
 public:
     CNumberEdit(CImageLine* owner, const wxRect& rect, const std::string& text);
+    /// The strip is going: the edit tells it nothing more.
+    void Detach() { m_owner = nullptr; }
 
 private:
     void OnCharHook(wxKeyEvent& event);

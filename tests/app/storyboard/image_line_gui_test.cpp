@@ -15,6 +15,7 @@
 
 #include "app/pages/image_line.h"
 #include "controls/wx_text.h"
+#include "model/picture_effect.h"
 #include "model/picture_item.h"
 #include "model/project_manager.h"
 #include "model/transition.h"
@@ -78,7 +79,7 @@ protected:
         gui::PumpUntilIdle();
     }
     void TearDown() override {
-        strip->ClearSlideshow();
+        if (strip) strip->ClearSlideshow();
         gui::FrameTest::TearDown();
     }
 
@@ -308,6 +309,53 @@ TEST_F(StripTest, EmptyCellsOpenNoEdit) {
     Click(TransitionLabelOf(3));
     EXPECT_EQ(strip->GetEdit(), nullptr);
     EXPECT_TRUE(strip->GetSelectedIndices().empty());
+    // The transition icon of a picture tells the parent; an empty cell's does not.
+    Click(wxPoint(3 * kW + 20, 35));
+    EXPECT_EQ(iconClicks, 0);
+    Click(wxPoint(kW + 20, 35));
+    EXPECT_EQ(iconClicks, 1);
+    EXPECT_EQ(strip->GetSelectedIndices(), std::vector<int>{1});
+}
+
+TEST_F(StripTest, ApplyCommandsChangeTheChosenPicturesWithoutAMessage) {
+    PictureSlideshow show(4);
+    strip->SetSlideshow(Share(show));
+    const int before = Changes();
+    strip->ApplyPictureDuration(true, 7);  // nothing selected: nothing changes
+    EXPECT_EQ(show.slideshow.GetPicture(0)->GetEffect().GetPictureSeconds(), 3);
+    Click(PictureOf(2));
+    strip->ApplyPictureDuration(true, 7);
+    strip->ApplyTransitionDuration(false, 4);
+    strip->ApplyTransition(true, *theProjectManager.GetPresets().GetAt(18));
+    strip->ApplyMotionKind(false, 0);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const CPictureEffect& effect = show.slideshow.GetPicture(i)->GetEffect();
+        EXPECT_EQ(effect.GetPictureSeconds(), i == 2 ? 7 : 3);
+        EXPECT_EQ(strip->GetCell(i)->GetPictureLabelText(), i == 2 ? "7" : "3");
+        EXPECT_EQ(effect.GetTransitionSeconds(), 4);
+        EXPECT_EQ(strip->GetCell(i)->GetTransitionLabelText(), "4");
+        EXPECT_EQ(strip->GetCell(i)->GetStartTimeLabelText(),
+                  show.slideshow.GetPicture(i)->GetStartTimeText());
+        EXPECT_EQ(effect.GetMotionEffect(), 20);
+    }
+    EXPECT_EQ(show.slideshow.GetPicture(2)->GetEffect().GetTransition().GetType(), 17);
+    EXPECT_EQ(Changes(), before);
+    strip->ClearSlideshow();
+    strip->ApplyPictureDuration(false, 9);  // unbound: nothing
+    EXPECT_EQ(show.slideshow.GetPicture(0)->GetEffect().GetPictureSeconds(), 3);
+}
+
+TEST_F(StripTest, DestroyingTheStripWithAnOpenEditIsSafe) {
+    PictureSlideshow show(2);
+    strip->SetSlideshow(Share(show));
+    Click(PictureLabelOf(0));
+    Click(PictureLabelOf(1));  // the first edit waits to be destroyed, the second is open
+    ASSERT_NE(strip->GetEdit(), nullptr);
+    strip->Destroy();
+    strip = nullptr;
+    gui::PumpUntilIdle();
+    EXPECT_FALSE(frame->FindWindow(CImageLine::kEditId));
 }
 
 TEST_F(StripTest, ClickShiftCtrlAndCtrlASelectPictureCells) {
