@@ -126,6 +126,8 @@ protected:
     /// The output page of the windows Start and Reopen open over theProjectManager: a
     /// placeholder unless a test makes its own; the other pages are placeholders.
     CMainDlg::OutputPageMaker outputPageMaker = CMainDlg::PlaceholderOutputPage();
+    /// The music page's maker; empty: the program's own music page.
+    CMainDlg::MusicPageMaker musicPageMaker = CMainDlg::PlaceholderPages().music;
 
     test::TempFolder temp;
     std::string programFolder;
