@@ -325,4 +325,19 @@ TEST_F(MusicPageTest, APictureThatCannotBeReadLeavesThePaneBlack) {
         EXPECT_EQ(gui::PixelAt(pane, at.x, at.y), wxColour(0, 0, 0));
 }
 
+TEST_F(MusicPageTest, ASlideshowWithoutPicturesShowsBlackAndPlaysNothing) {
+    StartOnMusicPage({MakePicture("a.bmp", 0xFFFFFF)});
+    ASSERT_EQ(theProjectManager.GetSlideshow(0)->RemovePicture(0), 0);
+    Music().ShowSlideshowPreview(theProjectManager.GetSlideshow(0));
+    EXPECT_EQ(Pane().GetShownSlideshow(), 0);
+    EXPECT_EQ(Pane().GetPlacedPicture(), music::PixelRect{});
+
+    Click(CMusicPage::kPreviewSlideshowId);
+    EXPECT_FALSE(IsPreviewRunning());
+    EXPECT_FALSE(Playing());
+    EXPECT_TRUE(gui::PumpUntil([&] { return MusicButtonsEnabled(true); }, 10000));
+    const wxImage pane = GrabPane();
+    EXPECT_EQ(gui::PixelAt(pane, 112, 84), wxColour(0, 0, 0));
+}
+
 }  // namespace

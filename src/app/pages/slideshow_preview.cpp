@@ -66,7 +66,8 @@ int CSlideshowPreview::ShowSlideshow(int index) {
 
 int CSlideshowPreview::StartPreview() {
     const std::shared_ptr<CSlideshow> slideshow = m_project.GetSlideshow(m_shown);
-    if (m_shown < 0 || !slideshow || !m_request) return 1;
+    // A slideshow without pictures has nothing to play, nor music under it.
+    if (m_shown < 0 || !slideshow || !m_request || slideshow->GetPictureCount() == 0) return 1;
     m_request->slideshow = slideshow.get();
     const int result = StartSlideshow(*m_request);
     // The preview took the pictures it plays; the request keeps no pointer that may go.

@@ -30,7 +30,7 @@ public:
     /// without pictures or a picture that cannot be read shows black.
     int ShowSlideshow(int index);
     /// Plays the slideshow shown as a preview with the project's music; 0 when it started,
-    /// 1 when nothing was shown or the preview refused to start.
+    /// 1 when nothing was shown, the slideshow has no pictures, or the preview refused to start.
     int StartPreview();
 
     // --- What the tests look at ---
