@@ -340,4 +340,29 @@ TEST_F(MusicPageTest, ASlideshowWithoutPicturesShowsBlackAndPlaysNothing) {
     EXPECT_EQ(gui::PixelAt(pane, 112, 84), wxColour(0, 0, 0));
 }
 
+TEST_F(MusicPageTest, AnAspectChangeHandledWhileAStopWaitsRenewsTheRequestSafely) {
+    StartOnMusicPage({MakePicture("a.bmp", 0xFF0000), MakePicture("b.bmp", 0x00FF00)});
+    Click(CMusicPage::kPreviewSlideshowId);
+    ASSERT_TRUE(gui::PumpUntil([&] { return Pane().Presenter().FrameCount() > 0; }, 30000));
+
+    // The stop pumps the window messages while it waits: the aspect change queued before it
+    // renews the pane's request under the running thread.
+    theProjectManager.GetPreferences().m_aspectRatio = 1;
+    ui::PostMessage(ui::WM_ASPECT_CHANGED, 0, 0);
+    Click(CMusicPage::kStopPreviewId);
+    EXPECT_FALSE(IsPreviewRunning());
+    EXPECT_EQ(Pane().GetRect(), wxRect(422, 38, 224, 126));
+    EXPECT_EQ(Pane().GetRequest()->height, 126);
+    EXPECT_EQ(Pane().GetPlacedPicture(), (music::PixelRect{28, 0, 168, 126}));
+
+    // The renewed request plays at the new size.
+    Click(CMusicPage::kPreviewSlideshowId);
+    ASSERT_TRUE(gui::PumpUntil([&] { return Pane().PaintedFrames() >= 2; }, 30000));
+    Pane().Presenter().PaintLatest([](const image::Raster& frame) {
+        EXPECT_EQ(frame.Width(), 224);
+        EXPECT_EQ(frame.Height(), 126);
+    });
+    Click(CMusicPage::kStopPreviewId);
+}
+
 }  // namespace
