@@ -53,9 +53,11 @@ protected:
     CAudioTrackList& Tracks() const { return *Music().GetTrackList(); }
     CSlideshowPreview& Pane() const { return *Music().GetPreview(); }
     void Click(int id) {
-        Music().GetButton(id)->Click();
+        Press(id);
         PumpUntilIdle();
     }
+    /// A click, its state looked at before anything else runs (a preview may be short).
+    void Press(int id) { Music().GetButton(id)->Click(); }
     std::string Tone(const std::string& name, double seconds) {
         return test::WriteWav(temp / name, 22050, 1, seconds);
     }
@@ -172,7 +174,6 @@ TEST_F(MusicPageTest, PlayNeedsASelectedTrackAndTakesThePreviewButtonsUntilAStop
     EXPECT_FALSE(Music().GetButton(CMusicPage::kPreviewSlideshowId)->IsEnabled());
     EXPECT_FALSE(Music().GetButton(CMusicPage::kStopPreviewId)->IsEnabled());
     EXPECT_TRUE(MusicButtonsEnabled(true));
-    EXPECT_TRUE(Music().IsButtonTimerRunning());
     EXPECT_TRUE(gui::PumpUntil([&] { return !Music().IsButtonTimerRunning(); }, 20000));
 
     Click(CMusicPage::kStopMusicId);
@@ -193,8 +194,9 @@ TEST_F(MusicPageTest, ThePreviewPlaysWithTheMusicAndGivesTheButtonsBackAtItsEnd)
     ASSERT_EQ(Pane().GetShownSlideshow(), 0);
     const std::size_t ended = ui.boxes.size();
 
-    Click(CMusicPage::kPreviewSlideshowId);
+    Press(CMusicPage::kPreviewSlideshowId);
     EXPECT_TRUE(IsPreviewRunning());
+    EXPECT_TRUE(Music().IsButtonTimerRunning());
     EXPECT_TRUE(MusicButtonsEnabled(false));
     EXPECT_TRUE(PreviewButtonsEnabled());
     EXPECT_TRUE(Playing());
@@ -212,7 +214,7 @@ TEST_F(MusicPageTest, ThePreviewPlaysWithTheMusicAndGivesTheButtonsBackAtItsEnd)
 TEST_F(MusicPageTest, PlayMusicRightAfterStopPreviewKeepsPlayingWhenThePreviewsEndArrives) {
     StartOnMusicPage({MakePicture("a.bmp", 0x20C0C0)});
     AddTracks({Tone("tune.wav", 30)});
-    Click(CMusicPage::kPreviewSlideshowId);
+    Press(CMusicPage::kPreviewSlideshowId);
     ASSERT_TRUE(IsPreviewRunning());
     const std::uintptr_t generation = ProgramPreviews().GetGeneration();
 
@@ -243,7 +245,7 @@ TEST_F(MusicPageTest, ManyPreviewAndStopRoundsLeaveNoPreviewThreadBehind) {
     const int threads = ThreadCount();
     for (int round = 0; round < 30; ++round) {
         SCOPED_TRACE(round);
-        Click(CMusicPage::kPreviewSlideshowId);
+        Press(CMusicPage::kPreviewSlideshowId);
         ASSERT_TRUE(IsPreviewRunning());
         if (round % 5 == 0) gui::PumpUntil([&] { return Pane().Presenter().FrameCount() > 0; }, 30000);
         Click(CMusicPage::kStopPreviewId);
