@@ -8,6 +8,7 @@
 #include "app/dialogs/settings_dlg.h"
 #include "app/main_app.h"
 #include "app/main_dlg_rules.h"
+#include "app/pages/music_page.h"
 #include "app/pages/output_page.h"
 #include "app/pages/placeholder_page.h"
 #include "app/pages/slideshow_page.h"
@@ -183,7 +184,10 @@ void CMainDlg::CreatePages(const PageMakers& makers) {
     };
     m_slideshowPage = MakePage(makers.slideshow, programSlideshow, m_client, m_placeholderCalls);
     m_effectsPage = MakePage(makers.effects, placeholders.effects, m_client, m_placeholderCalls);
-    m_musicPage = MakePage(makers.music, placeholders.music, m_client, m_placeholderCalls);
+    const MusicPageMaker programMusic = [&project](wxWindow* parent, const auto&) -> MusicMainPage* {
+        return new CMusicPage(parent, project);
+    };
+    m_musicPage = MakePage(makers.music, programMusic, m_client, m_placeholderCalls);
     m_outputPage = MakePage(makers.output, programOutput, m_client, m_placeholderCalls);
     m_pages = {m_slideshowPage, m_effectsPage, m_musicPage, m_outputPage};
     for (MainPage* page : m_pages) m_strip->AddPage(page->GetWindow());

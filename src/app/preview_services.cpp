@@ -15,6 +15,9 @@ public:
             theProjectManager.PlayAudio(first->GetAudioTracks());
     }
     void StopAudio() override { theProjectManager.StopAudio(); }
+    std::uint64_t CurrentPlayback() const override {
+        return theProjectManager.GetMusicPreview().PlaybackNumber();
+    }
 };
 
 }  // namespace

@@ -52,6 +52,7 @@ void MusicPreview::Play(std::vector<std::string> paths) {
     if (m_playing || m_stopping) return;
     if (paths.empty()) return;
     m_playing = true;
+    ++m_playback;
     m_paths = std::move(paths);
     StartTrack(0);
 }

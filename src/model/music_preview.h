@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -39,6 +40,9 @@ public:
 
     /// True from a successful Play until Stop (or until a track failed to play).
     bool IsPlaying() const { return m_playing; }
+    /// The number of the running playback (1, 2, ... for each Play that started one); 0
+    /// while none runs.
+    std::uint64_t PlaybackNumber() const { return m_playing ? m_playback : 0; }
     /// The index of the track that sounds now; -1 when none does.
     int CurrentTrack() const;
 
@@ -52,4 +56,5 @@ private:
     std::unique_ptr<media::MusicPlayer> m_player;
     std::vector<std::string> m_paths;
     int m_nextTrack = 0;
+    std::uint64_t m_playback = 0;
 };

@@ -343,7 +343,8 @@ bool CSlideshow::WriteCoverImage() {
 
 void CSlideshow::AddAudioFromDialog() {
     ui::OpenFilesRequest request;
-    request.filter = "All Support Files (*.mp3 *.mp2 *.wav)|*.mp3;*.mp2;*.wav||";
+    // GTK's choosers match the patterns case-sensitively.
+    request.filter = "All Support Files (*.mp3 *.mp2 *.wav)|*.mp3;*.mp2;*.wav;*.MP3;*.MP2;*.WAV||";
     request.multiSelect = true;
     const std::string workingFolder = m_project.GetWorkingFolder();
     for (const std::string& path : ui::ChooseFilesToOpen(request)) {

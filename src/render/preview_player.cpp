@@ -233,6 +233,7 @@ int PreviewPlayer::StartSlideshowPreview(SlideshowPreviewRequest* request) {
         return 1;
     }
     m_musicGeneration = m_generation;
+    m_musicPlayback = m_services.audio ? m_services.audio->CurrentPlayback() : 0;
     return 0;
 }
 
@@ -277,6 +278,7 @@ void PreviewPlayer::JoinThread() {
 
 bool PreviewPlayer::HandlePreviewEnded(std::uintptr_t generation) {
     if (generation == 0 || generation != m_musicGeneration) return false;
+    if (m_services.audio && m_services.audio->CurrentPlayback() != m_musicPlayback) return false;
     if (m_services.audio) m_services.audio->StopAudio();
     return true;
 }

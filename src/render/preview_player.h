@@ -79,8 +79,9 @@ public:
     std::uintptr_t GetGeneration() const { return m_generation; }
 
     /// The main window's handling of WM_PREVIEW_ENDED: stops the music when the message
-    /// comes from the latest slideshow preview, and ignores it (false) when another
-    /// slideshow preview has started since, whose music must go on.
+    /// comes from the latest slideshow preview and that preview's music still plays; ignores
+    /// it (false) when another slideshow preview has started since, or other music (Play
+    /// Music after a stop) has taken the player's place, whose music must go on.
     bool HandlePreviewEnded(std::uintptr_t generation);
 
 private:
@@ -92,6 +93,7 @@ private:
     std::atomic<bool> m_stopping{false};
     std::uintptr_t m_generation = 0;
     std::uintptr_t m_musicGeneration = 0;  // of the latest slideshow preview
+    std::uint64_t m_musicPlayback = 0;     // the playback that preview started
     std::unique_ptr<PreviewRun> m_run;     // the current or last preview's events and data
     std::thread m_thread;
 };

@@ -151,6 +151,7 @@ void MainWindowTest::Reopen() {
     CMainDlg::PageMakers makers = CMainDlg::PlaceholderPages();
     makers.output = outputPageMaker;
     makers.slideshow = slideshowPageMaker;
+    makers.music = musicPageMaker;
     auto* window = new CMainDlg(theProjectManager, &ui.Wx(), makers);
     m_window = window;
     window->Move(0, 0);

@@ -138,6 +138,8 @@ protected:
     CMainDlg::OutputPageMaker outputPageMaker = CMainDlg::PlaceholderOutputPage();
     /// The slideshow page of those windows: a placeholder unless a test makes its own.
     CMainDlg::SlideshowPageMaker slideshowPageMaker = CMainDlg::PlaceholderSlideshowPage();
+    /// The music page's maker; empty: the program's own music page.
+    CMainDlg::MusicPageMaker musicPageMaker = CMainDlg::PlaceholderPages().music;
 
     test::TempFolder temp;
     std::string programFolder;

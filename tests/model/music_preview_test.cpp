@@ -64,6 +64,20 @@ TEST_F(MusicPreviewTest, WithoutLoopingTheTracksPlayOnceThenItStaysEndedUntilSto
     EXPECT_EQ(Intervals().back(), 1300);
 }
 
+TEST_F(MusicPreviewTest, EachPlaybackHasANumberOfItsOwnAndNoneWhileStopped) {
+    EXPECT_EQ(preview.PlaybackNumber(), 0u);
+    preview.Play({one});
+    const std::uint64_t first = preview.PlaybackNumber();
+    EXPECT_NE(first, 0u);
+    preview.Play({two});
+    EXPECT_EQ(preview.PlaybackNumber(), first) << "a Play while one runs starts nothing";
+    preview.Stop();
+    EXPECT_EQ(preview.PlaybackNumber(), 0u);
+    preview.Play({two});
+    EXPECT_NE(preview.PlaybackNumber(), 0u);
+    EXPECT_NE(preview.PlaybackNumber(), first);
+}
+
 TEST_F(MusicPreviewTest, WithLoopingTheListStartsAgainUntilStopped) {
     looping = true;
     preview.Play(Tracks());

@@ -454,7 +454,8 @@ TEST_F(MusicTest, TheChooserAcceptsMusicExtensionsOnly) {
                       Music("four", 6),    Music("five.Mp2", 7), Music("six.wav", 8)};
     show->AddAudioFromDialog();
     ASSERT_EQ(ui.requests.size(), 1u);
-    EXPECT_EQ(ui.requests[0].filter, "All Support Files (*.mp3 *.mp2 *.wav)|*.mp3;*.mp2;*.wav||");
+    EXPECT_EQ(ui.requests[0].filter,
+              "All Support Files (*.mp3 *.mp2 *.wav)|*.mp3;*.mp2;*.wav;*.MP3;*.MP2;*.WAV||");
     EXPECT_TRUE(ui.requests[0].multiSelect);
     std::vector<std::string> added;
     for (int i = 0; i < show->GetAudioCount(); ++i) added.push_back(show->GetAudio(i)->GetFileName());

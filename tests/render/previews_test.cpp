@@ -71,12 +71,21 @@ public:
     std::function<bool()> isRunning;
 };
 
-// Records the music calls in order.
+// Records the music calls in order and numbers its playbacks as the music preview does.
 class FakeAudio final : public AudioPlayer {
 public:
-    void PlayProjectAudio() override { calls.push_back("play"); }
-    void StopAudio() override { calls.push_back("stop"); }
+    void PlayProjectAudio() override {
+        calls.push_back("play");
+        playback = ++started;
+    }
+    void StopAudio() override {
+        calls.push_back("stop");
+        playback = 0;
+    }
+    std::uint64_t CurrentPlayback() const override { return playback; }
     std::vector<std::string> calls;
+    std::uint64_t started = 0;
+    std::uint64_t playback = 0;
 };
 
 // Takes the posted messages from any thread.
@@ -415,6 +424,29 @@ TEST_F(PreviewTest, ALateEndMessageOfAnEarlierPreviewLeavesTheNewMusicPlaying) {
     EXPECT_TRUE(player.HandlePreviewEnded(second));
     EXPECT_EQ(audio.calls, std::vector<std::string>{"stop"});
     EXPECT_FALSE(player.HandlePreviewEnded(0));
+}
+
+TEST_F(PreviewTest, TheEndOfAStoppedPreviewLeavesMusicStartedAfterItPlaying) {
+    const std::unique_ptr<CSlideshow> show = Slideshow({kRed, kGreen});
+    SlideshowPreviewRequest request = SlideshowRequest(*show);
+    ASSERT_EQ(player.StartSlideshowPreview(&request), 0);
+    player.StopPreview();
+    const std::uintptr_t ended = PostedOf(ui::WM_PREVIEW_ENDED).at(0);
+
+    // Stop Preview stops the music, then Play Music starts other music before the
+    // preview's end message is handled.
+    audio.StopAudio();
+    audio.PlayProjectAudio();
+    audio.calls.clear();
+    EXPECT_FALSE(player.HandlePreviewEnded(ended));
+    EXPECT_TRUE(audio.calls.empty());
+
+    // The preview's own music still playing at its end is stopped.
+    ASSERT_EQ(player.StartSlideshowPreview(&request), 0);
+    player.WaitForPreviewEnd();
+    audio.calls.clear();
+    EXPECT_TRUE(player.HandlePreviewEnded(player.GetGeneration()));
+    EXPECT_EQ(audio.calls, std::vector<std::string>{"stop"});
 }
 
 TEST_F(PreviewTest, StopWhenNothingRunsOrAfterTheEndReturnsAtOnce) {

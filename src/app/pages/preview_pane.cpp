@@ -46,7 +46,8 @@ int PreviewPane::StartSlideshow(SlideshowPreviewRequest& request) {
 }
 
 void PreviewPane::OnStarted(int result) {
-    m_generation = result != 0 ? ProgramPreviews().GetGeneration() : 0;
+    // 0 is a start; a refused start leaves the pane without a preview of its own.
+    m_generation = result == 0 ? ProgramPreviews().GetGeneration() : 0;
 }
 
 bool PreviewPane::IsShowingPreview() const {

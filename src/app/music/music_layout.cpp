@@ -1,0 +1,29 @@
+#include "app/music/music_layout.h"
+
+namespace music {
+
+int PaneHeight(int aspect) {
+    return aspect == kAspect16x9 ? 126 : 168;
+}
+
+PixelRect PreviewPaneRect(int aspect) {
+    return aspect == kAspect16x9 ? PixelRect{422, 38, kPaneWidth, 126} : PixelRect{422, 17, kPaneWidth, 168};
+}
+
+PixelRect PreviewFrameRect(int aspect) {
+    return aspect == kAspect16x9 ? PixelRect{419, 28, 230, 140} : PixelRect{419, 7, 230, 182};
+}
+
+PixelRect MusicButtonRect(int i) {
+    return {230 + 83 * i, 220, 80, 24};
+}
+
+std::array<int, 4> TrackColumnWidths(int listWidth, int scrollBarWidth) {
+    const int usable = listWidth - scrollBarWidth - 2;
+    const int index = usable * 4 / 64;
+    const int name = usable * 30 / 64;
+    const int start = usable * 15 / 64;
+    return {index, name, start, usable - index - name - start - 2};
+}
+
+}  // namespace music
