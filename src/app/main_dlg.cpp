@@ -7,6 +7,7 @@
 
 #include "app/main_app.h"
 #include "app/main_dlg_rules.h"
+#include "app/pages/effects_page.h"
 #include "app/pages/output_page.h"
 #include "app/pages/placeholder_page.h"
 #include "app/registry.h"
@@ -172,7 +173,10 @@ void CMainDlg::CreatePages(const PageMakers& makers) {
         return new COutputPage(parent, project);
     };
     m_slideshowPage = MakePage(makers.slideshow, placeholders.slideshow, m_client, m_placeholderCalls);
-    m_effectsPage = MakePage(makers.effects, placeholders.effects, m_client, m_placeholderCalls);
+    const EffectsPageMaker programEffects = [&project](wxWindow* parent, const auto&) -> EffectsMainPage* {
+        return new CEffectsPage(parent, project);
+    };
+    m_effectsPage = MakePage(makers.effects, programEffects, m_client, m_placeholderCalls);
     m_musicPage = MakePage(makers.music, placeholders.music, m_client, m_placeholderCalls);
     m_outputPage = MakePage(makers.output, programOutput, m_client, m_placeholderCalls);
     m_pages = {m_slideshowPage, m_effectsPage, m_musicPage, m_outputPage};

@@ -46,7 +46,8 @@ int PreviewPane::StartSlideshow(SlideshowPreviewRequest& request) {
 }
 
 void PreviewPane::OnStarted(int result) {
-    m_generation = result != 0 ? ProgramPreviews().GetGeneration() : 0;
+    // The previews answer 0 for a preview that started.
+    m_generation = result == 0 ? ProgramPreviews().GetGeneration() : 0;
 }
 
 bool PreviewPane::IsShowingPreview() const {
