@@ -128,6 +128,7 @@ void MainWindowTest::Reopen() {
     }
     CMainDlg::PageMakers makers = CMainDlg::PlaceholderPages();
     makers.output = outputPageMaker;
+    makers.effects = effectsPageMaker;
     auto* window = new CMainDlg(theProjectManager, &ui.Wx(), makers);
     m_window = window;
     window->Move(0, 0);

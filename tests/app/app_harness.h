@@ -126,6 +126,8 @@ protected:
     /// The output page of the windows Start and Reopen open over theProjectManager: a
     /// placeholder unless a test makes its own; the other pages are placeholders.
     CMainDlg::OutputPageMaker outputPageMaker = CMainDlg::PlaceholderOutputPage();
+    /// The effects page of those windows: a placeholder unless a test makes its own.
+    CMainDlg::EffectsPageMaker effectsPageMaker = CMainDlg::PlaceholderPages().effects;
 
     test::TempFolder temp;
     std::string programFolder;

@@ -8,6 +8,7 @@
 #include <wx/stattext.h>
 
 #include "app/effects/effects_rules.h"
+#include "app/pages/image_line.h"
 #include "app/pages/project_tree.h"
 #include "app/pages/transition_list.h"
 #include "app/pages/transition_preview.h"
@@ -42,15 +43,29 @@ constexpr HiddenButton kHiddenButtons[] = {
     {CEffectsPage::kMoveDownSlideshowId, 172, 191, 192, 193, "Move Down Slideshow"},
 };
 
-// Until the storyboard strip lands here, its place is an empty window that applies nothing.
-class NoStrip final : public EffectsStrip {
+// The storyboard strip as the controller uses it.
+class StripOfImageLine final : public EffectsStrip {
 public:
-    void SetSlideshow(std::shared_ptr<CSlideshow>) override {}
-    void ClearSlideshow() override {}
-    void ApplyMotionKind(bool, int) override {}
-    void ApplyPictureDuration(bool, int) override {}
-    void ApplyTransition(bool, const CTransition&) override {}
-    void ApplyTransitionDuration(bool, int) override {}
+    explicit StripOfImageLine(CImageLine& strip) : m_strip(strip) {}
+    void SetSlideshow(std::shared_ptr<CSlideshow> slideshow) override {
+        m_strip.SetSlideshow(std::move(slideshow));
+    }
+    void ClearSlideshow() override { m_strip.ClearSlideshow(); }
+    void ApplyMotionKind(bool selectedOnly, int kind) override {
+        m_strip.ApplyMotionKind(selectedOnly, kind);
+    }
+    void ApplyPictureDuration(bool selectedOnly, int seconds) override {
+        m_strip.ApplyPictureDuration(selectedOnly, seconds);
+    }
+    void ApplyTransition(bool selectedOnly, const CTransition& preset) override {
+        m_strip.ApplyTransition(selectedOnly, preset);
+    }
+    void ApplyTransitionDuration(bool selectedOnly, int seconds) override {
+        m_strip.ApplyTransitionDuration(selectedOnly, seconds);
+    }
+
+private:
+    CImageLine& m_strip;
 };
 
 wxMenu* Submenu(std::initializer_list<std::pair<int, const char*>> items) {
@@ -158,9 +173,10 @@ void CEffectsPage::CreateControls() {
 }
 
 void CEffectsPage::CreateStrip() {
-    // The storyboard strip's place below the preset list.
-    m_stripWindow = new wxWindow(this, kStripId, wxPoint(215, 300), wxSize(620, 120), wxBORDER_SUNKEN);
-    m_strip = std::make_unique<NoStrip>();
+    // The storyboard strip lies below the preset list.
+    m_stripWindow = new CImageLine(this, kStripId, wxPoint(215, 300), wxSize(620, 120));
+    m_stripWindow->SetProject(&m_project);
+    m_strip = std::make_unique<StripOfImageLine>(*m_stripWindow);
 }
 
 void CEffectsPage::LayoutControls() {
@@ -303,7 +319,9 @@ void CEffectsPage::ClearStoryboardSlideshow() {
     m_strip->ClearSlideshow();
 }
 
-void CEffectsPage::OnThumbnailsReady(std::uintptr_t, std::intptr_t) {}
+void CEffectsPage::OnThumbnailsReady(std::uintptr_t wParam, std::intptr_t) {
+    m_stripWindow->OnThumbnailsReady(wParam);
+}
 
 void CEffectsPage::ResetPreview() {
     m_controller->ResetPreview();

@@ -11,6 +11,7 @@
 #include "app/pages/main_page.h"
 
 class CImageButton;
+class CImageLine;
 class CProjectManager;
 class CProjectTree;
 class CTransitionList;
@@ -98,7 +99,7 @@ public:
     CProjectTree* GetTree() const { return m_tree; }
     CTransitionList* GetList() const { return m_list; }
     CTransitionPreview* GetPreview() const { return m_preview; }
-    wxWindow* GetStripWindow() const { return m_stripWindow; }
+    CImageLine* GetStrip() const { return m_stripWindow; }
     wxChoice* GetMotionKindCombo() const { return m_motionKindCombo; }
     wxChoice* GetDisplaySecondsCombo() const { return m_displaySecondsCombo; }
     wxComboBox* GetTransitionSecondsCombo() const { return m_transitionSecondsCombo; }
@@ -142,7 +143,7 @@ private:
     wxChoice* m_motionKindCombo = nullptr;
     CProjectTree* m_tree = nullptr;
     CTransitionList* m_list = nullptr;
-    wxWindow* m_stripWindow = nullptr;
+    CImageLine* m_stripWindow = nullptr;
     CTransitionPreview* m_preview = nullptr;
     std::unique_ptr<EffectsStrip> m_strip;
     std::unique_ptr<PreviewerOnControl> m_previewer;
