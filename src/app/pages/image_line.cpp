@@ -59,7 +59,9 @@ CNumberEdit::CNumberEdit(CImageLine* owner, const wxRect& rect, const std::strin
     Bind(wxEVT_CHAR, &CNumberEdit::OnChar, this);
     Bind(wxEVT_KILL_FOCUS, &CNumberEdit::OnKillFocus, this);
     // Enter arrives here as a text event when the native control takes it first.
-    Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { m_owner->OnEditCommit(this); });
+    Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) {
+        if (m_owner) m_owner->OnEditCommit(this);
+    });
     SetFocus();
     SelectAll();
 }
@@ -70,10 +72,10 @@ void CNumberEdit::OnCharHook(wxKeyEvent& event) {
     switch (event.GetKeyCode()) {
         case WXK_RETURN:
         case WXK_NUMPAD_ENTER:
-            m_owner->OnEditCommit(this);
+            if (m_owner) m_owner->OnEditCommit(this);
             return;
         case WXK_ESCAPE:
-            m_owner->OnEditCancel(this);
+            if (m_owner) m_owner->OnEditCancel(this);
             return;
         default:
             // Straight to this control's key handling, not up to the windows above.
@@ -96,7 +98,7 @@ void CNumberEdit::OnChar(wxKeyEvent& event) {
 
 void CNumberEdit::OnKillFocus(wxFocusEvent& event) {
     event.Skip();
-    m_owner->OnEditCommit(this);
+    if (m_owner) m_owner->OnEditCommit(this);
 }
 
 // --- The drop target ---
@@ -240,6 +242,11 @@ CImageLine::CImageLine(wxWindow* parent, wxWindowID id, const wxPoint& pos, cons
 
 CImageLine::~CImageLine() {
     m_scrollTimer.Stop();
+    // The edits (the open one and any waiting to be destroyed) go after this strip's members,
+    // with the base window's children, and may lose the focus then.
+    m_edit = nullptr;
+    for (wxWindow* child : GetChildren())
+        if (auto* edit = dynamic_cast<CNumberEdit*>(child)) edit->Detach();
 }
 
 wxDataFormat CImageLine::ImageLineFormat() {

@@ -30,6 +30,8 @@ class CTransition;
 class CNumberEdit final : public wxTextCtrl {
 public:
     CNumberEdit(CImageLine* owner, const wxRect& rect, const std::string& text);
+    /// The strip is going: the edit tells it nothing more.
+    void Detach() { m_owner = nullptr; }
 
 private:
     void OnCharHook(wxKeyEvent& event);
@@ -63,7 +65,7 @@ public:
     void AutoScrollAt(wxPoint point);
 
 protected:
-    /// The format the dragged data offers that the strip takes (wxDF_INVALID for none).
+    /// The format the dragged data offers that the strip takes (an invalid one for none).
     virtual wxDataFormat OfferedFormat();
     /// Fetches the dragged data into the target's data objects.
     virtual bool FetchData();

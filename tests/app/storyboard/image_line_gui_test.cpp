@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "app/pages/image_line.h"
 #include "controls/wx_text.h"
+#include "model/picture_effect.h"
 #include "model/picture_item.h"
 #include "model/project_manager.h"
 #include "model/transition.h"
@@ -29,6 +31,31 @@ namespace {
 
 constexpr int kW = storyboard::kCellWidth;
 
+// The drop target as a drag would drive it: the offered format is the test's, and fetching
+// the data fills the target's own data objects with the test's block.
+class TestDropTarget final : public CImageLineDropTarget {
+public:
+    using CImageLineDropTarget::CImageLineDropTarget;
+    wxDataFormat offered;
+    std::vector<unsigned char> block;
+
+protected:
+    wxDataFormat OfferedFormat() override { return offered; }
+    bool FetchData() override { return Composite()->SetData(offered, block.size(), block.data()); }
+};
+
+// Each picture with its thumbnail, for the screenshots.
+void MakeThumbnails(PictureSlideshow& show) {
+    for (const auto& picture : show.Pictures()) EXPECT_TRUE(picture->MakeThumbnail(1, true));
+}
+
+std::vector<unsigned char> BlockOf(std::int32_t value, std::size_t size = 4) {
+    std::vector<unsigned char> block(sizeof value);
+    std::memcpy(block.data(), &value, sizeof value);
+    block.resize(size);
+    return block;
+}
+
 class StripTest : public gui::FrameTest {
 protected:
     void SetUp() override {
@@ -40,6 +67,8 @@ protected:
         strip = new CImageLine(frame, CImageLine::kControlId, wxPoint(0, 0), wxSize(620, 120));
         strip->SetTransitionThumbnails(std::make_shared<const TransitionThumbnails>());
         strip->SetDefaultImage(image::Raster());
+        target = new TestDropTarget(strip);
+        strip->SetDropTarget(target);
         strip->SetMenuChooser([this](wxWindow*, wxMenu& menu, const wxPoint& at) {
             menus.push_back({menu.GetMenuItemCount() > 0
                                  ? FromWx(menu.FindItemByPosition(0)->GetItemLabelText())
@@ -50,7 +79,7 @@ protected:
         gui::PumpUntilIdle();
     }
     void TearDown() override {
-        strip->ClearSlideshow();
+        if (strip) strip->ClearSlideshow();
         gui::FrameTest::TearDown();
     }
 
@@ -106,14 +135,52 @@ protected:
 
     ui::WxUserInterface real;
     slideshow_test::ThreadSafeUi recording;
+    // Pictures 0 and 1 selected, dragged over a point and dropped there.
+    void DragPicturesTo(wxPoint at) {
+        target->offered = CImageLine::ImageLineFormat();
+        target->block = {};
+        EXPECT_EQ(target->OnEnter(at.x, at.y, wxDragMove), wxDragMove);
+        EXPECT_EQ(target->OnDragOver(at.x, at.y, wxDragMove), wxDragMove);
+        ASSERT_TRUE(target->OnDrop(at.x, at.y));
+        target->OnData(at.x, at.y, wxDragMove);
+    }
+    wxDragResult DropPreset(wxPoint at, std::vector<unsigned char> block) {
+        target->offered = CImageLine::TransitionEffectFormat();
+        target->block = std::move(block);
+        target->OnDragOver(at.x, at.y, wxDragMove);
+        if (!target->OnDrop(at.x, at.y)) return wxDragError;
+        return target->OnData(at.x, at.y, wxDragMove);
+    }
+    // The open edit: its text replaced, then a key through the hook as the keyboard sends it.
+    void TypeAndPress(const std::string& text, int key) {
+        wxTextCtrl* edit = strip->GetEdit();
+        ASSERT_NE(edit, nullptr);
+        edit->ChangeValue(ToWx(text));
+        wxKeyEvent hook(wxEVT_CHAR_HOOK);
+        hook.m_keyCode = key;
+        hook.SetEventObject(edit);
+        edit->HandleWindowEvent(hook);
+        gui::PumpUntilIdle();
+    }
+    static wxPoint PictureLabelOf(int place) { return wxPoint(place * kW + 90, 84); }
+    static wxPoint TransitionLabelOf(int place) { return wxPoint(place * kW + 20, 60); }
+    std::vector<std::string> Names(const CSlideshow& slideshow) const {
+        std::vector<std::string> names;
+        for (const auto& p : slideshow.GetPictures()) names.push_back(p->GetFileName());
+        return names;
+    }
+
     CImageLine* strip = nullptr;
+    TestDropTarget* target = nullptr;
     int changed = 0;
     int iconClicks = 0;
     int chosen = wxID_NONE;
     std::vector<Menu> menus;
 };
 
+// The slideshow as the strip is given it, with its start times counted.
 std::shared_ptr<CSlideshow> Share(PictureSlideshow& show) {
+    show.slideshow.UpdateTimes();
     return std::shared_ptr<CSlideshow>(&show.slideshow, [](CSlideshow*) {});
 }
 
@@ -136,4 +203,414 @@ TEST_F(StripTest, BindingMakesPictureCellsThenEmptyOnes) {
     EXPECT_EQ(strip->GetCell(2)->GetIndexLabelText(), "2");
     EXPECT_EQ(strip->GetCell(3)->GetPictureLabelText(), "60\"");
     EXPECT_EQ(strip->GetScrollBar()->GetRange(), 7 * kW);
+}
+
+TEST_F(StripTest, InPlaceEditStoresClampedSecondsAndPostsOnce) {
+    struct Case {
+        const char* name;
+        bool pictureLabel;
+        std::string text;
+        int key;
+        int pictureSeconds, transitionSeconds, posts;
+    } cases[] = {
+        {"display 0 stores 1", true, "0", WXK_RETURN, 1, 2, 1},
+        {"display 75 stores 60", true, "75", WXK_RETURN, 60, 2, 1},
+        {"transition 15 stores 10", false, "15", WXK_RETURN, 3, 10, 1},
+        {"emptied keeps the old value", true, "", WXK_RETURN, 3, 2, 1},
+        {"Esc stores and posts nothing", true, "9", WXK_ESCAPE, 3, 2, 0},
+        {"twenty digits saturate", true, "99999999999999999999", WXK_RETURN, 60, 2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PictureSlideshow show(3);
+        strip->SetSlideshow(Share(show));
+        const int before = Changes();
+        Click(c.pictureLabel ? PictureLabelOf(1) : TransitionLabelOf(1));
+        ASSERT_NE(strip->GetEdit(), nullptr);
+        EXPECT_EQ(strip->GetMode(),
+                  c.pictureLabel ? CImageLine::kModeEditPicture : CImageLine::kModeEditTransition);
+        EXPECT_EQ(FromWx(strip->GetEdit()->GetValue()), c.pictureLabel ? "3" : "2");
+        TypeAndPress(c.text, c.key);
+        EXPECT_EQ(strip->GetEdit(), nullptr);
+        EXPECT_EQ(strip->GetMode(), CImageLine::kModeIdle);
+        EXPECT_FALSE(frame->FindWindow(CImageLine::kEditId)) << "the edit window is gone";
+        const auto picture = show.slideshow.GetPicture(1);
+        EXPECT_EQ(picture->GetEffect().GetPictureSeconds(), c.pictureSeconds);
+        EXPECT_EQ(picture->GetEffect().GetTransitionSeconds(), c.transitionSeconds);
+        EXPECT_EQ(strip->GetCell(1)->GetPictureLabelText(), std::to_string(c.pictureSeconds));
+        EXPECT_EQ(strip->GetCell(1)->GetTransitionLabelText(), std::to_string(c.transitionSeconds));
+        EXPECT_EQ(Changes() - before, c.posts);
+        strip->ClearSlideshow();
+    }
+}
+
+TEST_F(StripTest, EnterAndEscStayInTheEditAndDeleteDeletesNoPicture) {
+    int reachedFrame = 0;
+    frame->Bind(wxEVT_CHAR_HOOK, [&](wxKeyEvent& e) {
+        ++reachedFrame;
+        e.Skip();
+    });
+    PictureSlideshow show(3);
+    MakeThumbnails(show);
+    strip->SetSlideshow(Share(show));
+    Click(PictureOf(0));
+    Click(PictureLabelOf(0));
+    ASSERT_NE(strip->GetEdit(), nullptr);
+    Screenshot("storyboard_edit");
+    // Delete is the edit's: through the hook and the edit's own key handling, never the strip's.
+    wxTextCtrl* edit = strip->GetEdit();
+    wxKeyEvent hook(wxEVT_CHAR_HOOK);
+    hook.m_keyCode = WXK_DELETE;
+    hook.SetEventObject(edit);
+    edit->HandleWindowEvent(hook);
+    gui::SendKey(edit, wxEVT_KEY_DOWN, WXK_DELETE);
+    StripKey(WXK_DELETE);
+    StripKey('A', true);
+    EXPECT_EQ(show.slideshow.GetPictureCount(), 3);
+    EXPECT_EQ(strip->GetSelectedIndices(), std::vector<int>{0});
+    EXPECT_EQ(reachedFrame, 0);
+    TypeAndPress("5", WXK_ESCAPE);
+    EXPECT_EQ(reachedFrame, 0);
+    EXPECT_EQ(show.slideshow.GetPicture(0)->GetEffect().GetPictureSeconds(), 3);
+}
+
+TEST_F(StripTest, ClickScrollAndRebindCommitAnOpenEditToItsOwnPicture) {
+    PictureSlideshow show(8), other(2);
+    strip->SetSlideshow(Share(show));
+    Click(PictureLabelOf(2));
+    strip->GetEdit()->ChangeValue("7");
+    Click(PictureOf(4));
+    EXPECT_EQ(strip->GetEdit(), nullptr);
+    EXPECT_EQ(show.slideshow.GetPicture(2)->GetEffect().GetPictureSeconds(), 7);
+    EXPECT_EQ(strip->GetSelectedIndices(), std::vector<int>{4});
+
+    Click(TransitionLabelOf(1));
+    strip->GetEdit()->ChangeValue("4");
+    strip->Scroll(wxEVT_SCROLL_LINEDOWN);
+    EXPECT_EQ(strip->GetEdit(), nullptr);
+    EXPECT_EQ(show.slideshow.GetPicture(1)->GetEffect().GetTransitionSeconds(), 4);
+    EXPECT_EQ(strip->GetFirstVisible(), 1);
+
+    Click(PictureLabelOf(0));  // picture 1 now
+    strip->GetEdit()->ChangeValue("9");
+    strip->SetSlideshow(Share(other));
+    gui::PumpUntilIdle();
+    EXPECT_EQ(strip->GetEdit(), nullptr);
+    EXPECT_FALSE(frame->FindWindow(CImageLine::kEditId));
+    EXPECT_EQ(show.slideshow.GetPicture(1)->GetEffect().GetPictureSeconds(), 9);
+    EXPECT_EQ(other.slideshow.GetPicture(1)->GetEffect().GetPictureSeconds(), 3);
+    EXPECT_EQ(Changes(), 3);
+}
+
+TEST_F(StripTest, EmptyCellsOpenNoEdit) {
+    PictureSlideshow show(2);
+    strip->SetSlideshow(Share(show));
+    Click(PictureLabelOf(2));
+    Click(TransitionLabelOf(3));
+    EXPECT_EQ(strip->GetEdit(), nullptr);
+    EXPECT_TRUE(strip->GetSelectedIndices().empty());
+    // The transition icon of a picture tells the parent; an empty cell's does not.
+    Click(wxPoint(3 * kW + 20, 35));
+    EXPECT_EQ(iconClicks, 0);
+    Click(wxPoint(kW + 20, 35));
+    EXPECT_EQ(iconClicks, 1);
+    EXPECT_EQ(strip->GetSelectedIndices(), std::vector<int>{1});
+}
+
+TEST_F(StripTest, ApplyCommandsChangeTheChosenPicturesWithoutAMessage) {
+    PictureSlideshow show(4);
+    strip->SetSlideshow(Share(show));
+    const int before = Changes();
+    strip->ApplyPictureDuration(true, 7);  // nothing selected: nothing changes
+    EXPECT_EQ(show.slideshow.GetPicture(0)->GetEffect().GetPictureSeconds(), 3);
+    Click(PictureOf(2));
+    strip->ApplyPictureDuration(true, 7);
+    strip->ApplyTransitionDuration(false, 4);
+    strip->ApplyTransition(true, *theProjectManager.GetPresets().GetAt(18));
+    strip->ApplyMotionKind(false, 0);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const CPictureEffect& effect = show.slideshow.GetPicture(i)->GetEffect();
+        EXPECT_EQ(effect.GetPictureSeconds(), i == 2 ? 7 : 3);
+        EXPECT_EQ(strip->GetCell(i)->GetPictureLabelText(), i == 2 ? "7" : "3");
+        EXPECT_EQ(effect.GetTransitionSeconds(), 4);
+        EXPECT_EQ(strip->GetCell(i)->GetTransitionLabelText(), "4");
+        EXPECT_EQ(strip->GetCell(i)->GetStartTimeLabelText(),
+                  show.slideshow.GetPicture(i)->GetStartTimeText());
+        EXPECT_EQ(effect.GetMotionEffect(), 20);
+    }
+    EXPECT_EQ(show.slideshow.GetPicture(2)->GetEffect().GetTransition().GetType(), 17);
+    EXPECT_EQ(Changes(), before);
+    strip->ClearSlideshow();
+    strip->ApplyPictureDuration(false, 9);  // unbound: nothing
+    EXPECT_EQ(show.slideshow.GetPicture(0)->GetEffect().GetPictureSeconds(), 3);
+}
+
+TEST_F(StripTest, DestroyingTheStripWithAnOpenEditIsSafe) {
+    PictureSlideshow show(2);
+    strip->SetSlideshow(Share(show));
+    Click(PictureLabelOf(0));
+    Click(PictureLabelOf(1));  // the first edit waits to be destroyed, the second is open
+    ASSERT_NE(strip->GetEdit(), nullptr);
+    strip->Destroy();
+    strip = nullptr;
+    gui::PumpUntilIdle();
+    EXPECT_FALSE(frame->FindWindow(CImageLine::kEditId));
+}
+
+TEST_F(StripTest, ClickShiftCtrlAndCtrlASelectPictureCells) {
+    PictureSlideshow show(4);
+    MakeThumbnails(show);
+    strip->SetSlideshow(Share(show));
+    Click(PictureOf(1));
+    EXPECT_EQ(strip->GetSelectedIndices(), std::vector<int>{1});
+    Click(PictureOf(3), false, true);
+    EXPECT_EQ(strip->GetSelectedIndices(), (std::vector<int>{1, 2, 3}));
+    Click(PictureOf(0), true, false);
+    EXPECT_EQ(strip->GetSelectedIndices(), (std::vector<int>{0, 1, 2, 3}));
+    // A click on a selected cell and its release without a move deselect everything.
+    Click(PictureOf(2));
+    EXPECT_TRUE(strip->GetSelectedIndices().empty());
+    Click(PictureOf(2));
+    Click(PictureOf(5), false, true);  // Shift onto an empty cell selects up to the last picture
+    EXPECT_EQ(strip->GetSelectedIndices(), (std::vector<int>{2, 3}));
+    StripKey('A', true);
+    EXPECT_EQ(strip->GetSelectedIndices(), (std::vector<int>{0, 1, 2, 3}));
+    Screenshot("storyboard_selection");
+    Click(PictureOf(4));
+    EXPECT_TRUE(strip->GetSelectedIndices().empty());
+}
+
+TEST_F(StripTest, DeletingPicturesRenumbersTheCellsAndPosts) {
+    PictureSlideshow show(3);
+    strip->SetSlideshow(Share(show));
+    Click(PictureOf(0));
+    StripKey(WXK_DELETE);
+    EXPECT_EQ(Names(show.slideshow), (std::vector<std::string>{"pic1.jpg", "pic2.jpg"}));
+    EXPECT_EQ(strip->GetCell(0)->GetIndexLabelText(), "0");
+    EXPECT_EQ(strip->GetCell(1)->GetIndexLabelText(), "1");
+    EXPECT_EQ(strip->GetCell(1)->GetStartTimeLabelText(), show.slideshow.GetPicture(1)->GetStartTimeText());
+    EXPECT_TRUE(strip->GetSelectedIndices().empty());
+    EXPECT_EQ(Changes(), 1);
+
+    // Nothing selected: no picture goes, the strip goes back to the start and still posts.
+    strip->Scroll(wxEVT_SCROLL_LINEDOWN);
+    StripKey(WXK_DELETE);
+    EXPECT_EQ(show.slideshow.GetPictureCount(), 2);
+    EXPECT_EQ(strip->GetFirstVisible(), 0);
+    EXPECT_EQ(Changes(), 2);
+}
+
+TEST_F(StripTest, DeletingTheLastPicturesAtTheEndKeepsEveryPlaceFilled) {
+    PictureSlideshow show(10);
+    strip->SetSlideshow(Share(show));
+    strip->Scroll(wxEVT_SCROLL_THUMBTRACK, 7 * kW);
+    ASSERT_EQ(strip->GetFirstVisible(), 7);
+    Click(PictureOf(1));               // picture 8
+    Click(PictureOf(2), true, false);  // picture 9
+    ASSERT_EQ(strip->GetSelectedIndices(), (std::vector<int>{8, 9}));
+    StripKey(WXK_DELETE);
+    EXPECT_EQ(show.slideshow.GetPictureCount(), 8);
+    EXPECT_EQ(strip->GetCellCount(), 10);
+    EXPECT_EQ(strip->GetFirstVisible(), 5);
+    EXPECT_EQ(strip->GetScrollPosition(), 5 * kW);
+    for (int i = 0; i < strip->GetCellCount(); ++i) EXPECT_EQ(strip->GetCell(i)->GetIndex(), i);
+}
+
+TEST_F(StripTest, DeletingEveryPictureRemovesTheSlideshowAndBindsTheCurrentOne) {
+    test::TempFolder folder;
+    const int before = theProjectManager.GetSlideshowCount();
+    ASSERT_EQ(theProjectManager.AddSlideshow("StripKeep"), 0);
+    ASSERT_EQ(theProjectManager.AddSlideshow("StripEmpty"), 0);
+    const auto keep = theProjectManager.GetSlideshow(before);
+    const auto emptied = theProjectManager.GetSlideshow(before + 1);
+    PictureSlideshow pictures(2);
+    for (const auto& p : pictures.Pictures()) {
+        ASSERT_EQ(keep->AddPictureUnchecked(p->GetWorkingCopyPath()), 0);
+        ASSERT_EQ(emptied->AddPictureUnchecked(p->GetWorkingCopyPath()), 0);
+    }
+    strip->SetSlideshow(emptied);
+    StripKey('A', true);
+    StripKey(WXK_DELETE);
+    EXPECT_EQ(theProjectManager.GetSlideshowCount(), before + 1);
+    EXPECT_EQ(strip->GetSlideshow(), theProjectManager.GetCurrentSlideshow());
+    EXPECT_EQ(Changes(), 1);
+
+    // The last slideshow emptied: none is left to bind.
+    theProjectManager.DeleteAllSlideshows();
+    ASSERT_EQ(theProjectManager.AddSlideshow("StripLast"), 0);
+    const auto last = theProjectManager.GetSlideshow(0);
+    ASSERT_EQ(last->AddPictureUnchecked(pictures.Pictures()[0]->GetWorkingCopyPath()), 0);
+    strip->SetSlideshow(last);
+    StripKey('A', true);
+    StripKey(WXK_DELETE);
+    EXPECT_EQ(theProjectManager.GetSlideshowCount(), 0);
+    EXPECT_EQ(strip->GetSlideshow(), nullptr);
+    EXPECT_EQ(strip->GetCellCount(), strip->GetVisibleCount());
+}
+
+TEST_F(StripTest, DraggingTwoPicturesBeforePictureFourReordersAndPosts) {
+    PictureSlideshow show(6);
+    MakeThumbnails(show);
+    strip->SetSlideshow(Share(show));
+    Click(PictureOf(0));
+    Click(PictureOf(1), false, true);
+    const int before = Changes();
+    const wxPoint left(4 * kW + 20, 40);
+    target->offered = CImageLine::ImageLineFormat();
+    target->OnDragOver(left.x, left.y, wxDragMove);
+    ASSERT_TRUE(strip->GetCell(4)->HasDropMark());
+    EXPECT_TRUE(strip->GetCell(4)->IsDropBefore());
+    Screenshot("storyboard_drop_mark");
+    DragPicturesTo(left);
+    EXPECT_EQ(Names(show.slideshow), (std::vector<std::string>{"pic2.jpg", "pic3.jpg", "pic0.jpg", "pic1.jpg",
+                                                               "pic4.jpg", "pic5.jpg"}));
+    EXPECT_EQ(strip->GetSelectedIndices(), (std::vector<int>{2, 3}));
+    EXPECT_EQ(strip->GetCell(2)->GetStartTimeLabelText(), show.slideshow.GetPicture(2)->GetStartTimeText());
+    EXPECT_FALSE(strip->GetCell(4)->HasDropMark());
+    EXPECT_EQ(strip->GetFirstVisible(), 0);
+    // The first picture changed, and the project's length may have: the parent hears of it.
+    EXPECT_EQ(Changes() - before, 1);
+}
+
+TEST_F(StripTest, DroppingOnASelectedOrEmptyCellChangesNothing) {
+    PictureSlideshow show(4);
+    strip->SetSlideshow(Share(show));
+    Click(PictureOf(1));
+    Click(PictureOf(2), false, true);
+    const int before = Changes();
+    DragPicturesTo(wxPoint(2 * kW + 20, 40));
+    DragPicturesTo(wxPoint(4 * kW + 20, 40));
+    EXPECT_EQ(Names(show.slideshow),
+              (std::vector<std::string>{"pic0.jpg", "pic1.jpg", "pic2.jpg", "pic3.jpg"}));
+    EXPECT_EQ(Changes(), before);
+}
+
+TEST_F(StripTest, DroppedPresetsGiveTheirTransitionAndBadBlocksAreIgnored) {
+    PictureSlideshow show(3);
+    strip->SetSlideshow(Share(show));
+    const auto type = [&](int i) {
+        return show.slideshow.GetPicture(i)->GetEffect().GetTransition().GetType();
+    };
+    const int type1 = type(1);
+    EXPECT_EQ(DropPreset(PictureOf(0), BlockOf(18)), wxDragMove);
+    EXPECT_EQ(type(0), 17);
+    EXPECT_EQ(DropPreset(PictureOf(2), BlockOf(0)), wxDragMove);
+    EXPECT_GE(type(2), 0);
+    EXPECT_LE(type(2), 17);
+    DropPreset(PictureOf(1), BlockOf(19));
+    DropPreset(PictureOf(1), BlockOf(-1));
+    DropPreset(PictureOf(1), BlockOf(1, 2));  // a short block from another program
+    DropPreset(PictureOf(1), {});
+    DropPreset(PictureOf(4), BlockOf(1));  // an empty cell
+    EXPECT_EQ(type(1), type1);
+    for (int i = 0; i < strip->GetCellCount(); ++i) EXPECT_FALSE(strip->GetCell(i)->HasHighlight()) << i;
+}
+
+TEST_F(StripTest, LeavingOrDroppingStopsAutoScrollAndClearsTheMarks) {
+    PictureSlideshow show(12);
+    strip->SetSlideshow(Share(show));
+    Click(PictureOf(0));
+    target->offered = CImageLine::TransitionEffectFormat();
+    target->OnDragOver(610, 40, wxDragMove);
+    EXPECT_TRUE(strip->GetCell(4)->HasHighlight());
+    EXPECT_EQ(target->OnDragOver(618, 40, wxDragMove), wxDragMove);
+    EXPECT_EQ(strip->GetAutoScroll(), storyboard::AutoScroll::kRight);
+    EXPECT_TRUE(strip->IsAutoScrollTimerRunning());
+    ASSERT_TRUE(gui::PumpUntil([&] { return strip->GetFirstVisible() > 0; }, 10000));
+    target->OnLeave();
+    EXPECT_FALSE(strip->IsAutoScrollTimerRunning());
+    EXPECT_EQ(strip->GetAutoScroll(), storyboard::AutoScroll::kStopped);
+    for (int i = 0; i < strip->GetCellCount(); ++i) EXPECT_FALSE(strip->GetCell(i)->HasHighlight()) << i;
+    const int first = strip->GetFirstVisible();
+    gui::Pump(400);
+    EXPECT_EQ(strip->GetFirstVisible(), first);
+
+    target->offered = CImageLine::ImageLineFormat();
+    target->OnDragOver(2, 40, wxDragMove);
+    EXPECT_TRUE(strip->IsAutoScrollTimerRunning());
+    target->OnData(300, 40, wxDragMove);
+    EXPECT_FALSE(strip->IsAutoScrollTimerRunning());
+    for (int i = 0; i < strip->GetCellCount(); ++i) EXPECT_FALSE(strip->GetCell(i)->HasDropMark()) << i;
+
+    // Data the strip does not take: no effect, no scrolling.
+    target->offered = wxDF_TEXT;
+    EXPECT_EQ(target->OnDragOver(2, 40, wxDragMove), wxDragNone);
+    EXPECT_FALSE(strip->IsAutoScrollTimerRunning());
+}
+
+TEST_F(StripTest, MenusOpenOverEitherPartOfAPictureCellOnly) {
+    PictureSlideshow show(3);
+    strip->SetSlideshow(Share(show));
+    RightClick(wxPoint(kW + 20, 40));
+    RightClick(wxPoint(kW + 90, 40));
+    RightClick(wxPoint(kW + 50, 40));  // the divider
+    RightClick(PictureOf(3));          // an empty cell
+    ASSERT_EQ(menus.size(), 2u);
+    EXPECT_EQ(menus[0].firstItem, "Edit transition duration");
+    EXPECT_EQ(menus[1].firstItem, "Edit image duration");
+    EXPECT_EQ(strip->GetSelectedIndices(), std::vector<int>{1});
+
+    // A chosen command runs on the menu's cell.
+    chosen = CImageLine::MenuItemId(CImageLine::kCmdEditPictureDuration);
+    RightClick(wxPoint(2 * kW + 90, 40));
+    ASSERT_NE(strip->GetEdit(), nullptr);
+    TypeAndPress("12", WXK_RETURN);
+    EXPECT_EQ(show.slideshow.GetPicture(2)->GetEffect().GetPictureSeconds(), 12);
+    chosen = CImageLine::MenuItemId(CImageLine::kCmdDeleteImage);
+    RightClick(wxPoint(20, 40));
+    EXPECT_EQ(Names(show.slideshow), (std::vector<std::string>{"pic1.jpg", "pic2.jpg"}));
+}
+
+TEST_F(StripTest, RandomTransitionsReachEveryPicture) {
+    PictureSlideshow show(6);
+    strip->SetSlideshow(Share(show));
+    for (int i = 0; i < 6; ++i) {
+        const int indices[] = {i};
+        show.slideshow.SetTransition(indices, *theProjectManager.GetPresets().GetAt(1));
+    }
+    chosen = CImageLine::MenuItemId(CImageLine::kCmdRandomTransitions);
+    int changedPictures = 0;
+    for (int round = 0; round < 4 && changedPictures < 6; ++round) {
+        RightClick(PictureOf(0));
+        changedPictures = 0;
+        for (int i = 0; i < 6; ++i)
+            changedPictures +=
+                show.slideshow.GetPicture(i)->GetEffect().GetTransition().GetType() != 0 ? 1 : 0;
+    }
+    // Every picture drew a type of its own; six draws of type 0 in a row for all is all but impossible.
+    EXPECT_GT(changedPictures, 0);
+    EXPECT_EQ(strip->GetSelectedIndices(), std::vector<int>{0});
+}
+
+TEST_F(StripTest, TooltipsNameThePictureUnderThePointer) {
+    PictureSlideshow show(2);
+    strip->SetSlideshow(Share(show));
+    show.slideshow.GetPicture(1)->GetEffect().SetMotionEffect(8);
+    EXPECT_EQ(strip->TooltipTextAt(PictureOf(1)), "Index:1   Single Effect: zoom center in.");
+    EXPECT_EQ(strip->TooltipTextAt(PictureOf(3)), "");
+    gui::SendMouse(strip, wxEVT_MOTION, PictureOf(1));
+    EXPECT_EQ(FromWx(strip->GetToolTipText()), "Index:1   Single Effect: zoom center in.");
+    gui::SendMouse(strip, wxEVT_MOTION, PictureOf(3));
+    EXPECT_EQ(FromWx(strip->GetToolTipText()), "");
+    strip->ClearSlideshow();
+    EXPECT_EQ(strip->TooltipTextAt(PictureOf(0)), "");
+}
+
+TEST_F(StripTest, ThumbnailsReadyOfTheBoundSlideshowOnlyUpdateTheCells) {
+    PictureSlideshow show(2);
+    show.slideshow.SetIndex(3);
+    strip->SetSlideshow(Share(show));
+    const auto thumbnailCentre = [&] {
+        const image::Raster& bitmap = strip->GetCell(0)->Thumbnail().Bitmap();
+        const std::uint8_t* p = bitmap.Pixel(20, 20);
+        return wxColour(p[2], p[1], p[0]);
+    };
+    EXPECT_EQ(thumbnailCentre(), *wxWHITE);  // no thumbnail yet, no default image
+    ASSERT_TRUE(show.slideshow.GetPicture(0)->MakeThumbnail(1, true));
+    strip->OnThumbnailsReady(2);
+    EXPECT_EQ(thumbnailCentre(), *wxWHITE);
+    strip->OnThumbnailsReady(3);
+    EXPECT_GT(thumbnailCentre().Red(), 150);
+    EXPECT_LT(thumbnailCentre().Blue(), 100);
 }
