@@ -102,6 +102,10 @@ protected:
         for (int i = 0; i < pictures; ++i)
             paths.push_back(MakePicture("p" + std::to_string(i) + ".bmp", 0x204080u + 0x300000u * i));
         AddSlideshowOf(paths);
+        // New pictures may draw their transitions at random: start every one from Alpha.
+        std::vector<int> all(static_cast<std::size_t>(pictures));
+        for (int i = 0; i < pictures; ++i) all[static_cast<std::size_t>(i)] = i;
+        Current()->SetTransition(all, *theProjectManager.GetPresets().GetAt(1));
         ShowPage();
     }
     void ShowPage() {
@@ -292,8 +296,6 @@ TEST_F(EffectsPageTest, ARealDragFromTheListOntoAStripCellGivesThatPictureThePre
     ASSERT_TRUE(motion && button);
 
     StartWithSlideshow(3);
-    for (const auto& picture : Current()->GetPictures())
-        ASSERT_NE(picture->GetEffect().GetTransition().GetType(), CTransitionPresets::TypeAtPosition(2));
     CTransitionList* list = Page().GetList();
     CImageLine* strip = Page().GetStrip();
     list->SelectItem(2);
