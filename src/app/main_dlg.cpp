@@ -8,6 +8,7 @@
 #include "app/dialogs/settings_dlg.h"
 #include "app/main_app.h"
 #include "app/main_dlg_rules.h"
+#include "app/pages/effects_page.h"
 #include "app/pages/music_page.h"
 #include "app/pages/output_page.h"
 #include "app/pages/placeholder_page.h"
@@ -183,7 +184,10 @@ void CMainDlg::CreatePages(const PageMakers& makers) {
         return new CSlideshowPage(parent, project);
     };
     m_slideshowPage = MakePage(makers.slideshow, programSlideshow, m_client, m_placeholderCalls);
-    m_effectsPage = MakePage(makers.effects, placeholders.effects, m_client, m_placeholderCalls);
+    const EffectsPageMaker programEffects = [&project](wxWindow* parent, const auto&) -> EffectsMainPage* {
+        return new CEffectsPage(parent, project);
+    };
+    m_effectsPage = MakePage(makers.effects, programEffects, m_client, m_placeholderCalls);
     const MusicPageMaker programMusic = [&project](wxWindow* parent, const auto&) -> MusicMainPage* {
         return new CMusicPage(parent, project);
     };

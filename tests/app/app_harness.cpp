@@ -152,6 +152,7 @@ void MainWindowTest::Reopen() {
     makers.output = outputPageMaker;
     makers.slideshow = slideshowPageMaker;
     makers.music = musicPageMaker;
+    makers.effects = effectsPageMaker;
     auto* window = new CMainDlg(theProjectManager, &ui.Wx(), makers);
     m_window = window;
     window->Move(0, 0);

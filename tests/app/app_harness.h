@@ -140,6 +140,8 @@ protected:
     CMainDlg::SlideshowPageMaker slideshowPageMaker = CMainDlg::PlaceholderSlideshowPage();
     /// The music page's maker; empty: the program's own music page.
     CMainDlg::MusicPageMaker musicPageMaker = CMainDlg::PlaceholderPages().music;
+    /// The effects page of those windows: a placeholder unless a test makes its own.
+    CMainDlg::EffectsPageMaker effectsPageMaker = CMainDlg::PlaceholderPages().effects;
 
     test::TempFolder temp;
     std::string programFolder;

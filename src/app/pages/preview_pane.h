@@ -27,7 +27,7 @@ public:
     const image::Raster& GetIdlePicture() const { return m_idle; }
 
     /// Starts a transition preview into this pane (the request's presenter is set here);
-    /// the preview's own result (0 when it could not start).
+    /// the preview's own result (0 started, 1 refused).
     int StartTransition(TransitionPreviewRequest& request);
     /// Starts a slideshow preview into this pane, as StartTransition.
     int StartSlideshow(SlideshowPreviewRequest& request);
