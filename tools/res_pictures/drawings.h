@@ -37,6 +37,12 @@ void DrawTreeNode(cairo_t* cr, int width, int height, int kind);
 /// The icon of a picture file: a sheet with a folded corner over a small landscape.
 void DrawPictureFileIcon(cairo_t* cr, int width, int height);
 
+/// The folder tree's marks: 0 an empty box, 1 a ticked box, 2 a grey box with a bar (no
+/// folder of the file system), each on the key colour.
+void DrawCheckMark(cairo_t* cr, int width, int height, int kind);
+/// The tip of the day's bulb on the key colour.
+void DrawTipBulb(cairo_t* cr, int width, int height);
+
 /// The thumbnail placeholder: a framed picture sign on grey.
 void DrawDefaultImage(cairo_t* cr, int width, int height);
 

@@ -34,6 +34,10 @@ bool Draw(int id, cairo_t* cr, int width, int height) {
         res_tool::DrawTreeNode(cr, width, height, id - res::kTreeRoot);
     } else if (id == res::kPictureFileIcon) {
         res_tool::DrawPictureFileIcon(cr, width, height);
+    } else if (id >= res::kCheckUnchecked && id <= res::kCheckNotFolder) {
+        res_tool::DrawCheckMark(cr, width, height, id - res::kCheckUnchecked);
+    } else if (id == res::kTipBulb) {
+        res_tool::DrawTipBulb(cr, width, height);
     } else {
         return false;
     }
