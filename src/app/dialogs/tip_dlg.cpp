@@ -50,7 +50,16 @@ CTipDlg::CTipDlg(wxWindow* parent, const std::string& tipsPath, tips::TipStore& 
     auto* close = new wxButton(this, wxID_OK, "&Close", wxPoint(324, 208), wxSize(86, 30));
     close->SetDefault();
     close->SetFocus();
+    // Esc and the close box end the dialog without storing the box: there is no Cancel
+    // button for them to press, and "&Close" stores it.
     SetEscapeId(wxID_CANCEL);
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        if (event.GetKeyCode() != WXK_ESCAPE) {
+            event.Skip();
+            return;
+        }
+        if (IsModal()) EndModal(wxID_CANCEL);
+    });
 
     Bind(
         wxEVT_BUTTON, [this](wxCommandEvent&) { OnNextTip(); }, kNextTipId);
