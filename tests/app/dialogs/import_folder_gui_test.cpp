@@ -232,7 +232,7 @@ TEST_F(ImportFolders, OkGivesTheCheckedFoldersAndCancelNothing) {
     for (const int button : {wxID_OK, wxID_CANCEL}) {
         SCOPED_TRACE(button == wxID_OK ? "OK" : "Cancel");
         CImportFolderDlg modal(frame, places);
-        WhenModal([&](wxDialog& shown) {
+        WhenModal<wxDialog>([&](wxDialog& shown) {
             EXPECT_EQ(&shown, &modal);
             CFolderCheckTree* t = modal.GetTree();
             t->ToggleCheck(t->FindChild(t->FindChild(t->GetRootItem(), "Pictures"), "Party"));
@@ -249,7 +249,7 @@ TEST_F(ImportFolders, OkGivesTheCheckedFoldersAndCancelNothing) {
         }
     }
     // The program's own call over the desktop's places: Cancel gives nothing.
-    WhenModal([](wxDialog& shown) { PressButton(shown, wxID_CANCEL); });
+    WhenModal<wxDialog>([](wxDialog& shown) { PressButton(shown, wxID_CANCEL); });
     EXPECT_TRUE(RunImportFolderDialog(frame).empty());
 }
 
