@@ -39,9 +39,7 @@ std::string CHelpManual::BookPath() {
     return sys::JoinPath(sys::ProgramFolder(), kBookFile);
 }
 
-bool CHelpManual::ShowStartTopic() {
-    const std::string book = BookPath();
-    wxLogNull quiet;  // the failure is told below, in the program's own way
+bool CHelpManual::OpenBook() {
     static const bool filterAdded = (wxHtmlWindow::AddFilter(new HtmPageFilter), true);
     (void)filterAdded;
     if (!m_controller) {
@@ -50,8 +48,24 @@ bool CHelpManual::ShowStartTopic() {
         m_controller->SetShouldPreventAppExit(false);
         m_controller->SetFrameParameters("%s", wxSize(820, 600));
     }
-    if (!m_bookAdded) m_bookAdded = m_controller->AddBook(wxFileName(ToWx(book)));
-    if (m_bookAdded && m_controller->Display(ToWx(kStartTopic))) return true;
+    if (!m_bookAdded) m_bookAdded = m_controller->AddBook(wxFileName(ToWx(BookPath())));
+    return m_bookAdded;
+}
+
+bool CHelpManual::ShowStartTopic() {
+    const std::string book = BookPath();
+    wxLogNull quiet;  // the failure is told below, in the program's own way
+    if (OpenBook() && m_controller->Display(ToWx(kStartTopic))) return true;
     ui::MessageBox("Can not open the help manual " + book, "", ui::kOk | ui::kIconError);
+    return false;
+}
+
+bool CHelpManual::ShowContext(int context) {
+    {
+        wxLogNull quiet;
+        if (OpenBook() && (m_controller->Display(context) || m_controller->Display(ToWx(kStartTopic))))
+            return true;
+    }
+    ui::MessageBox("Can not open the help manual " + BookPath(), "", ui::kOk | ui::kIconError);
     return false;
 }

@@ -26,6 +26,10 @@ public:
     /// a message naming the book, when the book or the topic cannot be read.
     bool ShowStartTopic();
 
+    /// Opens the help window at the page of a help context (a contents entry's "ID"), or at
+    /// the start topic when no page has it. False, after a message, when the book cannot be read.
+    bool ShowContext(int context);
+
     /// The book's path in the program folder.
     static std::string BookPath();
 
@@ -33,6 +37,8 @@ public:
     wxHtmlHelpController* GetController() const { return m_controller.get(); }
 
 private:
+    bool OpenBook();
+
     std::unique_ptr<wxHtmlHelpController> m_controller;
     bool m_bookAdded = false;
 };

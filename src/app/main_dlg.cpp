@@ -6,6 +6,8 @@
 #include <wx/utils.h>
 
 #include "app/dialogs/settings_dlg.h"
+#include "app/dialogs/about_dlg.h"
+#include "app/dialogs/tip_dlg.h"
 #include "app/main_app.h"
 #include "app/main_dlg_rules.h"
 #include "app/pages/effects_page.h"
@@ -15,6 +17,7 @@
 #include "app/pages/slideshow_page.h"
 #include "app/registry.h"
 #include "app/tab_strip_button.h"
+#include "app/tip_settings.h"
 #include "controls/file_folder_dialog.h"
 #include "controls/hyperlink_static.h"
 #include "controls/image_button.h"
@@ -256,6 +259,10 @@ void CMainDlg::BindCommands() {
             dialog.ShowModal();
         },
         MenuItemId(kSettingsCommand));
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnTipEveryday(); }, MenuItemId(kTipEverydayCommand));
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnAbout(); }, MenuItemId(kAboutCommand));
     Bind(wxEVT_CLOSE_WINDOW, &CMainDlg::OnClose, this);
     Bind(wxEVT_CHAR_HOOK, &CMainDlg::OnCharHook, this);
 }
@@ -277,9 +284,7 @@ std::unique_ptr<wxMenu> CMainDlg::LoadMenuPopup(int index) {
         menu->Append(MenuItemId(kUpdateCommand), "Update");
         menu->AppendSeparator();
         menu->Append(MenuItemId(kAboutCommand), "About");
-        // Until the tip of the day and the about box exist; Update while there is no page.
-        menu->Enable(MenuItemId(kTipEverydayCommand), false);
-        menu->Enable(MenuItemId(kAboutCommand), false);
+        // Update only while there is a page to open.
         menu->Enable(MenuItemId(kUpdateCommand), IsOpenableWebAddress(g_szUpdateLink));
     } else {
         return nullptr;
@@ -626,7 +631,8 @@ void CMainDlg::OnEnableMainControls(bool enable) {
 }
 
 void CMainDlg::ShowStartupTip() {
-    // The tip of the day is shown here when g_bShowTipAtStart is set, once its dialog exists.
+    // Only a tip that is shown is built: building one moves the tips file's stored position.
+    if (g_bShowTipAtStart) OnTipEveryday();
 }
 
 void CMainDlg::OnRefreshCurrentTree() {
@@ -648,4 +654,16 @@ void CMainDlg::OnRefreshCurrentTree() {
 void CMainDlg::OnAspectChanged() {
     m_effectsPage->ResetPreview();
     m_musicPage->RelayoutPreview();
+}
+
+void CMainDlg::OnTipEveryday() {
+    RegistryTipStore store;
+    CTipDlg dialog(this, TipsFilePath(), store, g_bShowTipAtStart,
+                   [this](int context) { m_help.ShowContext(context); });
+    if (dialog.ShowModal() == wxID_OK) g_bShowTipAtStart = dialog.GetShowAtStartup();
+}
+
+void CMainDlg::OnAbout() {
+    CAboutDlg dialog(this, g_strVersion, g_szHomeLink);
+    dialog.ShowModal();
 }

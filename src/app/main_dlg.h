@@ -129,6 +129,10 @@ public:
     void OnSaveProjectAs();
     void OnHelpManual();
     void OnUpdate();
+    /// "Tip Everyday": the tip of the day; Close stores its box in g_bShowTipAtStart.
+    void OnTipEveryday();
+    /// "About": the about box with g_strVersion and g_szHomeLink.
+    void OnAbout();
     /// After the strip switched pages (command 1000): refreshes the page now shown.
     void OnPageChanged();
     /// Ends the program by the Exit sequence; false when the user kept it open.

@@ -32,6 +32,13 @@ inline constexpr int kPictureFileIcon = 260;
 /// The hover cursor of buttons and links (the system's hand, not a file).
 inline constexpr int kHandCursor = 184;
 
+/// The import dialog's check marks: unchecked, checked, not a folder of the file system.
+inline constexpr int kCheckUnchecked = 225;
+inline constexpr int kCheckChecked = 226;
+inline constexpr int kCheckNotFolder = 227;
+/// The bulb of the tip of the day, on the key colour.
+inline constexpr int kTipBulb = 1146;
+
 /// Placeholder picture of the thumbnail list (read by path, not by id).
 inline constexpr std::string_view kDefaultImageFile = "defaultImage.bmp";
 inline constexpr int kDefaultImageWidth = 80;
@@ -123,6 +130,10 @@ inline constexpr Picture kPictures[] = {
     {288, "tool_names_hover.png", kToolSize, kToolSize},
     {287, "tool_names_normal.png", kToolSize, kToolSize},
     {286, "tool_names_pressed.png", kToolSize, kToolSize},
+    {kCheckUnchecked, "check_unchecked.png", 16, 16},
+    {kCheckChecked, "check_checked.png", 16, 16},
+    {kCheckNotFolder, "check_not_folder.png", 16, 16},
+    {kTipBulb, "tip_bulb.png", 32, 32},
 };
 
 /// The table entry of an id; null when the id names no picture.

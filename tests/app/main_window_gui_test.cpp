@@ -826,13 +826,13 @@ TEST_F(MainWindow, TheHelpMenuOffersUpdateOnlyWithAnAddressToOpen) {
     Start();
     EXPECT_EQ(g_szUpdateLink, "https://update.example/");
     EXPECT_THAT(OfferedItems(CMainDlg::kHelpButtonId),
-                ElementsAre("Help Manual", "(Tip Everyday)", "Update", "(About)"));
+                ElementsAre("Help Manual", "Tip Everyday", "Update", "About"));
     OfferedItems(CMainDlg::kHelpButtonId, CMainDlg::kUpdateCommand);
     EXPECT_THAT(launcher.launched, ElementsAre("https://update.example/"));
 
     g_szUpdateLink = g_strHomeUrl;
     EXPECT_THAT(OfferedItems(CMainDlg::kHelpButtonId),
-                ElementsAre("Help Manual", "(Tip Everyday)", "(Update)", "(About)"));
+                ElementsAre("Help Manual", "Tip Everyday", "(Update)", "About"));
     Command(CMainDlg::kUpdateCommand);
     EXPECT_EQ(launcher.launched.size(), 1u);
 }

@@ -607,6 +607,68 @@ void DrawToolButton(cairo_t* cr, int width, int height, int glyph, int state) {
     cairo_fill(cr);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
     ToolGlyph(cr, glyph, state == res::kToolPressed ? 1 : 0);
+void DrawCheckMark(cairo_t* cr, int width, int height, int kind) {
+    FillKey(cr, width, height);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    const double x = 2, y = 2, side = std::min(width, height) - 4;
+    SetColour(cr, Hex(0x4A5562));
+    cairo_rectangle(cr, x, y, side, side);
+    cairo_fill(cr);
+    cairo_rectangle(cr, x + 1, y + 1, side - 2, side - 2);
+    if (kind == 2) {
+        SetColour(cr, Hex(0xC8CDD3));
+    } else {
+        VerticalGradient(cr, y + 1, y + side - 1, Hex(0xF4F6F8), Hex(0xFFFFFF));
+    }
+    cairo_fill(cr);
+    if (kind == 1) {
+        // The tick, drawn smooth: it lies on the white inside of the box only.
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
+        SetColour(cr, Hex(0x1E7A2E));
+        cairo_set_line_width(cr, 2);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_move_to(cr, x + 3, y + side / 2);
+        cairo_line_to(cr, x + side / 2 - 0.5, y + side - 3.5);
+        cairo_line_to(cr, x + side - 3, y + 3);
+        cairo_stroke(cr);
+    } else if (kind == 2) {
+        SetColour(cr, Hex(0x7A838E));
+        cairo_rectangle(cr, x + 3, y + side / 2 - 1, side - 6, 2);
+        cairo_fill(cr);
+    }
+}
+
+void DrawTipBulb(cairo_t* cr, int width, int height) {
+    FillKey(cr, width, height);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    const double cx = width / 2.0, cy = height * 0.4, r = width * 0.32;
+    // The glass with its outline, then the neck and the screw base.
+    SetColour(cr, Hex(0x8A6A10));
+    cairo_arc(cr, cx, cy, r + 1, 0, 2 * std::numbers::pi);
+    cairo_fill(cr);
+    cairo_arc(cr, cx, cy, r, 0, 2 * std::numbers::pi);
+    VerticalGradient(cr, cy - r, cy + r, Hex(0xFFF6B0), Hex(0xF2C21B));
+    cairo_fill(cr);
+    const double neckTop = cy + r * 0.7, neckWidth = r * 1.1;
+    cairo_rectangle(cr, std::floor(cx - neckWidth / 2), std::floor(neckTop), std::ceil(neckWidth),
+                    std::ceil(height * 0.14));
+    VerticalGradient(cr, neckTop, neckTop + height * 0.14, Hex(0xF2C21B), Hex(0xD9A514));
+    cairo_fill(cr);
+    const double baseTop = std::floor(neckTop + height * 0.14);
+    for (int ring = 0; ring < 3; ++ring) {
+        SetColour(cr, ring % 2 == 0 ? Hex(0x9AA3AF) : Hex(0x6E7884));
+        cairo_rectangle(cr, std::floor(cx - neckWidth / 2), baseTop + ring * 2, std::ceil(neckWidth), 2);
+        cairo_fill(cr);
+    }
+    SetColour(cr, Hex(0x4A5562));
+    cairo_rectangle(cr, std::floor(cx - neckWidth / 4), baseTop + 6, std::ceil(neckWidth / 2), 2);
+    cairo_fill(cr);
+    // A highlight on the glass.
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
+    SetColour(cr, Hex(0xFFFFFF));
+    cairo_arc(cr, cx - r * 0.35, cy - r * 0.35, r * 0.25, 0, 2 * std::numbers::pi);
+    cairo_fill(cr);
 }
 
 void DrawDefaultImage(cairo_t* cr, int width, int height) {

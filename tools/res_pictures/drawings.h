@@ -40,6 +40,11 @@ void DrawPictureFileIcon(cairo_t* cr, int width, int height);
 /// A button of the slideshow page's toolbar: a rounded face in the state's shade (hover,
 /// normal, pressed; res::ToolState) with the button's sign (res::ToolGlyph) on it.
 void DrawToolButton(cairo_t* cr, int width, int height, int glyph, int state);
+/// The folder tree's marks: 0 an empty box, 1 a ticked box, 2 a grey box with a bar (no
+/// folder of the file system), each on the key colour.
+void DrawCheckMark(cairo_t* cr, int width, int height, int kind);
+/// The tip of the day's bulb on the key colour.
+void DrawTipBulb(cairo_t* cr, int width, int height);
 
 /// The thumbnail placeholder: a framed picture sign on grey.
 void DrawDefaultImage(cairo_t* cr, int width, int height);

@@ -36,6 +36,10 @@ bool Draw(int id, cairo_t* cr, int width, int height) {
         res_tool::DrawPictureFileIcon(cr, width, height);
     } else if (int glyph = 0, state = 0; res::FindToolPicture(id, &glyph, &state)) {
         res_tool::DrawToolButton(cr, width, height, glyph, state);
+    } else if (id >= res::kCheckUnchecked && id <= res::kCheckNotFolder) {
+        res_tool::DrawCheckMark(cr, width, height, id - res::kCheckUnchecked);
+    } else if (id == res::kTipBulb) {
+        res_tool::DrawTipBulb(cr, width, height);
     } else {
         return false;
     }
