@@ -5,8 +5,8 @@
 #include <wx/panel.h>
 #include <wx/utils.h>
 
-#include "app/dialogs/settings_dlg.h"
 #include "app/dialogs/about_dlg.h"
+#include "app/dialogs/settings_dlg.h"
 #include "app/dialogs/tip_dlg.h"
 #include "app/main_app.h"
 #include "app/main_dlg_rules.h"

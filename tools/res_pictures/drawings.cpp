@@ -607,6 +607,8 @@ void DrawToolButton(cairo_t* cr, int width, int height, int glyph, int state) {
     cairo_fill(cr);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
     ToolGlyph(cr, glyph, state == res::kToolPressed ? 1 : 0);
+}
+
 void DrawCheckMark(cairo_t* cr, int width, int height, int kind) {
     FillKey(cr, width, height);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
