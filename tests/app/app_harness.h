@@ -3,6 +3,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,9 @@ public:
     void PumpEvents() override;
     std::vector<std::string> ChooseFilesToOpen(const ui::OpenFilesRequest& request) override;
     std::string ChooseFileToSave(const ui::SaveFileRequest& request) override;
+    /// The next of `fonts` and of `colours` (cancel when none is left).
+    std::optional<text::LogFont> ChooseFont(const ui::ChooseFontRequest& request) override;
+    std::optional<std::uint32_t> ChooseColour(const ui::ChooseColourRequest& request) override;
     /// The main window's timers run as in the program.
     void SetTimer(int id, int milliseconds, std::function<void()> callback) override;
     void KillTimer(int id) override;
@@ -63,6 +67,10 @@ public:
     std::vector<Box> boxes;
     std::vector<ui::OpenFilesRequest> openRequests;
     std::vector<ui::SaveFileRequest> saveRequests;
+    std::deque<std::optional<text::LogFont>> fonts;
+    std::deque<std::optional<std::uint32_t>> colours;
+    std::vector<ui::ChooseFontRequest> fontRequests;
+    std::vector<ui::ChooseColourRequest> colourRequests;
 
 private:
     ui::WxUserInterface m_wx;
