@@ -1,7 +1,11 @@
 #pragma once
 
+#include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "model/picture_item.h"
+#include "platform/draw/fill.h"
 
 #include "editor/canvas/canvas_host.h"
 #include "editor/canvas/canvas_text_painter.h"
@@ -9,18 +13,27 @@
 namespace editor {
 
 /// A text painter that draws each text as a filled box of its colour, 6 pixels a character
-/// on one line; the face "Broken" cannot be made.
+/// wide and |font height| (12 for 0) high, centred across the box at its top, magnified by the
+/// scale; the face "Broken" cannot be made.
 class FakeTextPainter : public CanvasTextPainter {
 public:
     struct Call {
         CanvasRect box;
         std::string value;
         text::LogFont font;
+        double scale = 1.0;
     };
     bool CanMakeFont(const text::LogFont& font) override { return font.FaceName() != "Broken"; }
-    void DrawWrappedCentred(image::Raster&, const CanvasRect& box, const std::string& value,
-                            const text::LogFont& font, ColorRef) override {
-        calls.push_back({box, value, font});
+    void DrawWrappedCentred(image::Raster& target, const CanvasRect& box, const std::string& value,
+                            const text::LogFont& font, ColorRef colour, double scale) override {
+        calls.push_back({box, value, font, scale});
+        const int w = 6 * static_cast<int>(value.size());
+        const int h = font.height == 0 ? 12 : std::abs(font.height);
+        const auto s = [scale](double v) { return static_cast<int>(v * scale); };
+        const std::uint32_t argb =
+            0xFF000000u | ((colour & 0xFFu) << 16) | (colour & 0xFF00u) | ((colour >> 16) & 0xFFu);
+        draw::FillRect(target, {s(box.left + (box.Width() - w) / 2), s(box.top), s(w), s(h)}, argb,
+                       draw::Composite::kSourceCopy);
     }
     int MeasureLineWidth(const std::string& value, const text::LogFont&) override {
         return 6 * static_cast<int>(value.size());
@@ -31,7 +44,7 @@ public:
 /// A host that records what the canvas asks of it.
 class FakeCanvasHost : public CanvasHost {
 public:
-    CPictureItem* GetPicture() override { return nullptr; }
+    CPictureItem* GetPicture() override { return picture; }
     bool IsRatioLocked() const override { return ratioLocked; }
     int GetAspectPreference() const override { return aspect; }
     void SetAddTextText(const std::string& value) override { addTextTexts.push_back(value); }
@@ -42,6 +55,10 @@ public:
     void Invalidate(bool) override { ++invalidations; }
     void StartTicks() override { ticking = true; }
     void ShowInformation(const std::string& message) override { messages.push_back(message); }
+    std::string GetTempFolder() const override { return tempFolder; }
+
+    CPictureItem* picture = nullptr;
+    std::string tempFolder;
 
     bool ratioLocked = false;
     int aspect = 0;
