@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,26 @@ public:
     }
     std::vector<Call> calls;
 };
+
+/// A picture whose pixel (x, y) holds B = x % 251, G = y % 251, R = 7.
+inline image::Raster TestGradient(int w, int h) {
+    image::Raster raster = image::Raster::Create(w, h, image::PixelFormat::kBgr24);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* p = raster.Pixel(x, y);
+            p[0] = static_cast<std::uint8_t>(x % 251), p[1] = static_cast<std::uint8_t>(y % 251), p[2] = 7;
+        }
+    return raster;
+}
+
+inline bool SameRasterPixels(const image::Raster& a, const image::Raster& b) {
+    if (a.Width() != b.Width() || a.Height() != b.Height() || a.BytesPerPixel() != b.BytesPerPixel())
+        return false;
+    for (int y = 0; y < a.Height(); ++y)
+        if (std::memcmp(a.Row(y), b.Row(y), static_cast<std::size_t>(a.Width()) * a.BytesPerPixel()) != 0)
+            return false;
+    return true;
+}
 
 /// A host that records what the canvas asks of it.
 class FakeCanvasHost : public CanvasHost {

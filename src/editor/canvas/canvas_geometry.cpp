@@ -96,7 +96,7 @@ CanvasRect ClampToPicture(CanvasRect rect, int width, int height) {
 CanvasPoint TextGridPosition(int n, int width, int height) {
     const int cols = width / 110;
     const int perRow = cols - 1;
-    if (perRow < 1) return {0, height + (n - 30) * 20 - 20};
+    if (perRow < 1) return {0, std::max(0, height - 36 - 20 * n)};
     const int margin = (width % 110 + 110) / cols;
     const int rows = 30 / perRow;
     const int row = n / perRow, column = n % perRow;

@@ -73,8 +73,8 @@ CanvasRect ClampToPicture(CanvasRect rect, int width, int height);
 
 /// Where the n-th new text (counted from 0) goes on a canvas of width x height: rows of
 /// (width / 110 - 1) boxes 110 pixels apart after a margin, the rows 20 pixels apart and the
-/// last one 20 above the bottom edge. A canvas too narrow for two columns puts every text in
-/// one column at x 0.
+/// last one 20 above the bottom edge. A canvas too narrow for two columns puts the texts in
+/// one column at x 0, upwards from 20 pixels above the bottom edge, and then at the top.
 struct CanvasPoint {
     int x = 0;
     int y = 0;
