@@ -130,11 +130,13 @@ LayoutPtr MakeLayout(const LogFont& font, std::string_view line, PangoContext* c
     if (!layout) return nullptr;
     FontDescriptionPtr description = DescriptionAt(font, EmPixelsIn(context, font));
     pango_layout_set_font_description(layout.get(), description.get());
-    if (font.underline || font.strikeOut) {
+    if (font.underline || font.strikeOut || keepBreaks) {
         std::unique_ptr<PangoAttrList, AttrListDeleter> attributes(pango_attr_list_new());
         if (font.underline)
             pango_attr_list_insert(attributes.get(), pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
         if (font.strikeOut) pango_attr_list_insert(attributes.get(), pango_attr_strikethrough_new(TRUE));
+        // A word too long for its line breaks between characters without a hyphen.
+        if (keepBreaks) pango_attr_list_insert(attributes.get(), pango_attr_insert_hyphens_new(FALSE));
         pango_layout_set_attributes(layout.get(), attributes.get());
     }
     std::unique_ptr<gchar, GFreeDeleter> valid(
