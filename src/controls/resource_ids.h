@@ -32,6 +32,13 @@ inline constexpr int kPictureFileIcon = 260;
 /// The hover cursor of buttons and links (the system's hand, not a file).
 inline constexpr int kHandCursor = 184;
 
+/// The photo editor canvas's cursors (the system's move and sizing cursors, not files).
+inline constexpr int kMoveCursor = 148;
+inline constexpr int kSizeDiagonalDownCursor = 220;  ///< top-left to bottom-right
+inline constexpr int kSizeLeftRightCursor = 221;
+inline constexpr int kSizeUpDownCursor = 222;
+inline constexpr int kSizeDiagonalUpCursor = 223;  ///< top-right to bottom-left
+
 /// Placeholder picture of the thumbnail list (read by path, not by id).
 inline constexpr std::string_view kDefaultImageFile = "defaultImage.bmp";
 inline constexpr int kDefaultImageWidth = 80;
