@@ -249,13 +249,14 @@ void CPictureCanvas::OnMouseMove(const CanvasMouseEvent& event) {
         for (CCanvasItem* item : m_selection)
             item->MoveTo(item->x + dx, item->y + dy, m_moveArea.left, m_moveArea.top, m_moveArea.right,
                          m_moveArea.bottom);
-        if (CPictureItem* picture = m_host.GetPicture()) picture->SetModifiedInEditor(true);
+        MarkPictureModified();
         m_lastMoveX = x, m_lastMoveY = y;
         Render();
         m_host.Invalidate(true);
     } else if (m_mouseState == 0 && m_buttonDown) {
         if (!m_selection.empty()) {
             ResizeItem(*m_selection.front(), x, y);
+            MarkPictureModified();
         } else if (m_cropVisible) {
             m_cropFrame =
                 DragCropCorner(m_cropFrame, CropCornerOfMode(m_resizeMode), x, y, m_canvasSize.width,
@@ -263,6 +264,14 @@ void CPictureCanvas::OnMouseMove(const CanvasMouseEvent& event) {
         }
         Render();
         m_host.Invalidate(true);
+    }
+}
+
+void CPictureCanvas::MarkPictureModified() {
+    // A move or a resize after a save is a new change: the save question must come again.
+    if (CPictureItem* picture = m_host.GetPicture()) {
+        picture->SetModifiedInEditor(true);
+        picture->SetEditsSaved(false);
     }
 }
 

@@ -195,6 +195,8 @@ private:
     void ResetPictureState();
     void Replay(CPictureItem& picture);
     void CarryItems(EditRecordKind kind, CanvasSize before, float scaleBefore, const CanvasRect& cropped);
+    /// Sets the picture's modified-in-editor flag and clears its edits-saved flag.
+    void MarkPictureModified();
     void ResizeItem(CCanvasItem& item, int px, int py);
     void AddPictureItem(const CanvasRect& box, const std::string& path);
     void Light(int brightness, int contrast);
