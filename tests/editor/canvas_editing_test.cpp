@@ -164,6 +164,34 @@ TEST_F(CanvasEditingTest, ResizingATextSetsItsFontFromTheBoxAndKeepsItOnePixelAt
     EXPECT_EQ(text.cy, 20);
 }
 
+TEST_F(CanvasEditingTest, ResizesAndMovesAfterASaveCountAsUnsavedButCropFrameDragsDoNot) {
+    Open();
+    auto picture = CPictureItem::OpenWithThumbnail(folder / "p.png", TestGradient(8, 6), 1);
+    host.picture = picture.get();
+    canvas.AddTextItem("0123456789", CCanvasTextItem::DefaultFont());
+    auto saved = [&] {
+        picture->SetModifiedInEditor(false);
+        picture->SetEditsSaved(true);
+    };
+    saved();
+    canvas.OnMouseMove({118, 356});
+    ASSERT_EQ(canvas.GetResizeMode(), 4);
+    Drag({{118, 356}, {138, 380}});
+    EXPECT_TRUE(picture->IsModifiedInEditor()) << "a resize";
+    EXPECT_FALSE(picture->AreEditsSaved());
+    saved();
+    Drag({{30, 345}, {60, 300}});
+    EXPECT_TRUE(picture->IsModifiedInEditor()) << "a move";
+    EXPECT_FALSE(picture->AreEditsSaved());
+    saved();
+    canvas.ClearSelection();
+    canvas.ShowCropFrame();
+    Drag({{300, 100}, {310, 110}});
+    EXPECT_FALSE(picture->IsModifiedInEditor()) << "the crop frame is no change of the picture";
+    EXPECT_TRUE(picture->AreEditsSaved());
+    host.picture = nullptr;
+}
+
 TEST_F(CanvasEditingTest, NewFontFitsTheSelectedTextsBoxes) {
     Open();
     canvas.AddTextItem("0123456789", CCanvasTextItem::DefaultFont());
