@@ -47,6 +47,11 @@ wxIcon LoadResourceIcon(int id) {
 
 wxCursor LoadResourceCursor(int id) {
     if (id == res::kHandCursor) return wxCursor(wxCURSOR_HAND);
+    if (id == res::kMoveCursor) return wxCursor(wxCURSOR_SIZING);
+    if (id == res::kSizeDiagonalDownCursor) return wxCursor(wxCURSOR_SIZENWSE);
+    if (id == res::kSizeLeftRightCursor) return wxCursor(wxCURSOR_SIZEWE);
+    if (id == res::kSizeUpDownCursor) return wxCursor(wxCURSOR_SIZENS);
+    if (id == res::kSizeDiagonalUpCursor) return wxCursor(wxCURSOR_SIZENESW);
     return wxNullCursor;
 }
 

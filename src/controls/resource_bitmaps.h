@@ -19,7 +19,8 @@ wxBitmap LoadKeyedResourceBitmap(int id);
 /// A resource picture as an icon, magenta transparent; invalid when it cannot be loaded.
 wxIcon LoadResourceIcon(int id);
 
-/// The cursor of a cursor resource id (the hand for 184); invalid for an unknown id.
+/// The cursor of a cursor resource id (the hand for 184, the move and sizing cursors for 148
+/// and 220 to 223); invalid for an unknown id.
 wxCursor LoadResourceCursor(int id);
 
 /// The key colour of the resource pictures.

@@ -38,6 +38,12 @@ inline constexpr int kCheckChecked = 226;
 inline constexpr int kCheckNotFolder = 227;
 /// The bulb of the tip of the day, on the key colour.
 inline constexpr int kTipBulb = 1146;
+/// The photo editor canvas's cursors (the system's move and sizing cursors, not files).
+inline constexpr int kMoveCursor = 148;
+inline constexpr int kSizeDiagonalDownCursor = 220;  ///< top-left to bottom-right
+inline constexpr int kSizeLeftRightCursor = 221;
+inline constexpr int kSizeUpDownCursor = 222;
+inline constexpr int kSizeDiagonalUpCursor = 223;  ///< top-right to bottom-left
 
 /// Placeholder picture of the thumbnail list (read by path, not by id).
 inline constexpr std::string_view kDefaultImageFile = "defaultImage.bmp";

@@ -94,6 +94,22 @@ std::string ScriptedUi::ChooseFolder(const ui::ChooseFolderRequest& request) {
     return path;
 }
 
+std::optional<text::LogFont> ScriptedUi::ChooseFont(const ui::ChooseFontRequest& request) {
+    fontRequests.push_back(request);
+    if (fonts.empty()) return std::nullopt;
+    std::optional<text::LogFont> font = fonts.front();
+    fonts.pop_front();
+    return font;
+}
+
+std::optional<std::uint32_t> ScriptedUi::ChooseColour(const ui::ChooseColourRequest& request) {
+    colourRequests.push_back(request);
+    if (colours.empty()) return std::nullopt;
+    std::optional<std::uint32_t> colour = colours.front();
+    colours.pop_front();
+    return colour;
+}
+
 void ScriptedUi::SetTimer(int id, int milliseconds, std::function<void()> callback) {
     m_wx.SetTimer(id, milliseconds, std::move(callback));
 }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,9 @@ public:
     std::string ChooseFileToSave(const ui::SaveFileRequest& request) override;
     /// The next of `folderPaths` (cancel when none is left).
     std::string ChooseFolder(const ui::ChooseFolderRequest& request) override;
+    /// The next of `fonts` and of `colours` (cancel when none is left).
+    std::optional<text::LogFont> ChooseFont(const ui::ChooseFontRequest& request) override;
+    std::optional<std::uint32_t> ChooseColour(const ui::ChooseColourRequest& request) override;
     /// The main window's timers run as in the program.
     void SetTimer(int id, int milliseconds, std::function<void()> callback) override;
     void KillTimer(int id) override;
@@ -71,6 +75,10 @@ public:
     /// Every message posted so far (from any thread), in order; ClearPosted forgets them.
     std::vector<unsigned> Posted() const;
     void ClearPosted();
+    std::deque<std::optional<text::LogFont>> fonts;
+    std::deque<std::optional<std::uint32_t>> colours;
+    std::vector<ui::ChooseFontRequest> fontRequests;
+    std::vector<ui::ChooseColourRequest> colourRequests;
 
 private:
     ui::WxUserInterface m_wx;

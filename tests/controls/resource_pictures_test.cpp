@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 
@@ -96,4 +98,56 @@ TEST(ResourcePictures, AMissingPictureLoadsAsInvalid) {
     EXPECT_FALSE(LoadResourceBitmap(res::kOpenProject).IsOk());
     sys::SetProgramFolderForTesting("");
     EXPECT_TRUE(ResourcePicturePath(9999).empty());
+}
+
+TEST(DecorationPictures, EachCategoryHoldsThreeSquareHardEdgedPicturesWithoutPureBlack) {
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    const std::string root = sys::JoinPath(SLIDESHOW_PROGRAM_DIR, "decorate_pics");
+    const std::map<std::string, std::set<std::string>> expected = {
+        {"Animal", {"bird.png", "cat.png", "fish.png"}},
+        {"Dress", {"bowtie.png", "glasses.png", "hat.png"}},
+        {"Face", {"moustache.png", "smile.png", "wink.png"}},
+        {"Mark", {"arrow.png", "heart.png", "star.png"}},
+        {"Other", {"balloon.png", "flower.png", "frame.png"}},
+    };
+    for (const auto& [category, files] : expected) {
+        const std::string folder = sys::JoinPath(root, category);
+        std::set<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            const std::string name = entry.path().filename().string();
+            found.insert(name);
+            SCOPED_TRACE(category + "/" + name);
+            // One dot, then exactly "png": the editor lists no other name.
+            EXPECT_EQ(name.find('.'), name.size() - 4);
+            EXPECT_EQ(name.substr(name.size() - 4), ".png");
+            wxImage image;
+            ASSERT_TRUE(image.LoadFile(wxString::FromUTF8(entry.path().string()), wxBITMAP_TYPE_PNG));
+            ASSERT_EQ(image.GetWidth(), 512);
+            ASSERT_EQ(image.GetHeight(), 512);
+            ASSERT_TRUE(image.HasAlpha());
+            int visible = 0, clear = 0, badAlpha = 0, black = 0;
+            for (int y = 0; y < 512; ++y)
+                for (int x = 0; x < 512; ++x) {
+                    const unsigned char a = image.GetAlpha(x, y);
+                    if (a != 0 && a != 255) ++badAlpha;
+                    if (a == 0) {
+                        ++clear;
+                        continue;
+                    }
+                    ++visible;
+                    if (image.GetRed(x, y) == 0 && image.GetGreen(x, y) == 0 && image.GetBlue(x, y) == 0)
+                        ++black;
+                }
+            EXPECT_EQ(badAlpha, 0);
+            EXPECT_EQ(black, 0) << "black would be keyed out on the canvas";
+            EXPECT_GT(visible, 512 * 512 / 20);
+            EXPECT_GT(clear, 512 * 512 / 20);
+            EXPECT_EQ(image.GetAlpha(0, 0), 0) << "the corner is transparent";
+            if (name == "frame.png") {
+                EXPECT_EQ(image.GetAlpha(256, 256), 0) << "a border, clear inside";
+                EXPECT_EQ(image.GetAlpha(40, 256), 255);
+            }
+        }
+        EXPECT_EQ(found, files) << category;
+    }
 }

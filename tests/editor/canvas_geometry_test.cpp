@@ -67,3 +67,51 @@ TEST(CanvasGeometry, FullSizeCropRectangleTruncatesEachEdge) {
 
 }  // namespace
 }  // namespace editor
+
+namespace editor {
+namespace {
+
+TEST(CanvasGeometry, NewItemsFillTheirGrids) {
+    EXPECT_EQ(TextGridPosition(0, 660, 480), (CanvasPoint{18, 340}));
+    EXPECT_EQ(TextGridPosition(5, 660, 480), (CanvasPoint{18, 360}));
+    EXPECT_EQ(TextGridPosition(29, 660, 480), (CanvasPoint{530, 440}));
+    EXPECT_EQ(DecorationGridPosition(10, 660), (CanvasPoint{5, 65}));
+    EXPECT_EQ(DecorationGridPosition(9, 660), (CanvasPoint{590, 0}));
+    // Too narrow for a grid: one column at the left edge, never above the canvas.
+    EXPECT_EQ(TextGridPosition(0, 200, 140), (CanvasPoint{0, 104}));
+    EXPECT_EQ(TextGridPosition(29, 100, 140), (CanvasPoint{0, 0}));
+    EXPECT_EQ(DecorationGridPosition(2, 100), (CanvasPoint{0, 130}));
+}
+
+TEST(CanvasGeometry, CropCornerDragsFreeAndLocked) {
+    const struct {
+        CanvasRect frame;
+        int corner, x, y;
+        bool locked;
+        int aspect;
+        CanvasRect expected;
+    } cases[] = {
+        {{0, 0, 320, 180}, 3, 400, 181, true, kAspect16By9, {0, 0, 321, 181}},
+        {{0, 0, 320, 180}, 3, 330, 300, true, kAspect16By9, {0, 0, 330, 185}},
+        {{200, 100, 500, 400}, 2, 600, 10, true, kAspect4By3, {200, 70, 640, 400}},
+        {{200, 100, 500, 400}, 1, 100, 50, false, kAspect4By3, {100, 50, 500, 400}},
+        {{200, 100, 500, 400}, 4, 150, 420, false, kAspect4By3, {150, 100, 500, 420}},
+        {{200, 100, 500, 400}, 3, 203, 300, false, kAspect4By3, {200, 100, 500, 400}},  // under 6 pixels
+        {{200, 100, 500, 400}, 3, 641, 300, false, kAspect4By3, {200, 100, 500, 400}},  // off the canvas
+        {{200, 100, 500, 400}, 3, 600, 450, true, 7, {200, 100, 500, 400}},             // no such ratio
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.corner << " to " << c.x << "," << c.y);
+        EXPECT_EQ(DragCropCorner(c.frame, c.corner, c.x, c.y, 640, 480, c.locked, c.aspect), c.expected);
+    }
+}
+
+TEST(CanvasGeometry, TitleDropsFourCharactersFromTheFirstDot) {
+    EXPECT_EQ(GetFileTitleNoExt("/p/beach.jpg"), "beach");
+    EXPECT_EQ(GetFileTitleNoExt("/p/beach.jpeg"), "beachg");
+    EXPECT_EQ(GetFileTitleNoExt("a.b.jpg"), "apg");
+    EXPECT_EQ(GetFileTitleNoExt("/p/noext"), "noext");
+}
+
+}  // namespace
+}  // namespace editor

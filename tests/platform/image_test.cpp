@@ -984,6 +984,20 @@ TEST(Transform, CropClampsToThePictureAndRefusesEmptyResults) {
     }
 }
 
+TEST(Transform, CropKeepsThePixelsInTheirOwnBufferWithATightStride) {
+    Raster r = Raster::Create(7, 5, PixelFormat::kBgr24);  // stride 24 for 21 bytes
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x) r.Pixel(x, y)[0] = static_cast<std::uint8_t>(10 * y + x);
+    const std::uint8_t* buffer = r.Data();
+    ASSERT_TRUE(Crop(r, 2, 1, 6, 4));
+    EXPECT_EQ(r.Data(), buffer);
+    EXPECT_EQ(r.Width(), 4);
+    EXPECT_EQ(r.Height(), 3);
+    EXPECT_EQ(r.Stride(), 12);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x) EXPECT_EQ(r.Pixel(x, y)[0], 10 * (y + 1) + x + 2) << x << "," << y;
+}
+
 // ---- compositing ----
 
 TEST(Compose, DrawKeyedSkipsTheKeyColourAndClips) {

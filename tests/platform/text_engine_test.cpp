@@ -249,4 +249,41 @@ TEST(TextEngine, ThreadsDrawTheSamePixelsAtTheSameTime) {
     }
 }
 
+TEST(TextEngine, WrappedTextBreaksAtWordsCentresEachLineAndIsNotClippedToTheBox) {
+    const text::LogFont font = Arial(-16);
+    const int word = text::MeasureLineWidth(font, "word");
+    const int line = text::MeasureLineWidth(font, "word word");
+    ASSERT_GT(word, 0);
+    EXPECT_GT(line, 2 * word);
+    EXPECT_EQ(text::MeasureLineWidth(font, ""), 0);
+    // A box wider than one word but narrower than two: two lines, each centred on x 100.
+    Raster raster = White(200, 120);
+    ASSERT_TRUE(text::DrawWrappedCentred(raster, font, "word word", {100 - (word + 10) / 2, 10, word + 10, 4},
+                                         kBlack));
+    const text::Rect ink = InkBox(raster);
+    EXPECT_NEAR(ink.x + ink.width / 2.0, 100.0, 2.0);
+    EXPECT_LE(ink.width, word + 2);
+    EXPECT_GE(ink.height, 28);  // two lines, far below the 4-pixel box
+    EXPECT_GE(ink.y, 10);       // from the box's top down
+    EXPECT_LE(ink.y, 10 + 6);
+    // A line break starts a new line; the raster still clips.
+    Raster broken = White(200, 120);
+    ASSERT_TRUE(text::DrawWrappedCentred(broken, font, "a\nb", {0, 95, 200, 16}, kBlack));
+    EXPECT_EQ(InkBox(broken).y + InkBox(broken).height, 120);
+    EXPECT_FALSE(text::DrawWrappedCentred(broken, font, "", {0, 0, 10, 10}, kBlack));
+}
+
+TEST(TextEngine, MagnifiedLayoutIsTheSmallLayoutScaledUp) {
+    const text::LogFont font = Arial(-12);
+    Raster small = White(160, 60);
+    ASSERT_TRUE(text::DrawWrappedCentred(small, font, "one two three four", {10, 5, 60, 20}, kBlack));
+    Raster large = White(640, 240);
+    ASSERT_TRUE(text::DrawWrappedCentred(large, font, "one two three four", {10, 5, 60, 20}, kBlack, 4.0));
+    const text::Rect a = InkBox(small), b = InkBox(large);
+    EXPECT_NEAR(b.x, a.x * 4.0, 6.0);
+    EXPECT_NEAR(b.y, a.y * 4.0, 6.0);
+    EXPECT_NEAR(b.width, a.width * 4.0, 10.0);
+    EXPECT_NEAR(b.height, a.height * 4.0, 10.0);
+}
+
 }  // namespace

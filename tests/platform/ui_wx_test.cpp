@@ -57,3 +57,10 @@ TEST(WxUserInterface, MapsChooserRequestsToWxStyles) {
     folder.allowNewFolder = false;
     EXPECT_EQ(ui::FolderDialogStyle(folder), wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
 }
+
+TEST(WxUserInterface, ColoursAreBlueGreenRedWordsBothWays) {
+    EXPECT_EQ(ui::FromWxColour(wxColour(0x12, 0x34, 0x56)), 0x563412u);
+    const wxColour red = ui::ToWxColour(0x0000FF);
+    EXPECT_EQ(red, wxColour(255, 0, 0));
+    EXPECT_EQ(ui::FromWxColour(ui::ToWxColour(0xFFFFFF)), 0xFFFFFFu);
+}

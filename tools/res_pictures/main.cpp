@@ -1,14 +1,17 @@
 // Draws the pictures of the program folder's `res`: every picture of the resource table
-// and the thumbnail placeholder. Usage: res_pictures <output folder>. A file is rewritten
-// only when its bytes change.
+// and the thumbnail placeholder. Usage: res_pictures <output folder>. With
+// `res_pictures --decorations <folder>` it draws the decoration pictures instead, one
+// folder per category. A file is rewritten only when its bytes change.
 
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "canvas.h"
 #include "controls/remaining_clock_step.h"
 #include "controls/resource_ids.h"
+#include "decorations.h"
 #include "drawings.h"
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"
@@ -55,11 +58,38 @@ bool WriteIfChanged(const std::string& path, const std::string& bytes) {
     return false;
 }
 
+int DrawDecorations(const std::string& folder) {
+    for (int i = 0; i < static_cast<int>(std::size(res_tool::kDecorations)); ++i) {
+        const res_tool::Decoration& d = res_tool::kDecorations[i];
+        const std::string categoryFolder = sys::JoinPath(folder, d.category);
+        std::error_code ec;
+        std::filesystem::create_directories(categoryFolder, ec);
+        if (ec) {
+            std::fprintf(stderr, "res_pictures: cannot make %s: %s\n", categoryFolder.c_str(),
+                         ec.message().c_str());
+            return 1;
+        }
+        const int side = res_tool::kDecorationSide;
+        res_tool::Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side, side));
+        res_tool::Context cr(cairo_create(surface.get()));
+        res_tool::DrawDecoration(cr.get(), side, i);
+        if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) {
+            std::fprintf(stderr, "res_pictures: cannot draw %s\n", d.file);
+            return 1;
+        }
+        res_tool::HardenDecoration(surface.get());
+        const std::string png = res_tool::EncodePng(surface.get());
+        if (png.empty() || !WriteIfChanged(sys::JoinPath(categoryFolder, d.file), png)) return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--decorations") return DrawDecorations(argv[2]);
     if (argc != 2) {
-        std::fprintf(stderr, "usage: res_pictures <output folder>\n");
+        std::fprintf(stderr, "usage: res_pictures <output folder> | --decorations <folder>\n");
         return 2;
     }
     const std::string folder = argv[1];

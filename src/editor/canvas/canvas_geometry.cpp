@@ -1,6 +1,7 @@
 #include "editor/canvas/canvas_geometry.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 namespace editor {
@@ -90,6 +91,109 @@ CanvasRect ClampToPicture(CanvasRect rect, int width, int height) {
     rect.top = std::clamp(rect.top, 0, std::max(height, 0));
     rect.bottom = std::clamp(rect.bottom, 0, std::max(height, 0));
     return rect;
+}
+
+CanvasPoint TextGridPosition(int n, int width, int height) {
+    const int cols = width / 110;
+    const int perRow = cols - 1;
+    if (perRow < 1) return {0, std::max(0, height - 36 - 20 * n)};
+    const int margin = (width % 110 + 110) / cols;
+    const int rows = 30 / perRow;
+    const int row = n / perRow, column = n % perRow;
+    return {margin + column * (margin + 110), height + (row - rows) * 20 - 20};
+}
+
+CanvasPoint DecorationGridPosition(int n, int width) {
+    const int cols = width / 60;
+    const int perRow = cols - 1;
+    if (perRow < 1) return {0, n * 65};
+    const int margin = (width % 60 + 60) / cols;
+    const int row = n / perRow, column = n % perRow;
+    return {margin + column * (margin + 60), row * (margin + 60)};
+}
+
+CanvasRect DragCropCorner(const CanvasRect& frame, int corner, int x, int y, int width, int height,
+                          bool locked, int aspect) {
+    if (x < 0 || x > width || y < 0 || y > height) return frame;
+    CanvasRect f = frame;
+    switch (corner) {
+        case 1:
+            if (f.right - x < 6 || f.bottom - y < 6) return frame;
+            break;
+        case 2:
+            if (x - f.left < 6 || f.bottom - y < 6) return frame;
+            break;
+        case 3:
+            if (x - f.left < 6 || y - f.top < 6) return frame;
+            break;
+        case 4:
+            if (f.right - x < 6 || y - f.top < 6) return frame;
+            break;
+        default:
+            return frame;
+    }
+    if (!locked) {
+        if (corner == 1 || corner == 4) f.left = x;
+        if (corner == 2 || corner == 3) f.right = x;
+        if (corner == 1 || corner == 2) f.top = y;
+        if (corner == 3 || corner == 4) f.bottom = y;
+        return f;
+    }
+    double k = 0.0, m = 0.0;
+    if (aspect == kAspect16By9) {
+        k = static_cast<double>(1.7777778f), m = static_cast<double>(0.5625f);
+    } else if (aspect == kAspect4By3) {
+        k = static_cast<double>(1.3333334f), m = static_cast<double>(0.75f);
+    } else {
+        return frame;
+    }
+    const int cornerX = corner == 1 || corner == 4 ? f.left : f.right;
+    const int cornerY = corner == 1 || corner == 2 ? f.top : f.bottom;
+    const bool widthFollows = std::abs(x - cornerX) < std::abs(y - cornerY);
+    const auto t = [](double v) { return Truncate(v); };
+    switch (corner) {
+        case 1:
+            if (widthFollows) {
+                f.left = x, f.top = f.bottom - t((f.right - x) * m);
+            } else {
+                f.top = y, f.left = f.right - t((f.bottom - y) * k);
+                if (f.left <= 0) f.left = 0, f.top = f.bottom - t(f.right * m);
+            }
+            break;
+        case 2:
+            if (widthFollows) {
+                f.right = x, f.top = f.bottom - t((x - f.left) * m);
+            } else {
+                f.top = y, f.right = f.left + t((f.bottom - y) * k);
+                if (f.right >= width) f.right = width, f.top = f.bottom - t((width - f.left) * m);
+            }
+            break;
+        case 3:
+            if (widthFollows) {
+                f.right = x, f.bottom = f.top + t((x - f.left) * m);
+            } else {
+                f.bottom = y, f.right = f.left + t((y - f.top) * k);
+                if (f.right >= width) f.right = width, f.bottom = f.top + t((width - f.left) * m);
+            }
+            break;
+        default:
+            if (widthFollows) {
+                f.left = x, f.bottom = f.top + t((f.right - x) * m);
+            } else {
+                f.bottom = y, f.left = f.right - t((y - f.top) * k);
+                if (f.left <= 0) f.left = 0, f.bottom = f.top + t(f.right * m);
+            }
+            break;
+    }
+    return f;
+}
+
+std::string GetFileTitleNoExt(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::size_t dot = name.find('.');
+    if (dot != std::string::npos) name.erase(dot, 4);
+    return name;
 }
 
 }  // namespace editor

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace editor {
 
 /// A rectangle by its edges, in canvas pixels: columns left..right-1, rows top..bottom-1.
@@ -68,5 +70,35 @@ CanvasRect ScaleRect(const CanvasRect& rect, float scale);
 /// The rectangle with its corners put in order and clamped to 0..width, 0..height (what a
 /// crop of a width x height picture keeps); empty when no pixel is left.
 CanvasRect ClampToPicture(CanvasRect rect, int width, int height);
+
+/// Where the n-th new text (counted from 0) goes on a canvas of width x height: rows of
+/// (width / 110 - 1) boxes 110 pixels apart after a margin, the rows 20 pixels apart and the
+/// last one 20 above the bottom edge. A canvas too narrow for two columns puts the texts in
+/// one column at x 0, upwards from 20 pixels above the bottom edge, and then at the top.
+struct CanvasPoint {
+    int x = 0;
+    int y = 0;
+    friend bool operator==(const CanvasPoint&, const CanvasPoint&) = default;
+};
+CanvasPoint TextGridPosition(int n, int width, int height);
+
+/// Where the n-th new decoration (counted from 0) goes: rows of (width / 60 - 1) squares of
+/// 60 pixels, margin and gap (width % 60 + 60) / (width / 60), from the top. A canvas too
+/// narrow for two columns puts them in one column at x 0.
+CanvasPoint DecorationGridPosition(int n, int width);
+
+/// The crop frame after a drag of one corner (1 top-left, 2 top-right, 3 bottom-right,
+/// 4 bottom-left) to (x, y) on a width x height canvas. Free, the corner follows the mouse;
+/// locked (aspect 1 for 16:9, 0 for 4:3, any other value changes nothing), the mostly moved
+/// direction follows the mouse and the other follows it at the ratio, with a width that would
+/// leave the canvas clamped to it. A mouse outside the canvas, or a corner closer than 6 pixels
+/// to the opposite sides, leaves the frame as it was.
+CanvasRect DragCropCorner(const CanvasRect& frame, int corner, int x, int y, int width, int height,
+                          bool locked, int aspect);
+
+/// The title the editor names a picture's edited copy after: the name after the last '/',
+/// with the four characters from its first '.' taken out when it has one ("beach.jpg" gives
+/// "beach", "beach.jpeg" "beachg", "a.b.jpg" "apg").
+std::string GetFileTitleNoExt(const std::string& path);
 
 }  // namespace editor

@@ -46,6 +46,8 @@ public:
     virtual void StartTicks() = 0;
     /// An information box with the message.
     virtual void ShowInformation(const std::string& message) = 0;
+    /// The temp folder of this run's working folder, where edited copies are written.
+    virtual std::string GetTempFolder() const = 0;
 };
 
 }  // namespace editor

@@ -231,7 +231,7 @@ CCanvasTextItem::CCanvasTextItem(const CanvasRect& rect, std::string value, cons
 void CCanvasTextItem::Draw(image::Raster& target, int dx, int dy, CanvasTextPainter& painter) {
     const CanvasRect box{x + dx, y + dy, x + dx + cx, y + dy + cy};
     if (!painter.CanMakeFont(m_font)) m_font = FallbackFont();
-    painter.DrawWrappedCentred(target, box, m_text, m_font, m_colour);
+    painter.DrawWrappedCentred(target, box, m_text, m_font, m_colour, 1.0);
     m_textWidth = painter.MeasureLineWidth(m_text, m_font);
 }
 

@@ -16,6 +16,8 @@ namespace editor {
 enum class CanvasItemKind : int {
     kText = 0,
     kImage = 1,
+    kMenuButton = 8,   ///< of the menu layout that no page shows
+    kMenuPicture = 9,  ///< of the menu layout that no page shows
 };
 
 /// Phase 0..6 of the selection outline's marching ants; the canvas's tick advances it.

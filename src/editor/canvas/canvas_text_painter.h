@@ -21,9 +21,11 @@ public:
     /// Draws `value` in the font and colour (0x00BBGGRR) into the raster: wrapped at word
     /// breaks to the width of `box`, each line centred in it, from the box's top edge down;
     /// tabs expanded, '&' drawn as it is; clipped to the raster but not to the box. Only the
-    /// pixels of the text change.
+    /// pixels of the text change. Box and font are in canvas pixels; the layout made there is
+    /// drawn magnified by `scale` (the picture's pixels per canvas pixel when a save bakes it),
+    /// so that it wraps and breaks the same at every scale.
     virtual void DrawWrappedCentred(image::Raster& target, const CanvasRect& box, const std::string& value,
-                                    const text::LogFont& font, ColorRef colour) = 0;
+                                    const text::LogFont& font, ColorRef colour, double scale) = 0;
 
     /// The width in pixels of `value` laid out on one line in the font.
     virtual int MeasureLineWidth(const std::string& value, const text::LogFont& font) = 0;

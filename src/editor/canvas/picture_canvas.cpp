@@ -96,6 +96,7 @@ void CPictureCanvas::PlaceCanvas() {
 }
 
 void CPictureCanvas::Render() {
+    if (m_deferRender) return;
     m_displayCopy.DrawActualSize(m_backBuffer);
     if (m_cropVisible) {
         if (m_host.IsRatioLocked()) ApplyCropRatio();

@@ -9,9 +9,19 @@
 #include "editor/canvas/canvas_item.h"
 #include "editor/canvas/canvas_text_painter.h"
 #include "model/edit_records.h"
+#include "model/picture_item.h"
 #include "platform/image/raster.h"
 
 namespace editor {
+
+/// A mouse event as the canvas window hands it over: the position in client pixels.
+struct CanvasMouseEvent {
+    int x = 0;
+    int y = 0;
+};
+
+/// At most this many texts and as many decorations are added per opening of a picture.
+inline constexpr int kMaxItemsPerKind = 30;
 
 /// The photo editor's editing surface without its window: one picture as a display copy
 /// at canvas size and a full-size copy, a back buffer, the overlay items with their
@@ -25,6 +35,85 @@ class CPictureCanvas {
 public:
     /// The host and the painter must outlive the canvas.
     CPictureCanvas(CanvasHost& host, CanvasTextPainter& painter);
+
+    /// Opens a picture from its original file: the per-picture state is reset, both copies
+    /// are loaded and fitted, the window placed, and the picture's edit list (when it has
+    /// records) replayed in order. An original that cannot be loaded is reported and leaves
+    /// the canvas empty (no save is possible); then false.
+    bool OpenPicture(const std::string& path);
+    /// Reset: the original again without its edits. The history is emptied; the picture and
+    /// its edit list are not touched (only a save changes them). False when it cannot load.
+    bool ReloadPicture(const std::string& path);
+    /// Re-creates a text from a record (a 31st text of this opening is refused). The box is
+    /// kept at least 1 by 1.
+    void RestoreTextItem(const std::string& value, const text::LogFont& font, ColorRef colour, int x, int y,
+                         int cx, int cy, int weight, bool italic);
+    /// Re-creates a decoration from a record; a file that cannot be loaded is left out.
+    void RestoreImageItem(const std::string& path, int x, int y, int cx, int cy);
+    /// Writes the edited copy (the full-size picture with every item baked in) as a BMP into
+    /// the temp folder (a name of its own on the first save, the same file later), then hands
+    /// the picture the history and one record per item, its adjustments, the new working copy
+    /// and a new thumbnail. Without a loaded original or a picture, or when the file cannot
+    /// be written, the failure is reported, nothing changes and false is returned.
+    bool SaveEdits();
+    /// The full-size picture with every item drawn in, as a save writes it.
+    image::Raster BakeItems() const;
+    /// True once an original is loaded.
+    bool HasPicture() const { return m_loaded; }
+    const std::string& GetTitle() const { return m_title; }
+
+    /// The left button went down, moved, went up (positions in client pixels).
+    void OnLButtonDown(const CanvasMouseEvent& event);
+    void OnMouseMove(const CanvasMouseEvent& event);
+    void OnLButtonUp(const CanvasMouseEvent& event);
+    /// The window lost the mouse while the button was held: a release where it last was.
+    void OnCaptureLost();
+    bool IsButtonDown() const { return m_buttonDown; }
+    int GetMouseState() const { return m_mouseState; }
+    int GetResizeMode() const { return m_resizeMode; }
+    bool IsRubberBand() const { return m_rubberBand; }
+
+    /// A new text in the next place of the text grid, in the given font with the default
+    /// font's weight and italic flag, in the current colour; selected. A 31st text of this
+    /// opening is refused.
+    void AddTextItem(const std::string& value, const text::LogFont& font);
+    /// A new decoration picture, 60 by 60 in the next place of its grid, black transparent;
+    /// a file that cannot be loaded is dropped. A 31st of this opening is refused.
+    void AddDecoration(const std::string& path);
+    void DeleteSelectedItems();
+    /// Deletes every item (the counters stay).
+    void RemoveAllItems();
+    /// New text for the one selected item when it is a text.
+    void SetSelectedText(const std::string& value);
+    /// The default font becomes the font; each selected text takes it and its box is fitted.
+    void SetSelectedFont(const text::LogFont& font);
+    /// Every selected text takes the colour (the current colour stays).
+    void SetSelectedColor(ColorRef colour);
+    /// The index of the first selected item in the item list, or -1.
+    int GetFirstSelectedIndex() const;
+    /// Every text item takes the font (the default font too), or the colour (the current
+    /// colour too).
+    void SetAllItemsFont(const text::LogFont& font);
+    void SetAllItemsColor(ColorRef colour);
+
+    /// The drawing-tool mode no page switches on: with tool 5 a dragged rectangle becomes the
+    /// text "your text here", with tool 7 a picture chosen by `choosePicture` (empty for none);
+    /// 0 is off.
+    void SetDrawingTool(int tool) { m_drawingTool = tool; }
+    /// What tool 7 asks for the picture file ("Load Image Files").
+    void SetPictureChooser(std::string (*choosePicture)()) { m_choosePicture = choosePicture; }
+
+    /// Brightness and contrast steps of 5 and set values, soften and sharpen: on both
+    /// copies, kept for the picture's adjustments, then Render.
+    void BrightnessStep(bool up);
+    void ContrastStep(bool up);
+    void SetBrightness(int value);
+    void SetContrast(int value);
+    void Soften();
+    void Sharpen();
+    int GetTextCount() const { return m_textCount; }
+    int GetPictureCount() const { return m_pictureCount; }
+    int GetCurrentFontHeight() const { return m_currentFontHeight; }
 
     /// Loads the full-size copy. A file that cannot be loaded is reported ("Can not load
     /// file %s") and changes nothing; then false, and the caller does not fit.
@@ -102,6 +191,16 @@ public:
     const std::vector<CCanvasItem*>& Selection() const { return m_selection; }
 
 private:
+    bool LoadAndFit(const std::string& path);
+    void ResetPictureState();
+    void Replay(CPictureItem& picture);
+    void CarryItems(EditRecordKind kind, CanvasSize before, float scaleBefore, const CanvasRect& cropped);
+    /// Sets the picture's modified-in-editor flag and clears its edits-saved flag.
+    void MarkPictureModified();
+    void ResizeItem(CCanvasItem& item, int px, int py);
+    void AddPictureItem(const CanvasRect& box, const std::string& path);
+    void Light(int brightness, int contrast);
+    void Convolve(const int (&kernel)[9], int divisor);
     void ResizeBackBuffer(CanvasSize size);
     void AfterGeometryChange(CanvasSize size);
     bool CropBoth(const CanvasRect& rect);
@@ -111,9 +210,23 @@ private:
     CanvasTextPainter& m_painter;
 
     int m_mouseState = 3;
+    bool m_buttonDown = false;
     bool m_rubberBand = false;
     int m_downX = 0, m_downY = 0;
     int m_cursorX = 0, m_cursorY = 0;
+    int m_lastMoveX = 0, m_lastMoveY = 0;
+    bool m_hadMove = false;
+    int m_prevMoveX = 0, m_prevMoveY = 0;
+    int m_resizeMode = 0;
+    int m_currentFontHeight = 16;
+    int m_textCount = 0;
+    int m_pictureCount = 0;
+    int m_drawingTool = 0;
+    std::string (*m_choosePicture)() = nullptr;
+    bool m_loaded = false;
+    bool m_deferRender = false;
+    std::string m_title;
+    PictureAdjustments m_adjustments;
 
     image::Raster m_backBuffer;
     std::vector<std::unique_ptr<CCanvasItem>> m_items;

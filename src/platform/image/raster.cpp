@@ -14,6 +14,23 @@ Raster& Raster::operator=(Raster&& other) noexcept {
     return *this;
 }
 
+bool Raster::CropInPlace(int left, int top, int right, int bottom) {
+    if (IsEmpty() || left < 0 || top < 0 || right > m_width || bottom > m_height || left >= right ||
+        top >= bottom)
+        return false;
+    const int bytes = BytesPerPixel();
+    const std::ptrdiff_t stride = (std::ptrdiff_t{right - left} * bytes + 3) & ~std::ptrdiff_t{3};
+    const std::size_t rowBytes = static_cast<std::size_t>(right - left) * static_cast<std::size_t>(bytes);
+    // Each row moves to an address no later than its own, so moving them in order is safe.
+    for (int y = top; y < bottom; ++y)
+        std::memmove(m_pixels.get() + (y - top) * stride, m_pixels.get() + y * m_stride + left * bytes,
+                     rowBytes);
+    m_width = right - left;
+    m_height = bottom - top;
+    m_stride = stride;
+    return true;
+}
+
 Raster Raster::Create(int width, int height, PixelFormat format) {
     Raster r;
     if (width <= 0 || height <= 0 || width > kMaxRasterDimension || height > kMaxRasterDimension) return r;

@@ -69,6 +69,11 @@ public:
     /// Frees the pixels; the raster becomes empty.
     void Reset() { *this = Raster(); }
 
+    /// Keeps only columns left..right-1 of rows top..bottom-1, moved to the start of this
+    /// raster's own buffer (no new memory: a large crop costs no fresh pages). The rectangle must
+    /// be non-empty and inside the raster; false (nothing changed) otherwise.
+    bool CropInPlace(int left, int top, int right, int bottom);
+
 private:
     struct FreeDeleter {
         void operator()(std::uint8_t* p) const { std::free(p); }

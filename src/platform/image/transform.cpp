@@ -97,13 +97,7 @@ bool Crop(Raster& raster, int left, int top, int right, int bottom) {
     if (left > right) std::swap(left, right);
     if (top > bottom) std::swap(top, bottom);
     if (left == right || top == bottom) return false;
-    Raster cropped = Raster::Create(right - left, bottom - top, raster.Format());
-    if (cropped.IsEmpty()) return false;
-    const std::size_t bytes =
-        static_cast<std::size_t>(cropped.Width()) * static_cast<std::size_t>(raster.BytesPerPixel());
-    for (int y = top; y < bottom; ++y) std::memcpy(cropped.Row(y - top), raster.Pixel(left, y), bytes);
-    raster = std::move(cropped);
-    return true;
+    return raster.CropInPlace(left, top, right, bottom);
 }
 
 }  // namespace image

@@ -64,14 +64,14 @@ using FontDescriptionPtr = std::unique_ptr<PangoFontDescription, FontDescription
 /// for its life.
 class ThreadFonts {
 public:
-    ThreadFonts()
+    explicit ThreadFonts(bool hinted = true)
         : m_map(pango_cairo_font_map_new()),
           m_context(m_map ? pango_font_map_create_context(m_map.get()) : nullptr) {
         if (!m_context) return;
         cairo_font_options_t* options = cairo_font_options_create();
         cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
-        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+        cairo_font_options_set_hint_metrics(options, hinted ? CAIRO_HINT_METRICS_ON : CAIRO_HINT_METRICS_OFF);
+        cairo_font_options_set_hint_style(options, hinted ? CAIRO_HINT_STYLE_SLIGHT : CAIRO_HINT_STYLE_NONE);
         pango_cairo_context_set_font_options(Context(), options);
         cairo_font_options_destroy(options);
         pango_cairo_context_set_resolution(Context(), 96.0);
@@ -86,6 +86,12 @@ private:
 
 PangoContext* ThreadContext() {
     thread_local ThreadFonts fonts;
+    return fonts.Context();
+}
+
+/// Unhinted metrics: a layout keeps its shape when drawn magnified.
+PangoContext* ThreadUnhintedContext() {
+    thread_local ThreadFonts fonts(false);
     return fonts.Context();
 }
 
@@ -115,24 +121,27 @@ double EmPixelsIn(PangoContext* context, const LogFont& font) {
     return probe * probe * PANGO_SCALE / cell;
 }
 
-/// A one-line layout of the text in the font, on this thread's context; null without fonts.
-LayoutPtr MakeLayout(const LogFont& font, std::string_view line) {
-    PangoContext* context = ThreadContext();
+/// A layout of the text in the font on a context of this thread; null without fonts. One
+/// line unless `keepBreaks`, which keeps line breaks and tabs.
+LayoutPtr MakeLayout(const LogFont& font, std::string_view line, PangoContext* context = ThreadContext(),
+                     bool keepBreaks = false) {
     if (!context) return nullptr;
     LayoutPtr layout(pango_layout_new(context));
     if (!layout) return nullptr;
     FontDescriptionPtr description = DescriptionAt(font, EmPixelsIn(context, font));
     pango_layout_set_font_description(layout.get(), description.get());
-    if (font.underline || font.strikeOut) {
+    if (font.underline || font.strikeOut || keepBreaks) {
         std::unique_ptr<PangoAttrList, AttrListDeleter> attributes(pango_attr_list_new());
         if (font.underline)
             pango_attr_list_insert(attributes.get(), pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
         if (font.strikeOut) pango_attr_list_insert(attributes.get(), pango_attr_strikethrough_new(TRUE));
+        // A word too long for its line breaks between characters without a hyphen.
+        if (keepBreaks) pango_attr_list_insert(attributes.get(), pango_attr_insert_hyphens_new(FALSE));
         pango_layout_set_attributes(layout.get(), attributes.get());
     }
     std::unique_ptr<gchar, GFreeDeleter> valid(
         g_utf8_make_valid(line.data(), static_cast<gssize>(line.size())));
-    if (valid) {
+    if (valid && !keepBreaks) {
         for (gchar* c = valid.get(); *c; ++c) {
             if (*c == '\n' || *c == '\r' || *c == '\t') *c = ' ';
         }
@@ -248,6 +257,62 @@ bool DrawSingleLine(image::Raster& raster, const LogFont& font, std::string_view
         cairo_translate(cr.get(), -left, -top);
         cairo_set_source_rgba(cr.get(), 0, 0, 0, 1);
         cairo_move_to(cr.get(), std::round(x), std::round(y));
+        pango_cairo_show_layout(cr.get(), layout.get());
+    }
+    cairo_surface_flush(mask.get());
+    CompositeMask(raster, cairo_image_surface_get_data(mask.get()),
+                  cairo_image_surface_get_stride(mask.get()), left, top, width, height, argb);
+    return true;
+}
+
+int MeasureLineWidth(const LogFont& font, std::string_view value) {
+    if (value.empty()) return 0;
+    LayoutPtr layout = MakeLayout(font, value, ThreadUnhintedContext());
+    if (!layout) return 0;
+    PangoRectangle logical;
+    pango_layout_get_extents(layout.get(), nullptr, &logical);
+    return static_cast<int>(std::ceil(static_cast<double>(logical.width) / PANGO_SCALE));
+}
+
+bool DrawWrappedCentred(image::Raster& raster, const LogFont& font, std::string_view value, const Rect& rect,
+                        std::uint32_t argb, double scale) {
+    if (value.empty() || raster.IsEmpty() || rect.width <= 0 || rect.height <= 0 || !(scale > 0.0))
+        return false;
+    LayoutPtr layout = MakeLayout(font, value, ThreadUnhintedContext(), true);
+    if (!layout) return false;
+    pango_layout_set_width(layout.get(), static_cast<int>(std::min<long long>(
+                                             static_cast<long long>(rect.width) * PANGO_SCALE, 1LL << 30)));
+    pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
+    pango_layout_set_alignment(layout.get(), PANGO_ALIGN_CENTER);
+    PangoRectangle ink, logical;
+    pango_layout_get_extents(layout.get(), &ink, &logical);
+    const auto units = [](int v) { return static_cast<double>(v) / PANGO_SCALE; };
+    // Where the glyphs may land, in raster pixels, with a pixel to spare on each side.
+    const double inkLeft = rect.x + std::min(units(ink.x), units(logical.x));
+    const double inkTop = rect.y + std::min(units(ink.y), units(logical.y));
+    const double inkRight = rect.x + std::max(units(ink.x + ink.width), units(logical.x + logical.width));
+    const double inkBottom = rect.y + std::max(units(ink.y + ink.height), units(logical.y + logical.height));
+    const auto clampTo = [](double v, int hi) {
+        return static_cast<int>(std::clamp(v, 0.0, static_cast<double>(hi)));
+    };
+    const int left = clampTo(std::floor(inkLeft * scale) - 1, raster.Width());
+    const int top = clampTo(std::floor(inkTop * scale) - 1, raster.Height());
+    const int right = clampTo(std::ceil(inkRight * scale) + 1, raster.Width());
+    const int bottom = clampTo(std::ceil(inkBottom * scale) + 1, raster.Height());
+    if (left >= right || top >= bottom) return false;
+
+    const int width = right - left;
+    const int height = bottom - top;
+    std::unique_ptr<cairo_surface_t, SurfaceDeleter> mask(
+        cairo_image_surface_create(CAIRO_FORMAT_A8, width, height));
+    if (cairo_surface_status(mask.get()) != CAIRO_STATUS_SUCCESS) return false;
+    {
+        std::unique_ptr<cairo_t, CairoDeleter> cr(cairo_create(mask.get()));
+        if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) return false;
+        cairo_translate(cr.get(), -left, -top);
+        cairo_scale(cr.get(), scale, scale);
+        cairo_set_source_rgba(cr.get(), 0, 0, 0, 1);
+        cairo_move_to(cr.get(), rect.x, rect.y);
         pango_cairo_show_layout(cr.get(), layout.get());
     }
     cairo_surface_flush(mask.get());

@@ -60,4 +60,18 @@ Size MeasureSingleLine(const LogFont& font, std::string_view line);
 bool DrawSingleLine(image::Raster& raster, const LogFont& font, std::string_view line, const Rect& rect,
                     Align align, std::uint32_t argb);
 
+/// The width in pixels of `value` laid out on one line as DrawWrappedCentred lays it out
+/// (unhinted, line breaks and tabs as spaces); 0 for an empty text.
+int MeasureLineWidth(const LogFont& font, std::string_view value);
+
+/// Draws `value` (UTF-8) wrapped at word breaks to the width of `rect` (a word wider than it
+/// breaks between characters), each line centred across the rectangle, from its top edge
+/// down, tabs expanded to stops of eight spaces and line breaks kept; clipped to the raster
+/// but not to the rectangle. The layout is made unhinted at the rectangle's and the font's
+/// own size and drawn magnified by `scale` about the raster's origin, so a text laid out on a
+/// small view and drawn into the full-size picture wraps and breaks the same. Colour and
+/// blending as DrawSingleLine. False when nothing could be drawn.
+bool DrawWrappedCentred(image::Raster& raster, const LogFont& font, std::string_view value, const Rect& rect,
+                        std::uint32_t argb, double scale = 1.0);
+
 }  // namespace text

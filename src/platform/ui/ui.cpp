@@ -27,6 +27,14 @@ std::string UserInterface::ChooseFolder(const ChooseFolderRequest&) {
     return {};
 }
 
+std::optional<text::LogFont> UserInterface::ChooseFont(const ChooseFontRequest&) {
+    return std::nullopt;
+}
+
+std::optional<std::uint32_t> UserInterface::ChooseColour(const ChooseColourRequest&) {
+    return std::nullopt;
+}
+
 namespace {
 
 class HeadlessUserInterface final : public UserInterface {

@@ -2,9 +2,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "platform/text/log_font.h"
 
 namespace ui {
 
@@ -61,6 +64,25 @@ struct ChooseFolderRequest {
     void* owner = nullptr;
 };
 
+/// A font chooser.
+struct ChooseFontRequest {
+    /// The font the chooser starts with (a negative height is the character height in pixels
+    /// at 96 dots per inch, a positive one the cell height).
+    text::LogFont initial;
+    /// Only fonts the screen can show are offered.
+    bool screenFontsOnly = true;
+    /// As in OpenFilesRequest.
+    void* owner = nullptr;
+};
+
+/// A colour chooser.
+struct ChooseColourRequest {
+    /// The colour the chooser starts with, 0x00BBGGRR.
+    std::uint32_t initial = 0;
+    /// As in OpenFilesRequest.
+    void* owner = nullptr;
+};
+
 /// What the wx-free core asks of the user interface. The application installs its wx
 /// implementation once at start-up; tests install recording fakes. Called on the
 /// user-interface thread only, except PostMessage and PostTask. This is the one way code
@@ -101,6 +123,14 @@ public:
     /// Runs a modal folder chooser and gives the picked folder's path (any length); empty
     /// when the user cancels or picks nothing the file system can open. The default cancels.
     virtual std::string ChooseFolder(const ChooseFolderRequest& request);
+    /// Runs a modal font chooser and gives the confirmed font: face, weight, italic,
+    /// underline and strike-out as chosen, the height negative (the character height in pixels
+    /// at 96 dots per inch), the other fields as in the request's font. Nothing when the user
+    /// cancels. The default cancels.
+    virtual std::optional<text::LogFont> ChooseFont(const ChooseFontRequest& request);
+    /// Runs a modal colour chooser and gives the confirmed colour as 0x00BBGGRR; nothing when
+    /// the user cancels. The default cancels.
+    virtual std::optional<std::uint32_t> ChooseColour(const ChooseColourRequest& request);
     /// Arms a repeating timer of the main window: `callback` runs on the user-interface
     /// thread every `milliseconds` (at least 1) until KillTimer with the same id. Arming an
     /// armed id again replaces its interval and callback, also from inside its own callback.
@@ -150,6 +180,16 @@ inline std::string ChooseFileToSave(const SaveFileRequest& request) {
 /// Lets the user pick a folder; empty on cancel.
 inline std::string ChooseFolder(const ChooseFolderRequest& request) {
     return Get().ChooseFolder(request);
+}
+
+/// Lets the user pick a font; nothing on cancel.
+inline std::optional<text::LogFont> ChooseFont(const ChooseFontRequest& request) {
+    return Get().ChooseFont(request);
+}
+
+/// Lets the user pick a colour (0x00BBGGRR); nothing on cancel.
+inline std::optional<std::uint32_t> ChooseColour(const ChooseColourRequest& request) {
+    return Get().ChooseColour(request);
 }
 
 /// Arms a repeating timer of the main window (see UserInterface::SetTimer).

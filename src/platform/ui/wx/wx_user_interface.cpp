@@ -1,13 +1,16 @@
 #include "platform/ui/wx/wx_user_interface.h"
 
 #include <wx/app.h>
+#include <wx/colordlg.h>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
+#include <wx/fontdlg.h>
 #include <wx/msgdlg.h>
 #include <wx/thread.h>
 #include <wx/timer.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/ui/wx/window_message_event.h"
 #include "platform/ui/wx/wx_text.h"
@@ -133,6 +136,59 @@ std::string WxUserInterface::ChooseFolder(const ChooseFolderRequest& request) {
     wxDirDialog dialog(owner, title, ToWx(request.initialFolder), FolderDialogStyle(request));
     if (dialog.ShowModal() != wxID_OK) return {};
     return FromWx(dialog.GetPath());
+}
+
+std::optional<text::LogFont> WxUserInterface::ChooseFont(const ChooseFontRequest& request) {
+    wxWindow* owner = request.owner ? static_cast<wxWindow*>(request.owner) : m_parent;
+    wxFontData data;
+    data.SetInitialFont(ToWxFont(request.initial));
+    data.EnableEffects(true);
+    wxFontDialog dialog(owner, data);
+    if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+    const wxFont chosen = dialog.GetFontData().GetChosenFont();
+    if (!chosen.IsOk()) return std::nullopt;
+    return FromWxFont(chosen, request.initial);
+}
+
+std::optional<std::uint32_t> WxUserInterface::ChooseColour(const ChooseColourRequest& request) {
+    wxWindow* owner = request.owner ? static_cast<wxWindow*>(request.owner) : m_parent;
+    wxColourData data;
+    data.SetColour(ToWxColour(request.initial));
+    data.SetChooseFull(true);
+    wxColourDialog dialog(owner, &data);
+    if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+    return FromWxColour(dialog.GetColourData().GetColour());
+}
+
+wxFont ToWxFont(const text::LogFont& font) {
+    wxFontInfo info;
+    if (font.height != 0)
+        info = wxFontInfo(std::max(1.0, std::abs(static_cast<double>(font.height)) * 72.0 / 96.0));
+    const std::string face = font.FaceName();
+    if (!face.empty()) info.FaceName(ToWx(face));
+    if (font.weight > 0) info.Weight(std::clamp(static_cast<int>(font.weight), 1, 1000));
+    info.Italic(font.italic != 0).Underlined(font.underline != 0).Strikethrough(font.strikeOut != 0);
+    return wxFont(info);
+}
+
+text::LogFont FromWxFont(const wxFont& font, const text::LogFont& base) {
+    text::LogFont out = base;
+    out.height = -static_cast<std::int32_t>(std::lround(font.GetFractionalPointSize() * 96.0 / 72.0));
+    out.weight = font.GetNumericWeight();
+    out.italic = font.GetStyle() != wxFONTSTYLE_NORMAL ? 1 : 0;
+    out.underline = font.GetUnderlined() ? 1 : 0;
+    out.strikeOut = font.GetStrikethrough() ? 1 : 0;
+    out.SetFaceName(FromWx(font.GetFaceName()));
+    return out;
+}
+
+wxColour ToWxColour(std::uint32_t colour) {
+    return wxColour(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+}
+
+std::uint32_t FromWxColour(const wxColour& colour) {
+    return static_cast<std::uint32_t>(colour.Red()) | static_cast<std::uint32_t>(colour.Green()) << 8 |
+           static_cast<std::uint32_t>(colour.Blue()) << 16;
 }
 
 std::string ToWxWildcard(const std::string& filter) {

@@ -9,7 +9,9 @@
 
 #include "platform/ui/ui.h"
 
+class wxColour;
 class wxEvtHandler;
+class wxFont;
 class wxWindow;
 
 namespace ui {
@@ -46,6 +48,10 @@ public:
     std::string ChooseFileToSave(const SaveFileRequest& request) override;
     /// A wxDirDialog.
     std::string ChooseFolder(const ChooseFolderRequest& request) override;
+    /// A wxFontDialog.
+    std::optional<text::LogFont> ChooseFont(const ChooseFontRequest& request) override;
+    /// A wxColourDialog.
+    std::optional<std::uint32_t> ChooseColour(const ChooseColourRequest& request) override;
     void SetTimer(int id, int milliseconds, std::function<void()> callback) override;
     void KillTimer(int id) override;
 
@@ -85,6 +91,16 @@ std::string ToWxWildcard(const std::string& filter);
 long OpenDialogStyle(const OpenFilesRequest& request);
 long SaveDialogStyle(const SaveFileRequest& request);
 long FolderDialogStyle(const ChooseFolderRequest& request);
+
+/// The wx font of a font description: the face, a point size of |height| x 72 / 96 (at least
+/// 1; the default size for height 0), weight, italic, underline and strike-out.
+wxFont ToWxFont(const text::LogFont& font);
+/// A font description of a wx font: `base` with the face, weight, italic, underline and
+/// strike-out of `font` and the height -(points x 96 / 72), rounded.
+text::LogFont FromWxFont(const wxFont& font, const text::LogFont& base);
+/// 0x00BBGGRR colours to and from wx.
+wxColour ToWxColour(std::uint32_t colour);
+std::uint32_t FromWxColour(const wxColour& colour);
 
 /// The answer code of a wx message box (wxYES, wxNO, wxOK, wxCANCEL) as a MessageBoxResult.
 int FromWxAnswer(int answer);
