@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "controls/resource_bitmaps.h"
 #include "editor/picture_canvas_window.h"
 #include "model/picture_item.h"
 #include "platform/image/image_file.h"
@@ -136,6 +137,7 @@ TEST_F(PictureCanvasWindowTest, WindowIsPlacedAtItsIdTicksAndPaintsItems) {
     EXPECT_EQ(window->GetPosition(), wxPoint(30, 20));  // 640 x 480 centred in the work area
     EXPECT_EQ(window->GetSize(), wxSize(640, 480));
     EXPECT_TRUE(window->IsTicking());
+    for (const int id : {148, 220, 221, 222, 223}) EXPECT_TRUE(LoadResourceCursor(id).IsOk()) << id;
     CPictureCanvas& canvas = window->Canvas();
     text::LogFont font = *canvas.GetDefaultFont();
     font.height = -28;
