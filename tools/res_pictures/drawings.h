@@ -37,6 +37,10 @@ void DrawTreeNode(cairo_t* cr, int width, int height, int kind);
 /// The icon of a picture file: a sheet with a folded corner over a small landscape.
 void DrawPictureFileIcon(cairo_t* cr, int width, int height);
 
+/// A music button of the slideshow-setting page on a round face: 0 Add (a plus), 1 Delete
+/// (a cross), 2 Play (a triangle), 3 Stop (a square).
+void DrawMusicButton(cairo_t* cr, int width, int height, int kind);
+
 /// The thumbnail placeholder: a framed picture sign on grey.
 void DrawDefaultImage(cairo_t* cr, int width, int height);
 

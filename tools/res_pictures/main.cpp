@@ -34,6 +34,8 @@ bool Draw(int id, cairo_t* cr, int width, int height) {
         res_tool::DrawTreeNode(cr, width, height, id - res::kTreeRoot);
     } else if (id == res::kPictureFileIcon) {
         res_tool::DrawPictureFileIcon(cr, width, height);
+    } else if (id >= res::kMusicButton && id < res::kMusicButton + res::kMusicButtons) {
+        res_tool::DrawMusicButton(cr, width, height, id - res::kMusicButton);
     } else {
         return false;
     }
