@@ -86,6 +86,12 @@ TEST_F(SpareWindowsTest, EffectDialogPreviewsTheChosenTransitionType) {
         }
         EXPECT_TRUE(gui::PumpUntil([&] { return dialog.Presenter().FrameCount() > before; }, 20000));
     }
+    // The newest frame on the screen, for a person to look at.
+    ui.RunPending();
+    gui::PumpUntilIdle();
+    const wxImage shot = gui::GrabScreen(dialog.GetScreenRect());
+    EXPECT_TRUE(shot.SaveFile(wxString::FromUTF8(gui::OutputFolder() + "/effect_setting_dialog.png"),
+                              wxBITMAP_TYPE_PNG));
     // A picture choice stops the preview and takes the transition out of the request.
     dialog.OnPictureChoiceChanged();
     EXPECT_FALSE(IsPreviewRunning());

@@ -61,40 +61,40 @@ void CEffectPreviewWindow::OnPaint(wxPaintEvent&) {
 }
 
 CEffectSettingDlg::CEffectSettingDlg(wxWindow* parent, CProjectManager* project)
-    : wxDialog(parent, wxID_ANY, "Effect Setting", wxDefaultPosition, wxSize(480, 260),
+    : wxDialog(parent, wxID_ANY, "Effect Setting", wxDefaultPosition, wxSize(490, 260),
                wxDEFAULT_DIALOG_STYLE),
       m_project(project ? *project : theProjectManager) {
     const CPictureEffect& effect = m_project.GetDefaults().GetEffect();
     const auto label = [this](const char* text, int y) {
-        new wxStaticText(this, wxID_ANY, text, wxPoint(10, y + 4), wxSize(110, -1));
+        new wxStaticText(this, wxID_ANY, text, wxPoint(10, y + 4));
     };
 
     label("Photo Duration:", 10);
-    m_pictureSeconds = new wxChoice(this, kPictureSecondsId, wxPoint(120, 10), wxSize(110, -1));
+    m_pictureSeconds = new wxChoice(this, kPictureSecondsId, wxPoint(135, 10), wxSize(100, -1));
     for (int s = 1; s <= kMaxPictureSeconds; ++s) m_pictureSeconds->Append(SecondsText(s));
     m_pictureSeconds->SetSelection(Nearest(effect.GetPictureSeconds() - 1, kMaxPictureSeconds));
 
     label("Photo Effect:", 45);
-    m_motionEffect = new wxChoice(this, kMotionEffectId, wxPoint(120, 45), wxSize(110, -1));
+    m_motionEffect = new wxChoice(this, kMotionEffectId, wxPoint(135, 45), wxSize(100, -1));
     for (std::string_view name : MotionEffectNames) m_motionEffect->Append(ToWx(std::string(name)));
     m_motionEffect->SetSelection(
         Nearest(effect.GetMotionEffect(), static_cast<int>(MotionEffectNames.size())));
 
     label("Transition Duration:", 80);
-    m_transitionSeconds = new wxChoice(this, kTransitionSecondsId, wxPoint(120, 80), wxSize(110, -1));
+    m_transitionSeconds = new wxChoice(this, kTransitionSecondsId, wxPoint(135, 80), wxSize(100, -1));
     for (int s = 1; s <= kMaxTransitionSeconds; ++s) m_transitionSeconds->Append(SecondsText(s));
     m_transitionSeconds->SetSelection(Nearest(effect.GetTransitionSeconds() - 1, kMaxTransitionSeconds));
 
     label("Transition Effect:", 115);
-    m_transition = new wxChoice(this, kTransitionId, wxPoint(120, 115), wxSize(110, -1));
+    m_transition = new wxChoice(this, kTransitionId, wxPoint(135, 115), wxSize(100, -1));
     for (std::string_view name : TransitionNames) m_transition->Append(ToWx(std::string(name)));
     m_transition->SetSelection(
         Nearest(effect.GetTransition().GetType(), static_cast<int>(TransitionNames.size())));
 
     m_preview =
-        new CEffectPreviewWindow(this, kPreviewId, wxPoint(245, 10), wxSize(kFrameWidth, kFrameHeight));
-    new wxButton(this, kSaveId, "Save", wxPoint(245, 190), wxSize(100, 28));
-    new wxButton(this, kCancelId, "Cancel", wxPoint(369, 190), wxSize(100, 28));
+        new CEffectPreviewWindow(this, kPreviewId, wxPoint(250, 10), wxSize(kFrameWidth, kFrameHeight));
+    new wxButton(this, kSaveId, "Save", wxPoint(250, 190), wxSize(100, 28));
+    new wxButton(this, kCancelId, "Cancel", wxPoint(374, 190), wxSize(100, 28));
     (new wxButton(this, kStartId, "START", wxPoint(10, 190), wxSize(60, 28)))->Hide();
     (new wxButton(this, kEndId, "END", wxPoint(80, 190), wxSize(60, 28)))->Hide();
 
