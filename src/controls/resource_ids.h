@@ -29,6 +29,10 @@ inline constexpr int kTreePicture = 231;
 /// The icon of a picture file in the slideshow page's detail list.
 inline constexpr int kPictureFileIcon = 260;
 
+/// The slideshow-setting page's music buttons: kMusicButton + 0 Add, 1 Delete, 2 Play, 3 Stop.
+inline constexpr int kMusicButton = 208;
+inline constexpr int kMusicButtons = 4;
+
 /// The hover cursor of buttons and links (the system's hand, not a file).
 inline constexpr int kHandCursor = 184;
 
@@ -140,6 +144,10 @@ inline constexpr Picture kPictures[] = {
     {kCheckChecked, "check_checked.png", 16, 16},
     {kCheckNotFolder, "check_not_folder.png", 16, 16},
     {kTipBulb, "tip_bulb.png", 32, 32},
+    {kMusicButton + 0, "music_add.png", 24, 24},
+    {kMusicButton + 1, "music_delete.png", 24, 24},
+    {kMusicButton + 2, "music_play.png", 24, 24},
+    {kMusicButton + 3, "music_stop.png", 24, 24},
 };
 
 /// The table entry of an id; null when the id names no picture.

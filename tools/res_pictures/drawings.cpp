@@ -693,4 +693,47 @@ void DrawDefaultImage(cairo_t* cr, int width, int height) {
     Landscape(cr, x, y, w, h);
 }
 
+void DrawMusicButton(cairo_t* cr, int width, int height, int kind) {
+    FillKey(cr, width, height);
+    // The round face, drawn without anti-aliasing where it borders the key.
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    const double cx = width / 2.0, cy = height / 2.0, r = std::min(width, height) / 2.0 - 1;
+    SetColour(cr, Hex(0x2D4F73));
+    cairo_arc(cr, cx, cy, r, 0, 2 * std::numbers::pi);
+    cairo_fill(cr);
+    cairo_arc(cr, cx, cy, r - 1, 0, 2 * std::numbers::pi);
+    VerticalGradient(cr, cy - r, cy + r, Hex(0x8EC3F0), Hex(0x2F6DB0));
+    cairo_fill(cr);
+    // The sign in white, inside the face.
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
+    SetColour(cr, Hex(0xFFFFFF));
+    const double s = r * 0.5;
+    switch (kind) {
+        case 0:  // Add: a plus
+            cairo_rectangle(cr, cx - s, cy - 1.5, 2 * s, 3);
+            cairo_rectangle(cr, cx - 1.5, cy - s, 3, 2 * s);
+            cairo_fill(cr);
+            break;
+        case 1:  // Delete: a cross
+            cairo_set_line_width(cr, 3);
+            cairo_move_to(cr, cx - s * 0.8, cy - s * 0.8);
+            cairo_line_to(cr, cx + s * 0.8, cy + s * 0.8);
+            cairo_move_to(cr, cx + s * 0.8, cy - s * 0.8);
+            cairo_line_to(cr, cx - s * 0.8, cy + s * 0.8);
+            cairo_stroke(cr);
+            break;
+        case 2:  // Play: a triangle pointing right
+            cairo_move_to(cr, cx - s * 0.6, cy - s);
+            cairo_line_to(cr, cx + s, cy);
+            cairo_line_to(cr, cx - s * 0.6, cy + s);
+            cairo_close_path(cr);
+            cairo_fill(cr);
+            break;
+        default:  // Stop: a square
+            cairo_rectangle(cr, cx - s * 0.75, cy - s * 0.75, 1.5 * s, 1.5 * s);
+            cairo_fill(cr);
+            break;
+    }
+}
+
 }  // namespace res_tool

@@ -45,6 +45,9 @@ void DrawToolButton(cairo_t* cr, int width, int height, int glyph, int state);
 void DrawCheckMark(cairo_t* cr, int width, int height, int kind);
 /// The tip of the day's bulb on the key colour.
 void DrawTipBulb(cairo_t* cr, int width, int height);
+/// A music button of the slideshow-setting page on a round face: 0 Add (a plus), 1 Delete
+/// (a cross), 2 Play (a triangle), 3 Stop (a square).
+void DrawMusicButton(cairo_t* cr, int width, int height, int kind);
 
 /// The thumbnail placeholder: a framed picture sign on grey.
 void DrawDefaultImage(cairo_t* cr, int width, int height);

@@ -43,6 +43,8 @@ bool Draw(int id, cairo_t* cr, int width, int height) {
         res_tool::DrawCheckMark(cr, width, height, id - res::kCheckUnchecked);
     } else if (id == res::kTipBulb) {
         res_tool::DrawTipBulb(cr, width, height);
+    } else if (id >= res::kMusicButton && id < res::kMusicButton + res::kMusicButtons) {
+        res_tool::DrawMusicButton(cr, width, height, id - res::kMusicButton);
     } else {
         return false;
     }
