@@ -2,10 +2,13 @@
 
 #include <csignal>
 
+#include "app/dialogs/import_folder_dlg.h"
 #include "app/dialogs/transition_settings_dialogs.h"
 #include "app/main_dlg.h"
+#include "app/pages/slideshow_page.h"
 #include "app/preview_services.h"
 #include "controls/skin_library.h"
+#include "editor/photo_editor.h"
 #include "model/project_manager.h"
 #include "platform/sys/log.h"
 #include "platform/sys/paths.h"
@@ -95,6 +98,9 @@ bool CMainApp::InitInstance() {
     m_transitionDialogs = std::make_unique<TransitionSettingsDialogs>(
         [ui = m_userInterface.get()] { return ui->GetDefaultParent(); });
     InstallTransitionSettingsEditor(m_transitionDialogs.get());
+    // The slideshow page's Edit Picture and Import open the photo editor and the folder dialog.
+    SetPictureEditorHook(&RunPhotoEditor);
+    SetImportFoldersHook(&RunImportFolderDialog);
 
     theProjectManager.Init(WithoutSlash(sys::ProgramFolder()), WithoutSlash(dataFolder.folder));
     WriteLog("Software start!");
@@ -118,6 +124,8 @@ void CMainApp::CreateMainWindow() {
 int CMainApp::ExitInstance() {
     m_gdiplus.Stop();
     InstallTransitionSettingsEditor(nullptr);
+    SetPictureEditorHook({});
+    SetImportFoldersHook({});
     m_transitionDialogs.reset();
     ui::Install(nullptr);
     m_userInterface.reset();
