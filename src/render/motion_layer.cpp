@@ -7,6 +7,7 @@
 #include "platform/draw/affine.h"
 #include "platform/draw/draw_image.h"
 #include "platform/draw/fill.h"
+#include "render/band_workers.h"
 
 namespace {
 
@@ -119,12 +120,23 @@ draw::Affine TurnAboutCentre(const MotionGeometry& g, float turn) {
 }
 
 void Redraw(MotionLayer& layer, int code, float turn, std::uint32_t background) {
-    draw::Clear(layer.canvas, background);
     const MotionGeometry& g = layer.geometry;
     draw::Paint paint;
     if (code == kMotionZoomInRotate || code == kMotionZoomOutRotate)
         paint.transform = TurnAboutCentre(g, turn);
-    draw::DrawImageRect(layer.canvas, layer.picture, {g.x, g.y, g.w, g.h}, paint);
+    if (!layer.bands) {
+        draw::Clear(layer.canvas, background);
+        draw::DrawImageRect(layer.canvas, layer.picture, {g.x, g.y, g.w, g.h}, paint);
+        return;
+    }
+    // Every row of the drawing depends on its own row alone, so bands give the same pixels.
+    layer.bands->Run(layer.canvas.Height(), [&](int y0, int y1) {
+        const draw::IRect band{0, y0, layer.canvas.Width(), y1 - y0};
+        draw::FillRect(layer.canvas, band, background, draw::Composite::kSourceCopy);
+        draw::Paint banded = paint;
+        banded.clip = band;
+        draw::DrawImageRect(layer.canvas, layer.picture, {g.x, g.y, g.w, g.h}, banded);
+    });
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+class BandWorkers;
+
 #include <cstdint>
 
 #include "platform/image/raster.h"
@@ -52,6 +54,7 @@ struct MotionLayer {
     image::Raster picture;  ///< 24-bit, prescaledWidth x prescaledHeight (empty: nothing to draw)
     image::Raster canvas;   ///< 24-bit, frame size
     MotionGeometry geometry;
+    BandWorkers* bands = nullptr;  ///< threads that share each redraw by rows (none: this thread alone)
 };
 
 /// Makes the canvas of a frameWidth x frameHeight run (black) and clears the rest (the

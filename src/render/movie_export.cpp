@@ -11,6 +11,7 @@
 #include "platform/media/loaded_module.h"
 #include "platform/sys/log.h"
 #include "platform/ui/progress_range.h"
+#include "render/band_workers.h"
 #include "render/encoder_frame_sink.h"
 #include "render/frame_pipeline.h"
 #include "render/frame_size_table.h"
@@ -115,6 +116,9 @@ int MakeSlideshowVideo(VideoJob* job) {
     RenderContext ctx;
     if (!InitRenderContext(ctx, kRenderExport, W, H)) return Fail("out of memory for the frames");
     ctx.motion.geometry.displayWidth = DisplayWidth(H, aspect);
+    // The motion redraw is most of a frame's drawing; a few threads share it by rows.
+    BandWorkers bands(ExportDrawThreads());
+    ctx.motion.bands = &bands;
     EncoderFrameSink sink(encodeFrame, W, H);
     if (!sink.IsReady()) return Fail("out of memory for the encoder's frames");
 

@@ -4,11 +4,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "platform/draw/affine.h"
 #include "platform/draw/copy_area.h"
 #include "platform/draw/draw_image.h"
 #include "platform/draw/fill.h"
+#include "platform/draw/scale_kernels.h"
 #include "platform/image/raster.h"
 #include "platform/image/transform.h"
 
@@ -372,3 +374,92 @@ TEST(DrawImage, EveryKernelFollowsTheSamplingRule) {
         EXPECT_LE(worst, 3);
     }
 }
+
+namespace {
+
+// A picture of unrelated bytes, so that a wrong tap or weight changes the result.
+Raster Noise(int w, int h, unsigned seed) {
+    Raster r = Raster::Create(w, h, PixelFormat::kBgr24);
+    for (int y = 0; y < h; ++y) {
+        std::uint8_t* p = r.Row(y);
+        for (int i = 0; i < w * 3; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            p[i] = static_cast<std::uint8_t>(seed >> 16);
+        }
+    }
+    return r;
+}
+
+class EveryScaleKernel : public ::testing::TestWithParam<draw::scale_kernels::Kernel> {};
+
+std::string ScaleKernelName(const ::testing::TestParamInfo<draw::scale_kernels::Kernel>& info) {
+    return info.param.name;
+}
+
+}  // namespace
+
+TEST_P(EveryScaleKernel, GivesTheScalarKernelsPixelsAtEveryScaleAndOffset) {
+    struct Case {
+        const char* what;
+        int sw, sh, dw, dh;
+        RectF rect, source;
+    };
+    // Odd widths leave tails after every vector step; the source's last column and row are
+    // read where a step ends at the edge of the raster.
+    const Case cases[] = {
+        {"reduced 5.5 times, a picture into a frame",
+         397,
+         301,
+         73,
+         57,
+         {0.3f, 0.7f, 72.2f, 54.7f},
+         {0, 0, 397, 301}},
+        {"reduced over many chunks", 5003, 7, 731, 7, {0.4f, 0, 700.3f, 7}, {0, 0, 5003, 7}},
+        {"enlarged", 41, 29, 151, 97, {-3.1f, 2.6f, 157.9f, 93.3f}, {0, 0, 41, 29}},
+        {"slightly enlarged, a zoom's step",
+         211,
+         143,
+         229,
+         155,
+         {-1.7f, -0.9f, 231.4f, 156.8f},
+         {0, 0, 211, 143}},
+        {"a part of the source",
+         300,
+         200,
+         97,
+         61,
+         {1.0f, 2.0f, 95.5f, 58.25f},
+         {37.3f, 21.9f, 181.7f, 117.2f}},
+        {"a part reaching the last column and row",
+         120,
+         90,
+         67,
+         49,
+         {0, 0, 67, 49},
+         {60.2f, 40.6f, 59.8f, 49.4f}},
+        {"mirrored both ways", 133, 97, 89, 71, {88.6f, 70.2f, -87.3f, -69.1f}, {0, 0, 133, 97}},
+        {"past every edge", 64, 48, 50, 40, {-20.5f, -13.25f, 91.7f, 66.1f}, {0, 0, 64, 48}},
+    };
+    const draw::scale_kernels::Kernel& kernel = GetParam();
+    const draw::scale_kernels::Kernel& scalar = draw::scale_kernels::ScalarKernel();
+    unsigned seed = 1;
+    for (const Case& c : cases) {
+        const Raster src = Noise(c.sw, c.sh, seed++);
+        for (PixelFormat format : {PixelFormat::kBgr24, PixelFormat::kBgra32})
+            for (float alpha : {1.0f, 0.6f}) {
+                SCOPED_TRACE(std::string(c.what) + (format == PixelFormat::kBgr24 ? ", 24-bit" : ", 32-bit") +
+                             (alpha < 1 ? ", alpha 0.6" : ""));
+                Raster want = Solid(c.dw, c.dh, 0xFF306090, format),
+                       got = Solid(c.dw, c.dh, 0xFF306090, format);
+                Paint paint;
+                paint.alpha = alpha;
+                draw::scale_kernels::DrawImageRectRectWith(scalar, want, src, c.rect, c.source, paint);
+                draw::scale_kernels::DrawImageRectRectWith(kernel, got, src, c.rect, c.source, paint);
+                EXPECT_FALSE(SamePixels(want, Solid(c.dw, c.dh, 0xFF306090, format)));
+                EXPECT_TRUE(SamePixels(want, got));
+            }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kernels, EveryScaleKernel,
+                         ::testing::ValuesIn(draw::scale_kernels::AvailableKernels()), ScaleKernelName);

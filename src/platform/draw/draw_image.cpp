@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "platform/draw/pixel_ops.h"
 #include "platform/draw/sampling.h"
+#include "platform/draw/scale_kernels.h"
 
 namespace draw {
 namespace {
@@ -197,15 +199,30 @@ void Shift24(image::Raster& dst, const image::Raster& src, const Target& t, cons
     }
 }
 
+// The scalar row kernel: blends the two source rows over the chunk's whole span, then each
+// pixel blends two neighbours of that.
+void ScalarRow24(std::uint8_t* colour, std::uint8_t* span, const std::uint8_t* r0, const std::uint8_t* r1,
+                 int bytes, const scale_kernels::ColumnTaps& taps, int n, unsigned fy) {
+    BlendRows(span, r0, r1, bytes, 256 - fy, fy);
+    for (int i = 0; i < n; ++i) {
+        const unsigned f = static_cast<unsigned>(taps.f[i]);
+        StoreLanes<3>(colour + i * 3,
+                      LerpLanes(Expand3(span + taps.o0[i]), Expand3(span + taps.o1[i]), 256 - f, f));
+    }
+}
+
+constexpr scale_kernels::Kernel kScalarKernel{"scalar", ScalarRow24};
+
 // Axis-aligned scaled drawing of a 24-bit source: per chunk of destination columns the
-// column taps are made once; per row the two source rows are blended over the chunk's
-// source span, then each pixel blends two neighbours of that.
+// column taps are made once; per row the kernel interpolates the chunk from the two
+// source rows.
 template <int DB, bool kCopy>
-void Scale24(image::Raster& dst, const image::Raster& src, const Target& t, const SourceBox& box, double offX,
-             double stepX, double offY, double stepY, unsigned k) {
-    Tap taps[kChunk];
+void Scale24(const scale_kernels::Kernel& kernel, image::Raster& dst, const image::Raster& src,
+             const Target& t, const SourceBox& box, double offX, double stepX, double offY, double stepY,
+             unsigned k) {
+    std::int32_t o0[kChunk], o1[kChunk], f[kChunk];
     std::uint8_t span[kSpan * 3];
-    std::uint8_t colour[kChunk * 3];
+    std::uint8_t colour[kChunk * 3 + 16];
     for (int sx = t.x0; sx < t.x1;) {
         int n = 0, lo = 0, hi = 0;
         while (sx + n < t.x1 && n < kChunk) {
@@ -213,18 +230,16 @@ void Scale24(image::Raster& dst, const image::Raster& src, const Target& t, cons
             const int nlo = n ? std::min(lo, tap.o0) : tap.o0, nhi = n ? std::max(hi, tap.o1) : tap.o1;
             if (n > 0 && nhi - nlo + 1 > kSpan) break;
             lo = nlo, hi = nhi;
-            taps[n++] = tap;
+            o0[n] = tap.o0, o1[n] = tap.o1, f[n] = static_cast<std::int32_t>(tap.f);
+            ++n;
         }
-        for (int i = 0; i < n; ++i) taps[i].o0 = (taps[i].o0 - lo) * 3, taps[i].o1 = (taps[i].o1 - lo) * 3;
+        for (int i = 0; i < n; ++i) o0[i] = (o0[i] - lo) * 3, o1[i] = (o1[i] - lo) * 3;
+        const scale_kernels::ColumnTaps taps{o0, o1, f};
         const int spanBytes = (hi - lo + 1) * 3;
         for (int y = t.y0; y < t.y1; ++y) {
             const Tap ty = MakeTap(static_cast<float>(offY + (y + 0.5) * stepY), box.ty0, box.ty1, 1);
-            BlendRows(span, src.Row(ty.o0) + lo * 3, src.Row(ty.o1) + lo * 3, spanBytes, 256 - ty.f, ty.f);
-            for (int i = 0; i < n; ++i) {
-                const Tap& tx = taps[i];
-                StoreLanes<3>(colour + i * 3,
-                              LerpLanes(Expand3(span + tx.o0), Expand3(span + tx.o1), 256 - tx.f, tx.f));
-            }
+            kernel.row24(colour, span, src.Row(ty.o0) + lo * 3, src.Row(ty.o1) + lo * 3, spanBytes, taps, n,
+                         ty.f);
             PutRow<DB, kCopy>(dst.Pixel(sx, y), colour, n, k);
         }
         sx += n;
@@ -235,14 +250,14 @@ void Scale24(image::Raster& dst, const image::Raster& src, const Target& t, cons
 // 24-bit sources go to the kernels above; 32-bit ones interpolate with premultiplied
 // alpha pixel by pixel.
 template <int SB, int DB, bool kCopy>
-void Scale(image::Raster& dst, const image::Raster& src, const Target& t, const SourceBox& box, double offX,
-           double stepX, double offY, double stepY, unsigned k) {
+void Scale(const scale_kernels::Kernel& kernel, image::Raster& dst, const image::Raster& src, const Target& t,
+           const SourceBox& box, double offX, double stepX, double offY, double stepY, unsigned k) {
     if constexpr (SB == 3) {
         // A drawing at its own size whose edges were rounded to single precision.
         if (std::fabs(stepX - 1.0) < 1e-6 && std::fabs(stepY - 1.0) < 1e-6)
             Shift24<DB, kCopy>(dst, src, t, box, offX, offY, k);
         else
-            Scale24<DB, kCopy>(dst, src, t, box, offX, stepX, offY, stepY, k);
+            Scale24<DB, kCopy>(kernel, dst, src, t, box, offX, stepX, offY, stepY, k);
     } else {
         Tap taps[kChunk];
         for (int sx = t.x0; sx < t.x1; sx += kChunk) {
@@ -395,9 +410,10 @@ struct BlitOp {
 };
 template <int SB, int DB, bool kCopy>
 struct ScaleOp {
-    static void Run(image::Raster& dst, const image::Raster& src, const Target& t, const SourceBox& box,
-                    double offX, double stepX, double offY, double stepY, unsigned k) {
-        Scale<SB, DB, kCopy>(dst, src, t, box, offX, stepX, offY, stepY, k);
+    static void Run(const scale_kernels::Kernel& kernel, image::Raster& dst, const image::Raster& src,
+                    const Target& t, const SourceBox& box, double offX, double stepX, double offY,
+                    double stepY, unsigned k) {
+        Scale<SB, DB, kCopy>(kernel, dst, src, t, box, offX, stepX, offY, stepY, k);
     }
 };
 template <int SB, int DB, bool kCopy>
@@ -414,8 +430,8 @@ bool IsWhole(double v) {
 
 // The one entry of every drawing: the source rectangle `source` goes onto the
 // parallelogram (ul, ur, ll), which the paint's transform then moves.
-void DrawMapped(image::Raster& dst, const image::Raster& src, const RectF& source, PointF ul, PointF ur,
-                PointF ll, const Paint& paint) {
+void DrawMapped(const scale_kernels::Kernel& kernel, image::Raster& dst, const image::Raster& src,
+                const RectF& source, PointF ul, PointF ur, PointF ll, const Paint& paint) {
     if (dst.IsEmpty() || src.IsEmpty()) return;
     const unsigned k = detail::AlphaWeight(paint.alpha);
     if (k == 0 && paint.composite == Composite::kSourceOver) return;
@@ -457,7 +473,8 @@ void DrawMapped(image::Raster& dst, const image::Raster& src, const RectF& sourc
             return;
         }
         const double offX = box.x0 - X0 * stepX - 0.5, offY = box.y0 - Y0 * stepY - 0.5;
-        Dispatch<ScaleOp>(dst, src, paint.composite, dst, src, area, box, offX, stepX, offY, stepY, k);
+        Dispatch<ScaleOp>(dst, src, paint.composite, kernel, dst, src, area, box, offX, stepX, offY, stepY,
+                          k);
         return;
     }
     Dispatch<WarpOp>(dst, src, paint.composite, dst, src, t, box, ul, ur, ll, k);
@@ -467,7 +484,8 @@ void DrawMapped(image::Raster& dst, const image::Raster& src, const RectF& sourc
 
 void DrawImage(image::Raster& dst, const image::Raster& src, PointF at, const Paint& paint) {
     const float w = static_cast<float>(src.Width()), h = static_cast<float>(src.Height());
-    DrawMapped(dst, src, {0, 0, w, h}, at, {at.x + w, at.y}, {at.x, at.y + h}, paint);
+    DrawMapped(scale_kernels::BestKernel(), dst, src, {0, 0, w, h}, at, {at.x + w, at.y}, {at.x, at.y + h},
+               paint);
 }
 
 void DrawImageRect(image::Raster& dst, const image::Raster& src, const RectF& rect, const Paint& paint) {
@@ -477,15 +495,42 @@ void DrawImageRect(image::Raster& dst, const image::Raster& src, const RectF& re
 
 void DrawImageRectRect(image::Raster& dst, const image::Raster& src, const RectF& rect, const RectF& source,
                        const Paint& paint) {
+    scale_kernels::DrawImageRectRectWith(scale_kernels::BestKernel(), dst, src, rect, source, paint);
+}
+
+namespace scale_kernels {
+
+const Kernel& ScalarKernel() {
+    return kScalarKernel;
+}
+
+std::span<const Kernel> AvailableKernels() {
+    static const std::vector<Kernel> kernels = [] {
+        std::vector<Kernel> all{kScalarKernel};
+        for (const Kernel& k : X86Kernels()) all.push_back(k);
+        return all;
+    }();
+    return kernels;
+}
+
+const Kernel& BestKernel() {
+    static const Kernel& best = AvailableKernels().back();
+    return best;
+}
+
+void DrawImageRectRectWith(const Kernel& kernel, image::Raster& dst, const image::Raster& src,
+                           const RectF& rect, const RectF& source, const Paint& paint) {
     if (rect.width == 0.0f || rect.height == 0.0f) return;
-    DrawMapped(dst, src, source, {rect.x, rect.y}, {rect.x + rect.width, rect.y},
+    DrawMapped(kernel, dst, src, source, {rect.x, rect.y}, {rect.x + rect.width, rect.y},
                {rect.x, rect.y + rect.height}, paint);
 }
+
+}  // namespace scale_kernels
 
 void DrawImagePoints(image::Raster& dst, const image::Raster& src, PointF upperLeft, PointF upperRight,
                      PointF lowerLeft, const Paint& paint) {
     const float w = static_cast<float>(src.Width()), h = static_cast<float>(src.Height());
-    DrawMapped(dst, src, {0, 0, w, h}, upperLeft, upperRight, lowerLeft, paint);
+    DrawMapped(scale_kernels::BestKernel(), dst, src, {0, 0, w, h}, upperLeft, upperRight, lowerLeft, paint);
 }
 
 }  // namespace draw

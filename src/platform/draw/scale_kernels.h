@@ -1,0 +1,48 @@
+#pragma once
+
+// The row kernels of the axis-aligned scaled drawing of a 24-bit source (draw_image.cpp),
+// one set per instruction set, chosen at run time. Only draw_image.cpp, its tests and its
+// benchmark use this header.
+
+#include <cstdint>
+#include <span>
+
+#include "platform/draw/draw_image.h"
+
+namespace draw::scale_kernels {
+
+/// The column taps of one chunk of destination pixels: for pixel i the byte offsets o0[i] <= o1[i]
+/// of its left and right texels (from the chunk's first texel) and the right weight f[i] (0..255).
+struct ColumnTaps {
+    const std::int32_t* o0;
+    const std::int32_t* o1;
+    const std::int32_t* f;
+};
+
+/// Interpolates `n` destination pixels of one row into `colour` (3 bytes each; the kernel may
+/// write up to 16 bytes past them): the two source rows r0 and r1 (each `bytes` bytes from
+/// the chunk's first texel) weighed gy and fy = 256 - gy, rounded to 8 bits, then the two
+/// columns of each tap weighed alike. `scratch` holds at least `bytes` bytes.
+using Row24Fn = void (*)(std::uint8_t* colour, std::uint8_t* scratch, const std::uint8_t* r0,
+                         const std::uint8_t* r1, int bytes, const ColumnTaps& taps, int n, unsigned fy);
+
+struct Kernel {
+    const char* name;
+    Row24Fn row24;
+};
+
+/// The plain scalar kernel: the reference every other kernel matches byte for byte.
+const Kernel& ScalarKernel();
+/// Every kernel this processor can run, the scalar one first, the fastest last.
+std::span<const Kernel> AvailableKernels();
+/// The fastest kernel this processor can run; chosen once.
+const Kernel& BestKernel();
+/// The kernels of x86 vector instruction sets, empty elsewhere, each only when the processor
+/// has its instructions.
+std::span<const Kernel> X86Kernels();
+
+/// DrawImageRectRect with a given kernel for its scaled 24-bit drawings.
+void DrawImageRectRectWith(const Kernel& kernel, image::Raster& dst, const image::Raster& src,
+                           const RectF& rect, const RectF& source, const Paint& paint = {});
+
+}  // namespace draw::scale_kernels

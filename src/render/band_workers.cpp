@@ -1,0 +1,78 @@
+#include "render/band_workers.h"
+
+#include <algorithm>
+
+namespace {
+
+// Band i of n over `height` rows.
+void BandOf(int i, int n, int height, int& y0, int& y1) {
+    y0 = static_cast<int>(static_cast<long long>(height) * i / n);
+    y1 = static_cast<int>(static_cast<long long>(height) * (i + 1) / n);
+}
+
+}  // namespace
+
+BandWorkers::BandWorkers(int threads) : m_count(std::max(1, threads)) {
+    for (int i = 1; i < m_count; ++i) m_threads.emplace_back([this, i] { Loop(i); });
+}
+
+BandWorkers::~BandWorkers() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_quit = true;
+    }
+    m_start.notify_all();
+    for (std::thread& t : m_threads) t.join();
+}
+
+void BandWorkers::Run(int height, const std::function<void(int, int)>& work) {
+    const int n = Threads();
+    if (n == 1 || height < 2 * n) {
+        if (height > 0) work(0, height);
+        return;
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        m_work = &work;
+        m_height = height;
+        m_pending = n - 1;
+        ++m_round;
+    }
+    m_start.notify_all();
+    int y0 = 0, y1 = 0;
+    BandOf(0, n, height, y0, y1);
+    work(y0, y1);
+    std::unique_lock lock(m_mutex);
+    m_done.wait(lock, [this] { return m_pending == 0; });
+    m_work = nullptr;
+}
+
+void BandWorkers::Loop(int index) {
+    std::uint64_t seen = 0;
+    for (;;) {
+        const std::function<void(int, int)>* work = nullptr;
+        int height = 0;
+        {
+            std::unique_lock lock(m_mutex);
+            m_start.wait(lock, [&] { return m_quit || m_round != seen; });
+            if (m_quit) return;
+            seen = m_round;
+            work = m_work;
+            height = m_height;
+        }
+        int y0 = 0, y1 = 0;
+        BandOf(index, Threads(), height, y0, y1);
+        (*work)(y0, y1);
+        bool last = false;
+        {
+            std::lock_guard lock(m_mutex);
+            last = --m_pending == 0;
+        }
+        if (last) m_done.notify_one();
+    }
+}
+
+int ExportDrawThreads() {
+    const unsigned processors = std::thread::hardware_concurrency();
+    return static_cast<int>(std::clamp(processors, 1u, 4u));
+}

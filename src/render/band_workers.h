@@ -1,0 +1,45 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/image/raster.h"
+
+// Threads that share one drawing by row bands: the caller runs the first band itself and
+// waits for the others. Every band draws with the same code over its own rows, so the
+// pixels are the ones a single thread gives. Owned and used by one render thread.
+class BandWorkers {
+public:
+    /// `threads` drawing threads in all, the caller's own included (1: no extra thread).
+    explicit BandWorkers(int threads);
+    ~BandWorkers();
+    BandWorkers(const BandWorkers&) = delete;
+    BandWorkers& operator=(const BandWorkers&) = delete;
+
+    /// The threads a drawing is split over, the caller's included.
+    int Threads() const { return m_count; }
+
+    /// Runs work(y0, y1) over bands of rows 0..height-1, one band a thread, and returns when
+    /// every band is done.
+    void Run(int height, const std::function<void(int y0, int y1)>& work);
+
+private:
+    void Loop(int index);
+
+    std::mutex m_mutex;
+    std::condition_variable m_start, m_done;
+    const std::function<void(int, int)>* m_work = nullptr;
+    int m_height = 0;
+    std::uint64_t m_round = 0;
+    int m_pending = 0;
+    bool m_quit = false;
+    int m_count = 1;
+    std::vector<std::thread> m_threads;
+};
+
+/// The number of drawing threads an export uses on this machine: the processors up to 4.
+int ExportDrawThreads();
