@@ -35,7 +35,8 @@ protected:
         ASSERT_TRUE(std::filesystem::create_directories(program / "menu_pic"));
         for (const char* name : {"0.jpg", "1.jpg"}) {
             image::Raster picture = image::Raster::Create(64, 48, image::PixelFormat::kBgr24);
-            std::fill_n(picture.Data(), picture.SizeBytes(), static_cast<std::uint8_t>(name[0] == '0' ? 40 : 220));
+            std::fill_n(picture.Data(), picture.SizeBytes(),
+                        static_cast<std::uint8_t>(name[0] == '0' ? 40 : 220));
             std::string error;
             ASSERT_TRUE(image::SaveImage(picture, program / ("menu_pic/" + std::string(name)),
                                          image::kImageTypeJpeg, {}, &error))
