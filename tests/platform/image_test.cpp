@@ -1165,3 +1165,22 @@ TEST(ImageFile, AnAnimatedGifGivesEveryFrameWhole) {
     EXPECT_FALSE(broken.Ok());
     EXPECT_FALSE(broken.error.empty());
 }
+
+TEST(ImageFile, BmpRowsOfAnOddWidthArePaddedAndReadBack) {
+    test::TempFolder dir;
+    Raster original = Raster::Create(5, 3, PixelFormat::kBgr24);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            for (int c = 0; c < 3; ++c)
+                original.Pixel(x, y)[c] = static_cast<std::uint8_t>(x * 40 + y * 10 + c);
+    std::string bytes, error;
+    ASSERT_TRUE(EncodeImage(original, kImageTypeBmp, bytes, {}, &error)) << error;
+    EXPECT_EQ(bytes.size(), 54u + 16u * 3u);  // 15 bytes a row, padded to 16
+    const LoadedImage read = LoadImage(dir.Write("odd.bmp", bytes));
+    ASSERT_TRUE(read.Ok()) << read.error;
+    ASSERT_EQ(read.raster.Width(), 5);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            for (int c = 0; c < 3; ++c)
+                ASSERT_EQ(read.raster.Pixel(x, y)[c], original.Pixel(x, y)[c]) << x << "," << y;
+}

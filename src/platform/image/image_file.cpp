@@ -301,6 +301,48 @@ bool CanWriteImageType(int type) {
     }
 }
 
+namespace {
+
+/// A 24-bit picture as an uncompressed BMP file: rows bottom-up, each padded to four bytes.
+/// Written here rather than by GraphicsMagick, whose pixel-by-pixel writer takes seconds for
+/// a camera picture.
+bool EncodeBmp24(const Raster& raster, std::string& bytes, std::string& reason) {
+    const std::uint64_t rowBytes = (static_cast<std::uint64_t>(raster.Width()) * 3 + 3) / 4 * 4;
+    const std::uint64_t imageBytes = rowBytes * static_cast<std::uint64_t>(raster.Height());
+    if (imageBytes + 54 > 0xFFFFFFFFull) {
+        reason = "the picture is too large for a BMP file";
+        return false;
+    }
+    const auto put32 = [](char* p, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) p[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    try {
+        bytes.assign(static_cast<std::size_t>(54 + imageBytes), '\0');
+    } catch (const std::bad_alloc&) {
+        reason = "not enough memory to save the picture";
+        return false;
+    }
+    char* h = bytes.data();
+    h[0] = 'B';
+    h[1] = 'M';
+    put32(h + 2, static_cast<std::uint32_t>(54 + imageBytes));
+    put32(h + 10, 54);
+    put32(h + 14, 40);
+    put32(h + 18, static_cast<std::uint32_t>(raster.Width()));
+    put32(h + 22, static_cast<std::uint32_t>(raster.Height()));
+    h[26] = 1;   // planes
+    h[28] = 24;  // bits per pixel
+    put32(h + 34, static_cast<std::uint32_t>(imageBytes));
+    put32(h + 38, 2835);  // 72 dpi
+    put32(h + 42, 2835);
+    for (int y = 0; y < raster.Height(); ++y)
+        std::memcpy(h + 54 + rowBytes * static_cast<std::uint64_t>(raster.Height() - 1 - y), raster.Row(y),
+                    static_cast<std::size_t>(raster.Width()) * 3);
+    return true;
+}
+
+}  // namespace
+
 bool EncodeImage(const Raster& raster, int type, std::string& bytes, const SaveOptions& options,
                  std::string* error) {
     std::string reason;
@@ -311,6 +353,8 @@ bool EncodeImage(const Raster& raster, int type, std::string& bytes, const SaveO
         reason = std::string("saving ") + ImageTypeName(type) + " pictures is not supported";
     } else if (type == kImageTypeJpeg) {
         ok = detail::EncodeJpeg(raster, options.jpegQuality, bytes, reason);
+    } else if (type == kImageTypeBmp && raster.Format() == PixelFormat::kBgr24) {
+        ok = EncodeBmp24(raster, bytes, reason);
     } else {
         ok = detail::EncodeWithMagick(raster, type, bytes, reason);
     }
