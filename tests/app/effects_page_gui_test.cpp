@@ -27,13 +27,8 @@
 #include "platform/ui/messages.h"
 #include "render/previews.h"
 
-#include <dlfcn.h>
-
-#include <atomic>
 #include <chrono>
-#include <thread>
 // Last: its macros must not meet the headers above.
-#include <X11/Xlib.h>
 
 namespace fs = std::filesystem;
 
@@ -287,13 +282,7 @@ TEST_F(EffectsPageTest, APresetDroppedOnAStripCellGivesThatPictureItsTransition)
 TEST_F(EffectsPageTest, ARealDragFromTheListOntoAStripCellGivesThatPictureThePreset) {
     // The pointer is driven from a thread of its own through the X server's test extension,
     // so that it keeps moving while the drag loop runs on this thread.
-    void* xtest = dlopen("libXtst.so.6", RTLD_NOW);
-    if (!xtest) GTEST_SKIP() << "no X test extension library";
-    using Motion = int (*)(Display*, int, int, int, unsigned long);
-    using Button = int (*)(Display*, unsigned int, int, unsigned long);
-    const auto motion = reinterpret_cast<Motion>(dlsym(xtest, "XTestFakeMotionEvent"));
-    const auto button = reinterpret_cast<Button>(dlsym(xtest, "XTestFakeButtonEvent"));
-    ASSERT_TRUE(motion && button);
+    if (!gui::CanDriveRealPointer()) GTEST_SKIP() << "no X test extension library";
 
     StartWithSlideshow(3);
     CTransitionList* list = Page().GetList();
@@ -303,39 +292,9 @@ TEST_F(EffectsPageTest, ARealDragFromTheListOntoAStripCellGivesThatPictureThePre
     gui::Pump(300);
     const wxPoint from = list->ClientToScreen(list->GetItemRect(2).GetPosition() + wxPoint(48, 30));
     const wxPoint to = strip->ClientToScreen(strip->GetCellOrigin(1) + wxPoint(69, 50));
-    std::atomic<bool> finished = false;
-    std::thread pointer([&] {
-        Display* display = XOpenDisplay(nullptr);
-        if (display) {
-            const auto pause = [&](int ms) {
-                XFlush(display);
-                std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-            };
-            motion(display, -1, from.x, from.y, 0);
-            pause(150);
-            button(display, 1, 1, 0);
-            pause(150);
-            for (int step = 1; step <= 20; ++step) {
-                const wxPoint at = from + (to - from) * step / 20;
-                motion(display, -1, at.x, at.y, 0);
-                pause(40);
-            }
-            pause(200);
-            button(display, 1, 0, 0);
-            pause(50);
-            XCloseDisplay(display);
-        }
-        finished = true;
-    });
     const int wanted = CTransitionPresets::TypeAtPosition(2);
-    const bool dropped = gui::PumpUntil(
-        [&] {
-            return finished.load() &&
-                   Current()->GetPicture(1)->GetEffect().GetTransition().GetType() == wanted;
-        },
-        30000);
-    pointer.join();
-    dlclose(xtest);
+    const bool dropped = gui::RealPointerDrag(
+        from, to, [&] { return Current()->GetPicture(1)->GetEffect().GetTransition().GetType() == wanted; });
     EXPECT_TRUE(dropped);
     EXPECT_NE(Current()->GetPicture(0)->GetEffect().GetTransition().GetType(), wanted);
 }

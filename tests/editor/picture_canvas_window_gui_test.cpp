@@ -2,12 +2,8 @@
 // the canvas's edge and resize the crop frame, free and locked; screenshots of the items, the
 // crop frame and a rubber band go to build/screenshots.
 
-#include <dlfcn.h>
-
-#include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -20,7 +16,6 @@
 #include "support/temp_folder.h"
 
 // Last: the X headers' macros would break the headers above.
-#include <X11/Xlib.h>
 
 namespace editor {
 namespace {
@@ -87,42 +82,12 @@ protected:
     // Presses the left button at `from` (client pixels), moves in steps to `to` and releases,
     // with the real pointer, driven from a thread while this one runs the event loop.
     void RealDrag(wxPoint from, wxPoint to) {
-        void* xtest = dlopen("libXtst.so.6", RTLD_NOW);
-        if (!xtest) GTEST_SKIP() << "no X test extension library";
-        using Motion = int (*)(Display*, int, int, int, unsigned long);
-        using Button = int (*)(Display*, unsigned int, int, unsigned long);
-        const auto motion = reinterpret_cast<Motion>(dlsym(xtest, "XTestFakeMotionEvent"));
-        const auto button = reinterpret_cast<Button>(dlsym(xtest, "XTestFakeButtonEvent"));
-        ASSERT_TRUE(motion && button);
-        const wxPoint a = window->ClientToScreen(from), b = window->ClientToScreen(to);
-        std::atomic<bool> finished = false;
-        std::thread pointer([&] {
-            if (Display* display = XOpenDisplay(nullptr)) {
-                const auto pause = [&](int ms) {
-                    XFlush(display);
-                    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-                };
-                motion(display, -1, a.x, a.y, 0);
-                pause(150);
-                button(display, 1, 1, 0);
-                pause(100);
-                for (int step = 1; step <= 15; ++step) {
-                    const wxPoint at = a + (b - a) * step / 15;
-                    motion(display, -1, at.x, at.y, 0);
-                    pause(30);
-                }
-                pause(100);
-                button(display, 1, 0, 0);
-                pause(50);
-                XCloseDisplay(display);
-            }
-            finished = true;
-        });
-        const bool ended =
-            gui::PumpUntil([&] { return finished.load() && !window->Canvas().IsButtonDown(); }, 30000);
-        pointer.join();
-        dlclose(xtest);
-        ASSERT_TRUE(ended);
+        if (!gui::CanDriveRealPointer()) GTEST_SKIP() << "no X test extension library";
+        gui::PointerDrag pace;
+        pace.steps = 15, pace.stepMs = 30, pace.pressMs = 100, pace.settleMs = 100;
+        ASSERT_TRUE(gui::RealPointerDrag(
+            window->ClientToScreen(from), window->ClientToScreen(to),
+            [&] { return !window->Canvas().IsButtonDown(); }, pace));
         gui::Pump(100);
     }
 

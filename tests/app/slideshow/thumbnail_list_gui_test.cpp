@@ -4,14 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
-#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <wx/frame.h>
@@ -25,7 +21,6 @@
 #include "support/gui/gui_support.h"
 
 // Last: its macros must not meet the headers above.
-#include <X11/Xlib.h>
 
 using slideshow_test::PictureSlideshow;
 
@@ -164,13 +159,7 @@ TEST_F(ThumbnailListTest, PlaceholdersShowAtOnceThenThumbnailsAndOneReadyMessage
 TEST_F(ThumbnailListTest, ARealDragWithTheMouseMovesTheSelectionBeforeTheTarget) {
     // The pointer is driven from a thread of its own through the X server's test extension,
     // so that it keeps moving while the drag loop runs on this thread.
-    void* xtest = dlopen("libXtst.so.6", RTLD_NOW);
-    if (!xtest) GTEST_SKIP() << "no X test extension library";
-    using Motion = int (*)(Display*, int, int, int, unsigned long);
-    using Button = int (*)(Display*, unsigned int, int, unsigned long);
-    const auto motion = reinterpret_cast<Motion>(dlsym(xtest, "XTestFakeMotionEvent"));
-    const auto button = reinterpret_cast<Button>(dlsym(xtest, "XTestFakeButtonEvent"));
-    ASSERT_TRUE(motion && button);
+    if (!gui::CanDriveRealPointer()) GTEST_SKIP() << "no X test extension library";
 
     PictureSlideshow show(6);
     ASSERT_TRUE(LoadAndFinish(show.slideshow));
@@ -179,34 +168,8 @@ TEST_F(ThumbnailListTest, ARealDragWithTheMouseMovesTheSelectionBeforeTheTarget)
     frame->Raise();
     gui::Pump(300);
     const wxPoint from = list->ClientToScreen(CentreOf(0)), to = list->ClientToScreen(CentreOf(4));
-    std::atomic<bool> finished = false;
-    std::thread pointer([&] {
-        Display* display = XOpenDisplay(nullptr);
-        if (display) {
-            const auto pause = [&](int ms) {
-                XFlush(display);
-                std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-            };
-            motion(display, -1, from.x, from.y, 0);
-            pause(150);
-            button(display, 1, 1, 0);
-            pause(150);
-            for (int step = 1; step <= 20; ++step) {
-                const wxPoint at = from + (to - from) * step / 20;
-                motion(display, -1, at.x, at.y, 0);
-                pause(40);
-            }
-            pause(200);
-            button(display, 1, 0, 0);
-            pause(50);
-            XCloseDisplay(display);
-        }
-        finished = true;
-    });
-    const bool ended = gui::PumpUntil(
-        [&] { return finished.load() && list->GetDragState() == CThumbnailList::kDragNone; }, 30000);
-    pointer.join();
-    dlclose(xtest);
+    const bool ended =
+        gui::RealPointerDrag(from, to, [&] { return list->GetDragState() == CThumbnailList::kDragNone; });
     ASSERT_TRUE(ended);
     gui::Pump(200);
     EXPECT_EQ(NamesOf(show.slideshow), (std::vector<std::string>{"pic2.jpg", "pic3.jpg", "pic0.jpg",

@@ -4,16 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <wx/frame.h>
@@ -31,7 +27,6 @@
 #include "support/gui/gui_support.h"
 
 // Last: its macros must not meet the headers above.
-#include <X11/Xlib.h>
 
 using slideshow_test::PictureSlideshow;
 
@@ -626,13 +621,7 @@ TEST_F(StripTest, ThumbnailsReadyOfTheBoundSlideshowOnlyUpdateTheCells) {
 TEST_F(StripTest, ARealDragWithTheMouseMovesTheSelectionBeforeTheTarget) {
     // The pointer is driven from a thread of its own through the X server's test extension,
     // so that it keeps moving while the drag loop runs on this thread.
-    void* xtest = dlopen("libXtst.so.6", RTLD_NOW);
-    if (!xtest) GTEST_SKIP() << "no X test extension library";
-    using Motion = int (*)(Display*, int, int, int, unsigned long);
-    using Button = int (*)(Display*, unsigned int, int, unsigned long);
-    const auto motion = reinterpret_cast<Motion>(dlsym(xtest, "XTestFakeMotionEvent"));
-    const auto button = reinterpret_cast<Button>(dlsym(xtest, "XTestFakeButtonEvent"));
-    ASSERT_TRUE(motion && button);
+    if (!gui::CanDriveRealPointer()) GTEST_SKIP() << "no X test extension library";
 
     PictureSlideshow show(6);
     strip->SetSlideshow(Share(show));
@@ -643,34 +632,8 @@ TEST_F(StripTest, ARealDragWithTheMouseMovesTheSelectionBeforeTheTarget) {
     gui::Pump(300);
     const wxPoint from = strip->ClientToScreen(PictureOf(0)),
                   to = strip->ClientToScreen(wxPoint(4 * kW + 20, 40));
-    std::atomic<bool> finished = false;
-    std::thread pointer([&] {
-        Display* display = XOpenDisplay(nullptr);
-        if (display) {
-            const auto pause = [&](int ms) {
-                XFlush(display);
-                std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-            };
-            motion(display, -1, from.x, from.y, 0);
-            pause(150);
-            button(display, 1, 1, 0);
-            pause(150);
-            for (int step = 1; step <= 20; ++step) {
-                const wxPoint at = from + (to - from) * step / 20;
-                motion(display, -1, at.x, at.y, 0);
-                pause(40);
-            }
-            pause(200);
-            button(display, 1, 0, 0);
-            pause(50);
-            XCloseDisplay(display);
-        }
-        finished = true;
-    });
     const bool ended =
-        gui::PumpUntil([&] { return finished.load() && strip->GetMode() == CImageLine::kModeIdle; }, 30000);
-    pointer.join();
-    dlclose(xtest);
+        gui::RealPointerDrag(from, to, [&] { return strip->GetMode() == CImageLine::kModeIdle; });
     ASSERT_TRUE(ended);
     gui::Pump(200);
     EXPECT_EQ(Names(show.slideshow), (std::vector<std::string>{"pic2.jpg", "pic3.jpg", "pic0.jpg", "pic1.jpg",

@@ -1,5 +1,6 @@
 #include "support/gui/gui_support.h"
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -7,6 +8,8 @@
 #include <wx/app.h>
 #include <wx/dcmemory.h>
 #include <wx/evtloop.h>
+
+#include <dlfcn.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -123,6 +126,65 @@ wxColour PixelAt(const wxImage& image, int x, int y) {
 std::string OutputFolder() {
     std::filesystem::create_directories(SLIDESHOW_TEST_OUTPUT_DIR);
     return SLIDESHOW_TEST_OUTPUT_DIR;
+}
+
+namespace {
+
+/// The two calls of the X test extension, loaded once; null when the library is missing.
+struct XTest {
+    using Motion = int (*)(Display*, int, int, int, unsigned long);
+    using Button = int (*)(Display*, unsigned int, int, unsigned long);
+    Motion motion = nullptr;
+    Button button = nullptr;
+};
+
+const XTest& LoadXTest() {
+    static const XTest xtest = [] {
+        XTest loaded;
+        if (void* library = dlopen("libXtst.so.6", RTLD_NOW)) {  // kept for the process
+            loaded.motion = reinterpret_cast<XTest::Motion>(dlsym(library, "XTestFakeMotionEvent"));
+            loaded.button = reinterpret_cast<XTest::Button>(dlsym(library, "XTestFakeButtonEvent"));
+        }
+        return loaded;
+    }();
+    return xtest;
+}
+
+}  // namespace
+
+bool CanDriveRealPointer() {
+    return LoadXTest().motion && LoadXTest().button;
+}
+
+bool RealPointerDrag(wxPoint from, wxPoint to, const std::function<bool()>& done, PointerDrag pace) {
+    const XTest& xtest = LoadXTest();
+    if (!xtest.motion || !xtest.button) return false;
+    std::atomic<bool> finished = false;
+    std::thread pointer([&] {
+        if (Display* display = XOpenDisplay(nullptr)) {
+            const auto pause = [&](int ms) {
+                XFlush(display);
+                std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            };
+            xtest.motion(display, -1, from.x, from.y, 0);
+            pause(150);
+            xtest.button(display, 1, 1, 0);
+            pause(pace.pressMs);
+            for (int step = 1; step <= pace.steps; ++step) {
+                const wxPoint at = from + (to - from) * step / pace.steps;
+                xtest.motion(display, -1, at.x, at.y, 0);
+                pause(pace.stepMs);
+            }
+            pause(pace.settleMs);
+            xtest.button(display, 1, 0, 0);
+            pause(50);
+            XCloseDisplay(display);
+        }
+        finished = true;
+    });
+    const bool ended = PumpUntil([&] { return finished.load() && (!done || done()); }, 30000);
+    pointer.join();
+    return ended;
 }
 
 }  // namespace gui

@@ -44,6 +44,23 @@ bool PumpUntil(const std::function<bool()>& done, int maxMs = 60000);
 /// asked size when there is no display.
 wxImage GrabScreen(const wxRect& rect);
 
+/// The pace of a drag with the real pointer, in milliseconds.
+struct PointerDrag {
+    int steps = 20;      ///< moves from the press to the release
+    int stepMs = 40;     ///< pause after each move
+    int pressMs = 150;   ///< pause after the press
+    int settleMs = 200;  ///< pause before the release
+};
+
+/// Whether the X server's test extension (libXtst) is there to drive the real pointer.
+bool CanDriveRealPointer();
+
+/// Moves the real pointer to `from` (screen pixels), presses the left button, moves in steps
+/// to `to` and releases, from a thread of its own through the X test extension, while this
+/// thread runs the event loop (a drag loop blocks in its handler); then pumps until `done`
+/// holds too, for at most 30 s. False when that did not happen or there is no extension.
+bool RealPointerDrag(wxPoint from, wxPoint to, const std::function<bool()>& done = {}, PointerDrag pace = {});
+
 /// Delivers a synthetic mouse event at a client position of `window`.
 void SendMouse(wxWindow* window, wxEventType type, wxPoint at, bool leftDown = false);
 void SendKey(wxWindow* window, wxEventType type, int keyCode);
