@@ -83,6 +83,15 @@ void MaskedCopy(image::Raster& target, int x, int y, const image::Raster& mask, 
     }
 }
 
+/// A prepared picture onto the target: by its alpha when it has any, else through its mask.
+void PutPicture(image::Raster& target, int x, int y, const image::Raster& mask, const image::Raster& effect,
+                bool alpha) {
+    if (alpha)
+        CEffectPainter::AlphaChannelBlit(target, x, y, effect.Width(), effect.Height(), effect, 0, 0);
+    else
+        MaskedCopy(target, x, y, mask, effect);
+}
+
 /// Dash patterns, on and off lengths in pen widths.
 const std::vector<int>& DashPattern(int style) {
     static const std::vector<int> solid;
@@ -327,16 +336,11 @@ void CEffectPainter::DrawBitmap(image::Raster& target, int x, int y, int width, 
                 MakeImageEffect(sized, width, height, kEffectMask, useMask, maskColour, ~colour & 0xFFFFFF);
             DrawShadow(target, x + dx, y + dy, width, height, shadowMask,
                        (flags & kEffectGradientShadow) != 0, blurWidth, blurHeight);
-        } else if (alpha) {
-            AlphaChannelBlit(target, x + dx, y + dy, width, height, effect, 0, 0);
         } else {
-            MaskedCopy(target, x + dx, y + dy, mask, effect);
+            PutPicture(target, x + dx, y + dy, mask, effect, alpha);
         }
     }
-    if (alpha)
-        AlphaChannelBlit(target, x, y, width, height, effect, 0, 0);
-    else
-        MaskedCopy(target, x, y, mask, effect);
+    PutPicture(target, x, y, mask, effect, alpha);
     m_alphaSeen = alpha;
 }
 
@@ -365,10 +369,7 @@ void CEffectPainter::DrawIcon(image::Raster& target, int x, int y, int width, in
             MaskedCopy(target, x + dx, y + dy, mask, effect);
         }
     }
-    if (alpha)
-        AlphaChannelBlit(target, x, y, width, height, effect, 0, 0);
-    else
-        MaskedCopy(target, x, y, mask, effect);
+    PutPicture(target, x, y, mask, effect, alpha);
     m_alphaSeen = alpha;
 }
 

@@ -224,6 +224,35 @@ Size MeasureSingleLine(const LogFont& font, std::string_view line) {
             static_cast<int>(std::ceil(static_cast<double>(logical.height) / PANGO_SCALE))};
 }
 
+namespace {
+
+// Shows `layout` with its origin at (x, y) in layout units scaled by `scale`, through a coverage
+// mask of the raster's pixels left..right x top..bottom, so that any pixel format and stride
+// work and straight alpha stays straight; false when cairo cannot make the mask.
+bool ShowThroughMask(image::Raster& raster, PangoLayout* layout, int left, int top, int right, int bottom,
+                     double scale, double x, double y, std::uint32_t argb) {
+    const int width = right - left;
+    const int height = bottom - top;
+    std::unique_ptr<cairo_surface_t, SurfaceDeleter> mask(
+        cairo_image_surface_create(CAIRO_FORMAT_A8, width, height));
+    if (cairo_surface_status(mask.get()) != CAIRO_STATUS_SUCCESS) return false;
+    {
+        std::unique_ptr<cairo_t, CairoDeleter> cr(cairo_create(mask.get()));
+        if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) return false;
+        cairo_translate(cr.get(), -left, -top);
+        if (scale != 1.0) cairo_scale(cr.get(), scale, scale);
+        cairo_set_source_rgba(cr.get(), 0, 0, 0, 1);
+        cairo_move_to(cr.get(), x, y);
+        pango_cairo_show_layout(cr.get(), layout);
+    }
+    cairo_surface_flush(mask.get());
+    CompositeMask(raster, cairo_image_surface_get_data(mask.get()),
+                  cairo_image_surface_get_stride(mask.get()), left, top, width, height, argb);
+    return true;
+}
+
+}  // namespace
+
 bool DrawSingleLine(image::Raster& raster, const LogFont& font, std::string_view line, const Rect& rect,
                     Align align, std::uint32_t argb) {
     if (line.empty() || raster.IsEmpty() || rect.width <= 0 || rect.height <= 0) return false;
@@ -244,25 +273,8 @@ bool DrawSingleLine(image::Raster& raster, const LogFont& font, std::string_view
     if (align == Align::kFar) x += rect.width - lineWidth;
     const double y = rect.y + (rect.height - lineHeight) / 2.0 - static_cast<double>(logical.y) / PANGO_SCALE;
 
-    // The glyphs go into a coverage mask of the clipped rectangle first, so that any pixel
-    // format and stride work and straight alpha stays straight.
-    const int width = right - left;
-    const int height = bottom - top;
-    std::unique_ptr<cairo_surface_t, SurfaceDeleter> mask(
-        cairo_image_surface_create(CAIRO_FORMAT_A8, width, height));
-    if (cairo_surface_status(mask.get()) != CAIRO_STATUS_SUCCESS) return false;
-    {
-        std::unique_ptr<cairo_t, CairoDeleter> cr(cairo_create(mask.get()));
-        if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) return false;
-        cairo_translate(cr.get(), -left, -top);
-        cairo_set_source_rgba(cr.get(), 0, 0, 0, 1);
-        cairo_move_to(cr.get(), std::round(x), std::round(y));
-        pango_cairo_show_layout(cr.get(), layout.get());
-    }
-    cairo_surface_flush(mask.get());
-    CompositeMask(raster, cairo_image_surface_get_data(mask.get()),
-                  cairo_image_surface_get_stride(mask.get()), left, top, width, height, argb);
-    return true;
+    return ShowThroughMask(raster, layout.get(), left, top, right, bottom, 1.0, std::round(x), std::round(y),
+                           argb);
 }
 
 int MeasureLineWidth(const LogFont& font, std::string_view value) {
@@ -301,24 +313,7 @@ bool DrawWrappedCentred(image::Raster& raster, const LogFont& font, std::string_
     const int bottom = clampTo(std::ceil(inkBottom * scale) + 1, raster.Height());
     if (left >= right || top >= bottom) return false;
 
-    const int width = right - left;
-    const int height = bottom - top;
-    std::unique_ptr<cairo_surface_t, SurfaceDeleter> mask(
-        cairo_image_surface_create(CAIRO_FORMAT_A8, width, height));
-    if (cairo_surface_status(mask.get()) != CAIRO_STATUS_SUCCESS) return false;
-    {
-        std::unique_ptr<cairo_t, CairoDeleter> cr(cairo_create(mask.get()));
-        if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) return false;
-        cairo_translate(cr.get(), -left, -top);
-        cairo_scale(cr.get(), scale, scale);
-        cairo_set_source_rgba(cr.get(), 0, 0, 0, 1);
-        cairo_move_to(cr.get(), rect.x, rect.y);
-        pango_cairo_show_layout(cr.get(), layout.get());
-    }
-    cairo_surface_flush(mask.get());
-    CompositeMask(raster, cairo_image_surface_get_data(mask.get()),
-                  cairo_image_surface_get_stride(mask.get()), left, top, width, height, argb);
-    return true;
+    return ShowThroughMask(raster, layout.get(), left, top, right, bottom, scale, rect.x, rect.y, argb);
 }
 
 }  // namespace text
