@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -46,6 +47,7 @@
 #include "platform/media/loaded_module.h"
 #include "platform/sys/log.h"
 #include "render/frame_pipeline.h"
+#include "render/frame_size_table.h"
 #include "render/movie_export.h"
 #include "support/temp_folder.h"
 
@@ -446,6 +448,34 @@ bool SameBytes(const std::string& a, const std::string& b) {
     return x.good() == y.good() && !bytesA.empty() && bytesA == bytesB;
 }
 
+/// The bytes of raw frames an export of the profile gives: its frame size from the catalogue,
+/// its frame count from the slideshow; 0 when the catalogue lacks something.
+std::uintmax_t RawBytes(const std::string& folder, const BenchProfile& wanted) {
+    QuietProject project;
+    CProfileGroupList profiles;
+    OutputProfileSnapshot profile;
+    if (!profiles.Load(folder) || !SelectProfile(profiles, wanted) ||
+        !profiles.SnapshotCurrentProfile(profile))
+        return 0;
+    const FrameSizeRow* size = FindFrameSize(profile.current[ProfileOption::kVideoSize]);
+    const std::shared_ptr<CSlideshow> show =
+        MakeSlideshow(project, folder, kDistinctPictures, "count", "mpg");
+    if (!size || !show) return 0;
+    RenderSource source;
+    for (const auto& picture : show->GetPictures()) source.pictures.push_back(picture);
+    const long long frames =
+        CountSlideshowFrames(source, FramesPerSecondFromRateText(profile.current[ProfileOption::kFrameRate]));
+    return static_cast<std::uintmax_t>(frames) * static_cast<std::uintmax_t>(size->width) *
+           static_cast<std::uintmax_t>(size->height) * 3 / 2;
+}
+
+// The raw frames are large: an interrupted run removes them.
+char g_framesPath[4096] = "";
+void RemoveFramesAndExit(int signal) {
+    if (g_framesPath[0]) unlink(g_framesPath);
+    _exit(128 + signal);
+}
+
 /// The frames a decoder finds in a movie.
 long long MovieFrames(const std::string& path) {
     return static_cast<long long>(test::ProbeMovie(path).frames.size());
@@ -577,7 +607,8 @@ BlockFigures RunBlock(const std::string& folder, const Block& block, const Encod
 }
 
 void PrintGoal(const char* what, double value, double limit, const char* unit) {
-    std::printf("  %-58s %7.2f%s  (goal %.2f%s)  %s\n", what, value, unit, limit, unit,
+    const int decimals = unit[0] == 'x' ? 2 : 0;
+    std::printf("  %-58s %7.*f%s  (goal %.*f%s)  %s\n", what, decimals, value, unit, decimals, limit, unit,
                 value <= limit ? "met" : "NOT met");
 }
 
@@ -626,6 +657,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot prepare the job\n");
         return 1;
     }
+    std::snprintf(g_framesPath, sizeof g_framesPath, "%s", FramesPath(folder.Path()).c_str());
+    std::signal(SIGINT, RemoveFramesAndExit);
+    std::signal(SIGTERM, RemoveFramesAndExit);
     const bool hasFfmpeg = HasFfmpeg();
     if (!hasFfmpeg)
         std::printf("ffmpeg is not on the PATH: the floor is skipped (scripts/setup installs it)\n");
@@ -641,10 +675,19 @@ int main(int argc, char** argv) {
         // The export's frames, written once for every block of the profile.
         if (b == 0 || blocks[b - 1].profile != blocks[b].profile) {
             fs::remove(frames);
-            const StageResult recorded = RunStage(folder.Path(), "record", p, kDistinctPictures, 0);
-            if (!recorded.ok) {
-                std::fprintf(stderr, "cannot record the frames of %s (disk space: %.0f MB needed)\n",
-                             p.description, FileMB(frames));
+            const std::uintmax_t needed = RawBytes(folder.Path(), p);
+            std::error_code ec;
+            const fs::space_info space = fs::space(folder.Path(), ec);
+            if (needed == 0 || ec || space.available < needed + needed / 10) {
+                std::fprintf(stderr,
+                             "cannot record the frames of %s: %.0f MB of raw frames, %.0f MB free in %s\n",
+                             p.description, static_cast<double>(needed) / 1e6,
+                             ec ? 0.0 : static_cast<double>(space.available) / 1e6, folder.Path().c_str());
+                return 1;
+            }
+            if (!RunStage(folder.Path(), "record", p, kDistinctPictures, 0).ok) {
+                fs::remove(frames);
+                std::fprintf(stderr, "cannot record the frames of %s\n", p.description);
                 return 1;
             }
         }
