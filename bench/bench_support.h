@@ -1,10 +1,11 @@
 #pragma once
 
-// What several benchmarks share: a made-up photo and the best of a few timed rounds.
+// What several benchmarks share: a made-up photo and the best (and median) of a few timed rounds.
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <vector>
 
 #include "platform/image/raster.h"
 
@@ -35,6 +36,26 @@ double BestMs(int rounds, F f) {
         best = std::min(best, std::chrono::duration<double, std::milli>(b - a).count());
     }
     return best;
+}
+
+/// The fastest and the median of a few timed runs, in milliseconds.
+struct Timing {
+    double bestMs = 0.0;
+    double medianMs = 0.0;
+};
+
+/// Times `rounds` runs of `f` (at least one).
+template <class F>
+Timing TimeMs(int rounds, F f) {
+    std::vector<double> ms;
+    for (int i = 0; i < std::max(rounds, 1); ++i) {
+        const auto a = std::chrono::steady_clock::now();
+        f();
+        const auto b = std::chrono::steady_clock::now();
+        ms.push_back(std::chrono::duration<double, std::milli>(b - a).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    return {ms.front(), ms[ms.size() / 2]};
 }
 
 }  // namespace bench

@@ -1,19 +1,23 @@
-// The whole movie export against its parts and against FFmpeg's own command line, on one
-// job: 10 generated 4000x3000 JPEG pictures, 3 s each plus a 2 s transition into it (the
-// five transitions in turn), each zooming in or out at the centre, exported as DVD NTSC
-// (720x480 mpeg2video 6000kb, mp2 224kb 48 kHz). Every stage runs in a child process of
-// its own, so that its wall time and peak memory are its own:
+// The whole movie export against FFmpeg's own command-line encode of the very same frames,
+// on one job: 10 generated 4000x3000 JPEG pictures, 3 s each plus a 2 s transition into it
+// (the five transitions in turn), each zooming in or out at the centre, built through the
+// model and exported with a profile of the shipped catalogue: DVD NTSC (720x480 mpeg2video
+// 6000kb, mp2 224kb 48 kHz) on every processor and on two, then MP4 H.264 960x540 (libx264
+// 3000kb, aac 160kb 44.1 kHz). Every stage runs in a child process of its own, so that its
+// wall time (spawn to exit) and peak memory (ru_maxrss) are its own:
 //   export    MakeSlideshowVideo as the export worker calls it (10 and 40 pictures);
-//   encode    the same frames, rendered beforehand into memory, through the module alone;
-//   render    the frames composed into a sink that drops them;
-//   convert   composed and converted by the export's sink, whose encoder does nothing;
-//   ffmpeg    zoompan and xfade filters into the same codecs and rates, when ffmpeg is on
-//             the PATH.
-// The timed stages take turns over five rounds and keep their median time (the machine may
-// be busy with other work). Prints the figures side by side with the goals: the export within
-// 1.25x of encode-only, faster than FFmpeg, under 300 MB, not growing with the number of
-// pictures. `export_bench --stage prepare FOLDER 0` only writes the job into FOLDER;
-// `--stage export FOLDER N` (or encode, render, convert) then runs one stage on it.
+//   ffmpeg    `ffmpeg -f rawvideo` on the export's frames, written once beforehand as raw
+//             YUV 4:2:0 (by the export itself, through a module that records what it is
+//             given), into the codecs, rates, group of pictures, B frames, buffer sizes and
+//             muxer settings the module uses, with the same soundtrack; at -threads 1, 4 and
+//             the automatic count; the best of the three is the floor;
+//   encode    the real module alone, fed the same raw frames;
+//   render    the export into a module that drops the frames: drawing and conversion only.
+// The timed stages take turns round after round (the machine may be busy with other work)
+// and each keeps its median round. Prints the figures with the load average and the goals.
+//   export_bench [--quick | --rounds N]   --quick: one round of each
+// `export_bench --stage NAME FOLDER PROFILE PICTURES` runs one stage on a prepared folder.
+#include <sched.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -21,15 +25,18 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <map>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "model/profile_group.h"
 #include "model/profile_group_list.h"
 #include "model/project_context.h"
 #include "model/slideshow.h"
@@ -39,14 +46,14 @@
 #include "platform/image/image_file.h"
 #include "platform/media/loaded_module.h"
 #include "platform/sys/log.h"
-#include "render/colour_conversion.h"
-#include "render/encoder_frame_sink.h"
 #include "render/frame_pipeline.h"
-#include "render/frame_sink.h"
+#include "render/frame_size_table.h"
 #include "render/movie_export.h"
-#include "render/picture_loader.h"
-#include "render/prefetching_picture_loader.h"
 #include "support/temp_folder.h"
+
+extern "C" {
+#include <libavutil/log.h>
+}
 
 extern char** environ;
 
@@ -57,11 +64,24 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kPictureWidth = 4000, kPictureHeight = 3000;
 constexpr int kDistinctPictures = 10;
-constexpr int kWidth = 720, kHeight = 480, kFramesPerSecond = 29;
 constexpr int kPictureSeconds = 3, kTransitionSeconds = 2;
 constexpr int kTransitions[] = {kTransitionAlpha, kTransitionDoor, kTransitionSpin, kTransitionWipe,
                                 kTransitionZoom};
 constexpr int kZoomIn = 8, kZoomOut = 13;
+
+/// A profile of the shipped catalogue, found by its long description.
+struct BenchProfile {
+    const char* key;  ///< the stages' name for it
+    const char* description;
+    const char* ext;
+};
+constexpr BenchProfile kDvd{"dvd", "DVD NTSC 720x480 (MPEG-2, 29.97 frames/s)", "mpg"};
+constexpr BenchProfile kMp4{"mp4", "MP4 H.264 960x540 widescreen", "mp4"};
+const BenchProfile* ProfileOfKey(const std::string& key) {
+    if (key == kDvd.key) return &kDvd;
+    if (key == kMp4.key) return &kMp4;
+    return nullptr;
+}
 
 double Seconds(Clock::time_point from) {
     return std::chrono::duration<double>(Clock::now() - from).count();
@@ -106,10 +126,11 @@ public:
     std::string GetDefaultMusicPath() const override { return {}; }
 };
 
-/// The slideshow of `count` pictures over the generated files.
-std::shared_ptr<CSlideshow> MakeSlideshow(ProjectContext& project, const std::string& folder, int count) {
-    auto show = std::make_shared<CSlideshow>(project, "bench", folder, folder);
-    show->SetVideoOutputName("mpg", folder);
+/// The slideshow of `count` pictures over the generated files; its movie is FOLDER/NAME.EXT.
+std::shared_ptr<CSlideshow> MakeSlideshow(ProjectContext& project, const std::string& folder, int count,
+                                          const std::string& name, const std::string& ext) {
+    auto show = std::make_shared<CSlideshow>(project, name, folder, folder);
+    show->SetVideoOutputName(ext, folder);
     for (int i = 0; i < count; ++i) {
         if (show->AddPictureUnchecked(PicturePath(folder, i)) != 0) return nullptr;
         CPictureEffect& effect = show->GetPicture(i)->GetEffect();
@@ -121,187 +142,176 @@ std::shared_ptr<CSlideshow> MakeSlideshow(ProjectContext& project, const std::st
     return show;
 }
 
-/// A render of the slideshow set up as MakeSlideshowVideo sets it up, the next picture
-/// decoded ahead.
-struct ExportRender {
-    ImageKitPictureLoader kit;
-    std::unique_ptr<PrefetchingPictureLoader> loader;
-    RenderContext ctx;
-
-    bool Init(const CSlideshow& show) {
-        if (!InitRenderContext(ctx, kRenderExport, kWidth, kHeight)) return false;
-        ctx.framesPerSecond = kFramesPerSecond;
-        for (const auto& picture : show.GetPictures()) ctx.source.pictures.push_back(picture);
-        loader = std::make_unique<PrefetchingPictureLoader>(kit, PlanSlideshowLoads(ctx));
-        ctx.loader = loader.get();
+/// Makes the profile the catalogue's current one; false when the catalogue lacks it.
+bool SelectProfile(CProfileGroupList& profiles, const BenchProfile& wanted) {
+    CProfileGroup* group = profiles.GetCurrentGroup();
+    for (int i = 0; group && i < group->GetProfileCount(); ++i) {
+        if (group->GetProfile(i)->desc_l() != wanted.description) continue;
+        group->SetCurrentProfile(i);
         return true;
     }
-};
+    std::fprintf(stderr, "the catalogue has no profile '%s'\n", wanted.description);
+    return false;
+}
 
-// --- Stages, each in a child process; each prints "frames seconds" ---
+// Where the stages find things inside the job's folder.
+std::string RealProgram(const std::string& folder) {
+    return folder + "/real";
+}
+std::string RecorderProgram(const std::string& folder) {
+    return folder + "/recorder";
+}
+std::string FramesPath(const std::string& folder) {
+    return folder + "/frames.yuv";
+}
+std::string MoviePath(const std::string& folder, const std::string& name, const BenchProfile& profile) {
+    return folder + "/" + name + "." + profile.ext;
+}
 
-int ExportStage(const std::string& folder, int count) {
+// --- Stages, each in a child process; each prints the number of frames it handled ---
+
+/// The export as the export worker makes it, through the module in `programFolder`.
+int ExportStage(const std::string& folder, const BenchProfile& wanted, int count, const std::string& name,
+                const std::string& programFolder) {
     SetLogFilePath(folder + "/log.txt");
     QuietProject project;
     CProfileGroupList profiles;
-    if (!profiles.Load(folder)) return 1;
+    if (!profiles.Load(folder) || !SelectProfile(profiles, wanted)) return 1;
     VideoJob job;
-    job.slideshow = MakeSlideshow(project, folder, count);
-    job.programFolder = folder;
+    job.slideshow = MakeSlideshow(project, folder, count, name, profiles.GetCurrentProfile()->ext());
+    if (!job.slideshow) return 1;
+    job.programFolder = programFolder;
     job.profiles = &profiles;
     job.soundtrackPath = folder + "/soundtrack.mp2";
     long long frames = 0;
     job.progress = [&](int) { ++frames; };
-    const auto start = Clock::now();
     const int result = MakeSlideshowVideo(&job);
-    const double seconds = Seconds(start);
     if (result != 0) {
         std::fprintf(stderr, "the export gave %d\n", result);
         return 1;
     }
-    std::printf("%lld %f\n", frames, seconds);
+    std::printf("%lld\n", frames);
     return 0;
 }
 
-/// Keeps every frame as planar YUV 4:2:0.
-class YuvSink final : public FrameSink {
-public:
-    int TakeFrame(const image::Raster& frame) override {
-        std::vector<std::uint8_t>& out = kept.emplace_back(kWidth * kHeight * 3 / 2);
-        const std::size_t luma = static_cast<std::size_t>(kWidth) * kHeight;
-        const Yuv420Planes planes{out.data(), out.data() + luma, out.data() + luma * 5 / 4, kWidth,
-                                  kWidth / 2};
-        return Rgb24ToYuv420Strided(planes, frame.Data(), frame.Stride(), kWidth, kHeight, false) ? 0 : 1;
-    }
-    std::vector<std::vector<std::uint8_t>> kept;
+/// The texts the export gave initEncoder, as the recording module wrote them.
+struct EncoderTexts {
+    int width = 0, height = 0;
+    std::string soundtrack, audioCodec, audioBitRate, sampleRate, channels, videoCodec, videoBitRate,
+        sizeName, frameRate;
+    int aspectNum = 4, aspectDen = 3;
 };
 
-class DroppingSink final : public FrameSink {
-public:
-    int TakeFrame(const image::Raster&) override {
-        ++frames;
-        return 0;
-    }
-    long long frames = 0;
-};
-
-int DropEncodedFrame(const unsigned char*) {
-    return 0;
+bool ReadEncoderTexts(const std::string& path, EncoderTexts& t) {
+    std::ifstream in(path);
+    std::string line[13];
+    for (std::string& l : line)
+        if (!std::getline(in, l)) return false;
+    t.width = std::atoi(line[0].c_str());
+    t.height = std::atoi(line[1].c_str());
+    t.soundtrack = line[2];
+    t.audioCodec = line[3];
+    t.audioBitRate = line[4];
+    t.sampleRate = line[5];
+    t.channels = line[6];
+    t.videoCodec = line[7];
+    t.videoBitRate = line[8];
+    t.sizeName = line[9];
+    t.frameRate = line[10];
+    t.aspectNum = std::atoi(line[11].c_str());
+    t.aspectDen = std::atoi(line[12].c_str());
+    return t.width > 0 && t.height > 0 && t.aspectNum > 0 && t.aspectDen > 0;
 }
 
-/// Renders into a sink that drops the frames or, with `convert`, into the export's own sink
-/// with an encoder that takes the frames and does nothing.
-int RenderStage(const std::string& folder, bool convert) {
-    QuietProject project;
-    const std::shared_ptr<CSlideshow> show = MakeSlideshow(project, folder, kDistinctPictures);
-    ExportRender render;
-    if (!show || !render.Init(*show)) return 1;
-    DroppingSink dropping;
-    EncoderFrameSink converting(DropEncodedFrame, kWidth, kHeight);
-    render.ctx.sink = convert ? static_cast<FrameSink*>(&converting) : &dropping;
-    const auto start = Clock::now();
-    if (RenderSlideshow(&render.ctx) != 0 || converting.Finish() != 0) return 1;
-    const double seconds = Seconds(start);
-    std::printf("%lld %f\n", convert ? converting.EncodedFrames() : dropping.frames, seconds);
-    return 0;
-}
-
-int EncodeStage(const std::string& folder) {
-    QuietProject project;
-    const std::shared_ptr<CSlideshow> show = MakeSlideshow(project, folder, kDistinctPictures);
-    ExportRender render;
-    if (!show || !render.Init(*show)) return 1;
-    YuvSink frames;
-    render.ctx.sink = &frames;
-    if (RenderSlideshow(&render.ctx) != 0) return 1;
-
-    SetLogFilePath(folder + "/log.txt");
+/// The real module alone, given the export's texts and fed the recorded frames from the file.
+int EncodeStage(const std::string& folder, const BenchProfile& profile) {
+    EncoderTexts t;
+    if (!ReadEncoderTexts(MoviePath(folder, "record", profile), t)) return 1;
     media::LoadedModule module;
-    if (!module.Load(folder + "/" + kEncoderModuleFileName)) return 1;
+    if (!module.Load(RealProgram(folder) + "/" + kEncoderModuleFileName)) return 1;
+    auto* aspect = reinterpret_cast<SetDisplayAspectFunction>(module.Symbol("setDisplayAspect"));
     auto* init = reinterpret_cast<InitEncoderFunction>(module.Symbol("initEncoder"));
     auto* encode = reinterpret_cast<EncOneFrameFunction>(module.Symbol("EncOneFrame"));
     auto* close = reinterpret_cast<CloseEncoderFunction>(module.Symbol("closeEncoder"));
-    if (!init || !encode || !close) return 1;
-    const std::string movie = folder + "/encode_only.mpg", soundtrack = folder + "/soundtrack.mp2";
-    const auto start = Clock::now();
-    int rc = init(kWidth, kHeight, movie.c_str(), "", soundtrack.c_str(), "mp2", "224kb", "48000", "2",
-                  "mpeg2video", "6000kb", "720x480", "29.97");
-    for (std::size_t i = 0; rc == 0 && i < frames.kept.size(); ++i) rc = encode(frames.kept[i].data());
-    if (rc == 0) rc = close();
-    const double seconds = Seconds(start);
+    if (!aspect || !init || !encode || !close) return 1;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> raw(std::fopen(FramesPath(folder).c_str(), "rb"),
+                                                        std::fclose);
+    if (!raw) return 1;
+    std::vector<unsigned char> frame(static_cast<std::size_t>(t.width) * t.height * 3 / 2);
+    const std::string movie = MoviePath(folder, "encode", profile);
+    aspect(t.aspectNum, t.aspectDen);
+    int rc = init(t.width, t.height, movie.c_str(), "", t.soundtrack.c_str(), t.audioCodec.c_str(),
+                  t.audioBitRate.c_str(), t.sampleRate.c_str(), t.channels.c_str(), t.videoCodec.c_str(),
+                  t.videoBitRate.c_str(), t.sizeName.c_str(), t.frameRate.c_str());
+    long long frames = 0;
+    while (rc == 0 && std::fread(frame.data(), 1, frame.size(), raw.get()) == frame.size()) {
+        rc = encode(frame.data());
+        ++frames;
+    }
+    if (const int closed = close(); rc == 0) rc = closed;
     if (rc != 0) return 1;
-    std::printf("%zu %f\n", frames.kept.size(), seconds);
+    std::printf("%lld\n", frames);
     return 0;
 }
 
-// --- The FFmpeg command line for the same job ---
+// --- FFmpeg's command line on the same frames ---
 
-std::vector<std::string> FfmpegCommand(const std::string& folder) {
-    // Clip lengths: picture 0 fades in for 1 s and stays through the transition out of it;
-    // every later picture has its transition in, its 3 s and (but the last) the next one's.
-    const char* xfade[] = {"fade", "horzopen", "radial", "wipeleft", "zoomin"};
-    std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-nostdin", "-loglevel", "error", "-y"};
-    std::string graph;
-    for (int i = 0; i < kDistinctPictures; ++i) {
-        args.insert(args.end(), {"-i", PicturePath(folder, i)});
-        const double length = i == 0 ? 1.0 + kTransitionSeconds
-                              : i == kDistinctPictures - 1
-                                  ? kTransitionSeconds + kPictureSeconds
-                                  : kTransitionSeconds + kPictureSeconds + kTransitionSeconds;
-        const int frames = static_cast<int>(length * 30000.0 / 1001.0 + 0.5);
-        const std::string d = std::to_string(frames);
-        const std::string zoom = i % 2 ? "1.25-0.25*on/" + d : "1+0.25*on/" + d;
-        graph += "[" + std::to_string(i) + ":v]scale=1280:960,zoompan=z='" + zoom +
-                 "':x='iw/2-iw/zoom/2':y='ih/2-ih/zoom/2':d=" + d +
-                 ":s=640x480:fps=30000/1001,pad=720:480:40:0,format=yuv420p,setsar=8/9";
-        if (i == 0) graph += ",fade=t=in:st=0:d=1:color=white";
-        graph += "[v" + std::to_string(i) + "];";
-    }
-    std::string last = "v0";
-    for (int i = 1; i < kDistinctPictures; ++i) {
-        const std::string out = "x" + std::to_string(i);
-        const int offset = 1 + (i - 1) * (kPictureSeconds + kTransitionSeconds);
-        graph += "[" + last + "][v" + std::to_string(i) + "]xfade=transition=" + xfade[i % 5] +
-                 ":duration=" + std::to_string(kTransitionSeconds) + ":offset=" + std::to_string(offset) +
-                 "[" + out + "]" + (i + 1 < kDistinctPictures ? ";" : "");
-        last = out;
-    }
-    args.insert(args.end(), {"-i",
-                             folder + "/soundtrack.mp2",
-                             "-filter_complex",
-                             graph,
-                             "-map",
-                             "[" + last + "]",
-                             "-map",
-                             std::to_string(kDistinctPictures) + ":a",
-                             "-shortest",
-                             "-c:v",
-                             "mpeg2video",
-                             "-b:v",
-                             "6000k",
-                             "-maxrate",
-                             "9000k",
-                             "-bufsize",
-                             "1835008",
-                             "-g",
-                             "15",
-                             "-bf",
-                             "2",
-                             "-sc_threshold",
-                             "1000000000",
-                             "-r",
-                             "30000/1001",
-                             "-c:a",
-                             "mp2",
-                             "-b:a",
-                             "224k",
-                             "-ar",
-                             "48000",
-                             "-ac",
-                             "2",
-                             "-f",
-                             "dvd",
-                             folder + "/ffmpeg.mpg"});
+/// "224kb" -> "224k", "12.2k" stays: the module's rate texts in FFmpeg's spelling.
+std::string RateText(std::string rate) {
+    if (rate.size() > 2 && rate.compare(rate.size() - 2, 2, "kb") == 0) rate.pop_back();
+    return rate;
+}
+
+/// The codecs' own names for the module's codec texts.
+std::string CodecName(const std::string& codec) {
+    if (codec == "libfaac") return "aac";
+    if (codec == "libamr_nb") return "libopencore_amrnb";
+    if (codec == "h263p") return "h263";
+    return codec;
+}
+
+/// "29.97" -> "30000/1001", as the module reads NTSC rates.
+std::string RateFraction(const std::string& rate) {
+    if (rate == "29.97") return "30000/1001";
+    if (rate == "23.976") return "24000/1001";
+    if (rate == "59.94") return "60000/1001";
+    return rate;
+}
+
+/// `ffmpeg` encoding the raw frames with what the module sets for the same texts; `threads`
+/// 0 leaves FFmpeg its automatic count. The DVD's rules are the module's for a 720x480
+/// mpeg2video program stream.
+std::vector<std::string> FfmpegCommand(const std::string& folder, const EncoderTexts& t, long long frames,
+                                       int threads, const std::string& movie) {
+    const std::string fps = RateFraction(t.frameRate);
+    const bool pal = fps == "25";
+    const bool dvd = t.videoCodec == "mpeg2video" && (t.height == 480 || t.height == 576) && t.width == 720;
+    const double seconds =
+        static_cast<double>(frames) / (fps == "30000/1001" ? 30000.0 / 1001.0 : std::atof(fps.c_str()));
+    char duration[32];
+    std::snprintf(duration, sizeof duration, "%.6f", seconds);
+    std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-nostdin", "-loglevel", "error", "-y", "-f",
+                                     "rawvideo", "-pix_fmt", "yuv420p", "-s",
+                                     std::to_string(t.width) + "x" + std::to_string(t.height), "-r", fps,
+                                     "-i", FramesPath(folder),
+                                     // the soundtrack, cut at the video's end as the module cuts it
+                                     "-t", duration, "-i", t.soundtrack, "-map", "0:v", "-map", "1:a"};
+    if (threads > 0) args.insert(args.end(), {"-threads", std::to_string(threads)});
+    args.insert(args.end(), {"-c:v", CodecName(t.videoCodec), "-b:v", RateText(t.videoBitRate),
+                             "-color_range", "tv", "-colorspace", pal ? "bt470bg" : "smpte170m",
+                             "-color_primaries", pal ? "bt470bg" : "smpte170m", "-color_trc", "smpte170m"});
+    const bool mpegVideo = t.videoCodec == "mpeg2video" || t.videoCodec == "mpeg1video";
+    // MPEG video always states its pixel shape; other codecs only when it is not square.
+    if (mpegVideo || t.aspectNum * t.height != t.aspectDen * t.width)
+        args.insert(args.end(), {"-aspect", std::to_string(t.aspectNum) + ":" + std::to_string(t.aspectDen)});
+    if (mpegVideo) args.insert(args.end(), {"-bf", "2"});
+    if (dvd)
+        args.insert(args.end(), {"-g", pal ? "12" : "15", "-maxrate", "9000k", "-bufsize", "1835008",
+                                 "-sc_threshold", "1000000000"});
+    args.insert(args.end(), {"-c:a", CodecName(t.audioCodec), "-b:a", RateText(t.audioBitRate), "-ar",
+                             dvd ? "48000" : t.sampleRate, "-ac", t.channels});
+    if (dvd) args.insert(args.end(), {"-f", "dvd", "-packetsize", "2048", "-muxrate", "10080000"});
+    args.push_back(movie);
     return args;
 }
 
@@ -310,13 +320,16 @@ std::vector<std::string> FfmpegCommand(const std::string& folder) {
 struct StageResult {
     bool ok = false;
     long long frames = 0;
-    double seconds = 0.0;
+    double seconds = 0.0;  ///< wall time from spawn to exit
+    double minSeconds = 0.0, maxSeconds = 0.0;
     double peakMB = 0.0;
     double cpuSeconds = 0.0;  ///< user and system time of every thread
+    double outMB = 0.0;       ///< the movie it wrote
 };
 
-/// Runs a program, its standard output into `out`; its peak memory from the kernel.
-StageResult Run(const std::vector<std::string>& args, bool searchPath, std::string* out) {
+/// Runs a program, its standard output into `out`, on the first `cpus` processors (0: on
+/// every one); its peak memory from the kernel.
+StageResult Run(const std::vector<std::string>& args, bool searchPath, std::string* out, int cpus = 0) {
     StageResult result;
     int pipeFds[2];
     if (pipe(pipeFds) != 0) return result;
@@ -327,10 +340,20 @@ StageResult Run(const std::vector<std::string>& args, bool searchPath, std::stri
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    // The child inherits the spawning thread's processors.
+    cpu_set_t all;
+    const bool limit = cpus > 0 && sched_getaffinity(0, sizeof all, &all) == 0;
+    if (limit) {
+        cpu_set_t some;
+        CPU_ZERO(&some);
+        for (int i = 0; i < cpus; ++i) CPU_SET(i, &some);
+        sched_setaffinity(0, sizeof some, &some);
+    }
     pid_t pid = 0;
     const auto start = Clock::now();
     const int spawned = searchPath ? posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ)
                                    : posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    if (limit) sched_setaffinity(0, sizeof all, &all);
     posix_spawn_file_actions_destroy(&actions);
     close(pipeFds[1]);
     if (spawned != 0) {
@@ -352,26 +375,36 @@ StageResult Run(const std::vector<std::string>& args, bool searchPath, std::stri
     return result;
 }
 
-StageResult RunStage(const std::string& folder, const std::string& stage, int pictures) {
+double FileMB(const std::string& path) {
+    std::error_code ec;
+    const auto size = fs::file_size(path, ec);
+    return ec ? 0.0 : static_cast<double>(size) / 1e6;
+}
+
+StageResult RunStage(const std::string& folder, const std::string& stage, const BenchProfile& profile,
+                     int pictures, int cpus) {
     std::string out;
-    StageResult r = Run({"/proc/self/exe", "--stage", stage, folder, std::to_string(pictures)}, false, &out);
-    if (r.ok && std::sscanf(out.c_str(), "%lld %lf", &r.frames, &r.seconds) != 2) r.ok = false;
+    StageResult r = Run({"/proc/self/exe", "--stage", stage, folder, profile.key, std::to_string(pictures)},
+                        false, &out, cpus);
+    if (r.ok && std::sscanf(out.c_str(), "%lld", &r.frames) != 1) r.ok = false;
     return r;
 }
 
-/// The median round by wall time, with the largest peak memory of all rounds; not ok when
-/// a round failed.
+/// The median round by wall time, with the fastest and slowest and the largest peak memory of
+/// all rounds; not ok when a round failed.
 StageResult Median(std::vector<StageResult> rounds) {
+    if (rounds.empty()) return {};
     double peak = 0.0;
     for (const StageResult& r : rounds) {
         if (!r.ok) return {};
         peak = std::max(peak, r.peakMB);
     }
-    if (rounds.empty()) return {};
     std::sort(rounds.begin(), rounds.end(),
               [](const StageResult& a, const StageResult& b) { return a.seconds < b.seconds; });
     StageResult median = rounds[rounds.size() / 2];
     median.peakMB = peak;
+    median.minSeconds = rounds.front().seconds;
+    median.maxSeconds = rounds.back().seconds;
     return median;
 }
 
@@ -380,23 +413,18 @@ bool PrepareJob(const std::string& folder) {
         if (!MakePicture(PicturePath(folder, i), i)) return false;
     const double seconds = 1.0 + (kDistinctPictures - 1) * (kPictureSeconds + kTransitionSeconds);
     if (!test::WriteToneMp2(folder + "/soundtrack.mp2", seconds + 1.0, 48000, 2)) return false;
-    // The program folder of the run: the module and the shipped profiles.
+    // Two program folders: the real module and the recording one.
     std::error_code ec;
     const fs::path root(folder);
-    fs::create_symlink(fs::path(PROGRAM_DIR) / kEncoderModuleFileName, root / kEncoderModuleFileName, ec);
-    if (ec) return false;
-    // The shipped catalogue's current profile is DVD NTSC.
+    for (const auto& [program, module] :
+         {std::pair{RealProgram(folder), fs::path(PROGRAM_DIR) / kEncoderModuleFileName},
+          std::pair{RecorderProgram(folder), fs::path(RECORDER_MODULE_PATH)}}) {
+        fs::create_directory(program, ec);
+        if (!ec) fs::create_symlink(module, fs::path(program) / kEncoderModuleFileName, ec);
+        if (ec) return false;
+    }
     fs::copy(fs::path(PROGRAM_DIR) / "profile", root / "profile", fs::copy_options::recursive, ec);
     return !ec;
-}
-
-void PrintRow(const char* name, const StageResult& r, double encodeSeconds) {
-    if (!r.ok) {
-        std::printf("  %-36s failed\n", name);
-        return;
-    }
-    std::printf("  %-36s %6lld %8.2f %9.1f %8.2fx %7.2f %8.0f\n", name, r.frames, r.seconds,
-                static_cast<double>(r.frames) / r.seconds, r.seconds / encodeSeconds, r.cpuSeconds, r.peakMB);
 }
 
 /// The system's load average over the last minute, as /proc/loadavg gives it.
@@ -413,83 +441,300 @@ bool HasFfmpeg() {
     return Run({"ffmpeg", "-hide_banner", "-loglevel", "quiet", "-version"}, true, nullptr).ok;
 }
 
+bool SameBytes(const std::string& a, const std::string& b) {
+    std::ifstream x(a, std::ios::binary), y(b, std::ios::binary);
+    const std::string bytesA{std::istreambuf_iterator<char>(x), {}},
+        bytesB{std::istreambuf_iterator<char>(y), {}};
+    return x.good() == y.good() && !bytesA.empty() && bytesA == bytesB;
+}
+
+/// The bytes of raw frames an export of the profile gives: its frame size from the catalogue,
+/// its frame count from the slideshow; 0 when the catalogue lacks something.
+std::uintmax_t RawBytes(const std::string& folder, const BenchProfile& wanted) {
+    QuietProject project;
+    CProfileGroupList profiles;
+    OutputProfileSnapshot profile;
+    if (!profiles.Load(folder) || !SelectProfile(profiles, wanted) ||
+        !profiles.SnapshotCurrentProfile(profile))
+        return 0;
+    const FrameSizeRow* size = FindFrameSize(profile.current[ProfileOption::kVideoSize]);
+    const std::shared_ptr<CSlideshow> show =
+        MakeSlideshow(project, folder, kDistinctPictures, "count", "mpg");
+    if (!size || !show) return 0;
+    RenderSource source;
+    for (const auto& picture : show->GetPictures()) source.pictures.push_back(picture);
+    const long long frames =
+        CountSlideshowFrames(source, FramesPerSecondFromRateText(profile.current[ProfileOption::kFrameRate]));
+    return static_cast<std::uintmax_t>(frames) * static_cast<std::uintmax_t>(size->width) *
+           static_cast<std::uintmax_t>(size->height) * 3 / 2;
+}
+
+// The raw frames are large: an interrupted run removes them.
+char g_framesPath[4096] = "";
+void RemoveFramesAndExit(int signal) {
+    if (g_framesPath[0]) unlink(g_framesPath);
+    _exit(128 + signal);
+}
+
+/// The frames a decoder finds in a movie.
+long long MovieFrames(const std::string& path) {
+    return static_cast<long long>(test::ProbeMovie(path).frames.size());
+}
+
+// --- One block of figures: a profile on some processors ---
+
+struct Block {
+    const BenchProfile* profile = nullptr;
+    int cpus = 0;  ///< 0: every processor
+    int rounds = 5;
+    bool fortyPictures = false;    ///< also one export of 40 pictures
+    bool moduleEveryRound = true;  ///< else the module alone runs in the first round only
+};
+
+struct BlockFigures {
+    StageResult exported, exported40, encoded, rendered;
+    StageResult ffmpeg[3];  ///< -threads 1, 4, automatic
+    int floorIndex = -1;
+    double loadBefore = 0.0, loadAfter = 0.0;
+    double Floor() const { return floorIndex >= 0 ? ffmpeg[floorIndex].seconds : 0.0; }
+};
+
+const char* const kThreadNames[3] = {"1", "4", "auto"};
+constexpr int kThreadCounts[3] = {1, 4, 0};
+
+void PrintRow(const char* name, const StageResult& r, double floor) {
+    if (!r.ok) {
+        std::printf("  %-47s failed\n", name);
+        return;
+    }
+    std::printf("  %-47s %6lld %7.2f %6.2f-%-6.2f", name, r.frames, r.seconds, r.minSeconds, r.maxSeconds);
+    if (floor > 0.0)
+        std::printf(" %6.2fx", r.seconds / floor);
+    else
+        std::printf(" %7s", "-");
+    std::printf(" %7.2f %7.0f", r.cpuSeconds, r.peakMB);
+    if (r.outMB > 0.0)
+        std::printf(" %7.1f\n", r.outMB);
+    else
+        std::printf(" %7s\n", "-");
+}
+
+BlockFigures RunBlock(const std::string& folder, const Block& block, const EncoderTexts& texts,
+                      long long frames, bool hasFfmpeg) {
+    const BenchProfile& p = *block.profile;
+    BlockFigures f;
+    f.loadBefore = LoadAverage();
+    std::vector<StageResult> rounds[6];
+    bool repeat[3] = {true, true, true};
+    for (int round = 0; round < block.rounds; ++round) {
+        rounds[0].push_back(RunStage(folder, "export", p, kDistinctPictures, block.cpus));
+        rounds[0].back().outMB = FileMB(MoviePath(folder, "export", p));
+        for (int i = 0; hasFfmpeg && i < 3; ++i) {
+            if (!repeat[i]) continue;
+            const std::string movie = MoviePath(folder, std::string("ffmpeg_") + kThreadNames[i], p);
+            StageResult r =
+                Run(FfmpegCommand(folder, texts, frames, kThreadCounts[i], movie), true, nullptr, block.cpus);
+            r.outMB = FileMB(movie);
+            rounds[1 + i].push_back(r);
+        }
+        // A thread count over twice as slow as the best in the first round cannot be the
+        // floor: it is not run again.
+        if (round == 0 && hasFfmpeg) {
+            double best = 1e18;
+            for (int i = 0; i < 3; ++i)
+                if (rounds[1 + i][0].ok) best = std::min(best, rounds[1 + i][0].seconds);
+            for (int i = 0; i < 3; ++i)
+                repeat[i] = !rounds[1 + i][0].ok || rounds[1 + i][0].seconds <= 2.0 * best;
+        }
+        if (round == 0 || block.moduleEveryRound) {
+            rounds[4].push_back(RunStage(folder, "encode", p, kDistinctPictures, block.cpus));
+            rounds[4].back().outMB = FileMB(MoviePath(folder, "encode", p));
+        }
+        rounds[5].push_back(RunStage(folder, "render", p, kDistinctPictures, block.cpus));
+    }
+    f.exported = Median(rounds[0]);
+    for (int i = 0; hasFfmpeg && i < 3; ++i) {
+        f.ffmpeg[i] = Median(rounds[1 + i]);
+        if (f.ffmpeg[i].ok && (f.floorIndex < 0 || f.ffmpeg[i].seconds < f.Floor())) f.floorIndex = i;
+    }
+    f.encoded = Median(rounds[4]);
+    f.rendered = Median(rounds[5]);
+    if (block.fortyPictures) {
+        f.exported40 = RunStage(folder, "export", p, 40, block.cpus);
+        f.exported40.minSeconds = f.exported40.maxSeconds = f.exported40.seconds;
+        f.exported40.outMB = FileMB(MoviePath(folder, "export", p));
+    }
+    f.loadAfter = LoadAverage();
+    // The frames in the movies, as a decoder finds them.
+    for (int i = 0; i < 3; ++i)
+        if (f.ffmpeg[i].ok)
+            f.ffmpeg[i].frames = MovieFrames(MoviePath(folder, std::string("ffmpeg_") + kThreadNames[i], p));
+
+    const long processors = block.cpus > 0 ? block.cpus : sysconf(_SC_NPROCESSORS_ONLN);
+    std::printf(
+        "\n%s, %ld processors%s; median of %d round%s; load average %.1f at the start, %.1f at the end\n",
+        p.description, processors, block.cpus > 0 ? " (the first ones)" : "", block.rounds,
+        block.rounds == 1 ? "" : "s", f.loadBefore, f.loadAfter);
+    std::printf("  %-47s %6s %7s %-13s %7s %7s %7s %7s\n", "stage", "frames", "wall s", " (min-max)",
+                "/floor", "cpu s", "peak MB", "out MB");
+    const double floor = f.Floor();
+    PrintRow("whole export, 10 pictures", f.exported, floor);
+    if (hasFfmpeg) {
+        for (int i = 0; i < 3; ++i) {
+            const std::string name = std::string("ffmpeg on the raw frames, -threads ") + kThreadNames[i] +
+                                     (i == f.floorIndex ? " (floor)" : "") +
+                                     (rounds[1 + i].size() == 1 && block.rounds > 1 ? " (one run)" : "");
+            PrintRow(name.c_str(), f.ffmpeg[i], floor);
+        }
+    } else {
+        std::printf("  %-47s skipped: ffmpeg is not on the PATH (scripts/setup installs it)\n",
+                    "ffmpeg on the raw frames");
+    }
+    PrintRow(rounds[4].size() == 1 && block.rounds > 1 ? "the module alone on the raw frames (one run)"
+                                                       : "the module alone on the raw frames",
+             f.encoded, floor);
+    PrintRow("render only (a module that drops frames)", f.rendered, floor);
+    if (block.fortyPictures) PrintRow("whole export, 40 pictures (one run)", f.exported40, 0.0);
+    if (f.exported.ok && f.exported.frames != frames)
+        std::printf("  (the export rendered %lld frames, the recorded run %lld)\n", f.exported.frames,
+                    frames);
+    if (hasFfmpeg && f.encoded.ok && f.ffmpeg[2].ok)
+        std::printf("  (the module alone and ffmpeg -threads auto wrote %s)\n",
+                    SameBytes(MoviePath(folder, "encode", p), MoviePath(folder, "ffmpeg_auto", p))
+                        ? "the same bytes"
+                        : "different bytes");
+    return f;
+}
+
+void PrintGoal(const char* what, double value, double limit, const char* unit) {
+    const int decimals = unit[0] == 'x' ? 2 : 0;
+    std::printf("  %-58s %7.*f%s  (goal %.*f%s)  %s\n", what, decimals, value, unit, decimals, limit, unit,
+                value <= limit ? "met" : "NOT met");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 5 && std::strcmp(argv[1], "--stage") == 0) {
+    if (argc == 6 && std::strcmp(argv[1], "--stage") == 0) {
         const std::string stage = argv[2], folder = argv[3];
-        const int pictures = std::atoi(argv[4]);
-        if (stage == "export") return ExportStage(folder, pictures);
-        if (stage == "encode") return EncodeStage(folder);
-        if (stage == "render") return RenderStage(folder, false);
-        if (stage == "convert") return RenderStage(folder, true);
+        const BenchProfile* profile = ProfileOfKey(argv[4]);
+        const int pictures = std::atoi(argv[5]);
+        if (!profile) return 2;
+        if (stage == "export") return ExportStage(folder, *profile, pictures, "export", RealProgram(folder));
+        if (stage == "render")
+            return ExportStage(folder, *profile, pictures, "render", RecorderProgram(folder));
+        if (stage == "record") {
+            setenv("EXPORT_BENCH_FRAMES", FramesPath(folder).c_str(), 1);
+            return ExportStage(folder, *profile, pictures, "record", RecorderProgram(folder));
+        }
+        if (stage == "encode") return EncodeStage(folder, *profile);
         if (stage == "prepare") return PrepareJob(folder) ? 0 : 1;
         return 2;
     }
+    int rounds = 5, otherRounds = 3;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--quick") == 0) {
+            rounds = otherRounds = 1;
+        } else if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc && std::atoi(argv[i + 1]) > 0) {
+            rounds = otherRounds = std::atoi(argv[++i]);
+        } else {
+            std::fprintf(stderr, "usage: export_bench [--quick | --rounds N]\n");
+            return 2;
+        }
+    }
 
+    av_log_set_level(AV_LOG_FATAL);  // the movie reader's notes on the files it checks
     test::TempFolder folder;
     std::printf(
         "Export: %d generated %dx%d JPEG pictures, %d s + %d s transition each (alpha, door, spin,\n"
-        "wipe, zoom in turn), zooming in and out at the centre, to DVD NTSC (720x480 mpeg2video\n"
-        "6000kb at 29.97, %d frames a second of show time; mp2 224kb 48 kHz)\n",
-        kDistinctPictures, kPictureWidth, kPictureHeight, kPictureSeconds, kTransitionSeconds,
-        kFramesPerSecond);
+        "wipe, zoom in turn), zooming in and out at the centre, with an mp2 soundtrack. Every figure\n"
+        "is a child process's wall time (spawn to exit), user+system time and peak memory. The floor\n"
+        "is the fastest of FFmpeg's command-line encodes of the export's own frames (raw YUV 4:2:0\n"
+        "read from a file in memory) into the module's codecs, rates and muxer settings.\n",
+        kDistinctPictures, kPictureWidth, kPictureHeight, kPictureSeconds, kTransitionSeconds);
+    const double loadAtStart = LoadAverage();
     if (!PrepareJob(folder.Path())) {
         std::fprintf(stderr, "cannot prepare the job\n");
         return 1;
     }
-    const double loadBefore = LoadAverage();
-    // The stages take turns, round after round, so that each sees the machine as busy as
-    // the others do; each keeps its median round.
-    constexpr int kRounds = 5;
-    const char* stages[] = {"export", "encode", "render", "convert"};
-    std::vector<StageResult> rounds[4];
-    for (int round = 0; round < kRounds; ++round)
-        for (int i = 0; i < 4; ++i)
-            rounds[i].push_back(RunStage(folder.Path(), stages[i], kDistinctPictures));
-    const StageResult exported = Median(rounds[0]), encoded = Median(rounds[1]), rendered = Median(rounds[2]),
-                      converted = Median(rounds[3]);
-    const StageResult exported40 = RunStage(folder.Path(), "export", 40);
-    StageResult ffmpeg;
+    std::snprintf(g_framesPath, sizeof g_framesPath, "%s", FramesPath(folder.Path()).c_str());
+    std::signal(SIGINT, RemoveFramesAndExit);
+    std::signal(SIGTERM, RemoveFramesAndExit);
     const bool hasFfmpeg = HasFfmpeg();
-    if (hasFfmpeg) {
-        ffmpeg = Run(FfmpegCommand(folder.Path()), true, nullptr);
-        if (ffmpeg.ok)
-            ffmpeg.frames = static_cast<long long>(test::ProbeMovie(folder / "ffmpeg.mpg").frames.size());
+    if (!hasFfmpeg)
+        std::printf("ffmpeg is not on the PATH: the floor is skipped (scripts/setup installs it)\n");
+
+    const Block blocks[] = {{&kDvd, 0, rounds, true, true},
+                            {&kDvd, 2, otherRounds, false, true},
+                            {&kMp4, 0, otherRounds, false, false}};
+    BlockFigures figures[3];
+    bool ok = true;
+    for (int b = 0; b < 3; ++b) {
+        const BenchProfile& p = *blocks[b].profile;
+        const std::string frames = FramesPath(folder.Path());
+        // The export's frames, written once for every block of the profile.
+        if (b == 0 || blocks[b - 1].profile != blocks[b].profile) {
+            fs::remove(frames);
+            const std::uintmax_t needed = RawBytes(folder.Path(), p);
+            std::error_code ec;
+            const fs::space_info space = fs::space(folder.Path(), ec);
+            if (needed == 0 || ec || space.available < needed + needed / 10) {
+                std::fprintf(stderr,
+                             "cannot record the frames of %s: %.0f MB of raw frames, %.0f MB free in %s\n",
+                             p.description, static_cast<double>(needed) / 1e6,
+                             ec ? 0.0 : static_cast<double>(space.available) / 1e6, folder.Path().c_str());
+                return 1;
+            }
+            if (!RunStage(folder.Path(), "record", p, kDistinctPictures, 0).ok) {
+                fs::remove(frames);
+                std::fprintf(stderr, "cannot record the frames of %s\n", p.description);
+                return 1;
+            }
+        }
+        EncoderTexts texts;
+        if (!ReadEncoderTexts(MoviePath(folder.Path(), "record", p), texts)) return 1;
+        const long long frameCount = static_cast<long long>(
+            fs::file_size(frames) / (static_cast<std::uintmax_t>(texts.width) * texts.height * 3 / 2));
+        figures[b] = RunBlock(folder.Path(), blocks[b], texts, frameCount, hasFfmpeg);
+        ok = ok && figures[b].exported.ok && figures[b].encoded.ok && figures[b].rendered.ok;
+        if (b == 0) {
+            std::printf(
+                "  (%s: %lld frames, %.0f MB of raw YUV; module texts %s %s, %s %s %s Hz %s ch, %s at %s)\n",
+                p.key, frameCount, FileMB(frames), texts.videoCodec.c_str(), texts.videoBitRate.c_str(),
+                texts.audioCodec.c_str(), texts.audioBitRate.c_str(), texts.sampleRate.c_str(),
+                texts.channels.c_str(), texts.sizeName.c_str(), texts.frameRate.c_str());
+        }
+        if (b + 1 == 3 || blocks[b + 1].profile != blocks[b].profile) fs::remove(frames);
     }
-    const double floor = encoded.ok ? encoded.seconds : 1.0;
-    std::printf("%ld processors; load average %.1f before the stages, %.1f after\n",
-                sysconf(_SC_NPROCESSORS_ONLN), loadBefore, LoadAverage());
+    std::printf("\nload average %.1f when the bench started, %.1f at its end\n", loadAtStart, LoadAverage());
 
-    std::printf("\n  %-36s %6s %8s %9s %9s %7s %8s\n", "stage", "frames", "wall s", "frames/s", "/encode",
-                "cpu s", "peak MB");
-    PrintRow("whole export, 10 pictures", exported, floor);
-    PrintRow("encode only (the module alone)", encoded, floor);
-    PrintRow("render only (null sink)", rendered, floor);
-    PrintRow("render + YUV conversion", converted, floor);
-    if (hasFfmpeg)
-        PrintRow("FFmpeg command line (zoompan+xfade)", ffmpeg, floor);
-    else
-        std::printf("  %-36s not installed (apt-get install ffmpeg)\n", "FFmpeg command line");
-    PrintRow("whole export, 40 pictures", exported40, floor);
-    std::printf(
-        "  (FFmpeg: each picture scaled to 1280x960, zoompan to 640x480, padded to 720x480, joined\n"
-        "  by xfade fade, horzopen, radial, wipeleft and zoomin; it renders 29.97 frames a second)\n");
-    std::printf("  (the encode-only peak holds every frame in memory; its figure is not the export's)\n");
-
-    if (!exported.ok || !encoded.ok || !exported40.ok) return 1;
+    const BlockFigures& dvd = figures[0];
+    const BlockFigures& mp4 = figures[2];
     std::printf("\nGoals:\n");
-    std::printf("  export within 1.25x of encode-only:  %.2fx  %s\n", exported.seconds / encoded.seconds,
-                exported.seconds <= 1.25 * encoded.seconds ? "met" : "NOT met");
-    if (hasFfmpeg && ffmpeg.ok)
-        std::printf("  faster than FFmpeg's command line:   %.2fx its speed (%.2f s vs %.2f s)  %s\n",
-                    ffmpeg.seconds / exported.seconds, exported.seconds, ffmpeg.seconds,
-                    exported.seconds < ffmpeg.seconds ? "met" : "NOT met");
-    std::printf("  peak memory under 300 MB:            %.0f MB (10 pictures), %.0f MB (40)  %s\n",
-                exported.peakMB, exported40.peakMB,
-                exported.peakMB < 300 && exported40.peakMB < 300 ? "met" : "NOT met");
-    std::printf("  memory not growing with pictures:    %+.0f MB from 10 to 40 pictures  %s\n",
-                exported40.peakMB - exported.peakMB,
-                exported40.peakMB - exported.peakMB < 0.1 * exported.peakMB ? "met" : "NOT met");
-    return 0;
+    if (dvd.floorIndex >= 0 && dvd.exported.ok)
+        PrintGoal("DVD whole export / floor, every processor", dvd.exported.seconds / dvd.Floor(), 1.0, "x");
+    if (mp4.floorIndex >= 0 && mp4.exported.ok)
+        PrintGoal("MP4 H.264 whole export / floor, every processor", mp4.exported.seconds / mp4.Floor(), 1.0,
+                  "x");
+    if (dvd.floorIndex >= 0 && dvd.exported.ok)
+        PrintGoal("DVD whole export / floor, with the segment encode", dvd.exported.seconds / dvd.Floor(),
+                  0.8, "x");
+    if (figures[1].floorIndex >= 0 && figures[1].exported.ok)
+        std::printf("  %-58s %7.2fx  (no goal)\n", "DVD whole export / floor, two processors",
+                    figures[1].exported.seconds / figures[1].Floor());
+    if (!hasFfmpeg) std::printf("  (the floor's goals are skipped: no ffmpeg)\n");
+    if (dvd.exported.ok && dvd.exported40.ok) {
+        PrintGoal("DVD peak memory, 10 pictures", dvd.exported.peakMB, 150.0, " MB");
+        PrintGoal("DVD peak memory, 40 pictures", dvd.exported40.peakMB, 150.0, " MB");
+        std::printf(
+            "  %-58s %+7.1f MB  (goal flat: under 10 %%)  %s\n", "peak memory from 10 to 40 pictures",
+            dvd.exported40.peakMB - dvd.exported.peakMB,
+            dvd.exported40.peakMB - dvd.exported.peakMB < 0.1 * dvd.exported.peakMB ? "met" : "NOT met");
+    }
+    if (mp4.exported.ok && mp4.floorIndex >= 0)
+        std::printf("  %-58s %7.0f MB  (no goal; ffmpeg's own encode: %.0f MB)\n", "MP4 H.264 peak memory",
+                    mp4.exported.peakMB, mp4.ffmpeg[mp4.floorIndex].peakMB);
+    else if (mp4.exported.ok)
+        std::printf("  %-58s %7.0f MB  (no goal)\n", "MP4 H.264 peak memory", mp4.exported.peakMB);
+    return ok ? 0 : 1;
 }

@@ -1,16 +1,22 @@
-// Two measurements of the image kit, each against its alternative in the same run:
+// Measurements of the image kit, each against its alternative in the same run and measured
+// the same way:
 //  1. a 6000x4000 quality-90 JPEG made to fit 720x480: decoded with DCT scaling and then
-//     resampled, against a full decode followed by the same bicubic downscale (time and
-//     peak memory of each, every case in a child process of its own);
+//     resampled, against a full decode followed by the same bicubic downscale;
 //  2. 4000x3000 and 16000x16000 PNGs loaded to 720x480 (decoded row by row into the
-//     resampler), against libpng's own decode of the whole picture;
+//     resampler), against libpng's own decode of the whole picture into one reused buffer;
 //  3. bicubic and bilinear resampling of 4000x3000 to 720x540, against libswscale.
+// Every case of 1 and 2 runs in two child processes of its own: one run on fresh pages
+// (what a picture costs the first time, and its peak memory), then in warm memory (one
+// untimed run, then the best and the median of a few, freed memory kept by malloc for the
+// next run) so that the first touch of new pages, which costs the same on both sides,
+// does not hide the difference between them. The cost of a fresh page is printed first.
 #include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -27,6 +33,9 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <sys/mman.h>
+
+#include "bench_support.h"
 #include "platform/image/image_file.h"
 #include "platform/image/resample.h"
 #include "platform/sys/files.h"
@@ -72,54 +81,115 @@ long ReadStatusKb(const char* key) {
 }
 
 struct Run {
-    double bestMs = 0;
-    double peakMb = 0;  // resident memory above the child's starting point
+    double firstMs = 0;   ///< one run in a fresh process, every buffer on fresh pages
+    double bestMs = 0;    ///< warm memory: the fastest run
+    double medianMs = 0;  ///< warm memory: the median run
+    double peakMb = 0;    ///< resident memory the first run added to the child's
 };
 
-// Runs `work` `rounds` times in a child process (so no run inherits another's heap) and
-// reports the best time and the peak resident memory the work added.
-Run InChild(int rounds, const std::function<bool()>& work) {
+/// Runs `body` in a child process and hands back what it filled in; false when the child
+/// failed.
+template <class Result>
+bool InChild(const std::function<bool(Result&)>& body, Result& out) {
     int fds[2];
-    if (pipe(fds) != 0) return {};
+    if (pipe(fds) != 0) return false;
     const pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
-        malloc_trim(0);  // what the parent freed must not hide the child's own allocations
-        {
-            std::ofstream clear("/proc/self/clear_refs");
-            clear << "5";  // resets the peak resident size
-        }
-        const long baseKb = ReadStatusKb("VmRSS:");
-        Run run{1e300, 0};
-        for (int i = 0; i < rounds; ++i) {
-            auto t0 = Clock::now();
-            if (!work()) _exit(1);
-            run.bestMs = std::min(run.bestMs, Ms(t0, Clock::now()));
-        }
-        run.peakMb = (ReadStatusKb("VmHWM:") - baseKb) / 1024.0;
-        ssize_t ignored = write(fds[1], &run, sizeof run);
+        Result result{};
+        if (!body(result)) _exit(1);
+        ssize_t ignored = write(fds[1], &result, sizeof result);
         (void)ignored;
         _exit(0);
     }
     close(fds[1]);
-    Run run{};
-    const bool got = read(fds[0], &run, sizeof run) == static_cast<ssize_t>(sizeof run);
+    const bool got = read(fds[0], &out, sizeof out) == static_cast<ssize_t>(sizeof out);
     close(fds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
-    if (!got || !WIFEXITED(status) || WEXITSTATUS(status) != 0) std::printf("  (a run failed)\n");
+    return got && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+/// One run of `work` on fresh pages (its time and peak memory), then `rounds` timed runs in
+/// warm memory after an untimed one; each in a child process, so that no case inherits
+/// another's heap.
+Run Measure(int rounds, const std::function<bool()>& work) {
+    Run run;
+    struct Fresh {
+        double ms, peakMb;
+    } fresh{};
+    const bool freshOk = InChild<Fresh>(
+        [&](Fresh& r) {
+            // Every large buffer is mapped afresh and returned when freed, so the peak counts
+            // what the case allocates.
+            mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+            malloc_trim(0);  // what the parent freed must not hide the child's own allocations
+            {
+                std::ofstream clear("/proc/self/clear_refs");
+                clear << "5";  // resets the peak resident size
+            }
+            const long baseKb = ReadStatusKb("VmRSS:");
+            const auto t0 = Clock::now();
+            if (!work()) return false;
+            r.ms = Ms(t0, Clock::now());
+            r.peakMb = static_cast<double>(ReadStatusKb("VmHWM:") - baseKb) / 1024.0;
+            return true;
+        },
+        fresh);
+    bench::Timing warm{};
+    const bool warmOk = InChild<bench::Timing>(
+        [&](bench::Timing& t) {
+            // Nothing is mapped per buffer or given back: a freed buffer's pages serve the
+            // next run.
+            mallopt(M_MMAP_MAX, 0);
+            mallopt(M_TRIM_THRESHOLD, INT_MAX);
+            if (!work()) return false;
+            bool ok = true;
+            t = bench::TimeMs(rounds, [&] { ok = work() && ok; });
+            return ok;
+        },
+        warm);
+    if (!freshOk || !warmOk) std::printf("  (a run failed)\n");
+    run.firstMs = fresh.ms;
+    run.peakMb = fresh.peakMb;
+    run.bestMs = warm.bestMs;
+    run.medianMs = warm.medianMs;
     return run;
 }
 
-template <typename F>
-double BestMs(int rounds, F&& work) {
-    double best = 1e300;
-    for (int i = 0; i < rounds; ++i) {
-        auto t0 = Clock::now();
-        work();
-        best = std::min(best, Ms(t0, Clock::now()));
-    }
-    return best;
+void PrintHeader(int nameWidth) {
+    std::printf("  %-*s %9s %9s %9s %9s\n", nameWidth, "", "first ms", "best ms", "median ms", "peak MB");
+}
+
+void PrintRun(int nameWidth, const char* name, const Run& r) {
+    std::printf("  %-*s %9.1f %9.1f %9.1f %9.1f\n", nameWidth, name, r.firstMs, r.bestMs, r.medianMs,
+                r.peakMb);
+}
+
+/// What the first touch of a new page costs here: a fresh mapping written page by page,
+/// against the same pages written again.
+void FreshPageCost() {
+    constexpr std::size_t kBytes = std::size_t{256} << 20;
+    const long page = sysconf(_SC_PAGESIZE);
+    void* map = mmap(nullptr, kBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (map == MAP_FAILED) return;
+    auto* bytes = static_cast<volatile unsigned char*>(map);
+    const auto touch = [&] {
+        for (std::size_t i = 0; i < kBytes; i += static_cast<std::size_t>(page)) bytes[i] = 1;
+    };
+    const auto t0 = Clock::now();
+    touch();
+    const auto t1 = Clock::now();
+    touch();
+    const auto t2 = Clock::now();
+    munmap(map, kBytes);
+    const double pages = static_cast<double>(kBytes) / static_cast<double>(page);
+    const double freshUs = Ms(t0, t1) * 1000.0 / pages;
+    std::printf(
+        "Fresh pages: %.2f us per %ld-byte page on first touch (%.3f us when touched again); a\n"
+        "6000x4000 24-bit raster on fresh pages costs %.0f ms before any decoding\n\n",
+        freshUs, page, Ms(t1, t2) * 1000.0 / pages,
+        freshUs * 6000.0 * 4000.0 * 3.0 / static_cast<double>(page) / 1000.0);
 }
 
 // The entropy-coded data must be read whatever the scale, so the gain depends on how much
@@ -134,32 +204,36 @@ void JpegToFit(const std::string& folder, const char* kind, int grain) {
     std::printf("6000x4000 quality-90 JPEG, %s (%.1f MB), to fit 720x480, bicubic:\n", kind,
                 static_cast<double>(std::filesystem::file_size(path)) / 1e6);
 
-    const Run scaled = InChild(7, [&] {
+    const Run scaled = Measure(7, [&] {
         return image::LoadImageAtSize(path, 720, 480, image::ResampleMode::kBicubic, image::kImageTypeJpeg)
             .Ok();
     });
-    const Run full = InChild(3, [&] {
+    // The full decode's picture is new every time (the kit gives no way to decode into a
+    // buffer of the caller's); the downscale goes into one reused frame.
+    image::Raster frame;
+    const Run full = Measure(5, [&] {
         image::LoadedImage loaded = image::LoadImage(path);
-        return loaded.Ok() &&
-               !image::Resample(loaded.raster, 720, 480, image::ResampleMode::kBicubic).IsEmpty();
+        if (frame.IsEmpty()) frame = image::Raster::Create(720, 480, image::PixelFormat::kBgr24);
+        return loaded.Ok() && image::ResampleInto(loaded.raster, frame, image::ResampleMode::kBicubic);
     });
-    std::printf("  %-34s %9s %12s\n", "", "best ms", "peak MB");
-    std::printf("  %-34s %9.1f %12.1f\n", "DCT-scaled decode (1/8) + bicubic", scaled.bestMs, scaled.peakMb);
-    std::printf("  %-34s %9.1f %12.1f\n", "full decode + bicubic", full.bestMs, full.peakMb);
-    const Run decodeOnly = InChild(3, [&] { return image::LoadImage(path).Ok(); });
-    std::printf("  %-34s %9.1f %12.1f\n", "(full decode alone)", decodeOnly.bestMs, decodeOnly.peakMb);
-    std::printf("  speed-up %.1fx, memory %.1f%% of the full decode's\n\n", full.bestMs / scaled.bestMs,
-                100.0 * scaled.peakMb / full.peakMb);
+    const Run decodeOnly = Measure(5, [&] { return image::LoadImage(path).Ok(); });
+    PrintHeader(34);
+    PrintRun(34, "DCT-scaled decode (1/8) + bicubic", scaled);
+    PrintRun(34, "full decode + bicubic", full);
+    PrintRun(34, "(full decode alone)", decodeOnly);
+    std::printf(
+        "  speed-up %.1fx in warm memory (%.1fx on fresh pages), memory %.1f%% of the full decode's\n\n",
+        full.medianMs / scaled.medianMs, full.firstMs / scaled.firstMs, 100.0 * scaled.peakMb / full.peakMb);
 }
 
 // The whole picture decoded by libpng's simplified reader: what any decoder of the file
-// spends at least.
-bool DecodeWholeWithLibpng(const std::string& path) {
+// spends at least. The pixels go into `pixels`, reused from run to run.
+bool DecodeWholeWithLibpng(const std::string& path, std::vector<unsigned char>& pixels) {
     png_image img{};
     img.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_file(&img, path.c_str())) return false;
     img.format = PNG_FORMAT_BGR;
-    std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(img));
+    pixels.resize(PNG_IMAGE_SIZE(img));
     const bool ok = png_image_finish_read(&img, nullptr, pixels.data(), 0, nullptr) != 0;
     png_image_free(&img);
     return ok;
@@ -209,23 +283,26 @@ void PngToFit(const std::string& folder, const char* kind, int w, int h) {
     }
     std::printf("%dx%d PNG, %s (%.2f MB), to 720x480:\n", w, h, kind,
                 static_cast<double>(std::filesystem::file_size(path)) / 1e6);
-    const int rounds = w > 8000 ? 2 : 5;
-    std::printf("  %-40s %9s %12s\n", "", "best ms", "peak MB");
+    const int rounds = w > 8000 ? 3 : 5;
+    PrintHeader(40);
     Run ours[2];
     int i = 0;
     for (auto mode : {image::ResampleMode::kBilinear, image::ResampleMode::kBicubic}) {
-        ours[i] = InChild(
+        ours[i] = Measure(
             rounds, [&] { return image::LoadImageAtSize(path, 720, 480, mode, image::kImageTypePng).Ok(); });
-        std::printf(
-            "  %-40s %9.1f %12.1f\n",
-            i == 0 ? "LoadImageAtSize, bilinear (row by row)" : "LoadImageAtSize, bicubic (row by row)",
-            ours[i].bestMs, ours[i].peakMb);
+        PrintRun(40,
+                 i == 0 ? "LoadImageAtSize, bilinear (row by row)" : "LoadImageAtSize, bicubic (row by row)",
+                 ours[i]);
         ++i;
     }
-    const Run whole = InChild(rounds, [&] { return DecodeWholeWithLibpng(path); });
-    std::printf("  %-40s %9.1f %12.1f\n", "libpng png_image_finish_read, whole", whole.bestMs, whole.peakMb);
-    std::printf("  time %.2fx (bilinear) %.2fx (bicubic) of libpng's whole decode\n\n",
-                ours[0].bestMs / whole.bestMs, ours[1].bestMs / whole.bestMs);
+    std::vector<unsigned char> pixels;
+    const Run whole = Measure(rounds, [&] { return DecodeWholeWithLibpng(path, pixels); });
+    PrintRun(40, "libpng png_image_finish_read, whole", whole);
+    std::printf(
+        "  time %.2fx (bilinear) %.2fx (bicubic) of libpng's whole decode in warm memory (%.2fx, %.2fx\n"
+        "  on fresh pages)\n\n",
+        ours[0].medianMs / whole.medianMs, ours[1].medianMs / whole.medianMs, ours[0].firstMs / whole.firstMs,
+        ours[1].firstMs / whole.firstMs);
 }
 
 void Kernels() {
@@ -243,7 +320,7 @@ void Kernels() {
     };
     for (const Row& row : {Row{"bicubic", image::ResampleMode::kBicubic, SWS_BICUBIC},
                            Row{"bilinear", image::ResampleMode::kBilinear, SWS_BILINEAR}}) {
-        const double ours = BestMs(10, [&] { image::ResampleInto(src, dst, row.mode); });
+        const double ours = bench::BestMs(10, [&] { image::ResampleInto(src, dst, row.mode); });
         SwsContext* sws = sws_getContext(sw, sh, AV_PIX_FMT_BGR24, dw, dh, AV_PIX_FMT_BGR24, row.swsFlags,
                                          nullptr, nullptr, nullptr);
         double theirs = 0;
@@ -252,24 +329,23 @@ void Kernels() {
             const int srcStrides[4] = {static_cast<int>(src.Stride()), 0, 0, 0};
             std::uint8_t* dstPlanes[4] = {dst.Data(), nullptr, nullptr, nullptr};
             const int dstStrides[4] = {static_cast<int>(dst.Stride()), 0, 0, 0};
-            theirs = BestMs(10, [&] { sws_scale(sws, srcPlanes, srcStrides, 0, sh, dstPlanes, dstStrides); });
+            theirs = bench::BestMs(
+                10, [&] { sws_scale(sws, srcPlanes, srcStrides, 0, sh, dstPlanes, dstStrides); });
             sws_freeContext(sws);
         }
         std::printf("  %-12s %10.1f %12.0f %12.1f %12.0f\n", row.name, ours, mpix / ours * 1000.0, theirs,
                     theirs > 0 ? mpix / theirs * 1000.0 : 0.0);
     }
     std::printf("  nearest      %10.1f\n",
-                BestMs(10, [&] { image::ResampleInto(src, dst, image::ResampleMode::kNearest); }));
+                bench::BestMs(10, [&] { image::ResampleInto(src, dst, image::ResampleMode::kNearest); }));
 }
 
 }  // namespace
 
 int main() {
-    // A fixed threshold: every large buffer is mapped afresh and returned when freed, so the
-    // peak figures count what each case allocates.
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     char folder[] = "/tmp/image-bench-XXXXXX";
     if (!mkdtemp(folder)) return 1;
+    FreshPageCost();
     JpegToFit(folder, "grainy", 32);
     JpegToFit(folder, "fine-grained", 6);
     PngToFit(folder, "photo-like", 4000, 3000);
