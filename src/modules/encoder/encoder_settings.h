@@ -63,11 +63,10 @@ struct MovieSettings {
     AVRational displayAspect{4, 3};
     AVRational sampleAspect{1, 1};
     /// How the video is encoded, 0 for the module's own rules: the slice threads of a single
-    /// MPEG video encoder, the workers that encode segments side by side (-1: a single
-    /// encoder whatever the profile) and the groups of pictures in a segment.
+    /// MPEG video encoder, and the workers that encode segments side by side (-1: a single
+    /// encoder whatever the profile).
     int videoThreads = 0;
     int segmentWorkers = 0;
-    int segmentGroups = 0;
 };
 
 /// A bit-rate text to bit/s: "6000kb" 6000000, "12.2k" 12200, "1.5M" 1500000, "64000bps";

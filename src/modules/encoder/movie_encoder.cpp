@@ -3,6 +3,7 @@
 extern "C" {
 #include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
+#include <libavutil/timecode.h>
 }
 
 #include <algorithm>
@@ -52,6 +53,15 @@ int MpegSliceThreads(const MovieSettings& s) {
 
 /// What the rate control assumes the video buffer holds before the first picture: libav's
 /// own choice, three quarters full.
+bool IsPal(const MovieSettings& s) {
+    return s.frameRate.num == 25 && s.frameRate.den == 1;
+}
+
+/// The pictures in a group: a disc's own, else libav's default.
+int GroupLength(const MovieSettings& s) {
+    return s.disc ? (IsPal(s) ? 12 : 15) : 12;
+}
+
 /// Workers encoding segments side by side.
 int SegmentWorkers() {
     return Processors();
@@ -119,7 +129,7 @@ CodecContextPtr MovieEncoder::MakeVideoEncoder(int threads, int64_t firstFrame, 
     if (IsMpegVideo(codec->id) || av_cmp_q(s.sampleAspect, AVRational{1, 1}) != 0)
         c->sample_aspect_ratio = s.sampleAspect;
     if (const DiscRules* disc = s.disc) {
-        c->gop_size = pal ? 12 : 15;
+        c->gop_size = GroupLength(s);
         c->rc_max_rate = disc->constantVideoRate ? s.videoBitRate : disc->maxVideoRate;
         c->rc_min_rate = disc->constantVideoRate ? s.videoBitRate : 0;
         c->rc_buffer_size = disc->videoBufferBits;
@@ -130,10 +140,19 @@ CodecContextPtr MovieEncoder::MakeVideoEncoder(int threads, int64_t firstFrame, 
     if (m_segmented) {
         // A segment's groups stand alone, and its time codes run on from the segments before.
         // Closed groups cannot start at changes of scene in libav: the groups keep their length.
+        // A segment is one group; libav cuts a closed group short of its length when more
+        // follow in the same encoder, so the segment's end alone ends it.
         c->flags |= AV_CODEC_FLAG_CLOSED_GOP;
+        c->gop_size = 2 * GroupLength(s);
         options.Set("sc_threshold", "1000000000");
         if (c->rc_buffer_size > 0) c->rc_initial_buffer_occupancy = initialBits;
-        options.Set("timecode_frame_start", std::to_string(firstFrame));
+        AVTimecode start{};
+        char text[AV_TIMECODE_STR_SIZE];
+        if (av_timecode_init(&start, s.frameRate, 0, 0, nullptr) < 0 || firstFrame > INT32_MAX) {
+            error = "no group time codes for the frame rate";
+            return nullptr;
+        }
+        options.Set("gop_timecode", av_timecode_make_string(&start, text, static_cast<int>(firstFrame)));
     }
     if (m_output->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     int rc = avcodec_open2(c, codec, options.Address());
@@ -158,7 +177,8 @@ bool MovieEncoder::JoinsSegments() const {
     if (name != "mpeg" && name != "vob" && name != "dvd" && name != "svcd") return false;
     // At a constant rate (VCD) every picture's buffer delay depends on the whole stream before
     // it, which a segment's encoder cannot know: a single encoder keeps those exact.
-    return !(s.disc && s.disc->constantVideoRate);
+    if (s.disc && s.disc->constantVideoRate) return false;
+    return av_timecode_check_frame_rate(s.frameRate) == 0;
 }
 
 bool MovieEncoder::OpenVideo() {
@@ -208,7 +228,7 @@ void MovieEncoder::StartSegments(const AVCodecContext* described) {
     const std::size_t frameBytes = static_cast<std::size_t>(s.width) * s.height * 3 / 2;
     SegmentPlan plan;
     plan.workers = s.segmentWorkers > 0 ? s.segmentWorkers : SegmentWorkers();
-    plan.segmentFrames = std::max(1, described->gop_size) * (s.segmentGroups > 0 ? s.segmentGroups : 1);
+    plan.segmentFrames = GroupLength(s);
     // Enough frames for every worker and the segment being filled, within the byte bound.
     const int64_t wanted = int64_t{plan.segmentFrames} * (plan.workers + 2);
     const int64_t affordable = static_cast<int64_t>(kSegmentFrameBytes / frameBytes);

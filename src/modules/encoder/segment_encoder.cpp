@@ -21,6 +21,12 @@ double VideoBufferModel::After(double occupancy, int64_t bits, bool& underflow) 
     return occupancy + std::clamp(room, 0, perFrame);
 }
 
+namespace {
+
+void KeepData(void*, uint8_t*) {}
+
+}  // namespace
+
 struct SegmentEncoder::Segment {
     enum class State { kWaiting, kEncoding, kDone };
     int64_t first = 0;
@@ -73,7 +79,6 @@ void SegmentEncoder::Work() {
         segment->state = Segment::State::kEncoding;
         lock.unlock();
         std::string error;
-        std::vector<PacketPtr> packets;
         segment->packets.clear();
         const bool ok = Encode(*segment, error);
         lock.lock();
@@ -118,6 +123,12 @@ bool SegmentEncoder::Encode(Segment& segment, std::string& error) {
         }
         // The frame points into the segment's own copy, which outlives the encoder.
         uint8_t* data = segment.frames.data() + static_cast<std::size_t>(i) * m_frameBytes;
+        av_frame_unref(frame.get());
+        frame->buf[0] = av_buffer_create(data, m_frameBytes, KeepData, nullptr, AV_BUFFER_FLAG_READONLY);
+        if (!frame->buf[0]) {
+            error = "out of memory for a frame";
+            return false;
+        }
         frame->format = c->pix_fmt;
         frame->width = c->width;
         frame->height = c->height;
