@@ -1,5 +1,6 @@
-// Encode-only figures for the encoder module: 15 s of DVD NTSC frames (a textured picture
-// panning across the frame) with an mp2 soundtrack, through the module's movie encoder.
+// Encode-only figures for the encoder module: 15 s of DVD NTSC frames (a slow zoom into a
+// textured picture, 30 distinct frames in turn, made beforehand: 15 MB of the peak memory)
+// with an mp2 soundtrack, through the module's movie encoder.
 // Compares one encoder at 1, 2, 4, 6 and the automatic slice-thread count with the segments
 // encoded side by side (at the module's own worker count and a few others): the median of
 // five alternating rounds, each run in a child process of its own so that its peak memory
@@ -24,7 +25,7 @@
 
 namespace {
 
-constexpr int kWidth = 720, kHeight = 480, kFrames = 450, kRounds = 5;
+constexpr int kWidth = 720, kHeight = 480, kFrames = 450, kRounds = 5, kRingFrames = 30;
 constexpr int kPictureWidth = 1400, kPictureHeight = 900;
 
 /// A picture with detail at every scale, so that the encoder has real work to do.
@@ -42,16 +43,27 @@ std::vector<unsigned char> MakePicture() {
     return luma;
 }
 
-void CutFrame(const std::vector<unsigned char>& picture, int frame, unsigned char* yuv) {
-    const int left = (frame * 2) % (kPictureWidth - kWidth), top = frame % (kPictureHeight - kHeight);
-    for (int y = 0; y < kHeight; ++y)
-        std::memcpy(yuv + static_cast<std::size_t>(y) * kWidth,
-                    picture.data() + static_cast<std::size_t>(top + y) * kPictureWidth + left, kWidth);
-    const std::size_t luma = static_cast<std::size_t>(kWidth) * kHeight;
-    for (std::size_t i = 0; i < luma / 4; ++i) {
-        yuv[luma + i] = static_cast<unsigned char>(110 + (i + frame) % 20);
-        yuv[luma * 5 / 4 + i] = static_cast<unsigned char>(140 - (i / kWidth) % 20);
+/// Frame `frame` of a slow zoom into the picture's centre, as a slideshow's zoom looks to the
+/// encoder: every pixel moves a little differently from frame to frame.
+void ZoomFrame(const std::vector<unsigned char>& picture, int frame, unsigned char* yuv) {
+    const double zoom = 1.0 + 0.004 * frame;
+    const double cx = kPictureWidth / 2.0, cy = kPictureHeight / 2.0;
+    for (int y = 0; y < kHeight; ++y) {
+        const int py = static_cast<int>(cy + (y - kHeight / 2) / zoom);
+        for (int x = 0; x < kWidth; ++x) {
+            const int px = static_cast<int>(cx + (x - kWidth / 2) / zoom);
+            yuv[static_cast<std::size_t>(y) * kWidth + x] =
+                picture[static_cast<std::size_t>(py) * kPictureWidth + px];
+        }
     }
+    const std::size_t luma = static_cast<std::size_t>(kWidth) * kHeight;
+    for (int y = 0; y < kHeight / 2; ++y)
+        for (int x = 0; x < kWidth / 2; ++x) {
+            const double u = (x - kWidth / 4) / zoom, v = (y - kHeight / 4) / zoom;
+            const std::size_t at = static_cast<std::size_t>(y) * (kWidth / 2) + x;
+            yuv[luma + at] = static_cast<unsigned char>(128 + static_cast<int>(u) % 40);
+            yuv[luma * 5 / 4 + at] = static_cast<unsigned char>(128 - static_cast<int>(v) % 40);
+        }
 }
 
 struct Config {
@@ -61,7 +73,7 @@ struct Config {
 };
 
 struct Run {
-    double seconds = 0;  ///< encoding alone, without cutting the frames
+    double seconds = 0;  ///< encoding alone
     double megabytes = 0;
     int reencodes = 0;
     long peakKb = 0;
@@ -88,22 +100,20 @@ Run Encode(const Config& config, const std::string& soundtrack, const std::strin
     if (!encoder::ParseMovieSettings(args, settings, error)) return run;
     settings.videoThreads = config.threads;
     settings.segmentWorkers = config.workers;
+    // The frames are made beforehand, so that only the encoding is timed: a ring of distinct
+    // zoom steps, longer than a group of pictures.
     const std::vector<unsigned char> picture = MakePicture();
-    std::vector<unsigned char> frame(static_cast<std::size_t>(kWidth) * kHeight * 3 / 2);
-    double cutSeconds = 0;
+    const std::size_t frameBytes = static_cast<std::size_t>(kWidth) * kHeight * 3 / 2;
+    std::vector<unsigned char> frames(frameBytes * kRingFrames);
+    for (int i = 0; i < kRingFrames; ++i) ZoomFrame(picture, i, frames.data() + frameBytes * i);
     const auto start = std::chrono::steady_clock::now();
     encoder::MovieEncoder encoder;
     bool ok = encoder.Open(settings);
-    for (int i = 0; ok && i < kFrames; ++i) {
-        const auto cutStart = std::chrono::steady_clock::now();
-        CutFrame(picture, i, frame.data());
-        cutSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - cutStart).count();
-        ok = encoder.AddFrame(frame.data());
-    }
+    for (int i = 0; ok && i < kFrames; ++i)
+        ok = encoder.AddFrame(frames.data() + frameBytes * (i % kRingFrames));
     ok = ok && encoder.Finish();
     if (!ok) std::fprintf(stderr, "%s: %s\n", config.name.c_str(), encoder.Error().c_str());
-    run.seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() - cutSeconds;
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     run.megabytes = static_cast<double>(test::ReadFile(movie).size()) / (1024.0 * 1024.0);
     run.reencodes = encoder.SegmentReencodes();
     run.ok = ok;
@@ -156,6 +166,7 @@ double Median(const std::vector<T>& runs, F value) {
 }  // namespace
 
 int main() {
+    av_log_set_level(AV_LOG_ERROR);
     test::TempFolder dir;
     const std::string soundtrack = dir / "soundtrack.mp2";
     if (!test::WriteToneMp2(soundtrack, kFrames / 29.97 + 1.0)) return 1;
@@ -166,9 +177,12 @@ int main() {
         {"one encoder, 4 threads", 4, -1},
         {"one encoder, 6 threads", 6, -1},
         {"one encoder, automatic threads", 0, -1},
+        {"segments, 2 workers", 1, 2},
+        {"segments, 3 workers", 1, 3},
         {"segments, 4 workers", 1, 4},
         {"segments, 6 workers", 1, 6},
-        {"segments, module's workers", 1, 0},
+        {"segments, 8 workers", 1, 8},
+        {"the module's own choice", 0, 0},
     };
     std::printf(
         "DVD NTSC 720x480 mpeg2video 6000kb + mp2 48 kHz, %d frames (%.1f s of movie), %d processors\n",
@@ -196,5 +210,6 @@ int main() {
             Median(runs[i], [](const Run& r) { return static_cast<double>(r.reencodes); }));
     }
     std::printf("load average after: %s\n", LoadAverage().c_str());
+    std::printf("the module's own choice here: one encoder of %d slice threads\n", std::min(processors, 4));
     return 0;
 }

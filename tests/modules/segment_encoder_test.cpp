@@ -317,8 +317,10 @@ TEST_F(JoinedSegments, OnlyVariableRateMpegVideoInMpegStreamsIsJoined) {
         SCOPED_TRACE(c.movie.name);
         if (c.needs && !avcodec_find_encoder_by_name(c.needs)) continue;
         const std::string movie = m_dir / (std::string("which.") + c.movie.ext);
+        encoder::MovieSettings settings = SettingsOf(c.movie, movie, m_dir / "tone.mp2");
+        settings.segmentWorkers = 2;
         encoder::MovieEncoder encoder;
-        ASSERT_TRUE(encoder.Open(SettingsOf(c.movie, movie, m_dir / "tone.mp2"))) << encoder.Error();
+        ASSERT_TRUE(encoder.Open(settings)) << encoder.Error();
         EXPECT_EQ(encoder.EncodesInSegments(), c.joined);
         FrameMaker maker(c.movie.width, c.movie.height, 1000);
         for (int i = 0; i < 3; ++i) ASSERT_TRUE(encoder.AddFrame(maker.Frame(i))) << encoder.Error();

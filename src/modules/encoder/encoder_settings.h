@@ -63,8 +63,8 @@ struct MovieSettings {
     AVRational displayAspect{4, 3};
     AVRational sampleAspect{1, 1};
     /// How the video is encoded, 0 for the module's own rules: the slice threads of a single
-    /// MPEG video encoder, and the workers that encode segments side by side (-1: a single
-    /// encoder whatever the profile).
+    /// MPEG video encoder, and the workers that encode segments side by side where the profile
+    /// can be joined (-1: a single encoder).
     int videoThreads = 0;
     int segmentWorkers = 0;
 };

@@ -45,10 +45,11 @@ int Processors() {
     return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
-/// Slice threads of a single MPEG video encoder. Measured on 8 cores, 4 to 6 threads beat
-/// the automatic count (one more than the processors): past 6 the slices only wait on each other.
+/// Slice threads of a single MPEG video encoder. Measured on 8 cores, 4 threads were the
+/// fastest of 1, 2, 4, 6 and the automatic count (one more than the processors): past 4 the
+/// slices mostly wait on each other.
 int MpegSliceThreads(const MovieSettings& s) {
-    return s.videoThreads > 0 ? s.videoThreads : std::min(Processors(), 6);
+    return s.videoThreads > 0 ? s.videoThreads : std::min(Processors(), 4);
 }
 
 /// What the rate control assumes the video buffer holds before the first picture: libav's
@@ -62,9 +63,13 @@ int GroupLength(const MovieSettings& s) {
     return s.disc ? (IsPal(s) ? 12 : 15) : 12;
 }
 
-/// Workers encoding segments side by side.
+/// Workers encoding segments side by side when the settings do not say; none, a single
+/// encoder. Each segment's encoder starts its rate control afresh: on detailed pictures it
+/// spends up to the disc's peak rate in every segment (a movie half as large again as one
+/// encoder's) and the buffer checks then re-encode nearly every segment, so joining is
+/// slower too. Joining waits for a rate control carried from segment to segment.
 int SegmentWorkers() {
-    return Processors();
+    return 0;
 }
 
 int DefaultInitialBits(const MovieSettings& s) {
@@ -72,7 +77,7 @@ int DefaultInitialBits(const MovieSettings& s) {
 }
 
 /// Raw frames the segments may hold at once, whatever their size.
-constexpr std::size_t kSegmentFrameBytes = std::size_t{64} << 20;
+constexpr std::size_t kSegmentFrameBytes = std::size_t{48} << 20;
 
 /// Hands the encoder's stream-wide data (the video buffer it was told to keep, ...) to the
 /// muxer, which sizes the program stream's buffers from it.
@@ -138,10 +143,9 @@ CodecContextPtr MovieEncoder::MakeVideoEncoder(int threads, int64_t firstFrame, 
         options.Set("sc_threshold", "1000000000");
     }
     if (m_segmented) {
-        // A segment's groups stand alone, and its time codes run on from the segments before.
-        // Closed groups cannot start at changes of scene in libav: the groups keep their length.
-        // A segment is one group; libav cuts a closed group short of its length when more
-        // follow in the same encoder, so the segment's end alone ends it.
+        // A segment is one closed group whose time codes run on from the segments before.
+        // libav cuts a closed group short when more follow in the same encoder and cannot
+        // start one at a change of scene: the segment's end alone ends its group.
         c->flags |= AV_CODEC_FLAG_CLOSED_GOP;
         c->gop_size = 2 * GroupLength(s);
         options.Set("sc_threshold", "1000000000");
@@ -170,7 +174,8 @@ CodecContextPtr MovieEncoder::MakeVideoEncoder(int threads, int64_t firstFrame, 
 
 bool MovieEncoder::JoinsSegments() const {
     const MovieSettings& s = m_settings;
-    if (s.segmentWorkers < 0 || !IsMpegVideo(s.videoEncoder->id)) return false;
+    const int workers = s.segmentWorkers != 0 ? s.segmentWorkers : SegmentWorkers();
+    if (workers <= 0 || !IsMpegVideo(s.videoEncoder->id)) return false;
     // The segments are joined in MPEG streams only, where a stream is its packets one after
     // another; other containers keep a single encoder.
     const std::string_view name = m_output->oformat->name;
@@ -229,8 +234,8 @@ void MovieEncoder::StartSegments(const AVCodecContext* described) {
     SegmentPlan plan;
     plan.workers = s.segmentWorkers > 0 ? s.segmentWorkers : SegmentWorkers();
     plan.segmentFrames = GroupLength(s);
-    // Enough frames for every worker and the segment being filled, within the byte bound.
-    const int64_t wanted = int64_t{plan.segmentFrames} * (plan.workers + 2);
+    // A segment for every worker and the one being filled, within the byte bound.
+    const int64_t wanted = int64_t{plan.segmentFrames} * (plan.workers + 1);
     const int64_t affordable = static_cast<int64_t>(kSegmentFrameBytes / frameBytes);
     plan.maxFramesHeld =
         static_cast<int>(std::max<int64_t>(std::min(wanted, affordable), int64_t{plan.segmentFrames} * 2));

@@ -18,8 +18,9 @@ using namespace media;
 /// with the soundtrack's audio out. Every call after a failure fails; the reason stays in
 /// Error(). Not thread-safe: the module's entry points serialise the calls.
 ///
-/// MPEG-1/2 video of a variable rate in an MPEG stream is encoded in segments of closed groups
-/// of pictures side by side and joined; every other movie has a single video encoder.
+/// MPEG-1/2 video of a variable rate in an MPEG stream can be encoded in segments of closed
+/// groups of pictures side by side and joined (MovieSettings::segmentWorkers); every other
+/// movie has a single video encoder.
 class MovieEncoder {
 public:
     MovieEncoder() = default;

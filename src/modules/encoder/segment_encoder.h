@@ -33,8 +33,8 @@ struct VideoBufferModel {
 using SegmentCodecFactory =
     std::function<media::CodecContextPtr(int64_t firstFrame, int initialBits, std::string& error)>;
 
-/// How a movie's video is cut: segments of whole closed groups of pictures, encoded side by
-/// side on `workers` threads, at most `maxFramesHeld` raw frames kept at once.
+/// How a movie's video is cut: segments of `segmentFrames`, one closed group of pictures each,
+/// encoded side by side on `workers` threads, at most `maxFramesHeld` raw frames kept at once.
 struct SegmentPlan {
     int segmentFrames = 0;
     int workers = 1;
@@ -42,7 +42,7 @@ struct SegmentPlan {
     VideoBufferModel buffer;
 };
 
-/// Encodes a movie's frames in segments of closed groups of pictures, each by a fresh encoder
+/// Encodes a movie's frames in segments of one closed group of pictures, each by a fresh encoder
 /// on a worker thread, and hands the packets back in order as one stream: timestamps run on
 /// across the joins. Where the buffer a segment really starts with is lower than its encoder
 /// assumed, the segment is encoded again from the real level, so the joined stream keeps the
