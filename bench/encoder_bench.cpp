@@ -1,23 +1,31 @@
-// Encode-only figures for the encoder module: 10 s of DVD NTSC frames (a textured picture
-// panning across the frame) with an mp2 soundtrack, through the module as the program
-// loads it. Prints wall time, frames per second and peak memory. This is the floor of a
-// whole export: rendering can only add to it.
-#include <dlfcn.h>
+// Encode-only figures for the encoder module: 15 s of DVD NTSC frames (a slow zoom into a
+// textured picture, 30 distinct frames in turn, made beforehand: 15 MB of the peak memory)
+// with an mp2 soundtrack, through the module's movie encoder.
+// Compares one encoder at 1, 2, 4, 6 and the automatic slice-thread count with the segments
+// encoded side by side (at the module's own worker count and a few others): the median of
+// five alternating rounds, each run in a child process of its own so that its peak memory
+// is its own, with the load average before and after. This is the floor of a whole export:
+// rendering can only add to it.
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "modules/encoder/encoder_module.h"
+#include "modules/encoder/movie_encoder.h"
 #include "movie_probe.h"
 #include "support/temp_folder.h"
 
 namespace {
 
-constexpr int kWidth = 720, kHeight = 480, kFrames = 300;
+constexpr int kWidth = 720, kHeight = 480, kFrames = 450, kRounds = 5, kRingFrames = 30;
 constexpr int kPictureWidth = 1400, kPictureHeight = 900;
 
 /// A picture with detail at every scale, so that the encoder has real work to do.
@@ -35,61 +43,173 @@ std::vector<unsigned char> MakePicture() {
     return luma;
 }
 
-void CutFrame(const std::vector<unsigned char>& picture, int frame, unsigned char* yuv) {
-    const int left = (frame * 2) % (kPictureWidth - kWidth), top = frame % (kPictureHeight - kHeight);
-    for (int y = 0; y < kHeight; ++y)
-        std::memcpy(yuv + static_cast<std::size_t>(y) * kWidth,
-                    picture.data() + static_cast<std::size_t>(top + y) * kPictureWidth + left, kWidth);
-    const std::size_t luma = static_cast<std::size_t>(kWidth) * kHeight;
-    for (std::size_t i = 0; i < luma / 4; ++i) {
-        yuv[luma + i] = static_cast<unsigned char>(110 + (i + frame) % 20);
-        yuv[luma * 5 / 4 + i] = static_cast<unsigned char>(140 - (i / kWidth) % 20);
+/// Frame `frame` of a slow zoom into the picture's centre, as a slideshow's zoom looks to the
+/// encoder: every pixel moves a little differently from frame to frame.
+void ZoomFrame(const std::vector<unsigned char>& picture, int frame, unsigned char* yuv) {
+    const double zoom = 1.0 + 0.004 * frame;
+    const double cx = kPictureWidth / 2.0, cy = kPictureHeight / 2.0;
+    for (int y = 0; y < kHeight; ++y) {
+        const int py = static_cast<int>(cy + (y - kHeight / 2) / zoom);
+        for (int x = 0; x < kWidth; ++x) {
+            const int px = static_cast<int>(cx + (x - kWidth / 2) / zoom);
+            yuv[static_cast<std::size_t>(y) * kWidth + x] =
+                picture[static_cast<std::size_t>(py) * kPictureWidth + px];
+        }
     }
+    const std::size_t luma = static_cast<std::size_t>(kWidth) * kHeight;
+    for (int y = 0; y < kHeight / 2; ++y)
+        for (int x = 0; x < kWidth / 2; ++x) {
+            const double u = (x - kWidth / 4) / zoom, v = (y - kHeight / 4) / zoom;
+            const std::size_t at = static_cast<std::size_t>(y) * (kWidth / 2) + x;
+            yuv[luma + at] = static_cast<unsigned char>(128 + static_cast<int>(u) % 40);
+            yuv[luma * 5 / 4 + at] = static_cast<unsigned char>(128 - static_cast<int>(v) % 40);
+        }
+}
+
+struct Config {
+    std::string name;
+    int threads;  ///< slice threads of one encoder (0 automatic)
+    int workers;  ///< segment workers, -1 one encoder, 0 the module's count
+};
+
+struct Run {
+    double seconds = 0;  ///< encoding alone
+    double megabytes = 0;
+    int reencodes = 0;
+    long peakKb = 0;
+    bool ok = false;
+};
+
+/// One movie in this process: the figures, or ok false.
+Run Encode(const Config& config, const std::string& soundtrack, const std::string& movie) {
+    encoder::MovieArguments args;
+    args.width = kWidth;
+    args.height = kHeight;
+    args.moviePath = movie.c_str();
+    args.soundtrackPath = soundtrack.c_str();
+    args.audioCodec = "mp2";
+    args.audioBitRate = "192kb";
+    args.sampleRate = "48000";
+    args.channels = "2";
+    args.videoCodec = "mpeg2video";
+    args.videoBitRate = "6000kb";
+    args.frameRate = "29.97";
+    encoder::MovieSettings settings;
+    std::string error;
+    Run run;
+    if (!encoder::ParseMovieSettings(args, settings, error)) return run;
+    settings.videoThreads = config.threads;
+    settings.segmentWorkers = config.workers;
+    // The frames are made beforehand, so that only the encoding is timed: a ring of distinct
+    // zoom steps, longer than a group of pictures.
+    const std::vector<unsigned char> picture = MakePicture();
+    const std::size_t frameBytes = static_cast<std::size_t>(kWidth) * kHeight * 3 / 2;
+    std::vector<unsigned char> frames(frameBytes * kRingFrames);
+    for (int i = 0; i < kRingFrames; ++i) ZoomFrame(picture, i, frames.data() + frameBytes * i);
+    const auto start = std::chrono::steady_clock::now();
+    encoder::MovieEncoder encoder;
+    bool ok = encoder.Open(settings);
+    for (int i = 0; ok && i < kFrames; ++i)
+        ok = encoder.AddFrame(frames.data() + frameBytes * (i % kRingFrames));
+    ok = ok && encoder.Finish();
+    if (!ok) std::fprintf(stderr, "%s: %s\n", config.name.c_str(), encoder.Error().c_str());
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.megabytes = static_cast<double>(test::ReadFile(movie).size()) / (1024.0 * 1024.0);
+    run.reencodes = encoder.SegmentReencodes();
+    run.ok = ok;
+    return run;
+}
+
+/// One movie in a child process, so that its peak memory is its own.
+Run EncodeInChild(const Config& config, const std::string& soundtrack, const std::string& movie) {
+    int channel[2];
+    Run run;
+    if (pipe(channel) != 0) return run;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        const Run got = Encode(config, soundtrack, movie);
+        const bool sent = write(channel[1], &got, sizeof got) == static_cast<ssize_t>(sizeof got);
+        _exit(sent && got.ok ? 0 : 1);
+    }
+    close(channel[1]);
+    if (child < 0) {
+        close(channel[0]);
+        return run;
+    }
+    Run got;
+    const bool received = read(channel[0], &got, sizeof got) == static_cast<ssize_t>(sizeof got);
+    close(channel[0]);
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    if (!received || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return run;
+    got.peakKb = usage.ru_maxrss;
+    return got;
+}
+
+std::string LoadAverage() {
+    std::ifstream in("/proc/loadavg");
+    std::string one, five, fifteen;
+    in >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
+}
+
+template <class T, class F>
+double Median(const std::vector<T>& runs, F value) {
+    std::vector<double> values;
+    for (const T& r : runs) values.push_back(value(r));
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
 }
 
 }  // namespace
 
 int main() {
+    av_log_set_level(AV_LOG_ERROR);
     test::TempFolder dir;
-    const std::string soundtrack = dir / "soundtrack.mp2", movie = dir / "bench.mpg";
+    const std::string soundtrack = dir / "soundtrack.mp2";
     if (!test::WriteToneMp2(soundtrack, kFrames / 29.97 + 1.0)) return 1;
-    void* module = dlopen(ENCODER_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
-    if (!module) {
-        std::fprintf(stderr, "%s\n", dlerror());
-        return 1;
+    const int processors = static_cast<int>(std::thread::hardware_concurrency());
+    const std::vector<Config> configs{
+        {"one encoder, 1 thread", 1, -1},
+        {"one encoder, 2 threads", 2, -1},
+        {"one encoder, 4 threads", 4, -1},
+        {"one encoder, 6 threads", 6, -1},
+        {"one encoder, automatic threads", 0, -1},
+        {"segments, 2 workers", 1, 2},
+        {"segments, 3 workers", 1, 3},
+        {"segments, 4 workers", 1, 4},
+        {"segments, 6 workers", 1, 6},
+        {"segments, 8 workers", 1, 8},
+        {"the module's own choice", 0, 0},
+    };
+    std::printf(
+        "DVD NTSC 720x480 mpeg2video 6000kb + mp2 48 kHz, %d frames (%.1f s of movie), %d processors\n",
+        kFrames, kFrames / 29.97, processors);
+    std::printf("median of %d alternating rounds; load average before: %s\n", kRounds, LoadAverage().c_str());
+    std::vector<std::vector<Run>> runs(configs.size());
+    for (int round = 0; round < kRounds; ++round)
+        for (std::size_t i = 0; i < configs.size(); ++i) {
+            const Run run = EncodeInChild(configs[i], soundtrack, dir / "bench.mpg");
+            if (!run.ok) {
+                std::fprintf(stderr, "encoding failed: %s\n", configs[i].name.c_str());
+                return 1;
+            }
+            runs[i].push_back(run);
+        }
+    const double single = Median(runs[0], [](const Run& r) { return r.seconds; });
+    for (std::size_t i = 0; i < configs.size(); ++i) {
+        const double seconds = Median(runs[i], [](const Run& r) { return r.seconds; });
+        std::printf(
+            "  %-32s %6.2f s  %5.0f frames/s  %4.2fx one thread  movie %5.1f MB  peak %4.0f MB"
+            "  re-encoded segments %.0f\n",
+            configs[i].name.c_str(), seconds, kFrames / seconds, single / seconds,
+            Median(runs[i], [](const Run& r) { return r.megabytes; }),
+            Median(runs[i], [](const Run& r) { return r.peakKb / 1024.0; }),
+            Median(runs[i], [](const Run& r) { return static_cast<double>(r.reencodes); }));
     }
-    auto init = reinterpret_cast<InitEncoderFunction>(dlsym(module, "initEncoder"));
-    auto encode = reinterpret_cast<EncOneFrameFunction>(dlsym(module, "EncOneFrame"));
-    auto close = reinterpret_cast<CloseEncoderFunction>(dlsym(module, "closeEncoder"));
-
-    const std::vector<unsigned char> picture = MakePicture();
-    std::vector<unsigned char> frame(static_cast<std::size_t>(kWidth) * kHeight * 3 / 2);
-    double cutSeconds = 0;
-    const auto start = std::chrono::steady_clock::now();
-    int rc = init(kWidth, kHeight, movie.c_str(), "", soundtrack.c_str(), "mp2", "192kb", "48000", "2",
-                  "mpeg2video", "6000kb", "720x480", "29.97");
-    for (int i = 0; rc == 0 && i < kFrames; ++i) {
-        const auto cutStart = std::chrono::steady_clock::now();
-        CutFrame(picture, i, frame.data());
-        cutSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - cutStart).count();
-        rc = encode(frame.data());
-    }
-    if (rc == 0) rc = close();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    dlclose(module);
-    if (rc != 0) {
-        std::fprintf(stderr, "encoding failed (%d)\n", rc);
-        return 1;
-    }
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const double encodeSeconds = seconds - cutSeconds;
-    std::printf("DVD NTSC 720x480 mpeg2video 6000kb + mp2 48 kHz, %d frames (%.1f s of movie)\n", kFrames,
-                kFrames / 29.97);
-    std::printf("  encode only: %.2f s, %.0f frames/s, %.1fx real time\n", encodeSeconds,
-                kFrames / encodeSeconds, kFrames / 29.97 / encodeSeconds);
-    std::printf("  movie: %.1f MB; peak memory: %.0f MB\n",
-                static_cast<double>(test::ReadFile(movie).size()) / (1024.0 * 1024.0),
-                usage.ru_maxrss / 1024.0);
+    std::printf("load average after: %s\n", LoadAverage().c_str());
+    std::printf("the module's own choice here: one encoder of %d slice threads\n", std::min(processors, 4));
     return 0;
 }

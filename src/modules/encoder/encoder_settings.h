@@ -62,6 +62,11 @@ struct MovieSettings {
     /// that both fit in 255; 1:1 for square pixels).
     AVRational displayAspect{4, 3};
     AVRational sampleAspect{1, 1};
+    /// How the video is encoded, 0 for the module's own rules: the slice threads of a single
+    /// MPEG video encoder, and the workers that encode segments side by side where the profile
+    /// can be joined (-1: a single encoder).
+    int videoThreads = 0;
+    int segmentWorkers = 0;
 };
 
 /// A bit-rate text to bit/s: "6000kb" 6000000, "12.2k" 12200, "1.5M" 1500000, "64000bps";

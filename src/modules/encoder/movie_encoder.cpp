@@ -3,11 +3,13 @@
 extern "C" {
 #include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
+#include <libavutil/timecode.h>
 }
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 namespace encoder {
 namespace {
@@ -39,6 +41,44 @@ bool IsMpegVideo(AVCodecID id) {
     return id == AV_CODEC_ID_MPEG1VIDEO || id == AV_CODEC_ID_MPEG2VIDEO;
 }
 
+int Processors() {
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
+/// Slice threads of a single MPEG video encoder. Measured on 8 cores, 4 threads were the
+/// fastest of 1, 2, 4, 6 and the automatic count (one more than the processors): past 4 the
+/// slices mostly wait on each other.
+int MpegSliceThreads(const MovieSettings& s) {
+    return s.videoThreads > 0 ? s.videoThreads : std::min(Processors(), 4);
+}
+
+/// What the rate control assumes the video buffer holds before the first picture: libav's
+/// own choice, three quarters full.
+bool IsPal(const MovieSettings& s) {
+    return s.frameRate.num == 25 && s.frameRate.den == 1;
+}
+
+/// The pictures in a group: a disc's own, else libav's default.
+int GroupLength(const MovieSettings& s) {
+    return s.disc ? (IsPal(s) ? 12 : 15) : 12;
+}
+
+/// Workers encoding segments side by side when the settings do not say; none, a single
+/// encoder. Each segment's encoder starts its rate control afresh: on detailed pictures it
+/// spends up to the disc's peak rate in every segment (a movie half as large again as one
+/// encoder's) and the buffer checks then re-encode nearly every segment, so joining is
+/// slower too. Joining waits for a rate control carried from segment to segment.
+int SegmentWorkers() {
+    return 0;
+}
+
+int DefaultInitialBits(const MovieSettings& s) {
+    return s.disc ? static_cast<int>(int64_t{s.disc->videoBufferBits} * 3 / 4) : 0;
+}
+
+/// Raw frames the segments may hold at once, whatever their size.
+constexpr std::size_t kSegmentFrameBytes = std::size_t{48} << 20;
+
 /// Hands the encoder's stream-wide data (the video buffer it was told to keep, ...) to the
 /// muxer, which sizes the program stream's buffers from it.
 int CopyCodedSideData(const AVCodecContext* codec, AVStream* stream) {
@@ -65,21 +105,23 @@ int64_t MovieEncoder::AudioSamplesAt(int64_t frames) const {
                       m_settings.frameRate.num);
 }
 
-bool MovieEncoder::OpenVideo() {
+CodecContextPtr MovieEncoder::MakeVideoEncoder(int threads, int64_t firstFrame, int initialBits,
+                                               std::string& error) const {
     const MovieSettings& s = m_settings;
     const AVCodec* codec = s.videoEncoder;
-    if (!Supports(codec->pix_fmts, AV_PIX_FMT_YUV420P))
-        return Fail(std::string("the video encoder '") + codec->name + "' does not take yuv420p frames");
-    m_video.reset(avcodec_alloc_context3(codec));
-    if (!m_video) return Fail("out of memory for the video encoder", AVERROR(ENOMEM));
-    AVCodecContext* c = m_video.get();
+    CodecContextPtr video(avcodec_alloc_context3(codec));
+    if (!video) {
+        error = "out of memory for the video encoder: " + AvErrorText(AVERROR(ENOMEM));
+        return nullptr;
+    }
+    AVCodecContext* c = video.get();
     c->width = s.width;
     c->height = s.height;
     c->pix_fmt = AV_PIX_FMT_YUV420P;
     c->time_base = av_inv_q(s.frameRate);
     c->framerate = s.frameRate;
     c->bit_rate = s.videoBitRate;
-    c->thread_count = 0;
+    c->thread_count = threads;
     const bool pal = s.frameRate.num == 25 && s.frameRate.den == 1;
     c->color_range = AVCOL_RANGE_MPEG;
     c->colorspace = pal ? AVCOL_SPC_BT470BG : AVCOL_SPC_SMPTE170M;
@@ -92,7 +134,7 @@ bool MovieEncoder::OpenVideo() {
     if (IsMpegVideo(codec->id) || av_cmp_q(s.sampleAspect, AVRational{1, 1}) != 0)
         c->sample_aspect_ratio = s.sampleAspect;
     if (const DiscRules* disc = s.disc) {
-        c->gop_size = pal ? 12 : 15;
+        c->gop_size = GroupLength(s);
         c->rc_max_rate = disc->constantVideoRate ? s.videoBitRate : disc->maxVideoRate;
         c->rc_min_rate = disc->constantVideoRate ? s.videoBitRate : 0;
         c->rc_buffer_size = disc->videoBufferBits;
@@ -100,22 +142,82 @@ bool MovieEncoder::OpenVideo() {
         // A disc's groups of pictures keep their length: no extra I frames at changes of scene.
         options.Set("sc_threshold", "1000000000");
     }
+    if (m_segmented) {
+        // A segment is one closed group whose time codes run on from the segments before.
+        // libav cuts a closed group short when more follow in the same encoder and cannot
+        // start one at a change of scene: the segment's end alone ends its group.
+        c->flags |= AV_CODEC_FLAG_CLOSED_GOP;
+        c->gop_size = 2 * GroupLength(s);
+        options.Set("sc_threshold", "1000000000");
+        if (c->rc_buffer_size > 0) c->rc_initial_buffer_occupancy = initialBits;
+        AVTimecode start{};
+        char text[AV_TIMECODE_STR_SIZE];
+        if (av_timecode_init(&start, s.frameRate, 0, 0, nullptr) < 0 || firstFrame > INT32_MAX) {
+            error = "no group time codes for the frame rate";
+            return nullptr;
+        }
+        options.Set("gop_timecode", av_timecode_make_string(&start, text, static_cast<int>(firstFrame)));
+    }
     if (m_output->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     int rc = avcodec_open2(c, codec, options.Address());
-    if (rc < 0) return Fail(std::string("cannot open the video encoder '") + codec->name + "'", rc);
-    if (!options.FirstLeftOver().empty())
-        return Fail(std::string("the video encoder '") + codec->name + "' has no option '" +
-                    options.FirstLeftOver() + "'");
+    if (rc < 0) {
+        error = std::string("cannot open the video encoder '") + codec->name + "': " + AvErrorText(rc);
+        return nullptr;
+    }
+    if (!options.FirstLeftOver().empty()) {
+        error = std::string("the video encoder '") + codec->name + "' has no option '" +
+                options.FirstLeftOver() + "'";
+        return nullptr;
+    }
+    return video;
+}
 
+bool MovieEncoder::JoinsSegments() const {
+    const MovieSettings& s = m_settings;
+    const int workers = s.segmentWorkers != 0 ? s.segmentWorkers : SegmentWorkers();
+    if (workers <= 0 || !IsMpegVideo(s.videoEncoder->id)) return false;
+    // The segments are joined in MPEG streams only, where a stream is its packets one after
+    // another; other containers keep a single encoder.
+    const std::string_view name = m_output->oformat->name;
+    if (name != "mpeg" && name != "vob" && name != "dvd" && name != "svcd") return false;
+    // At a constant rate (VCD) every picture's buffer delay depends on the whole stream before
+    // it, which a segment's encoder cannot know: a single encoder keeps those exact.
+    if (s.disc && s.disc->constantVideoRate) return false;
+    return av_timecode_check_frame_rate(s.frameRate) == 0;
+}
+
+bool MovieEncoder::OpenVideo() {
+    const MovieSettings& s = m_settings;
+    const AVCodec* codec = s.videoEncoder;
+    if (!Supports(codec->pix_fmts, AV_PIX_FMT_YUV420P))
+        return Fail(std::string("the video encoder '") + codec->name + "' does not take yuv420p frames");
+    m_segmented = JoinsSegments();
+    // Other codecs keep the automatic thread count: their streams differ with the count.
+    const int threads = m_segmented ? 1 : IsMpegVideo(codec->id) ? MpegSliceThreads(s) : 0;
+    std::string error;
+    m_video = MakeVideoEncoder(threads, 0, DefaultInitialBits(s), error);
+    if (!m_video) {
+        m_error = error;
+        m_failed = true;
+        return false;
+    }
+    AVCodecContext* c = m_video.get();
+    m_videoTimeBase = c->time_base;
     m_videoStream = avformat_new_stream(m_output.get(), nullptr);
     if (!m_videoStream) return Fail("out of memory for the video stream", AVERROR(ENOMEM));
-    rc = avcodec_parameters_from_context(m_videoStream->codecpar, c);
+    int rc = avcodec_parameters_from_context(m_videoStream->codecpar, c);
     if (rc >= 0) rc = CopyCodedSideData(c, m_videoStream);
     if (rc < 0) return Fail("cannot set up the video stream", rc);
     m_videoStream->time_base = c->time_base;
     m_videoStream->avg_frame_rate = s.frameRate;
     m_videoStream->r_frame_rate = s.frameRate;
     m_videoStream->sample_aspect_ratio = c->sample_aspect_ratio;
+    if (m_segmented) {
+        // This encoder only described the stream: the segments have encoders of their own.
+        StartSegments(c);
+        m_video.reset();
+        return true;
+    }
 
     m_videoFrame.reset(av_frame_alloc());
     const int size = av_image_get_buffer_size(c->pix_fmt, c->width, c->height, kFrameAlign);
@@ -124,6 +226,44 @@ bool MovieEncoder::OpenVideo() {
         av_buffer_pool_init(static_cast<std::size_t>(size) + AV_INPUT_BUFFER_PADDING_SIZE, nullptr));
     if (!m_videoFrame || !m_framePool) return Fail("out of memory for a frame", AVERROR(ENOMEM));
     return true;
+}
+
+void MovieEncoder::StartSegments(const AVCodecContext* described) {
+    const MovieSettings& s = m_settings;
+    const std::size_t frameBytes = static_cast<std::size_t>(s.width) * s.height * 3 / 2;
+    SegmentPlan plan;
+    plan.workers = s.segmentWorkers > 0 ? s.segmentWorkers : SegmentWorkers();
+    plan.segmentFrames = GroupLength(s);
+    // A segment for every worker and the one being filled, within the byte bound.
+    const int64_t wanted = int64_t{plan.segmentFrames} * (plan.workers + 1);
+    const int64_t affordable = static_cast<int64_t>(kSegmentFrameBytes / frameBytes);
+    plan.maxFramesHeld =
+        static_cast<int>(std::max<int64_t>(std::min(wanted, affordable), int64_t{plan.segmentFrames} * 2));
+    plan.buffer.bufferBits = described->rc_buffer_size;
+    plan.buffer.maxRate = described->rc_max_rate;
+    plan.buffer.frameRate = s.frameRate;
+    plan.buffer.initialBits = DefaultInitialBits(s);
+    m_segments = std::make_unique<SegmentEncoder>(
+        plan,
+        [this](int64_t firstFrame, int initialBits, std::string& error) {
+            return MakeVideoEncoder(1, firstFrame, initialBits, error);
+        },
+        frameBytes,
+        [this](std::vector<PacketPtr>& packets, int64_t framesDone) {
+            return WriteSegment(packets, framesDone);
+        });
+}
+
+bool MovieEncoder::WriteSegment(std::vector<PacketPtr>& packets, int64_t framesDone) {
+    for (PacketPtr& packet : packets) {
+        av_packet_rescale_ts(packet.get(), m_videoTimeBase, m_videoStream->time_base);
+        packet->stream_index = m_videoStream->index;
+        const int rc = av_interleaved_write_frame(m_output.get(), packet.get());
+        if (rc < 0) return Fail("cannot write the movie file '" + m_settings.moviePath + "'", rc);
+    }
+    packets.clear();
+    // The audio follows the video segment by segment, so the muxer interleaves them closely.
+    return EncodeAudioUntil(AudioSamplesAt(framesDone), false);
 }
 
 bool MovieEncoder::NextVideoFrame() {
@@ -229,6 +369,7 @@ bool MovieEncoder::Open(const MovieSettings& settings) {
 }
 
 void MovieEncoder::Abandon() {
+    m_segments.reset();
     m_output.reset();
     std::remove(m_settings.moviePath.c_str());
 }
@@ -272,6 +413,14 @@ bool MovieEncoder::AddFrame(const uint8_t* yuv420) {
     if (m_failed) return false;
     if (!m_open) return Fail("no movie is open");
     if (!yuv420) return Fail("no frame was given");
+    if (m_segments) {
+        if (!m_segments->AddFrame(yuv420)) {
+            if (!m_failed) Fail(m_segments->Error());
+            return false;
+        }
+        ++m_frames;
+        return true;
+    }
     if (!NextVideoFrame()) return false;
     AVFrame* frame = m_videoFrame.get();
     const int w = m_settings.width, h = m_settings.height;
@@ -293,7 +442,18 @@ bool MovieEncoder::Finish() {
         Abandon();
         return false;
     }
-    if (!EncodeAudioUntil(AudioSamplesAt(m_frames), true) || !Encode(m_video.get(), m_videoStream, nullptr) ||
+    if (m_segments) {
+        const bool joined = m_segments->Finish();
+        if (!joined && !m_failed) Fail(m_segments->Error());
+        m_reencodes = m_segments->Reencodes();
+        m_segments.reset();
+        if (!joined) {
+            Abandon();
+            return false;
+        }
+    }
+    if (!EncodeAudioUntil(AudioSamplesAt(m_frames), true) ||
+        (m_video && !Encode(m_video.get(), m_videoStream, nullptr)) ||
         !Encode(m_audio.get(), m_audioStream, nullptr)) {
         Abandon();
         return false;

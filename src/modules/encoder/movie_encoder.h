@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "modules/encoder/encoder_settings.h"
+#include "modules/encoder/segment_encoder.h"
 #include "modules/encoder/soundtrack_reader.h"
 #include "platform/media/av_handles.h"
 
@@ -14,6 +17,10 @@ using namespace media;
 /// One movie file being written: planar YUV 4:2:0 frames in, encoded video interleaved
 /// with the soundtrack's audio out. Every call after a failure fails; the reason stays in
 /// Error(). Not thread-safe: the module's entry points serialise the calls.
+///
+/// MPEG-1/2 video of a variable rate in an MPEG stream can be encoded in segments of closed
+/// groups of pictures side by side and joined (MovieSettings::segmentWorkers); every other
+/// movie has a single video encoder.
 class MovieEncoder {
 public:
     MovieEncoder() = default;
@@ -37,10 +44,21 @@ public:
     const std::string& Error() const { return m_error; }
     const std::string& MoviePath() const { return m_settings.moviePath; }
     int64_t FrameCount() const { return m_frames; }
+    /// Whether the video is encoded in segments side by side, and how many segments were
+    /// encoded again to keep the video buffer's rules.
+    bool EncodesInSegments() const { return m_segmented; }
+    int SegmentReencodes() const { return m_reencodes; }
 
 private:
     bool Fail(const std::string& what, int code = 0);
     bool OpenVideo();
+    /// A video encoder of the movie's settings, opened; null with the reason in `error`.
+    /// Safe on any thread once the movie is open.
+    CodecContextPtr MakeVideoEncoder(int threads, int64_t firstFrame, int initialBits,
+                                     std::string& error) const;
+    bool JoinsSegments() const;
+    void StartSegments(const AVCodecContext* described);
+    bool WriteSegment(std::vector<PacketPtr>& packets, int64_t framesDone);
     bool OpenAudio();
     bool NextVideoFrame();
     bool Encode(AVCodecContext* codec, AVStream* stream, const AVFrame* frame);
@@ -66,6 +84,10 @@ private:
     bool m_open = false;
     bool m_failed = false;
     std::string m_error;
+    AVRational m_videoTimeBase{1, 25};
+    bool m_segmented = false;
+    int m_reencodes = 0;
+    std::unique_ptr<SegmentEncoder> m_segments;  ///< last: its workers stop before the rest goes
 };
 
 }  // namespace encoder

@@ -1,0 +1,257 @@
+#include "modules/encoder/segment_encoder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace encoder {
+
+using namespace media;
+
+double VideoBufferModel::After(double occupancy, int64_t bits, bool& underflow) const {
+    occupancy -= static_cast<double>(bits);
+    if (occupancy < 0) {
+        underflow = true;
+        occupancy = 0;
+    }
+    // The rate control fills by whole bits: its share of a frame is cut to an integer.
+    const double fps = av_q2d(frameRate);
+    const int perFrame = static_cast<int>(static_cast<double>(maxRate) / fps);
+    const int room = static_cast<int>(bufferBits - occupancy - 1);
+    return occupancy + std::clamp(room, 0, perFrame);
+}
+
+namespace {
+
+void KeepData(void*, uint8_t*) {}
+
+}  // namespace
+
+struct SegmentEncoder::Segment {
+    enum class State { kWaiting, kEncoding, kDone };
+    int64_t first = 0;
+    int count = 0;
+    std::vector<uint8_t> frames;  ///< `count` raw frames, kept until the segment is handed over
+    int assumedBits = 0;          ///< the buffer level its encoder starts from
+    State state = State::kWaiting;
+    std::vector<PacketPtr> packets;
+    std::string error;
+};
+
+SegmentEncoder::SegmentEncoder(const SegmentPlan& plan, SegmentCodecFactory factory, std::size_t frameBytes,
+                               PacketSink sink)
+    : m_plan(plan), m_factory(std::move(factory)), m_frameBytes(frameBytes), m_sink(std::move(sink)) {
+    m_occupancy = m_plan.buffer.initialBits;
+    const int workers = std::max(1, m_plan.workers);
+    m_workers.reserve(static_cast<std::size_t>(workers));
+    for (int i = 0; i < workers; ++i) m_workers.emplace_back([this] { Work(); });
+}
+
+SegmentEncoder::~SegmentEncoder() {
+    Stop();
+}
+
+void SegmentEncoder::Stop() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
+    m_work.notify_all();
+    for (std::thread& t : m_workers)
+        if (t.joinable()) t.join();
+    m_workers.clear();
+}
+
+bool SegmentEncoder::Fail(const std::string& error) {
+    if (!m_failed) m_error = error;
+    m_failed = true;
+    Stop();
+    return false;
+}
+
+void SegmentEncoder::Work() {
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_work.wait(lock, [this] { return m_stop || !m_queue.empty(); });
+        if (m_stop) return;
+        Segment* segment = m_queue.front();
+        m_queue.pop_front();
+        segment->state = Segment::State::kEncoding;
+        lock.unlock();
+        std::string error;
+        segment->packets.clear();
+        const bool ok = Encode(*segment, error);
+        lock.lock();
+        if (!ok) segment->error = error.empty() ? "the video encoder stopped" : error;
+        segment->state = Segment::State::kDone;
+        m_done.notify_all();
+    }
+}
+
+bool SegmentEncoder::Encode(Segment& segment, std::string& error) {
+    CodecContextPtr codec = m_factory(segment.first, segment.assumedBits, error);
+    if (!codec) return false;
+    FramePtr frame(av_frame_alloc());
+    PacketPtr packet(av_packet_alloc());
+    if (!frame || !packet) {
+        error = "out of memory for a frame";
+        return false;
+    }
+    const AVCodecContext* c = codec.get();
+    const std::size_t luma = static_cast<std::size_t>(c->width) * c->height;
+    auto receive = [&]() {
+        for (;;) {
+            int rc = avcodec_receive_packet(codec.get(), packet.get());
+            if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return true;
+            if (rc < 0) {
+                error = std::string("cannot encode with '") + c->codec->name + "': " + AvErrorText(rc);
+                return false;
+            }
+            PacketPtr kept(av_packet_alloc());
+            if (!kept) {
+                error = "out of memory for a packet";
+                return false;
+            }
+            av_packet_move_ref(kept.get(), packet.get());
+            segment.packets.push_back(std::move(kept));
+        }
+    };
+    for (int i = 0; i < segment.count; ++i) {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_stop) return false;
+        }
+        // The frame points into the segment's own copy, which outlives the encoder.
+        uint8_t* data = segment.frames.data() + static_cast<std::size_t>(i) * m_frameBytes;
+        av_frame_unref(frame.get());
+        frame->buf[0] = av_buffer_create(data, m_frameBytes, KeepData, nullptr, AV_BUFFER_FLAG_READONLY);
+        if (!frame->buf[0]) {
+            error = "out of memory for a frame";
+            return false;
+        }
+        frame->format = c->pix_fmt;
+        frame->width = c->width;
+        frame->height = c->height;
+        frame->data[0] = data;
+        frame->data[1] = data + luma;
+        frame->data[2] = data + luma + luma / 4;
+        frame->linesize[0] = c->width;
+        frame->linesize[1] = frame->linesize[2] = c->width / 2;
+        frame->color_range = c->color_range;
+        frame->colorspace = c->colorspace;
+        frame->color_primaries = c->color_primaries;
+        frame->color_trc = c->color_trc;
+        frame->sample_aspect_ratio = c->sample_aspect_ratio;
+        frame->pts = segment.first + i;
+        int rc = avcodec_send_frame(codec.get(), frame.get());
+        if (rc < 0) {
+            error = std::string("cannot encode with '") + c->codec->name + "': " + AvErrorText(rc);
+            return false;
+        }
+        if (!receive()) return false;
+    }
+    int rc = avcodec_send_frame(codec.get(), nullptr);
+    if (rc < 0) {
+        error = std::string("cannot encode with '") + c->codec->name + "': " + AvErrorText(rc);
+        return false;
+    }
+    return receive();
+}
+
+void SegmentEncoder::Submit(std::unique_ptr<Segment> segment) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_framesHeld += segment->count;
+        m_queue.push_back(segment.get());
+        m_inOrder.push_back(std::move(segment));
+    }
+    m_work.notify_one();
+}
+
+bool SegmentEncoder::HandOver(bool wait) {
+    const VideoBufferModel& model = m_plan.buffer;
+    for (;;) {
+        std::unique_ptr<Segment> segment;
+        {
+            std::unique_lock lock(m_mutex);
+            if (m_inOrder.empty()) return true;
+            Segment* head = m_inOrder.front().get();
+            if (head->state != Segment::State::kDone) {
+                if (!wait) return true;
+                m_done.wait(lock, [head] { return head->state == Segment::State::kDone; });
+            }
+            if (!head->error.empty()) {
+                const std::string error = head->error;
+                lock.unlock();
+                return Fail(error);
+            }
+            // The segment's encoder assumed a buffer level; the segments before it decide
+            // the real one. Below the assumption the segment could underflow: encode it
+            // again from the real level (kept a bit under, so rounding never lifts it).
+            if (model.bufferBits > 0 && m_occupancy < head->assumedBits) {
+                head->assumedBits = std::max(1, static_cast<int>(std::floor(m_occupancy)));
+                head->state = Segment::State::kWaiting;
+                head->packets.clear();
+                m_queue.push_front(head);
+                ++m_reencodes;
+                lock.unlock();
+                m_work.notify_one();
+                continue;
+            }
+            segment = std::move(m_inOrder.front());
+            m_inOrder.pop_front();
+            m_framesHeld -= segment->count;
+        }
+        if (model.bufferBits > 0) {
+            bool underflow = false;
+            for (const PacketPtr& p : segment->packets)
+                m_occupancy = model.After(m_occupancy, int64_t{p->size} * 8, underflow);
+        }
+        segment->frames = {};
+        if (!m_sink(segment->packets, segment->first + segment->count)) return Fail("");
+        wait = false;
+    }
+}
+
+bool SegmentEncoder::AddFrame(const uint8_t* frame) {
+    if (m_failed) return false;
+    const int segmentFrames = std::max(1, m_plan.segmentFrames);
+    const int64_t bound = std::max<int64_t>(m_plan.maxFramesHeld, segmentFrames);
+    // The frames held: those of the segments not yet handed over and the one being filled.
+    for (;;) {
+        int64_t held;
+        {
+            std::lock_guard lock(m_mutex);
+            held = m_framesHeld;
+        }
+        if (held + (m_filling ? m_filling->count : 0) < bound || held == 0) break;
+        if (!HandOver(true)) return false;
+    }
+    if (!m_filling) {
+        m_filling = std::make_unique<Segment>();
+        m_filling->first = m_frames;
+        m_filling->assumedBits = m_plan.buffer.initialBits;
+        m_filling->frames.reserve(m_frameBytes * static_cast<std::size_t>(segmentFrames));
+    }
+    m_filling->frames.insert(m_filling->frames.end(), frame, frame + m_frameBytes);
+    ++m_filling->count;
+    ++m_frames;
+    if (m_filling->count == segmentFrames) Submit(std::move(m_filling));
+    return HandOver(false);
+}
+
+bool SegmentEncoder::Finish() {
+    if (m_failed) return false;
+    if (m_filling) Submit(std::move(m_filling));
+    for (;;) {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_inOrder.empty()) break;
+        }
+        if (!HandOver(true)) return false;
+    }
+    Stop();
+    return true;
+}
+
+}  // namespace encoder

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/media/av_handles.h"
+
+namespace encoder {
+
+/// The video buffer a decoder keeps, as the encoder's rate control models it for a
+/// variable rate: each picture is taken out whole, then the buffer fills by the peak rate's
+/// share of one frame or up to one bit short of full, whichever is less.
+struct VideoBufferModel {
+    int bufferBits = 0;   ///< 0: no buffer rules, nothing to model
+    int64_t maxRate = 0;  ///< bit/s
+    AVRational frameRate{25, 1};
+    int initialBits = 0;  ///< what the stream's first picture finds in the buffer
+
+    /// The bits left after a picture of `bits` is taken out and the buffer refilled;
+    /// `underflow` is set when the picture needed more than the buffer held.
+    double After(double occupancy, int64_t bits, bool& underflow) const;
+};
+
+/// A segment's encoder, opened and ready: numbers its first picture `firstFrame` in the
+/// group time codes and assumes `initialBits` in the video buffer. Called on worker threads.
+using SegmentCodecFactory =
+    std::function<media::CodecContextPtr(int64_t firstFrame, int initialBits, std::string& error)>;
+
+/// How a movie's video is cut: segments of `segmentFrames`, one closed group of pictures each,
+/// encoded side by side on `workers` threads, at most `maxFramesHeld` raw frames kept at once.
+struct SegmentPlan {
+    int segmentFrames = 0;
+    int workers = 1;
+    int maxFramesHeld = 0;
+    VideoBufferModel buffer;
+};
+
+/// Encodes a movie's frames in segments of one closed group of pictures, each by a fresh encoder
+/// on a worker thread, and hands the packets back in order as one stream: timestamps run on
+/// across the joins. Where the buffer a segment really starts with is lower than its encoder
+/// assumed, the segment is encoded again from the real level, so the joined stream keeps the
+/// buffer rules a single encoder keeps. Calls come from one thread; packets are handed over
+/// on it. Destroying an unfinished encoder stops and joins its workers.
+class SegmentEncoder {
+public:
+    /// Takes a segment's packets in order (stream order, timestamps in frames) and the frame
+    /// count the stream has reached with them. False stops the encoding; the sink keeps its reason.
+    using PacketSink = std::function<bool(std::vector<media::PacketPtr>& packets, int64_t framesDone)>;
+
+    SegmentEncoder(const SegmentPlan& plan, SegmentCodecFactory factory, std::size_t frameBytes,
+                   PacketSink sink);
+    ~SegmentEncoder();
+    SegmentEncoder(const SegmentEncoder&) = delete;
+    SegmentEncoder& operator=(const SegmentEncoder&) = delete;
+
+    /// Copies a frame of `frameBytes` in. Waits while the frames held reach the plan's bound,
+    /// handing finished segments to the sink meanwhile. False after any failure.
+    bool AddFrame(const uint8_t* frame);
+
+    /// Encodes what is left and hands every packet over. False after any failure.
+    bool Finish();
+
+    /// Why the encoding failed (empty for a sink's own failure).
+    const std::string& Error() const { return m_error; }
+    /// Segments encoded a second time because the buffer was lower than assumed.
+    int Reencodes() const { return m_reencodes; }
+
+private:
+    struct Segment;
+    void Work();
+    bool Encode(Segment& segment, std::string& error);
+    void Submit(std::unique_ptr<Segment> segment);
+    /// Hands over the finished segments at the head; with `wait`, waits for the next one first.
+    bool HandOver(bool wait);
+    bool Fail(const std::string& error);
+    void Stop();
+
+    const SegmentPlan m_plan;
+    const SegmentCodecFactory m_factory;
+    const std::size_t m_frameBytes;
+    const PacketSink m_sink;
+
+    std::mutex m_mutex;
+    std::condition_variable m_work;
+    std::condition_variable m_done;
+    std::deque<Segment*> m_queue;                    ///< waiting for a worker, head first
+    std::deque<std::unique_ptr<Segment>> m_inOrder;  ///< submitted, not yet handed over
+    bool m_stop = false;
+
+    std::unique_ptr<Segment> m_filling;
+    int64_t m_frames = 0;
+    int64_t m_framesHeld = 0;  ///< raw frames in m_inOrder
+    double m_occupancy = 0;    ///< the buffer before the next segment to hand over
+    int m_reencodes = 0;
+    bool m_failed = false;
+    std::string m_error;
+    std::vector<std::thread> m_workers;
+};
+
+}  // namespace encoder

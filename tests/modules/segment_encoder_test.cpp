@@ -1,0 +1,557 @@
+#include "modules/encoder/segment_encoder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <future>
+#include <thread>
+
+#include "modules/encoder/movie_encoder.h"
+#include "movie_probe.h"
+#include "platform/sys/random15.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using namespace media;
+using encoder::SegmentEncoder;
+using encoder::SegmentPlan;
+using encoder::VideoBufferModel;
+
+/// A movie's frames: gentle colours, then from `noisyFrom` on fresh noise in every frame,
+/// the hardest picture for the video buffer.
+class FrameMaker {
+public:
+    FrameMaker(int width, int height, int noisyFrom)
+        : m_bytes(static_cast<std::size_t>(width) * height * 3 / 2),
+          m_luma(static_cast<std::size_t>(width) * height),
+          m_noisyFrom(noisyFrom),
+          m_noise(m_bytes * 2),
+          m_frame(m_bytes) {
+        sys::SeedRandom15(2024);
+        for (uint8_t& v : m_noise) v = static_cast<uint8_t>(96 + sys::Random15() % 64);
+    }
+    const uint8_t* Frame(int i) {
+        if (i >= m_noisyFrom) {
+            // Far-apart windows of one noise field: no motion search finds one in the next.
+            const std::size_t offset = (static_cast<std::size_t>(i) * 104729u) % m_bytes;
+            std::copy_n(m_noise.begin() + static_cast<std::ptrdiff_t>(offset), m_bytes, m_frame.begin());
+        } else {
+            std::fill_n(m_frame.begin(), m_luma, static_cast<uint8_t>(60 + i % 100));
+            std::fill(m_frame.begin() + static_cast<std::ptrdiff_t>(m_luma), m_frame.end(),
+                      static_cast<uint8_t>(110 + i % 20));
+        }
+        return m_frame.data();
+    }
+    std::size_t Bytes() const { return m_bytes; }
+
+private:
+    std::size_t m_bytes, m_luma;
+    int m_noisyFrom;
+    std::vector<uint8_t> m_noise, m_frame;
+};
+
+/// The decoder's video buffer over a stream's pictures as the rate control of a variable
+/// rate models it: the buffer starts at the encoder's initial level, each picture is taken
+/// out whole, then the buffer fills by the peak rate's share of a frame, or up to full.
+/// The index of the first picture that finds too little, or -1.
+int FirstUnderflow(const std::vector<int64_t>& pictureBits, double initial, double size, double maxRate,
+                   double fps) {
+    double level = initial;
+    for (std::size_t i = 0; i < pictureBits.size(); ++i) {
+        level -= static_cast<double>(pictureBits[i]);
+        if (level < 0) return static_cast<int>(i);
+        level += std::min(maxRate / fps, std::max(0.0, size - level - 1));
+    }
+    return -1;
+}
+
+/// What the video of a movie file holds, read back picture by picture.
+struct VideoReadBack {
+    std::string error;
+    std::vector<int64_t> pictureBits;  ///< in stream order
+    int decoded = 0;
+    int decodeErrors = 0;
+    std::vector<int> keyFrames;  ///< display index of each I frame
+    struct Group {
+        bool closed;
+        int64_t timeCode;  ///< in frames
+    };
+    std::vector<Group> groups;
+    int sequenceEnds = 0;
+    bool sequenceEndLast = true;
+};
+
+VideoReadBack ReadVideo(const std::string& path, int timeCodeFps) {
+    VideoReadBack got;
+    AVFormatContext* raw = nullptr;
+    if (int rc = avformat_open_input(&raw, path.c_str(), nullptr, nullptr); rc < 0) {
+        got.error = AvErrorText(rc);
+        return got;
+    }
+    InputFormatPtr input(raw);
+    avformat_find_stream_info(raw, nullptr);
+    const AVCodec* codec = nullptr;
+    const int stream = av_find_best_stream(raw, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+    if (stream < 0) {
+        got.error = "no video";
+        return got;
+    }
+    CodecContextPtr decoder(avcodec_alloc_context3(codec));
+    avcodec_parameters_to_context(decoder.get(), raw->streams[stream]->codecpar);
+    decoder->err_recognition = AV_EF_EXPLODE | AV_EF_BITSTREAM | AV_EF_BUFFER | AV_EF_COMPLIANT;
+    if (avcodec_open2(decoder.get(), codec, nullptr) < 0) {
+        got.error = "cannot decode the video";
+        return got;
+    }
+    PacketPtr packet(av_packet_alloc());
+    FramePtr frame(av_frame_alloc());
+    auto drain = [&] {
+        for (;;) {
+            const int rc = avcodec_receive_frame(decoder.get(), frame.get());
+            if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return;
+            if (rc < 0) {
+                ++got.decodeErrors;
+                return;
+            }
+            if (frame->decode_error_flags) ++got.decodeErrors;
+            if (frame->pict_type == AV_PICTURE_TYPE_I) got.keyFrames.push_back(got.decoded);
+            ++got.decoded;
+            av_frame_unref(frame.get());
+        }
+    };
+    while (av_read_frame(raw, packet.get()) >= 0) {
+        if (packet->stream_index == stream) {
+            got.pictureBits.push_back(int64_t{packet->size} * 8);
+            const uint8_t* d = packet->data;
+            for (int i = 0; i + 7 < packet->size; ++i) {
+                if (d[i] || d[i + 1] || d[i + 2] != 1) continue;
+                if (d[i + 3] == 0xB8) {
+                    // time_code: drop flag, 5 bits hours, 6 minutes, marker, 6 seconds, 6 pictures;
+                    // then closed_gop.
+                    const uint32_t bits = (uint32_t{d[i + 4]} << 24) | (uint32_t{d[i + 5]} << 16) |
+                                          (uint32_t{d[i + 6]} << 8) | d[i + 7];
+                    const int64_t hours = (bits >> 26) & 31, minutes = (bits >> 20) & 63,
+                                  seconds = (bits >> 13) & 63, pictures = (bits >> 7) & 63;
+                    got.groups.push_back({((bits >> 6) & 1) != 0,
+                                          ((hours * 60 + minutes) * 60 + seconds) * timeCodeFps + pictures});
+                }
+                if (d[i + 3] == 0xB7) {
+                    ++got.sequenceEnds;
+                    got.sequenceEndLast = false;
+                }
+            }
+            if (packet->size >= 4 && d[packet->size - 4] == 0 && d[packet->size - 3] == 0 &&
+                d[packet->size - 2] == 1 && d[packet->size - 1] == 0xB7)
+                got.sequenceEndLast = true;
+            if (avcodec_send_packet(decoder.get(), packet.get()) < 0) ++got.decodeErrors;
+            drain();
+        }
+        av_packet_unref(packet.get());
+    }
+    avcodec_send_packet(decoder.get(), nullptr);
+    drain();
+    return got;
+}
+
+struct MovieCase {
+    const char* name;
+    const char* ext;
+    int width, height;
+    const char* videoCodec;
+    const char* videoRate;
+    const char* frameRate;
+    int gop;
+    int fps;          ///< the time codes' frames per second
+    int bufferBits;   ///< the disc's video buffer, 0 for none
+    int64_t maxRate;  ///< the disc's peak video rate
+};
+
+encoder::MovieSettings SettingsOf(const MovieCase& c, const std::string& movie,
+                                  const std::string& soundtrack) {
+    encoder::MovieArguments args;
+    args.width = c.width;
+    args.height = c.height;
+    args.moviePath = movie.c_str();
+    args.soundtrackPath = soundtrack.c_str();
+    args.audioCodec = "mp2";
+    args.audioBitRate = "192kb";
+    args.sampleRate = "48000";
+    args.channels = "2";
+    args.videoCodec = c.videoCodec;
+    args.videoBitRate = c.videoRate;
+    args.frameRate = c.frameRate;
+    encoder::MovieSettings settings;
+    std::string error;
+    EXPECT_TRUE(encoder::ParseMovieSettings(args, settings, error)) << error;
+    return settings;
+}
+
+const MovieCase kDvdNtsc{"DvdNtsc", "mpg",          720,    480, "mpeg2video", "6000kb", "29.97", 15,
+                         30,        224 * 1024 * 8, 9000000};
+
+class JoinedSegments : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(test::WriteToneMp2(m_dir / "tone.mp2", 6.0, 48000)); }
+
+    /// Writes `frames` frames, noisy from `noisyFrom`, in segments of one group on three workers.
+    bool Write(const MovieCase& c, const std::string& movie, int frames, int noisyFrom,
+               int* reencodes = nullptr) {
+        encoder::MovieSettings settings = SettingsOf(c, movie, m_dir / "tone.mp2");
+        settings.segmentWorkers = 3;
+        encoder::MovieEncoder encoder;
+        if (!encoder.Open(settings)) {
+            ADD_FAILURE() << encoder.Error();
+            return false;
+        }
+        EXPECT_TRUE(encoder.EncodesInSegments());
+        FrameMaker maker(c.width, c.height, noisyFrom);
+        for (int i = 0; i < frames; ++i)
+            if (!encoder.AddFrame(maker.Frame(i))) {
+                ADD_FAILURE() << encoder.Error();
+                return false;
+            }
+        const bool finished = encoder.Finish();
+        EXPECT_TRUE(finished) << encoder.Error();
+        if (reencodes) *reencodes = encoder.SegmentReencodes();
+        return finished;
+    }
+    test::TempFolder m_dir;
+};
+
+// Easy groups first, then noise from a junction on: the buffer the noisy segments find is
+// what the easy ones left, and after the first noisy one lower than the next one assumed.
+TEST_F(JoinedSegments, ReadBackAsOneStreamOfClosedGroupsWithinTheBufferRules) {
+    const MovieCase cases[] = {
+        kDvdNtsc,
+        {"DvdPal", "mpg", 720, 576, "mpeg2video", "8000kb", "25", 12, 25, 224 * 1024 * 8, 9000000},
+        {"Svcd", "mpg", 480, 576, "mpeg2video", "2040kb", "25", 12, 25, 224 * 1024 * 8, 2516000},
+        {"Mpeg1", "mpg", 320, 240, "mpeg1video", "1000kb", "25", 12, 25, 0, 0},
+    };
+    for (const MovieCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string movie = m_dir / (std::string(c.name) + ".mpg");
+        const int frames = c.gop * 5 + 4, noisyFrom = c.gop * 2;
+        int reencodes = 0;
+        ASSERT_TRUE(Write(c, movie, frames, noisyFrom, &reencodes));
+        const VideoReadBack got = ReadVideo(movie, c.fps);
+        ASSERT_EQ(got.error, "");
+        EXPECT_EQ(got.decoded, frames);
+        EXPECT_EQ(got.decodeErrors, 0);
+        ASSERT_EQ(got.pictureBits.size(), static_cast<std::size_t>(frames));
+
+        // Whole groups of pictures, each closed, with time codes that run on across the joins.
+        std::vector<int> starts;
+        for (int i = 0; i < frames; i += c.gop) starts.push_back(i);
+        EXPECT_EQ(got.keyFrames, starts);
+        ASSERT_EQ(got.groups.size(), starts.size());
+        for (std::size_t g = 0; g < got.groups.size(); ++g) {
+            EXPECT_TRUE(got.groups[g].closed) << "group " << g;
+            EXPECT_EQ(got.groups[g].timeCode, starts[g]) << "group " << g;
+        }
+        EXPECT_LE(got.sequenceEnds, 1);
+        EXPECT_TRUE(got.sequenceEndLast) << "a sequence end inside the stream";
+
+        if (c.bufferBits) {
+            EXPECT_EQ(FirstUnderflow(got.pictureBits, c.bufferBits * 3.0 / 4.0, c.bufferBits,
+                                     static_cast<double>(c.maxRate), c.fps == 30 ? 30000.0 / 1001.0 : c.fps),
+                      -1);
+            EXPECT_GT(reencodes, 0) << "noisy segments after noisy ones start lower than assumed";
+        }
+    }
+}
+
+bool HasProgram(const char* name) {
+    const std::string command = std::string("command -v ") + name + " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+TEST_F(JoinedSegments, DvdAuthoringTakesTheJoinedMovie) {
+    if (!HasProgram("dvdauthor"))
+        GTEST_SKIP() << "dvdauthor is not installed: the DVD authoring check of the joined movie is not made";
+    const std::string movie = m_dir / "joined.mpg";
+    ASSERT_TRUE(Write(kDvdNtsc, movie, 15 * 6 + 7, 15 * 3));
+    const std::string xml = m_dir.Write("dvd.xml", "<dvdauthor dest=\"" + (m_dir / "dvd") +
+                                                       "\">\n"
+                                                       "  <vmgm />\n"
+                                                       "  <titleset>\n"
+                                                       "    <titles>\n"
+                                                       "      <video format=\"ntsc\" aspect=\"4:3\" />\n"
+                                                       "      <pgc>\n"
+                                                       "        <vob file=\"" +
+                                                       movie +
+                                                       "\" />\n"
+                                                       "      </pgc>\n"
+                                                       "    </titles>\n"
+                                                       "  </titleset>\n"
+                                                       "</dvdauthor>\n");
+    const std::string report = m_dir / "dvdauthor.txt";
+    const std::string command = "VIDEO_FORMAT=NTSC dvdauthor -x '" + xml + "' >'" + report + "' 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << test::ReadFile(report);
+    EXPECT_TRUE(std::filesystem::exists(m_dir / "dvd/VIDEO_TS/VTS_01_1.VOB")) << test::ReadFile(report);
+}
+
+// A single encoder stays where a segment's encoder could not keep the stream's rules, or the
+// container's joins are not known to be safe.
+TEST_F(JoinedSegments, OnlyVariableRateMpegVideoInMpegStreamsIsJoined) {
+    const struct {
+        MovieCase movie;
+        const char* needs;
+        bool joined;
+    } cases[] = {
+        {kDvdNtsc, nullptr, true},
+        {{"Svcd", "mpg", 480, 576, "mpeg2video", "2040kb", "25", 12, 25, 0, 0}, nullptr, true},
+        {{"Mpeg2Hd", "mpg", 1280, 720, "mpeg2video", "8000kb", "25", 12, 25, 0, 0}, nullptr, true},
+        {{"Vcd", "mpg", 352, 240, "mpeg1video", "1150kb", "29.97", 15, 30, 0, 0}, nullptr, false},
+        {{"Mpeg2Avi", "avi", 720, 480, "mpeg2video", "6000kb", "25", 12, 25, 0, 0}, nullptr, false},
+        {{"Mpeg4Avi", "avi", 640, 480, "mpeg4", "1500kb", "25", 12, 25, 0, 0}, nullptr, false},
+        {{"Wmv", "wmv", 320, 240, "wmv2", "1000kb", "25", 12, 25, 0, 0}, nullptr, false},
+        {{"Mp4", "mp4", 640, 360, "h264", "1500kb", "29.97", 12, 30, 0, 0}, "libx264", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.movie.name);
+        if (c.needs && !avcodec_find_encoder_by_name(c.needs)) continue;
+        const std::string movie = m_dir / (std::string("which.") + c.movie.ext);
+        encoder::MovieSettings settings = SettingsOf(c.movie, movie, m_dir / "tone.mp2");
+        settings.segmentWorkers = 2;
+        encoder::MovieEncoder encoder;
+        ASSERT_TRUE(encoder.Open(settings)) << encoder.Error();
+        EXPECT_EQ(encoder.EncodesInSegments(), c.joined);
+        FrameMaker maker(c.movie.width, c.movie.height, 1000);
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(encoder.AddFrame(maker.Frame(i))) << encoder.Error();
+        ASSERT_TRUE(encoder.Finish()) << encoder.Error();
+        EXPECT_EQ(test::ProbeMovie(movie).frames.size(), 3u);
+    }
+}
+
+TEST_F(JoinedSegments, AFullDiskFailsWithItsReasonAndAnUnfinishedMovieCanBeDropped) {
+    std::filesystem::create_symlink("/dev/full", m_dir / "full.mpg");
+    encoder::MovieSettings settings = SettingsOf(kDvdNtsc, m_dir / "full.mpg", m_dir / "tone.mp2");
+    settings.segmentWorkers = 3;
+    {
+        encoder::MovieEncoder encoder;
+        bool ok = encoder.Open(settings);
+        FrameMaker maker(720, 480, 0);
+        for (int i = 0; ok && i < 200; ++i) ok = encoder.AddFrame(maker.Frame(i));
+        if (ok) ok = encoder.Finish();
+        EXPECT_FALSE(ok);
+        EXPECT_NE(encoder.Error().find("No space left on device"), std::string::npos) << encoder.Error();
+        EXPECT_FALSE(encoder.AddFrame(maker.Frame(0)));
+    }
+    // Dropped halfway, with segments still being encoded: the workers stop and are joined.
+    settings.moviePath = m_dir / "dropped.mpg";
+    encoder::MovieEncoder encoder;
+    ASSERT_TRUE(encoder.Open(settings)) << encoder.Error();
+    FrameMaker maker(720, 480, 20);
+    for (int i = 0; i < 70; ++i) ASSERT_TRUE(encoder.AddFrame(maker.Frame(i))) << encoder.Error();
+}
+
+// ---- The segment encoder on its own, over small MPEG-2 encoders.
+
+constexpr int kWidth = 64, kHeight = 48;
+
+/// Small MPEG-2 encoders of one closed group of `gop` frames, as the movie's are made.
+CodecContextPtr SmallEncoder(int gop, int64_t firstFrame, const VideoBufferModel& buffer, int initialBits,
+                             std::string& error, int width = kWidth, int height = kHeight) {
+    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MPEG2VIDEO);
+    CodecContextPtr c(avcodec_alloc_context3(codec));
+    c->width = width;
+    c->height = height;
+    c->pix_fmt = AV_PIX_FMT_YUV420P;
+    c->time_base = av_inv_q(buffer.frameRate);
+    c->framerate = buffer.frameRate;
+    c->bit_rate = buffer.bufferBits ? buffer.maxRate * 9 / 10 : 400000;
+    c->gop_size = 2 * gop;
+    c->max_b_frames = 2;
+    c->thread_count = 1;
+    c->flags |= AV_CODEC_FLAG_CLOSED_GOP;
+    if (buffer.bufferBits) {
+        c->rc_buffer_size = buffer.bufferBits;
+        c->rc_max_rate = buffer.maxRate;
+        c->rc_initial_buffer_occupancy = initialBits;
+    }
+    Dictionary options;
+    options.Set("sc_threshold", "1000000000");
+    (void)firstFrame;
+    if (int rc = avcodec_open2(c.get(), codec, options.Address()); rc < 0) {
+        error = AvErrorText(rc);
+        return nullptr;
+    }
+    return c;
+}
+
+struct Collected {
+    std::vector<int64_t> pts, dts, bits;
+    std::vector<bool> key;
+    std::vector<int64_t> framesDone;
+};
+
+SegmentEncoder::PacketSink CollectInto(Collected& got) {
+    return [&got](std::vector<PacketPtr>& packets, int64_t framesDone) {
+        for (const PacketPtr& p : packets) {
+            got.pts.push_back(p->pts);
+            got.dts.push_back(p->dts);
+            got.bits.push_back(int64_t{p->size} * 8);
+            got.key.push_back((p->flags & AV_PKT_FLAG_KEY) != 0);
+        }
+        got.framesDone.push_back(framesDone);
+        return true;
+    };
+}
+
+TEST(SegmentEncoder, PacketsRunOnAcrossTheJoinsInStreamOrder) {
+    const struct {
+        int frames, gop, workers;
+    } cases[] = {{1, 6, 2}, {6, 6, 2}, {20, 6, 3}, {53, 12, 4}, {70, 15, 2}, {50, 5, 8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.frames << " frames, segments of " << c.gop);
+        SegmentPlan plan;
+        plan.segmentFrames = c.gop;
+        plan.workers = c.workers;
+        plan.maxFramesHeld = plan.segmentFrames * (c.workers + 2);
+        Collected got;
+        FrameMaker maker(kWidth, kHeight, c.frames / 2);
+        SegmentEncoder segments(
+            plan,
+            [&](int64_t first, int initialBits, std::string& error) {
+                return SmallEncoder(c.gop, first, plan.buffer, initialBits, error);
+            },
+            maker.Bytes(), CollectInto(got));
+        for (int i = 0; i < c.frames; ++i) ASSERT_TRUE(segments.AddFrame(maker.Frame(i))) << segments.Error();
+        ASSERT_TRUE(segments.Finish()) << segments.Error();
+
+        ASSERT_EQ(got.pts.size(), static_cast<std::size_t>(c.frames));
+        for (std::size_t i = 1; i < got.dts.size(); ++i)
+            EXPECT_GT(got.dts[i], got.dts[i - 1]) << "packet " << i;
+        for (std::size_t i = 0; i < got.dts.size(); ++i) EXPECT_LE(got.dts[i], got.pts[i]) << "packet " << i;
+        std::vector<int64_t> shown = got.pts;
+        std::sort(shown.begin(), shown.end());
+        for (int i = 0; i < c.frames; ++i) EXPECT_EQ(shown[i], i);
+        // Each handed-over segment opens with its I frame.
+        ASSERT_FALSE(got.framesDone.empty());
+        EXPECT_EQ(got.framesDone.back(), c.frames);
+        std::string order;
+        for (std::size_t i = 0; i < got.key.size(); ++i)
+            order += std::to_string(got.pts[i]) + (got.key[i] ? "K " : " ");
+        for (std::size_t i = 0; i < got.key.size(); ++i)
+            EXPECT_EQ(got.key[i], got.pts[i] % c.gop == 0) << "packet " << i << ": " << order;
+    }
+}
+
+TEST(SegmentEncoder, ASegmentFindingLessBufferThanAssumedIsEncodedAgainFromTheRealLevel) {
+    SegmentPlan plan;
+    plan.segmentFrames = 6;
+    plan.workers = 3;
+    plan.maxFramesHeld = 30;
+    plan.buffer.bufferBits = 100000;
+    plan.buffer.maxRate = 1000000;
+    plan.buffer.frameRate = {25, 1};
+    plan.buffer.initialBits = plan.buffer.bufferBits - 1;  // every segment assumes a full buffer
+    Collected got;
+    std::mutex mutex;
+    std::vector<std::pair<int64_t, int>> starts;
+    FrameMaker maker(176, 144, 0);
+    SegmentEncoder segments(
+        plan,
+        [&](int64_t first, int initialBits, std::string& error) {
+            {
+                std::lock_guard lock(mutex);
+                starts.emplace_back(first, initialBits);
+            }
+            return SmallEncoder(6, first, plan.buffer, initialBits, error, 176, 144);
+        },
+        maker.Bytes(), CollectInto(got));
+    for (int i = 0; i < 36; ++i) ASSERT_TRUE(segments.AddFrame(maker.Frame(i))) << segments.Error();
+    ASSERT_TRUE(segments.Finish()) << segments.Error();
+
+    EXPECT_GT(segments.Reencodes(), 0);
+    bool lowered = false;
+    for (const auto& [first, bits] : starts)
+        lowered = lowered || (first > 0 && bits < plan.buffer.initialBits);
+    EXPECT_TRUE(lowered) << "a segment was encoded again from a lower level";
+    ASSERT_EQ(got.bits.size(), 36u);
+    EXPECT_EQ(FirstUnderflow(got.bits, plan.buffer.initialBits, plan.buffer.bufferBits, 1000000.0, 25.0), -1);
+}
+
+TEST(SegmentEncoder, AddFrameWaitsWhileTheFramesHeldReachTheBound) {
+    SegmentPlan plan;
+    plan.segmentFrames = 2;
+    plan.workers = 1;
+    plan.maxFramesHeld = 4;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    Collected got;
+    FrameMaker maker(kWidth, kHeight, 100);
+    SegmentEncoder segments(
+        plan,
+        [&](int64_t first, int initialBits, std::string& error) {
+            released.wait();
+            return SmallEncoder(2, first, plan.buffer, initialBits, error);
+        },
+        maker.Bytes(), CollectInto(got));
+    std::atomic<int> accepted = 0;
+    std::thread feeder([&] {
+        for (int i = 0; i < 12; ++i) {
+            if (!segments.AddFrame(maker.Frame(i))) return;
+            ++accepted;
+        }
+    });
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (accepted < 4 && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(accepted, 4) << "frames past the bound wait for the encoder";
+    release.set_value();
+    feeder.join();
+    EXPECT_EQ(accepted, 12);
+    ASSERT_TRUE(segments.Finish()) << segments.Error();
+    EXPECT_EQ(got.pts.size(), 12u);
+}
+
+TEST(SegmentEncoder, AFailingWorkerOrSinkFailsTheEncodingWithItsReason) {
+    SegmentPlan plan;
+    plan.segmentFrames = 3;
+    plan.workers = 2;
+    plan.maxFramesHeld = 12;
+    FrameMaker maker(kWidth, kHeight, 100);
+    {
+        Collected got;
+        SegmentEncoder segments(
+            plan,
+            [&](int64_t first, int initialBits, std::string& error) -> CodecContextPtr {
+                if (first == 6) {
+                    error = "no encoder for the third segment";
+                    return nullptr;
+                }
+                return SmallEncoder(3, first, plan.buffer, initialBits, error);
+            },
+            maker.Bytes(), CollectInto(got));
+        bool ok = true;
+        for (int i = 0; ok && i < 30; ++i) ok = segments.AddFrame(maker.Frame(i));
+        if (ok) ok = segments.Finish();
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(segments.Error(), "no encoder for the third segment");
+        EXPECT_FALSE(segments.AddFrame(maker.Frame(0)));
+        EXPECT_EQ(got.pts.size(), 6u) << "the segments before the failed one were handed over";
+    }
+    int handed = 0;
+    SegmentEncoder segments(
+        plan,
+        [&](int64_t first, int initialBits, std::string& error) {
+            return SmallEncoder(3, first, plan.buffer, initialBits, error);
+        },
+        maker.Bytes(), [&](std::vector<PacketPtr>&, int64_t) { return ++handed < 2; });
+    bool ok = true;
+    for (int i = 0; ok && i < 30; ++i) ok = segments.AddFrame(maker.Frame(i));
+    if (ok) ok = segments.Finish();
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(handed, 2);
+    EXPECT_FALSE(segments.Finish());
+}
+
+}  // namespace
