@@ -47,6 +47,7 @@ bool EncoderFrameSink::Convert(const image::Raster& frame, std::uint8_t* buffer)
     // Each pair of rows gives its own luma and chroma rows, so bands of row pairs give the
     // bytes one pass gives.
     auto convertPairs = [&](int k0, int k1) {
+        if (k1 <= k0) return true;
         const Yuv420Planes planes{buffer + 2 * k0 * width, buffer + m_height * width + k0 * (width / 2),
                                   buffer + m_height * width * 5 / 4 + k0 * (width / 2), m_width, m_width / 2};
         const std::uint8_t* rows = frame.Data() + 2 * k0 * stride;

@@ -52,7 +52,7 @@ struct MotionGeometry {
 /// picture is replaced at every segment.
 struct MotionLayer {
     image::Raster picture;  ///< 24-bit, prescaledWidth x prescaledHeight (empty: nothing to draw)
-    image::Raster canvas;   ///< 24-bit, frame size
+    image::Raster canvas;   ///< 24-bit, frame size (its pixels may trade places with an export's frame)
     MotionGeometry geometry;
     BandWorkers* bands = nullptr;  ///< threads that share each redraw by rows (none: this thread alone)
 };
