@@ -1,9 +1,12 @@
 // Colour conversion of whole frames to planar YUV 4:2:0 at the export's frame sizes, by
 // every kernel this processor runs, beside libswscale's BGR24 -> YUV420P (and BGRA ->
 // YUV420P) on the same frame in the same run. Prints Mpixel/s and the ratio to libswscale.
+// Then what the export's run thread pays a frame in the sink: the conversion alone or shared
+// by the drawing threads, against the copy it would pay if the encoder's thread converted.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <random>
@@ -15,8 +18,10 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "render/band_workers.h"
 #include "render/colour_conversion.h"
 #include "render/colour_kernels.h"
+#include "render/encoder_frame_sink.h"
 
 namespace {
 
@@ -33,6 +38,38 @@ double FramesPerSecond(const std::function<void()>& convert) {
         if (frames / seconds > best) best = frames / seconds;
     }
     return best;
+}
+
+int DropFrame(const unsigned char*) {
+    return 0;
+}
+
+// Frames a second through an export sink whose encoder keeps nothing.
+double SinkFramesPerSecond(const image::Raster& frame, BandWorkers* bands) {
+    EncoderFrameSink sink(DropFrame, frame.Width(), frame.Height());
+    sink.ShareConversion(bands);
+    return FramesPerSecond([&] { sink.TakeFrame(frame); });
+}
+
+void ReportSink() {
+    const int threads = ExportDrawThreads();
+    std::printf("\nthe run thread's time a 24-bit frame in the export sink (%d drawing threads)\n", threads);
+    std::printf("%-9s %-34s %10s %10s\n", "frame", "way", "frames/s", "us/frame");
+    for (const auto& [w, h] : {std::pair{720, 480}, std::pair{960, 540}, std::pair{1280, 720}}) {
+        image::Raster frame = image::Raster::Create(w, h, image::PixelFormat::kBgr24);
+        std::mt19937 random(2);
+        for (int y = 0; y < h; ++y)
+            for (int i = 0; i < 3 * w; ++i) frame.Row(y)[i] = static_cast<std::uint8_t>(random());
+        auto row = [&](const char* way, double fps) {
+            std::printf("%4dx%-4d %-34s %10.0f %10.1f\n", w, h, way, fps, 1e6 / fps);
+        };
+        row("convert on the run thread", SinkFramesPerSecond(frame, nullptr));
+        BandWorkers bands(threads);
+        row("convert in bands of row pairs", SinkFramesPerSecond(frame, &bands));
+        std::vector<std::uint8_t> copy(frame.SizeBytes());
+        row("copy only (encoder thread converts)",
+            FramesPerSecond([&] { std::memcpy(copy.data(), frame.Data(), copy.size()); }));
+    }
 }
 
 struct SwsDeleter {
@@ -81,5 +118,6 @@ int main() {
         report("Rgb24ToYuv420", 3,
                FramesPerSecond([&] { Rgb24ToYuv420(out.y, out.u, out.v, source.data(), w, h, w); }));
     }
+    ReportSink();
     return 0;
 }

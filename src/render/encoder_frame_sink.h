@@ -10,11 +10,18 @@
 
 #include "render/frame_sink.h"
 
+class BandWorkers;
+
 /// The export's frame sink: converts every frame to planar YUV 4:2:0 (BT.601, Y then Cb
 /// then Cr, planes back to back) and hands it to the encoder module on a thread of its
 /// own, so that the next frame is composed while this one is encoded. Frames reach the
 /// encoder in the order they were taken, each from one of `depth` buffers allocated when
 /// the sink is made; when all are waiting, TakeFrame waits for the encoder.
+///
+/// The two threads wake each other by batches: the encoder's thread, once it has run out
+/// of frames, sleeps until a batch of them waits (or the sink finishes); the run's thread,
+/// once every buffer is taken, sleeps until a batch of them is free again (or the encoder
+/// fails).
 ///
 /// After the encoder's first non-zero result no further frame is passed to it, and that
 /// result comes back from the next TakeFrame and from Finish. TakeFrame and Finish are
@@ -40,6 +47,14 @@ public:
     /// thread cannot start; such a sink takes no frame.
     bool IsReady() const { return m_thread.joinable(); }
 
+    /// Shares every later frame's conversion by rows with the run's drawing threads (none:
+    /// the run's thread converts alone); the bytes are the same either way. The threads are
+    /// used only inside TakeFrame, on the run's thread.
+    void ShareConversion(BandWorkers* bands) { m_bands = bands; }
+
+    /// The frames a wake-up hands over in either direction.
+    std::size_t Batch() const { return m_batch; }
+
     /// Converts a frame of the sink's size (24-bit or 32-bit) and queues it. 0 when queued;
     /// the encoder's first non-zero result once it has given one; 1 for a frame of another
     /// size or when the sink is not ready or already finished.
@@ -55,17 +70,23 @@ public:
 
 private:
     void EncodeLoop();
+    bool Convert(const image::Raster& frame, std::uint8_t* buffer) const;
 
     EncodeFunction m_encode;
     int m_width;
     int m_height;
     std::size_t m_frameBytes = 0;
+    std::size_t m_batch = 1;
     std::vector<std::unique_ptr<std::uint8_t[]>> m_buffers;
+    BandWorkers* m_bands = nullptr;
 
     std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::size_t m_next = 0;    // the buffer the encoder takes next
-    std::size_t m_queued = 0;  // buffers waiting for the encoder or being encoded
+    std::condition_variable m_work;   // the encoder's thread waits here for a batch of frames
+    std::condition_variable m_space;  // the run's thread waits here for a batch of free buffers
+    std::size_t m_next = 0;           // the buffer the encoder takes next
+    std::size_t m_queued = 0;         // buffers waiting for the encoder or being encoded
+    bool m_encoderWaits = false;
+    bool m_takerWaits = false;
     bool m_finishing = false;
     int m_error = 0;
     std::atomic<long long> m_encoded{0};

@@ -187,9 +187,10 @@ int RenderFirstPicture(RenderContext* ctx) {
     const std::uint32_t background = GetBackgroundColor(ctx);
     LoadSegmentPicture(ctx);
     ctx->lastTick = WithClock(ctx, [](RenderClock& clock) { return clock.TickMs(); });
+    const bool still = MotionHoldsStill(ctx->motion.geometry, code);
     int result = 0;
     for (int k = 0; k < S && result == 0; ++k) {
-        StepMotion(ctx->motion, ctx->motionFrame, code, background);
+        if (k == 0 || !still) StepMotion(ctx->motion, ctx->motionFrame, code, background);
         ++ctx->motionFrame;
         draw::Paint fade;
         fade.alpha = static_cast<float>(k + 1) / static_cast<float>(S);

@@ -119,20 +119,36 @@ draw::Affine TurnAboutCentre(const MotionGeometry& g, float turn) {
     return widen.Then(draw::Affine::RotationAbout(turn, {centre.x * toShown, centre.y})).Then(narrow);
 }
 
+bool IsTurning(int code) {
+    return code == kMotionZoomInRotate || code == kMotionZoomOutRotate;
+}
+
+// True when the unturned picture writes every pixel of the canvas: an opaque picture drawn
+// at full alpha replaces each pixel whose centre its rectangle holds (hard edges), and the
+// rectangle holds every centre (c + 0.5 for c in 0..W-1) when it reaches from 0 or less
+// to W or more, rows alike.
+bool CoversCanvas(const MotionLayer& layer, int code) {
+    const MotionGeometry& g = layer.geometry;
+    if (IsTurning(code) || layer.picture.IsEmpty() || layer.picture.Format() != image::PixelFormat::kBgr24)
+        return false;
+    const float W = static_cast<float>(layer.canvas.Width()), H = static_cast<float>(layer.canvas.Height());
+    return g.w > 0.0f && g.h > 0.0f && g.x <= 0.0f && g.y <= 0.0f && g.x + g.w >= W && g.y + g.h >= H;
+}
+
 void Redraw(MotionLayer& layer, int code, float turn, std::uint32_t background) {
     const MotionGeometry& g = layer.geometry;
     draw::Paint paint;
-    if (code == kMotionZoomInRotate || code == kMotionZoomOutRotate)
-        paint.transform = TurnAboutCentre(g, turn);
+    if (IsTurning(code)) paint.transform = TurnAboutCentre(g, turn);
+    const bool clear = !CoversCanvas(layer, code);
     if (!layer.bands) {
-        draw::Clear(layer.canvas, background);
+        if (clear) draw::Clear(layer.canvas, background);
         draw::DrawImageRect(layer.canvas, layer.picture, {g.x, g.y, g.w, g.h}, paint);
         return;
     }
     // Every row of the drawing depends on its own row alone, so bands give the same pixels.
     layer.bands->Run(layer.canvas.Height(), [&](int y0, int y1) {
         const draw::IRect band{0, y0, layer.canvas.Width(), y1 - y0};
-        draw::FillRect(layer.canvas, band, background, draw::Composite::kSourceCopy);
+        if (clear) draw::FillRect(layer.canvas, band, background, draw::Composite::kSourceCopy);
         draw::Paint banded = paint;
         banded.clip = band;
         draw::DrawImageRect(layer.canvas, layer.picture, {g.x, g.y, g.w, g.h}, banded);
@@ -235,6 +251,13 @@ void MoveMotionRect(MotionGeometry& g, int code, int frames) {
 float MotionTurn(const MotionGeometry& g, int code, int frames) {
     if (code != kMotionZoomInRotate && code != kMotionZoomOutRotate) return 0.0f;
     return static_cast<float>(frames) * g.degreesPerFrame;
+}
+
+bool MotionHoldsStill(const MotionGeometry& g, int code) {
+    if (IsTurning(code) && g.degreesPerFrame != 0.0f) return false;
+    MotionGeometry stepped = g;
+    MoveMotionRect(stepped, code, 1);
+    return stepped.x == g.x && stepped.y == g.y && stepped.w == g.w && stepped.h == g.h;
 }
 
 void StepMotion(MotionLayer& layer, int frameCounter, int code, std::uint32_t background) {

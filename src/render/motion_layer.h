@@ -52,7 +52,7 @@ struct MotionGeometry {
 /// picture is replaced at every segment.
 struct MotionLayer {
     image::Raster picture;  ///< 24-bit, prescaledWidth x prescaledHeight (empty: nothing to draw)
-    image::Raster canvas;   ///< 24-bit, frame size
+    image::Raster canvas;   ///< 24-bit, frame size (its pixels may trade places with an export's frame)
     MotionGeometry geometry;
     BandWorkers* bands = nullptr;  ///< threads that share each redraw by rows (none: this thread alone)
 };
@@ -79,9 +79,14 @@ void MoveMotionRect(MotionGeometry& geometry, int code, int frames);
 /// every other code.
 float MotionTurn(const MotionGeometry& geometry, int code, int frames);
 
+/// True when a step of the code's motion changes neither the rectangle nor the turn, so
+/// that the canvas drawn at one frame of the segment is the canvas of every later frame.
+bool MotionHoldsStill(const MotionGeometry& geometry, int code);
+
 /// One frame: moves the rectangle by one step, clears the canvas to `background` (ARGB)
 /// and draws the picture at the rectangle, turned by frameCounter x degreesPerFrame about
-/// the frame's centre for codes 18 and 19.
+/// the frame's centre for codes 18 and 19. The clear is left out where the picture covers
+/// every pixel of the canvas, which holds the same pixels either way.
 void StepMotion(MotionLayer& layer, int frameCounter, int code, std::uint32_t background);
 
 /// `frames` frames at once: moves the rectangle by that many steps, then clears and draws

@@ -121,6 +121,7 @@ int MakeSlideshowVideo(VideoJob* job) {
     ctx.motion.bands = &bands;
     EncoderFrameSink sink(encodeFrame, W, H);
     if (!sink.IsReady()) return Fail("out of memory for the encoder's frames");
+    sink.ShareConversion(&bands);
 
     const EncoderTexts texts = MapProfileTexts(profile.current);
     const std::string& moviePath = job->slideshow->GetVideoOutputPath();

@@ -1,6 +1,7 @@
 #include "render/transition_renderer.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/draw/copy_area.h"
 #include "platform/draw/draw_image.h"
@@ -30,10 +31,20 @@ int RenderTransitionSegment(RenderContext* ctx, TransitionComposer& composer) {
             if (const int r = OutputFrame(ctx); r != 0) return r;
         }
     }
+    // These frames are the canvas itself. A canvas that holds still is drawn once and copied
+    // into every frame; a moving one, drawn whole at every frame, trades places with a frame
+    // of its own kind instead of being copied into it.
+    const bool still = MotionHoldsStill(motion.geometry, code);
+    const bool trade = !still && ctx->frame.Format() == motion.canvas.Format() &&
+                       ctx->frame.Width() == motion.canvas.Width() &&
+                       ctx->frame.Height() == motion.canvas.Height();
     for (int f = T; f < S; ++f) {
-        StepMotion(motion, ctx->motionFrame, code, background);
+        if (f == T || !still) StepMotion(motion, ctx->motionFrame, code, background);
         ++ctx->motionFrame;
-        draw::DrawImage(ctx->frame, motion.canvas, {0, 0});
+        if (trade)
+            std::swap(ctx->frame, motion.canvas);
+        else
+            draw::DrawImage(ctx->frame, motion.canvas, {0, 0});
         if (const int r = OutputFrame(ctx); r != 0) return r;
     }
     return 0;

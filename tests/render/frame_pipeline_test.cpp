@@ -8,6 +8,7 @@
 #include "model/picture_item.h"
 #include "platform/sys/events.h"
 #include "platform/ui/progress_range.h"
+#include "render/band_workers.h"
 #include "render/frame_pipeline.h"
 #include "render_fakes.h"
 
@@ -174,6 +175,55 @@ TEST(FramePipeline, EncoderErrorEndsTheExportAtOnce) {
         EXPECT_EQ(run.sink.frames, c.failAt + 1);
         EXPECT_EQ(progressCalls, c.progressCalls);
         EXPECT_EQ(static_cast<int>(run.loader.loads.size()), c.loads);  // no later picture loaded
+    }
+}
+
+// A slideshow of every kind of segment: pans, zooms, a turn, still pictures that cover the
+// frame and pictures that leave background, transitions with and without frames, a missing
+// picture. Its frames were recorded from the drawing that cleared, drew and copied every frame.
+std::vector<TestPicture> EveryKindOfSegment() {
+    return {{kRed, 1, 1, kTransitionAlpha, {}, 0, {96, 64}, true},
+            {kRed, 2, 1, kTransitionAlpha, {}, 20, {40, 40}, true},
+            {kRed, 1, 1, kTransitionWipe, {2, 1}, 8, {200, 100}, true},
+            {kRed, 1, 1, kTransitionSpin, {}, 13, {64, 48}, true},
+            {kRed, 1, 0, kTransitionDoor, {}, 18, {64, 64}, true},
+            {kRed, 2, 1, kTransitionZoom, {}, 20, {48, 32}, true},
+            {kRed, 1, 1, kTransitionDoor, {}, 20, {48, 32}, false, true},
+            {kRed, 1, 1, kTransitionCubeFly, {}, 6, {30, 50}, true},
+            {kGreen, 2, 1, kTransitionBlinds, {}, 20, {60, 30}}};
+}
+
+// FNV-1a over the rows' pixels.
+std::uint64_t HashFrame(const image::Raster& r, std::uint64_t h = 14695981039346656037ull) {
+    for (int y = 0; y < r.Height(); ++y)
+        for (int i = 0; i < r.Width() * r.BytesPerPixel(); ++i) h = (h ^ r.Row(y)[i]) * 1099511628211ull;
+    return h;
+}
+
+TEST(FramePipeline, SlideshowFramesAreTheRecordedOnes) {
+    struct Case {
+        const char* name;
+        RenderMode mode;
+        int bands;
+        std::uint64_t hash;
+    };
+    for (const Case& c : {Case{"export", kRenderExport, 1, 0xaa5d245ff6a79a64},
+                          Case{"export in bands", kRenderExport, 3, 0xaa5d245ff6a79a64},
+                          Case{"preview", kRenderSlideshowPreview, 1, 0x1103ec36723097b0}}) {
+        SCOPED_TRACE(c.name);
+        TestRun run(c.mode, 48, 32, 5);
+        BandWorkers bands(c.bands);
+        run.ctx.motion.bands = &bands;
+        run.ctx.source.background = 0xFF204060;
+        run.sink.keepFrames = true;
+        run.AddPictures(EveryKindOfSegment());
+        EXPECT_EQ(RenderSlideshow(&run.ctx), 0);
+        ASSERT_EQ(run.sink.kept.size(), 95u);
+        std::uint64_t hash = 14695981039346656037ull;
+        for (const image::Raster& frame : run.sink.kept) hash = HashFrame(frame, hash);
+        EXPECT_EQ(hash, c.hash) << std::hex << hash;
+        // What reads the frame after the run (a preview's last look) sees the last frame.
+        EXPECT_EQ(HashFrame(run.ctx.frame), HashFrame(run.sink.kept.back()));
     }
 }
 
