@@ -1,8 +1,24 @@
 #include "render/band_workers.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
+
+// How long a thread watches for its next band, or the caller for the last band, before
+// it sleeps.
+constexpr std::chrono::microseconds kWatch{200};
+
+// True as soon as done() holds, false when kWatch passed without it.
+template <class Done>
+bool WatchFor(Done done) {
+    const auto until = std::chrono::steady_clock::now() + kWatch;
+    for (int spins = 0;; ++spins) {
+        if (done()) return true;
+        if ((spins & 63) == 63 && std::chrono::steady_clock::now() >= until) return done();
+        std::this_thread::yield();
+    }
+}
 
 // Band i of n over `height` rows.
 void BandOf(int i, int n, int height, int& y0, int& y1) {
@@ -19,7 +35,7 @@ BandWorkers::BandWorkers(int threads) : m_count(std::max(1, threads)) {
 BandWorkers::~BandWorkers() {
     {
         std::lock_guard lock(m_mutex);
-        m_quit = true;
+        m_quit.store(true);
     }
     m_start.notify_all();
     for (std::thread& t : m_threads) t.join();
@@ -35,40 +51,46 @@ void BandWorkers::Run(int height, const std::function<void(int, int)>& work) {
         std::lock_guard lock(m_mutex);
         m_work = &work;
         m_height = height;
-        m_pending = n - 1;
-        ++m_round;
+        m_pending.store(n - 1);
+        m_round.fetch_add(1);
     }
     m_start.notify_all();
     int y0 = 0, y1 = 0;
     BandOf(0, n, height, y0, y1);
     work(y0, y1);
-    std::unique_lock lock(m_mutex);
-    m_done.wait(lock, [this] { return m_pending == 0; });
+    if (!WatchFor([this] { return m_pending.load() == 0; })) {
+        std::unique_lock lock(m_mutex);
+        m_done.wait(lock, [this] { return m_pending.load() == 0; });
+    }
+    std::lock_guard lock(m_mutex);
     m_work = nullptr;
 }
 
 void BandWorkers::Loop(int index) {
     std::uint64_t seen = 0;
     for (;;) {
+        const auto started = [&] { return m_quit.load() || m_round.load() != seen; };
+        if (!WatchFor(started)) {
+            std::unique_lock lock(m_mutex);
+            m_start.wait(lock, started);
+        }
         const std::function<void(int, int)>* work = nullptr;
         int height = 0;
         {
-            std::unique_lock lock(m_mutex);
-            m_start.wait(lock, [&] { return m_quit || m_round != seen; });
-            if (m_quit) return;
-            seen = m_round;
+            std::lock_guard lock(m_mutex);
+            if (m_quit.load()) return;
+            seen = m_round.load();
             work = m_work;
             height = m_height;
         }
         int y0 = 0, y1 = 0;
         BandOf(index, Threads(), height, y0, y1);
         (*work)(y0, y1);
-        bool last = false;
-        {
-            std::lock_guard lock(m_mutex);
-            last = --m_pending == 0;
+        if (m_pending.fetch_sub(1) == 1) {
+            // Taking the lock orders the count before a caller that is about to sleep.
+            { std::lock_guard lock(m_mutex); }
+            m_done.notify_one();
         }
-        if (last) m_done.notify_one();
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -12,6 +13,11 @@
 // Threads that share one drawing by row bands: the caller runs the first band itself and
 // waits for the others. Every band draws with the same code over its own rows, so the
 // pixels are the ones a single thread gives. Owned and used by one render thread.
+//
+// A frame asks for a few drawings in a row (the motion's redraw, then the transition's), so
+// a thread that finished its band watches for the next one for a short while before it
+// sleeps, and the caller watches for the last band alike: a wake-up from sleep costs about
+// as much as a small band's drawing.
 class BandWorkers {
 public:
     /// `threads` drawing threads in all, the caller's own included (1: no extra thread).
@@ -32,11 +38,12 @@ private:
 
     std::mutex m_mutex;
     std::condition_variable m_start, m_done;
+    // Set by Run before the round's number moves on, read by the threads after they saw it.
     const std::function<void(int, int)>* m_work = nullptr;
     int m_height = 0;
-    std::uint64_t m_round = 0;
-    int m_pending = 0;
-    bool m_quit = false;
+    std::atomic<std::uint64_t> m_round{0};
+    std::atomic<int> m_pending{0};
+    std::atomic<bool> m_quit{false};
     int m_count = 1;
     std::vector<std::thread> m_threads;
 };
