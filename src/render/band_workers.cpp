@@ -26,10 +26,15 @@ void BandOf(int i, int n, int height, int& y0, int& y1) {
     y1 = static_cast<int>(static_cast<long long>(height) * (i + 1) / n);
 }
 
+// A drawing is cut into this many bands a thread, so that a thread whose bands hold little
+// (the empty rows around a shrunken picture) takes more of them.
+constexpr int kBandsPerThread = 4;
+constexpr int kFewestRowsPerBand = 8;
+
 }  // namespace
 
 BandWorkers::BandWorkers(int threads) : m_count(std::max(1, threads)) {
-    for (int i = 1; i < m_count; ++i) m_threads.emplace_back([this, i] { Loop(i); });
+    for (int i = 1; i < m_count; ++i) m_threads.emplace_back([this] { Loop(); });
 }
 
 BandWorkers::~BandWorkers() {
@@ -51,13 +56,13 @@ void BandWorkers::Run(int height, const std::function<void(int, int)>& work) {
         std::lock_guard lock(m_mutex);
         m_work = &work;
         m_height = height;
+        m_bands = std::clamp(height / kFewestRowsPerBand, n, n * kBandsPerThread);
+        m_next.store(0);
         m_pending.store(n - 1);
         m_round.fetch_add(1);
     }
     m_start.notify_all();
-    int y0 = 0, y1 = 0;
-    BandOf(0, n, height, y0, y1);
-    work(y0, y1);
+    DrawBands(work, height, m_bands);
     if (!WatchFor([this] { return m_pending.load() == 0; })) {
         std::unique_lock lock(m_mutex);
         m_done.wait(lock, [this] { return m_pending.load() == 0; });
@@ -66,7 +71,15 @@ void BandWorkers::Run(int height, const std::function<void(int, int)>& work) {
     m_work = nullptr;
 }
 
-void BandWorkers::Loop(int index) {
+void BandWorkers::DrawBands(const std::function<void(int, int)>& work, int height, int bands) {
+    for (int i = m_next.fetch_add(1); i < bands; i = m_next.fetch_add(1)) {
+        int y0 = 0, y1 = 0;
+        BandOf(i, bands, height, y0, y1);
+        work(y0, y1);
+    }
+}
+
+void BandWorkers::Loop() {
     std::uint64_t seen = 0;
     for (;;) {
         const auto started = [&] { return m_quit.load() || m_round.load() != seen; };
@@ -75,17 +88,16 @@ void BandWorkers::Loop(int index) {
             m_start.wait(lock, started);
         }
         const std::function<void(int, int)>* work = nullptr;
-        int height = 0;
+        int height = 0, bands = 0;
         {
             std::lock_guard lock(m_mutex);
             if (m_quit.load()) return;
             seen = m_round.load();
             work = m_work;
             height = m_height;
+            bands = m_bands;
         }
-        int y0 = 0, y1 = 0;
-        BandOf(index, Threads(), height, y0, y1);
-        (*work)(y0, y1);
+        DrawBands(*work, height, bands);
         if (m_pending.fetch_sub(1) == 1) {
             // Taking the lock orders the count before a caller that is about to sleep.
             { std::lock_guard lock(m_mutex); }
