@@ -52,30 +52,45 @@ void BandWorkers::Run(int height, const std::function<void(int, int)>& work) {
         if (height > 0) work(0, height);
         return;
     }
+    std::uint64_t round = 0;
     {
         std::lock_guard lock(m_mutex);
         m_work = &work;
         m_height = height;
         m_bands = std::clamp(height / kFewestRowsPerBand, n, n * kBandsPerThread);
-        m_next.store(0);
-        m_pending.store(n - 1);
-        m_round.fetch_add(1);
+        m_left.store(m_bands);
+        round = m_round.fetch_add(1) + 1;
+        m_next.store(round << 32);
     }
     m_start.notify_all();
-    DrawBands(work, height, m_bands);
-    if (!WatchFor([this] { return m_pending.load() == 0; })) {
+    DrawBands(round, work, height, m_bands);
+    // Only bands being drawn are waited for: a thread that comes late finds none left.
+    if (!WatchFor([this] { return m_left.load() == 0; })) {
         std::unique_lock lock(m_mutex);
-        m_done.wait(lock, [this] { return m_pending.load() == 0; });
+        m_done.wait(lock, [this] { return m_left.load() == 0; });
     }
     std::lock_guard lock(m_mutex);
     m_work = nullptr;
 }
 
-void BandWorkers::DrawBands(const std::function<void(int, int)>& work, int height, int bands) {
-    for (int i = m_next.fetch_add(1); i < bands; i = m_next.fetch_add(1)) {
+void BandWorkers::DrawBands(std::uint64_t round, const std::function<void(int, int)>& work, int height,
+                            int bands) {
+    const std::uint64_t tag = round & 0xFFFFFFFFu;
+    for (;;) {
+        // A band is taken only from the drawing of `round`, so a thread that still holds an
+        // earlier drawing's work takes nothing of a later one.
+        std::uint64_t next = m_next.load();
+        do {
+            if ((next >> 32) != tag || static_cast<int>(next & 0xFFFFFFFFu) >= bands) return;
+        } while (!m_next.compare_exchange_weak(next, next + 1));
         int y0 = 0, y1 = 0;
-        BandOf(i, bands, height, y0, y1);
+        BandOf(static_cast<int>(next & 0xFFFFFFFFu), bands, height, y0, y1);
         work(y0, y1);
+        if (m_left.fetch_sub(1) == 1) {
+            // Taking the lock orders the count before a caller that is about to sleep.
+            { std::lock_guard lock(m_mutex); }
+            m_done.notify_one();
+        }
     }
 }
 
@@ -97,12 +112,7 @@ void BandWorkers::Loop() {
             height = m_height;
             bands = m_bands;
         }
-        DrawBands(*work, height, bands);
-        if (m_pending.fetch_sub(1) == 1) {
-            // Taking the lock orders the count before a caller that is about to sleep.
-            { std::lock_guard lock(m_mutex); }
-            m_done.notify_one();
-        }
+        if (work) DrawBands(seen, *work, height, bands);  // none: that drawing ended already
     }
 }
 

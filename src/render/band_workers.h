@@ -11,9 +11,10 @@
 #include "platform/image/raster.h"
 
 // Threads that share one drawing by row bands: the threads, the caller among them, take
-// the bands in turn until none is left, and the caller waits for the last. Every band
-// draws with the same code over its own rows, so the pixels are the ones a single thread
-// gives. Owned and used by one render thread.
+// the bands in turn until none is left, and the caller waits only for bands still being
+// drawn (not for a thread that comes late). Every band draws with the same code over its
+// own rows, so the pixels are the ones a single thread gives. Owned and used by one render
+// thread.
 //
 // A frame asks for a few drawings in a row (the motion's redraw, then the transition's),
 // so a thread that finished its bands watches for the next drawing for a short while
@@ -36,8 +37,8 @@ public:
 
 private:
     void Loop();
-    // Draws bands of the current drawing until none is left.
-    void DrawBands(const std::function<void(int, int)>& work, int height, int bands);
+    // Draws bands of the drawing `round` until none is left.
+    void DrawBands(std::uint64_t round, const std::function<void(int, int)>& work, int height, int bands);
 
     std::mutex m_mutex;
     std::condition_variable m_start, m_done;
@@ -45,9 +46,9 @@ private:
     const std::function<void(int, int)>* m_work = nullptr;
     int m_height = 0;
     int m_bands = 0;
-    std::atomic<int> m_next{0};  // the next band to take
+    std::atomic<std::uint64_t> m_next{0};  // the drawing's round (high 32 bits), its next band (low)
+    std::atomic<int> m_left{0};            // bands of the drawing not yet drawn
     std::atomic<std::uint64_t> m_round{0};
-    std::atomic<int> m_pending{0};
     std::atomic<bool> m_quit{false};
     int m_count = 1;
     std::vector<std::thread> m_threads;
