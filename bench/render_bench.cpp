@@ -5,11 +5,14 @@
 // once) and composition (motion and transition drawing), which must not grow with the
 // source size. Then the transition frames alone of every type (at 720x480 and 960x540; at
 // 960x540 Diagonal sweep's is the most sub-steps a frame), and the per-frame cost of the
-// motion kinds on their own.
+// motion kinds on their own. Last, the render-only time of every transition type's frames
+// and of the first picture's fade on one thread against the export's drawing threads.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -19,6 +22,7 @@
 #include "model/picture_item.h"
 #include "model/transition.h"
 #include "platform/image/image_file.h"
+#include "render/band_workers.h"
 #include "render/frame_pipeline.h"
 #include "render/frame_sink.h"
 #include "render/picture_loader.h"
@@ -306,9 +310,121 @@ void PrintTransitionTypes(const test::TempFolder& folder) {
     }
 }
 
+// The time at which every frame arrives.
+class StampingSink final : public FrameSink {
+public:
+    int TakeFrame(const image::Raster&) override {
+        stamps.push_back(Clock::now());
+        return 0;
+    }
+    std::vector<Clock::time_point> stamps;
+};
+
+// MemoryLoader that times its last load.
+class TimedMemoryLoader final : public PictureLoader {
+public:
+    image::Raster Load(const std::string& path, const SizeChooser& choose) override {
+        const auto t0 = Clock::now();
+        image::Raster r = m_memory.Load(path, choose);
+        lastSeconds = Seconds(t0, Clock::now());
+        return r;
+    }
+    double lastSeconds = 0.0;
+
+private:
+    MemoryLoader m_memory;
+};
+
+std::string LoadAverage() {
+    std::ifstream in("/proc/loadavg");
+    std::string one, five, fifteen;
+    in >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+// Microseconds a frame of drawing alone at 720x480: a transition type's frames (default
+// parameters, no motion: picture 1 is all transition, its load left out), or with type -1
+// the first picture's fade from white.
+double RenderOnlyMicroseconds(const test::TempFolder& folder, int type, BandWorkers* bands) {
+    const int F = 25, seconds = 2;
+    RenderContext ctx;
+    InitRenderContext(ctx, kRenderExport, 720, 480);
+    ctx.motion.bands = bands;
+    const int pictures = type < 0 ? 1 : 2;
+    for (int i = 0; i < pictures; ++i) {
+        std::shared_ptr<CPictureItem> item =
+            CPictureItem::Open(folder.Write("banded_" + std::to_string(i) + ".jpg", ""));
+        CPictureEffect& effect = item->GetEffect();
+        effect.SetPictureSeconds(0);
+        effect.SetTransitionSeconds(seconds);
+        effect.SetMotionEffect(kMotionNone);
+        const int t = type < 0 ? kTransitionAlpha : type;
+        effect.SetTransition(std::make_unique<StoredTransition>(t, transition_table::DefaultParams(t)));
+        ctx.source.pictures.push_back(item);
+    }
+    StampingSink sink;
+    TimedMemoryLoader loader;
+    ctx.sink = &sink;
+    ctx.loader = &loader;
+    ctx.framesPerSecond = F;
+    RenderSlideshow(&ctx);
+    const std::size_t n = sink.stamps.size();
+    // The fade's frames after its first; or the transition's frames, from the last fade frame.
+    const std::size_t timed = type < 0 ? n - 1 : static_cast<std::size_t>(F * seconds);
+    if (n < timed + 1) return 0.0;
+    double s = Seconds(sink.stamps[n - timed - 1], sink.stamps.back());
+    if (type >= 0) s -= loader.lastSeconds;
+    return s * 1e6 / static_cast<double>(timed);
+}
+
+// Every type, or the one `only` names.
+void PrintBandedTransitionTypes(const test::TempFolder& folder, int only = -2) {
+    BandWorkers bands(ExportDrawThreads());
+    const int rounds = 5;
+    std::printf(
+        "\nrender only, 720x480, default parameters, no motion (us per frame, median of %d alternating "
+        "rounds): 1 thread against %d drawing threads\n",
+        rounds, bands.Threads());
+    std::printf("load average before: %s\n", LoadAverage().c_str());
+    const int rows = kTransitionRandom + 1;  // row 0: the fade, then the types
+    std::vector<std::vector<double>> one(rows), banded(rows);
+    for (int round = 0; round < rounds; ++round)
+        for (int row = 0; row < rows; ++row) {
+            const int type = row - 1;
+            if (only != -2 && type != only) continue;
+            if (round % 2 == 0) {
+                one[row].push_back(RenderOnlyMicroseconds(folder, type, nullptr));
+                banded[row].push_back(RenderOnlyMicroseconds(folder, type, &bands));
+            } else {
+                banded[row].push_back(RenderOnlyMicroseconds(folder, type, &bands));
+                one[row].push_back(RenderOnlyMicroseconds(folder, type, nullptr));
+            }
+        }
+    std::printf("  %-16s %10s %10s %8s\n", "type", "1 thread", "bands", "gain");
+    for (int row = 0; row < rows; ++row) {
+        if (only != -2 && row - 1 != only) continue;
+        const std::string name =
+            row == 0 ? "first fade-in"
+                     : std::string(TransitionNames[row - 1].data(), TransitionNames[row - 1].size());
+        const double a = Median(one[row]), b = Median(banded[row]);
+        std::printf("  %-16s %10.1f %10.1f %7.2fx\n", name.c_str(), a, b, b > 0.0 ? a / b : 0.0);
+    }
+    std::printf("load average after: %s\n", LoadAverage().c_str());
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "--bands") {
+        test::TempFolder folder;
+        PrintBandedTransitionTypes(folder, argc > 2 ? std::atoi(argv[2]) : -2);
+        return 0;
+    }
     test::TempFolder folder;
     std::printf("27-picture slideshow at 720x480, 25 frames/s, into a discarding sink\n");
     std::printf("%-10s %7s %9s %10s %14s %16s\n", "source", "frames", "frames/s", "total ms", "set-up ms/pic",
@@ -336,5 +452,6 @@ int main() {
     PrintTransitionSpeeds(folder, MakeJpeg(folder, 1600, 1200));
     PrintMotionKinds();
     PrintTransitionTypes(folder);
+    PrintBandedTransitionTypes(folder);
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "platform/draw/fill.h"
 #include "platform/sys/events.h"
 #include "platform/sys/text.h"
+#include "render/band_workers.h"
 #include "render/fit_rect.h"
 #include "render/frame_sink.h"
 #include "render/picture_loader.h"
@@ -169,6 +170,27 @@ int OutputFrame(RenderContext* ctx) {
     return 0;
 }
 
+namespace {
+
+// The canvas over white at `alpha`, in row bands when the run has band workers (each row
+// depends on its own row alone).
+void DrawFadeFromWhite(RenderContext& ctx, float alpha) {
+    auto draw = [&](int y0, int y1) {
+        const draw::IRect rows{0, y0, ctx.frame.Width(), y1 - y0};
+        draw::FillRect(ctx.frame, rows, kWhite, draw::Composite::kSourceCopy);
+        draw::Paint fade;
+        fade.alpha = alpha;
+        fade.clip = rows;
+        draw::DrawImage(ctx.frame, ctx.motion.canvas, {0, 0}, fade);
+    };
+    if (ctx.motion.bands)
+        ctx.motion.bands->Run(ctx.frame.Height(), draw);
+    else
+        draw(0, ctx.frame.Height());
+}
+
+}  // namespace
+
 int RenderFirstPicture(RenderContext* ctx) {
     if (ctx->mode == kRenderTransitionPreview) {
         DrawFitted(ctx, ctx->source.stillPicturePath);
@@ -192,10 +214,7 @@ int RenderFirstPicture(RenderContext* ctx) {
     for (int k = 0; k < S && result == 0; ++k) {
         if (k == 0 || !still) StepMotion(ctx->motion, ctx->motionFrame, code, background);
         ++ctx->motionFrame;
-        draw::Paint fade;
-        fade.alpha = static_cast<float>(k + 1) / static_cast<float>(S);
-        draw::Clear(ctx->frame, kWhite);
-        draw::DrawImage(ctx->frame, ctx->motion.canvas, {0, 0}, fade);
+        DrawFadeFromWhite(*ctx, static_cast<float>(k + 1) / static_cast<float>(S));
         result = OutputFrame(ctx);
     }
     return result;

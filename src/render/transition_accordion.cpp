@@ -67,8 +67,9 @@ void AccordionFold::Step() {
 
 namespace {
 
-void DrawStrip(image::Raster& frame, const image::Raster& strip, const StripCorners& c) {
-    if (!strip.IsEmpty()) draw::DrawImagePoints(frame, strip, c.upperLeft, c.upperRight, c.lowerLeft);
+void DrawStrip(image::Raster& frame, const image::Raster& strip, const StripCorners& c,
+               const draw::Paint& paint) {
+    if (!strip.IsEmpty()) draw::DrawImagePoints(frame, strip, c.upperLeft, c.upperRight, c.lowerLeft, paint);
 }
 
 // The strip bitmaps are cut once; only the odd strips are cut again every frame, to take
@@ -90,21 +91,28 @@ public:
         }
     }
 
-    void Compose(const TransitionScene& s, int f) override {
+    // The strips' rows are the frame's rows: each band cuts and shades its own rows of them.
+    void Advance(const TransitionScene& s, int f) override {
         const auto shade = static_cast<std::uint32_t>(m_fold.Shade(f));
-        for (int k = 1; k < AccordionFold::kStrips; k += 2) {
-            Cut(s, k);
-            const auto i = static_cast<std::size_t>(k);
-            const draw::IRect all{0, 0, m_outgoing[i].Width(), s.height};
-            draw::FillRect(m_outgoing[i], all, shade << 24, draw::Composite::kSourceOver);
-            draw::FillRect(m_incoming[i], all, (255 - shade) << 24, draw::Composite::kSourceOver);
-        }
+        ForEachBand(s, [&](const draw::IRect& rows) {
+            for (int k = 1; k < AccordionFold::kStrips; k += 2) {
+                CutRows(s, k, rows);
+                const auto i = static_cast<std::size_t>(k);
+                const draw::IRect part{0, rows.y, m_outgoing[i].Width(), rows.height};
+                draw::FillRect(m_outgoing[i], part, shade << 24, draw::Composite::kSourceOver);
+                draw::FillRect(m_incoming[i], part, (255 - shade) << 24, draw::Composite::kSourceOver);
+            }
+        });
         m_fold.Step();
-        draw::Clear(s.frame, s.background);
+    }
+
+    void DrawRows(const TransitionScene& s, const draw::IRect& rows) const override {
+        draw::FillRect(s.frame, rows, s.background, draw::Composite::kSourceCopy);
+        const draw::Paint paint = InRows(rows);
         for (int k = 0; k < AccordionFold::kStrips; ++k) {
             const AccordionFold::Strip& strip = m_fold.StripAt(k);
-            DrawStrip(s.frame, m_outgoing[static_cast<std::size_t>(k)], strip.outgoing);
-            DrawStrip(s.frame, m_incoming[static_cast<std::size_t>(k)], strip.incoming);
+            DrawStrip(s.frame, m_outgoing[static_cast<std::size_t>(k)], strip.outgoing, paint);
+            DrawStrip(s.frame, m_incoming[static_cast<std::size_t>(k)], strip.incoming, paint);
         }
     }
 
@@ -114,6 +122,19 @@ private:
         const draw::IRect area{span.x, 0, span.width, s.height};
         draw::CopyArea(m_outgoing[static_cast<std::size_t>(k)], s.outgoing, area);
         draw::CopyArea(m_incoming[static_cast<std::size_t>(k)], s.canvas, area);
+    }
+
+    // Copies `rows` of strip k's part of the pictures into its strips (both 24-bit: an
+    // unscaled drawing at whole offsets copies the bytes, as CopyArea does).
+    void CutRows(const TransitionScene& s, int k, const draw::IRect& rows) {
+        const StripSpan span = m_fold.StripAt(k).span;
+        const auto i = static_cast<std::size_t>(k);
+        const draw::PointF at{-static_cast<float>(span.x), 0};
+        draw::Paint paint;
+        paint.composite = draw::Composite::kSourceCopy;
+        paint.clip = draw::IRect{0, rows.y, span.width, rows.height};
+        draw::DrawImage(m_outgoing[i], s.outgoing, at, paint);
+        draw::DrawImage(m_incoming[i], s.canvas, at, paint);
     }
 
     int m_direction;

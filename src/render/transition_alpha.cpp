@@ -24,27 +24,30 @@ class AlphaComposer final : public TransitionComposer {
 public:
     explicit AlphaComposer(int mode) : m_mode(mode) {}
 
-    void Compose(const TransitionScene& s, int f) override {
+    void Advance(const TransitionScene& s, int f) override {
+        m_step = AlphaTransitionStep(m_mode, s.transitionFrames, f);
+    }
+
+    void DrawRows(const TransitionScene& s, const draw::IRect& rows) const override {
         using Layers = AlphaTransitionFrame::Layers;
-        const AlphaTransitionFrame step = AlphaTransitionStep(m_mode, s.transitionFrames, f);
         const std::uint32_t colour = m_mode == 1 ? 0xFFFFFFFF : 0xFF000000;
-        draw::Paint paint;
-        paint.alpha = step.alpha;
-        switch (step.layers) {
+        const draw::Paint opaque = InRows(rows);
+        draw::Paint paint = opaque;
+        paint.alpha = m_step.alpha;
+        switch (m_step.layers) {
             case Layers::kCanvasOverOutgoing:
-                draw::DrawImage(s.frame, s.outgoing, {0, 0});
+                draw::DrawImage(s.frame, s.outgoing, {0, 0}, opaque);
                 draw::DrawImage(s.frame, s.canvas, {0, 0}, paint);
                 break;
             case Layers::kColourOverOutgoing: {
-                draw::DrawImage(s.frame, s.outgoing, {0, 0});
+                draw::DrawImage(s.frame, s.outgoing, {0, 0}, opaque);
                 const auto a =
-                    static_cast<std::uint32_t>(std::lround(std::clamp(step.alpha, 0.0f, 1.0f) * 255.0f));
-                draw::FillRect(s.frame, {0, 0, s.width, s.height}, (a << 24) | (colour & 0xFFFFFF),
-                               draw::Composite::kSourceOver);
+                    static_cast<std::uint32_t>(std::lround(std::clamp(m_step.alpha, 0.0f, 1.0f) * 255.0f));
+                draw::FillRect(s.frame, rows, (a << 24) | (colour & 0xFFFFFF), draw::Composite::kSourceOver);
                 break;
             }
             case Layers::kCanvasOverColour:
-                draw::Clear(s.frame, colour);
+                draw::FillRect(s.frame, rows, colour, draw::Composite::kSourceCopy);
                 draw::DrawImage(s.frame, s.canvas, {0, 0}, paint);
                 break;
         }
@@ -52,6 +55,7 @@ public:
 
 private:
     int m_mode;
+    AlphaTransitionFrame m_step{};
 };
 
 }  // namespace

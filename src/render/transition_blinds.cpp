@@ -44,8 +44,7 @@ public:
         }
     }
 
-    void Compose(const TransitionScene& s, int f) override {
-        draw::Clear(s.frame, s.background);
+    void Advance(const TransitionScene& s, int f) override {
         for (int k = 0; k < m_count; ++k) {
             Slat& slat = m_slats[static_cast<std::size_t>(k)];
             bool incoming = false;
@@ -65,11 +64,20 @@ public:
                     incoming = true;
                     break;
             }
+            slat.incoming = incoming;
+        }
+    }
+
+    void DrawRows(const TransitionScene& s, const draw::IRect& rows) const override {
+        draw::FillRect(s.frame, rows, s.background, draw::Composite::kSourceCopy);
+        const draw::Paint paint = InRows(rows);
+        for (int k = 0; k < m_count; ++k) {
+            const Slat& slat = m_slats[static_cast<std::size_t>(k)];
             // A slat that overshot zero width by part of a step shows nothing.
             if (!(slat.rect.width > 0.0f) || slat.span.width == 0) continue;
             const draw::RectF source{static_cast<float>(slat.span.x), 0, static_cast<float>(slat.span.width),
                                      static_cast<float>(s.height)};
-            draw::DrawImageRectRect(s.frame, incoming ? s.canvas : s.outgoing, slat.rect, source);
+            draw::DrawImageRectRect(s.frame, slat.incoming ? s.canvas : s.outgoing, slat.rect, source, paint);
         }
     }
 
@@ -79,6 +87,7 @@ private:
         draw::RectF rect;
         float step = 0.0f;
         int delay = 0;
+        bool incoming = false;  ///< shows the canvas in the current frame
     };
 
     int m_direction;

@@ -121,16 +121,18 @@ public:
         m_motion = CubeFlyMotion(m_direction, s.width, s.height, s.transitionFrames);
     }
 
-    void Compose(const TransitionScene& s, int f) override {
-        const CubeFlyMotion::Frame step = m_motion.Step(f);
-        draw::Clear(s.frame, s.background);
-        if (step.showsOutgoing)
-            draw::DrawKeystone(s.frame, s.outgoing, step.outgoing.rect, step.outgoing.keystone);
-        draw::DrawKeystone(s.frame, s.canvas, step.incoming.rect, step.incoming.keystone);
+    void Advance(const TransitionScene&, int f) override { m_step = m_motion.Step(f); }
+
+    void DrawRows(const TransitionScene& s, const draw::IRect& rows) const override {
+        draw::FillRect(s.frame, rows, s.background, draw::Composite::kSourceCopy);
+        if (m_step.showsOutgoing)
+            draw::DrawKeystone(s.frame, s.outgoing, m_step.outgoing.rect, m_step.outgoing.keystone, rows);
+        draw::DrawKeystone(s.frame, s.canvas, m_step.incoming.rect, m_step.incoming.keystone, rows);
     }
 
 private:
     int m_direction;
+    CubeFlyMotion::Frame m_step{};
     CubeFlyMotion m_motion{0, 0, 0, 1};
 };
 

@@ -32,8 +32,9 @@ void DoorMotion::Step() {
 
 namespace {
 
-void DrawDoor(image::Raster& frame, const image::Raster& door, const DoorCorners& c) {
-    draw::DrawImagePoints(frame, door, c.upperLeft, c.upperRight, c.lowerLeft);
+void DrawDoor(image::Raster& frame, const image::Raster& door, const DoorCorners& c,
+              const draw::Paint& paint) {
+    draw::DrawImagePoints(frame, door, c.upperLeft, c.upperRight, c.lowerLeft, paint);
 }
 
 class DoorComposer final : public TransitionComposer {
@@ -54,11 +55,13 @@ public:
         draw::DrawImage(m_rightDoor, face, {-static_cast<float>(s.width) / 2.0f, 0});
     }
 
-    void Compose(const TransitionScene& s, int) override {
-        m_motion.Step();
-        draw::DrawImage(s.frame, m_mode == 0 ? s.canvas : s.outgoing, {0, 0});
-        DrawDoor(s.frame, m_leftDoor, m_motion.Left());
-        DrawDoor(s.frame, m_rightDoor, m_motion.Right());
+    void Advance(const TransitionScene&, int) override { m_motion.Step(); }
+
+    void DrawRows(const TransitionScene& s, const draw::IRect& rows) const override {
+        const draw::Paint paint = InRows(rows);
+        draw::DrawImage(s.frame, m_mode == 0 ? s.canvas : s.outgoing, {0, 0}, paint);
+        DrawDoor(s.frame, m_leftDoor, m_motion.Left(), paint);
+        DrawDoor(s.frame, m_rightDoor, m_motion.Right(), paint);
     }
 
 private:

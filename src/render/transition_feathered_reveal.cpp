@@ -35,15 +35,18 @@ public:
         m_plane.Reset(s.width, s.height, plan.factor, plan.count * s.transitionFrames);
     }
 
-    void Compose(const TransitionScene& s, int) override {
+    void Advance(const TransitionScene&, int) override {
         for (int i = 0; i < m_shape->Plan().count; ++i) {
             m_shape->Grow();
             m_mask.Clear();
             m_shape->AddTo(m_mask);
             m_plane.MultiplyInside(m_mask);
         }
-        draw::DrawImage(s.frame, s.canvas, {0, 0});
-        draw::DrawImageThroughAlpha(s.frame, s.outgoing, m_plane);
+    }
+
+    void DrawRows(const TransitionScene& s, const draw::IRect& rows) const override {
+        draw::DrawImage(s.frame, s.canvas, {0, 0}, InRows(rows));
+        draw::DrawImageThroughAlpha(s.frame, s.outgoing, m_plane, rows);
     }
 
 private:

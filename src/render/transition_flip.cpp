@@ -68,15 +68,17 @@ public:
         m_motion = FlipMotion(m_axis, s.width, s.height, s.transitionFrames);
     }
 
-    void Compose(const TransitionScene& s, int f) override {
-        const FlipMotion::Frame step = m_motion.Step(f);
-        draw::Clear(s.frame, s.background);
-        draw::DrawKeystone(s.frame, step.showsIncoming ? s.canvas : s.outgoing, step.face.rect,
-                           step.face.keystone);
+    void Advance(const TransitionScene&, int f) override { m_step = m_motion.Step(f); }
+
+    void DrawRows(const TransitionScene& s, const draw::IRect& rows) const override {
+        draw::FillRect(s.frame, rows, s.background, draw::Composite::kSourceCopy);
+        draw::DrawKeystone(s.frame, m_step.showsIncoming ? s.canvas : s.outgoing, m_step.face.rect,
+                           m_step.face.keystone, rows);
     }
 
 private:
     int m_axis;
+    FlipMotion::Frame m_step{};
     FlipMotion m_motion{0, 0, 0, 1};
 };
 

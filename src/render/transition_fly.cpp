@@ -46,15 +46,17 @@ public:
         m_motion = FlyMotion(m_mode, s.width, s.height, s.transitionFrames);
     }
 
-    void Compose(const TransitionScene& s, int f) override {
-        const FacePlacement face = m_motion.Step(f);
+    void Advance(const TransitionScene&, int f) override { m_face = m_motion.Step(f); }
+
+    void DrawRows(const TransitionScene& s, const draw::IRect& rows) const override {
         const bool in = m_mode != 1;
-        draw::DrawImage(s.frame, in ? s.outgoing : s.canvas, {0, 0});
-        draw::DrawKeystone(s.frame, in ? s.canvas : s.outgoing, face.rect, face.keystone);
+        draw::DrawImage(s.frame, in ? s.outgoing : s.canvas, {0, 0}, InRows(rows));
+        draw::DrawKeystone(s.frame, in ? s.canvas : s.outgoing, m_face.rect, m_face.keystone, rows);
     }
 
 private:
     int m_mode;
+    FacePlacement m_face{};
     FlyMotion m_motion{0, 0, 0, 1};
 };
 

@@ -43,7 +43,8 @@ void PolygonFlight::Step() {
 namespace {
 
 // A piece is its picture seen through its half-disc: each frame draws the picture at the
-// piece's offset through the half-disc moved by that offset.
+// piece's offset through the half-disc moved by that offset. Every piece keeps its own
+// mask, made before the frame is drawn, so the bands of a frame only read them.
 class PolygonComposer final : public TransitionComposer {
 public:
     explicit PolygonComposer(TransitionParams params) : m_corners(params.first), m_mode(params.second) {}
@@ -52,30 +53,39 @@ public:
 
     void SetUp(const TransitionScene& s) override {
         m_flight = PolygonFlight(m_corners, m_mode, s.width, s.height, s.transitionFrames);
-        m_mask = draw::ShapeMask(s.width, s.height);
+        for (int i = 0; i < m_flight.Count(); ++i)
+            m_masks[static_cast<std::size_t>(i)] = draw::ShapeMask(s.width, s.height);
     }
 
-    void Compose(const TransitionScene& s, int) override {
-        const image::Raster& base = m_mode == 0 ? s.outgoing : s.canvas;
-        const image::Raster& pieces = m_mode == 0 ? s.canvas : s.outgoing;
-        draw::DrawImage(s.frame, base, {0, 0});
+    void Advance(const TransitionScene&, int) override {
         m_flight.Step();
         for (int i = 0; i < m_flight.Count(); ++i) {
             const draw::PointF at = m_flight.Offset(i);
             draw::RectF box = m_flight.PieBox();
             box.x += at.x;
             box.y += at.y;
-            m_mask.Clear();
-            m_mask.AddHalfDisc(box, m_flight.StartAngle(i));
-            draw::DrawImageInMask(s.frame, pieces, at, m_mask);
+            draw::ShapeMask& mask = m_masks[static_cast<std::size_t>(i)];
+            mask.Clear();
+            mask.AddHalfDisc(box, m_flight.StartAngle(i));
+            mask.ResolveSpans();
         }
+    }
+
+    void DrawRows(const TransitionScene& s, const draw::IRect& rows) const override {
+        const image::Raster& base = m_mode == 0 ? s.outgoing : s.canvas;
+        const image::Raster& pieces = m_mode == 0 ? s.canvas : s.outgoing;
+        const draw::Paint paint = InRows(rows);
+        draw::DrawImage(s.frame, base, {0, 0}, paint);
+        for (int i = 0; i < m_flight.Count(); ++i)
+            draw::DrawImageInMask(s.frame, pieces, m_flight.Offset(i), m_masks[static_cast<std::size_t>(i)],
+                                  paint);
     }
 
 private:
     int m_corners;
     int m_mode;
     PolygonFlight m_flight{3, 0, 0, 0, 1};
-    draw::ShapeMask m_mask;
+    std::array<draw::ShapeMask, PolygonFlight::kMostPieces> m_masks;
 };
 
 }  // namespace

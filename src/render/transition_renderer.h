@@ -1,10 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "model/transition.h"
+#include "platform/draw/geometry.h"
+#include "platform/draw/paint.h"
 #include "platform/image/raster.h"
 
+class BandWorkers;
 struct RenderContext;
 
 /// What a transition renderer composes from during one segment's transition frames.
@@ -17,7 +21,16 @@ struct TransitionScene {
     int transitionFrames;           ///< T, at least 1
     TransitionParams params;        ///< the transition's parameters, within their ranges
     std::uint32_t background;       ///< ARGB
+    BandWorkers* bands = nullptr;   ///< threads that share each frame's drawing by rows (none: this one)
 };
+
+/// Runs work(rows) over bands of the frame's rows (each the frame's full width), on the
+/// scene's band workers at once when it has some, else here over all rows in one call;
+/// returns when every band is done.
+void ForEachBand(const TransitionScene& scene, const std::function<void(const draw::IRect& rows)>& work);
+
+/// The paint limited to `rows` as well as to its own clip.
+draw::Paint InRows(const draw::IRect& rows, draw::Paint paint = {});
 
 /// One transition type's part of the renderer frame shared by every type: its set-up and
 /// how it composes a transition frame. Made by the type's renderer for one segment.
@@ -33,9 +46,20 @@ public:
     /// the segment's picture loaded and (for a held picture) advanced.
     virtual void SetUp(const TransitionScene& scene) { (void)scene; }
 
-    /// Advances the type's geometry by one step and composes transition frame f
-    /// (0..T-1) into scene.frame.
-    virtual void Compose(const TransitionScene& scene, int f) = 0;
+    /// Advances the type's geometry by one step to transition frame f (0..T-1) and makes
+    /// whatever that frame's drawing reads besides the scene's pictures. On the render
+    /// thread; it may share its own pixel work out with ForEachBand.
+    virtual void Advance(const TransitionScene& scene, int f) = 0;
+
+    /// Draws the frame Advance prepared into the rows `rows` of scene.frame (the frame's
+    /// full width), giving them exactly the pixels a drawing of the whole frame gives. Runs
+    /// for several bands at once on different threads: it writes only those rows of the
+    /// frame, reads no other row of it and changes nothing else.
+    virtual void DrawRows(const TransitionScene& scene, const draw::IRect& rows) const = 0;
+
+    /// Composes transition frame f into scene.frame: Advance, then DrawRows over every row,
+    /// in bands when the scene has band workers.
+    void Compose(const TransitionScene& scene, int f);
 };
 
 /// The frame of every transition renderer, for the segment the context stands at:

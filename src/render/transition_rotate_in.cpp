@@ -40,14 +40,16 @@ public:
         m_motion = RotateInMotion(m_sense, s.width, s.height, s.transitionFrames);
     }
 
-    void Compose(const TransitionScene& s, int) override {
-        const FacePlacement placement = m_motion.Step();
-        draw::DrawImage(s.frame, s.outgoing, {0, 0});
-        draw::DrawKeystone(s.frame, s.canvas, placement.rect, placement.keystone);
+    void Advance(const TransitionScene&, int) override { m_placement = m_motion.Step(); }
+
+    void DrawRows(const TransitionScene& s, const draw::IRect& rows) const override {
+        draw::DrawImage(s.frame, s.outgoing, {0, 0}, InRows(rows));
+        draw::DrawKeystone(s.frame, s.canvas, m_placement.rect, m_placement.keystone, rows);
     }
 
 private:
     int m_sense;
+    FacePlacement m_placement{};
     RotateInMotion m_motion{0, 0, 0, 1};
 };
 

@@ -44,17 +44,19 @@ public:
         m_motion = SpinMotion(m_sense, s.width, s.height, s.transitionFrames);
     }
 
-    void Compose(const TransitionScene& s, int f) override {
-        const SpinMotion::Frame step = m_motion.Step(f);
-        draw::Clear(s.frame, s.background);
-        draw::Paint paint;
+    void Advance(const TransitionScene&, int f) override { m_step = m_motion.Step(f); }
+
+    void DrawRows(const TransitionScene& s, const draw::IRect& rows) const override {
+        draw::FillRect(s.frame, rows, s.background, draw::Composite::kSourceCopy);
+        draw::Paint paint = InRows(rows);
         paint.transform = draw::Affine::RotationAbout(
-            step.angle, {static_cast<float>(s.width / 2), static_cast<float>(s.height / 2)});
-        draw::DrawImageRect(s.frame, step.showsIncoming ? s.canvas : s.outgoing, step.rect, paint);
+            m_step.angle, {static_cast<float>(s.width / 2), static_cast<float>(s.height / 2)});
+        draw::DrawImageRect(s.frame, m_step.showsIncoming ? s.canvas : s.outgoing, m_step.rect, paint);
     }
 
 private:
     int m_sense;
+    SpinMotion::Frame m_step{};
     SpinMotion m_motion{0, 0, 0, 1};
 };
 

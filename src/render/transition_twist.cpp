@@ -54,30 +54,32 @@ public:
         m_front = TwistFront(m_direction, s.width, s.height, s.transitionFrames);
     }
 
-    void Compose(const TransitionScene& s, int) override {
-        m_front.Step();
+    void Advance(const TransitionScene&, int) override { m_front.Step(); }
+
+    void DrawRows(const TransitionScene& s, const draw::IRect& rows) const override {
         const TwistFront::Bands c = m_front.Columns();
         const image::Raster& behind = m_direction == 0 ? s.canvas : s.outgoing;
         const image::Raster& ahead = m_direction == 0 ? s.outgoing : s.canvas;
-        draw::Clear(s.frame, s.background);
-        Band(s, behind, 0, c.a);
-        for (int k = c.a; k < c.e; ++k) Squeezed(s, k < c.b ? behind : ahead, k);
-        Band(s, ahead, c.e, s.width);
+        draw::FillRect(s.frame, rows, s.background, draw::Composite::kSourceCopy);
+        Band(s, rows, behind, 0, c.a);
+        for (int k = c.a; k < c.e; ++k) Squeezed(s, rows, k < c.b ? behind : ahead, k);
+        Band(s, rows, ahead, c.e, s.width);
     }
 
 private:
-    static void Band(const TransitionScene& s, const image::Raster& src, int x0, int x1) {
+    static void Band(const TransitionScene& s, const draw::IRect& rows, const image::Raster& src, int x0,
+                     int x1) {
         if (x1 <= x0) return;
         draw::Paint paint;
         paint.clip = draw::IRect{x0, 0, x1 - x0, s.height};
-        draw::DrawImage(s.frame, src, {0, 0}, paint);
+        draw::DrawImage(s.frame, src, {0, 0}, InRows(rows, paint));
     }
 
-    void Squeezed(const TransitionScene& s, const image::Raster& src, int k) const {
+    void Squeezed(const TransitionScene& s, const draw::IRect& rows, const image::Raster& src, int k) const {
         const float half = m_front.HalfHeight(k);
         const float x = static_cast<float>(k);
         const draw::RectF rect{x, static_cast<float>(s.height / 2) - half, 1.0f, 2.0f * half};
-        draw::DrawImageRectRect(s.frame, src, rect, {x, 0, 1.0f, static_cast<float>(s.height)});
+        draw::DrawImageRectRect(s.frame, src, rect, {x, 0, 1.0f, static_cast<float>(s.height)}, InRows(rows));
     }
 
     int m_direction;

@@ -67,10 +67,12 @@ public:
         m_motion = WipeMotion(m_params.first, m_params.second != 0, s.width, s.height, s.transitionFrames);
     }
 
-    void Compose(const TransitionScene& s, int) override {
-        m_motion.Step();
-        draw::DrawImage(s.frame, s.outgoing, m_motion.Outgoing());
-        draw::DrawImage(s.frame, s.canvas, m_motion.Incoming());
+    void Advance(const TransitionScene&, int) override { m_motion.Step(); }
+
+    void DrawRows(const TransitionScene& s, const draw::IRect& rows) const override {
+        const draw::Paint paint = InRows(rows);
+        draw::DrawImage(s.frame, s.outgoing, m_motion.Outgoing(), paint);
+        draw::DrawImage(s.frame, s.canvas, m_motion.Incoming(), paint);
     }
 
 private:

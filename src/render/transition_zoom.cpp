@@ -41,18 +41,21 @@ public:
         m_motion = ZoomMotion(m_mode, s.width, s.height, s.transitionFrames);
     }
 
-    void Compose(const TransitionScene& s, int f) override {
-        const ZoomMotion::Frame step = m_motion.Step(f);
-        draw::Paint paint;
-        paint.alpha = step.alpha;
+    void Advance(const TransitionScene&, int f) override { m_step = m_motion.Step(f); }
+
+    void DrawRows(const TransitionScene& s, const draw::IRect& rows) const override {
+        const draw::Paint opaque = InRows(rows);
+        draw::Paint paint = opaque;
+        paint.alpha = m_step.alpha;
         const draw::RectF whole{0, 0, static_cast<float>(s.width), static_cast<float>(s.height)};
         const bool in = m_mode == 0;
-        draw::DrawImage(s.frame, in ? s.canvas : s.outgoing, {0, 0});
-        draw::DrawImageRectRect(s.frame, in ? s.outgoing : s.canvas, step.rect, whole, paint);
+        draw::DrawImage(s.frame, in ? s.canvas : s.outgoing, {0, 0}, opaque);
+        draw::DrawImageRectRect(s.frame, in ? s.outgoing : s.canvas, m_step.rect, whole, paint);
     }
 
 private:
     int m_mode;
+    ZoomMotion::Frame m_step{};
     ZoomMotion m_motion{0, 0, 0, 1};
 };
 

@@ -224,6 +224,49 @@ TEST(DrawKeystone, StretchedItLooksLikeTheSlicedFaceDrawnIntoItsRectangle) {
     }
 }
 
+TEST(DrawKeystone, AClipGivesItsPixelsTheUnclippedValues) {
+    // Faces of rows and of columns, narrowing either way, stretched, mirrored past the
+    // middle and hanging over the raster's edges: clipped to bands of rows or a rectangle,
+    // the pixels inside are those of the whole drawing and the rest keep what they held.
+    const Raster src = Waves(60, 45);
+    const struct {
+        Keystone keystone;
+        RectF rect;
+    } faces[] = {
+        {{SliceAxis::kRows, 0.3f, Narrowing::kTowardFirst}, {5.3f, 3.6f, 81.7f, 50.2f}},
+        {{SliceAxis::kRows, -0.2f, Narrowing::kTowardLast}, {-9.5f, -4.2f, 70.0f, 77.0f}},
+        {{SliceAxis::kRows, 0.9f, Narrowing::kTowardLast}, {0, 0, 60, 45}},
+        {{SliceAxis::kColumns, 0.25f, Narrowing::kTowardLast}, {2.4f, 1.7f, 55.1f, 57.9f}},
+        {{SliceAxis::kColumns, -0.15f, Narrowing::kTowardFirst}, {-6.0f, -10.5f, 99.0f, 50.0f}},
+        {{SliceAxis::kColumns, 0.6f, Narrowing::kTowardFirst}, {10.2f, 4.4f, 40.0f, 30.0f}},
+    };
+    const draw::IRect clips[] = {{0, 0, 90, 1},  {0, 7, 90, 13},  {0, 20, 90, 1},
+                                 {0, 59, 90, 9}, {11, 9, 23, 31}, {4, 4, 7, 0}};
+    for (const PixelFormat format : {PixelFormat::kBgr24, PixelFormat::kBgra32})
+        for (const auto& face : faces) {
+            SCOPED_TRACE(Describe(face.keystone) + (format == PixelFormat::kBgra32 ? " 32-bit" : " 24-bit"));
+            const Raster under = Filled(90, 60, kMarker, format);
+            Raster whole = under.Clone();
+            ASSERT_TRUE(draw::DrawKeystone(whole, src, face.rect, face.keystone));
+            for (const draw::IRect& clip : clips) {
+                SCOPED_TRACE("clip " + std::to_string(clip.x) + "," + std::to_string(clip.y) + " " +
+                             std::to_string(clip.width) + "x" + std::to_string(clip.height));
+                Raster part = under.Clone();
+                ASSERT_TRUE(draw::DrawKeystone(part, src, face.rect, face.keystone, clip));
+                int wrong = 0;
+                for (int y = 0; y < 60; ++y)
+                    for (int x = 0; x < 90; ++x) {
+                        const bool inside =
+                            x >= clip.x && x < clip.x + clip.width && y >= clip.y && y < clip.y + clip.height;
+                        const Raster& expected = inside ? whole : under;
+                        for (int c = 0; c < part.BytesPerPixel(); ++c)
+                            wrong += part.Pixel(x, y)[c] != expected.Pixel(x, y)[c];
+                    }
+                EXPECT_EQ(wrong, 0);
+            }
+        }
+}
+
 TEST(DrawKeystone, InsetsNarrowTheFaceLinearly) {
     // Rows of a 40 x 20 picture narrowing toward the last with k = 0.5, at its own size:
     // row j keeps the centres in [j / 2, 40 - j / 2); the rest keeps what it held.

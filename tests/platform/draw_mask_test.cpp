@@ -314,6 +314,40 @@ TEST(DrawMasked, ThroughAlphaWeighsEachPixel) {
     }
 }
 
+TEST(DrawMasked, ThroughAlphaWithAClipChangesOnlyItsPixels) {
+    // A plane worn inside a disc: clipped to bands of rows or a rectangle, the pixels inside
+    // are those of the whole drawing and the rest keep what they held.
+    const Raster src = Numbered(40, 30);
+    AlphaPlane plane;
+    ASSERT_TRUE(plane.Reset(40, 30, 0.6f, 3));
+    ShapeMask disc(40, 30);
+    disc.AddEllipse({4.5f, 2.5f, 30.0f, 24.0f});
+    for (int i = 0; i < 3; ++i) plane.MultiplyInside(disc);
+    const draw::IRect clips[] = {
+        {0, 0, 40, 1}, {0, 9, 40, 8}, {0, 29, 40, 4}, {12, 5, 9, 20}, {-3, -2, 50, 3}};
+    for (const PixelFormat format : {PixelFormat::kBgr24, PixelFormat::kBgra32}) {
+        SCOPED_TRACE(format == PixelFormat::kBgr24 ? "24-bit" : "32-bit");
+        Raster under = Raster::Create(40, 30, format);
+        draw::Clear(under, 0xFF2040C0);
+        Raster whole = under.Clone();
+        draw::DrawImageThroughAlpha(whole, src, plane);
+        for (const draw::IRect& clip : clips) {
+            SCOPED_TRACE("clip " + std::to_string(clip.x) + "," + std::to_string(clip.y) + " " +
+                         std::to_string(clip.width) + "x" + std::to_string(clip.height));
+            Raster part = under.Clone();
+            draw::DrawImageThroughAlpha(part, src, plane, clip);
+            int wrong = 0;
+            for (int y = 0; y < 30; ++y)
+                for (int x = 0; x < 40; ++x) {
+                    const bool inside =
+                        x >= clip.x && x < clip.x + clip.width && y >= clip.y && y < clip.y + clip.height;
+                    wrong += At(part, x, y) != At(inside ? whole : under, x, y);
+                }
+            EXPECT_EQ(wrong, 0);
+        }
+    }
+}
+
 TEST(DrawMasked, InMaskDrawsOnlyInsideTheMask) {
     const Raster src = Numbered(30, 20);
     ShapeMask mask(30, 20);

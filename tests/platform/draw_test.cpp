@@ -263,6 +263,66 @@ TEST(DrawImage, ClipLimitsEveryDrawing) {
     EXPECT_EQ(red, 20);
 }
 
+TEST(DrawImage, AClipGivesItsPixelsTheUnclippedValues) {
+    // Every way a drawing goes (whole-pixel copy, fractional shift, scaling, a 32-bit source,
+    // turns and shears, constant alpha): clipped to a band of rows or a rectangle, the
+    // pixels inside are those of the whole drawing and the rest keep what they held.
+    const Raster src24 = Numbered(23, 17);
+    Raster src32 = Numbered(23, 17, PixelFormat::kBgra32);
+    for (int y = 0; y < 17; ++y) src32.Pixel(y % 23, y)[3] = static_cast<std::uint8_t>(y * 15);
+    const auto turned = [](float degrees) {
+        Paint p;
+        p.transform = draw::Affine::RotationAbout(degrees, {20.5f, 14.0f});
+        return p;
+    };
+    Paint half;
+    half.alpha = 0.4f;
+    Paint copy;
+    copy.composite = Composite::kSourceCopy;
+    const struct {
+        const char* name;
+        const Raster& src;
+        RectF rect;
+        Paint paint;
+    } drawings[] = {
+        {"copy", src24, {3, 2, 23, 17}, {}},
+        {"shift", src24, {3.3f, 2.6f, 23, 17}, {}},
+        {"enlarge", src24, {-4.2f, 1.7f, 51.3f, 33.1f}, {}},
+        {"shrink", src24, {5.1f, 3.3f, 13.7f, 9.2f}, {}},
+        {"32-bit", src32, {-1.5f, 0.25f, 40.5f, 30.0f}, {}},
+        {"turned", src24, {2.2f, 1.1f, 37.0f, 25.0f}, turned(23.0f)},
+        {"turned 32-bit", src32, {2.2f, 1.1f, 37.0f, 25.0f}, turned(-61.0f)},
+        {"alpha", src24, {0.7f, -3.4f, 44.0f, 31.0f}, half},
+        {"source copy", src32, {1.0f, 1.0f, 30.0f, 20.0f}, copy},
+    };
+    const IRect clips[] = {{0, 0, 41, 1},  {0, 5, 41, 7},  {0, 27, 41, 2},
+                           {7, 4, 13, 19}, {0, 29, 41, 5}, {3, 3, 0, 9}};
+    for (const PixelFormat format : {PixelFormat::kBgr24, PixelFormat::kBgra32})
+        for (const auto& d : drawings) {
+            SCOPED_TRACE(std::string(d.name) +
+                         (format == PixelFormat::kBgra32 ? " onto 32-bit" : " onto 24-bit"));
+            const Raster under = Numbered(41, 29, format);
+            Raster whole = under.Clone();
+            draw::DrawImageRect(whole, d.src, d.rect, d.paint);
+            for (const IRect& clip : clips) {
+                SCOPED_TRACE("clip " + std::to_string(clip.x) + "," + std::to_string(clip.y) + " " +
+                             std::to_string(clip.width) + "x" + std::to_string(clip.height));
+                Raster part = under.Clone();
+                Paint paint = d.paint;
+                paint.clip = clip;
+                draw::DrawImageRect(part, d.src, d.rect, paint);
+                int wrong = 0;
+                for (int y = 0; y < 29; ++y)
+                    for (int x = 0; x < 41; ++x) {
+                        const bool inside =
+                            x >= clip.x && x < clip.x + clip.width && y >= clip.y && y < clip.y + clip.height;
+                        wrong += At(part, x, y) != At(inside ? whole : under, x, y);
+                    }
+                EXPECT_EQ(wrong, 0);
+            }
+        }
+}
+
 TEST(DrawCopyArea, ClonesAnAreaWithFormatConversion) {
     const Raster src = Numbered(6, 5);
     const Raster area = draw::CloneArea(src, {1, 2, 3, 2}, PixelFormat::kBgra32);

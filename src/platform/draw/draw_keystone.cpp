@@ -37,9 +37,12 @@ inline std::uint64_t Lerp(std::uint64_t a, std::uint64_t b, unsigned f) {
     return detail::LerpLanes(a, b, 256 - f, f);
 }
 
-// The destination pixels a drawing into rect may touch: [x0, x1) x [y0, y1).
+// The destination pixels a drawing into rect may touch: [x0, x1) x [y0, y1); and the clip
+// within them, [cx0, cx1) x [cy0, cy1). Every line's start is worked out from the whole
+// area and then moved on to the clip by whole steps, so the clip changes no pixel's value.
 struct Area {
     int x0, y0, x1, y1;
+    int cx0, cy0, cx1, cy1;
 };
 
 // The slice through t, the coordinate across the n slices of a face whose slices are L
@@ -88,13 +91,14 @@ void DrawRows(image::Raster& dst, const image::Raster& src, const RectF& rect, c
     const int W = src.Width(), H = src.Height();
     const double toU = W / static_cast<double>(rect.width), toV = H / static_cast<double>(rect.height);
     std::uint8_t blended[kSpan * 3];
-    for (int y = a.y0; y < a.y1; ++y) {
+    for (int y = a.cy0; y < a.cy1; ++y) {
         const double v = (y + 0.5 - rect.y) * toV;
         const Slice slice = line.At(v);
         if (slice.Empty()) continue;
         const int x0 = FirstCentreAtOrAfter(rect.x + slice.lo / toU, a.x0, a.x1);
         const int x1 = FirstCentreAtOrAfter(rect.x + slice.hi / toU, a.x0, a.x1);
-        if (x0 >= x1) continue;
+        const int from = std::max(x0, a.cx0), end = std::min(x1, a.cx1);
+        if (from >= end) continue;
         const Tap ty = MakeTap(Fixed(v - 0.5), H - 1);
         const std::uint8_t* r0 = src.Row(ty.i0);
         const std::uint8_t* r1 = src.Row(ty.i1);
@@ -106,10 +110,10 @@ void DrawRows(image::Raster& dst, const image::Raster& src, const RectF& rect, c
         const std::int64_t reach = std::max<std::int64_t>(std::llabs(step), 1);
         const int run =
             static_cast<int>(std::clamp<std::int64_t>((std::int64_t{kSpan - 2} << 16) / reach, 1, kSpan));
-        std::int64_t s = Fixed(first);
-        std::uint8_t* d = dst.Pixel(x0, y);
-        for (int x = x0; x < x1;) {
-            const int n = std::min(run, x1 - x);
+        std::int64_t s = Fixed(first) + (from - x0) * step;
+        std::uint8_t* d = dst.Pixel(from, y);
+        for (int x = from; x < end;) {
+            const int n = std::min(run, end - x);
             const Tap t0 = MakeTap(s, W - 1), t1 = MakeTap(s + (n - 1) * step, W - 1);
             const int lo = std::min(t0.i0, t1.i0), hi = std::max(t0.i1, t1.i1);
             const std::uint8_t* row = r0 + lo * 3;
@@ -138,21 +142,22 @@ void DrawColumns(image::Raster& dst, const image::Raster& src, const RectF& rect
     const int W = src.Width(), H = src.Height();
     const double toU = W / static_cast<double>(rect.width), toV = H / static_cast<double>(rect.height);
     const std::ptrdiff_t stride = dst.Stride();
-    for (int x = a.x0; x < a.x1; ++x) {
+    for (int x = a.cx0; x < a.cx1; ++x) {
         const double u = (x + 0.5 - rect.x) * toU;
         const Slice slice = line.At(u);
         if (slice.Empty()) continue;
         const int y0 = FirstCentreAtOrAfter(rect.y + slice.lo / toV, a.y0, a.y1);
         const int y1 = FirstCentreAtOrAfter(rect.y + slice.hi / toV, a.y0, a.y1);
-        if (y0 >= y1) continue;
+        const int from = std::max(y0, a.cy0), end = std::min(y1, a.cy1);
+        if (from >= end) continue;
         // Texel row at centre r: (v(r) - from) H / (to - from) - 0.5.
         const double scale = H / (slice.to - slice.from);
-        std::int64_t s = Fixed(((y0 + 0.5 - rect.y) * toV - slice.from) * scale - 0.5);
         const std::int64_t step = Fixed(toV * scale);
+        std::int64_t s = Fixed(((y0 + 0.5 - rect.y) * toV - slice.from) * scale - 0.5) + (from - y0) * step;
         const Tap tx = MakeTap(Fixed(u - 0.5), W - 1);
         const int o0 = tx.i0 * 3, o1 = tx.i1 * 3;
-        std::uint8_t* d = dst.Pixel(x, y0);
-        for (int y = y0; y < y1; ++y, s += step, d += stride) {
+        std::uint8_t* d = dst.Pixel(x, from);
+        for (int y = from; y < end; ++y, s += step, d += stride) {
             const Tap ty = MakeTap(s, H - 1);
             const std::uint8_t* r0 = src.Row(ty.i0);
             const std::uint8_t* r1 = src.Row(ty.i1);
@@ -165,16 +170,31 @@ void DrawColumns(image::Raster& dst, const image::Raster& src, const RectF& rect
 
 }  // namespace
 
-bool DrawKeystone(image::Raster& dst, const image::Raster& src, const RectF& rect, const Keystone& keystone) {
+bool DrawKeystone(image::Raster& dst, const image::Raster& src, const RectF& rect, const Keystone& keystone,
+                  const std::optional<IRect>& clip) {
     if (src.IsEmpty() || src.HasAlpha() || !std::isfinite(keystone.insetStep)) return false;
     if (dst.IsEmpty() || !(rect.width > 0.0f && rect.height > 0.0f)) return true;
     const float right = rect.x + rect.width, bottom = rect.y + rect.height;
     if (!(std::isfinite(rect.x) && std::isfinite(rect.y) && std::isfinite(right) && std::isfinite(bottom)))
         return true;
-    const Area area{
-        FirstCentreAtOrAfter(rect.x, 0, dst.Width()), FirstCentreAtOrAfter(rect.y, 0, dst.Height()),
-        FirstCentreAtOrAfter(right, 0, dst.Width()), FirstCentreAtOrAfter(bottom, 0, dst.Height())};
-    if (area.x0 >= area.x1 || area.y0 >= area.y1) return true;
+    Area area{FirstCentreAtOrAfter(rect.x, 0, dst.Width()),
+              FirstCentreAtOrAfter(rect.y, 0, dst.Height()),
+              FirstCentreAtOrAfter(right, 0, dst.Width()),
+              FirstCentreAtOrAfter(bottom, 0, dst.Height()),
+              0,
+              0,
+              0,
+              0};
+    area.cx0 = area.x0, area.cy0 = area.y0, area.cx1 = area.x1, area.cy1 = area.y1;
+    if (clip) {
+        area.cx0 = std::max(area.cx0, clip->x);
+        area.cy0 = std::max(area.cy0, clip->y);
+        area.cx1 =
+            static_cast<int>(std::min<long long>(area.cx1, static_cast<long long>(clip->x) + clip->width));
+        area.cy1 =
+            static_cast<int>(std::min<long long>(area.cy1, static_cast<long long>(clip->y) + clip->height));
+    }
+    if (area.cx0 >= area.cx1 || area.cy0 >= area.cy1) return true;
     const bool rows = keystone.axis == SliceAxis::kRows;
     const SliceLine line = rows ? SliceLine(keystone, src.Height(), src.Width())
                                 : SliceLine(keystone, src.Width(), src.Height());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "platform/draw/geometry.h"
 #include "platform/image/raster.h"
 
@@ -42,6 +44,10 @@ struct Keystone {
 /// between texel centres, clamped at the picture's edges. Drawn pixels are opaque; the
 /// others keep what they held. A rect of no positive width and height draws nothing.
 /// False, drawing nothing, when src is empty or 32-bit or k is not finite.
-bool DrawKeystone(image::Raster& dst, const image::Raster& src, const RectF& rect, const Keystone& keystone);
+///
+/// With a clip only the pixels inside it change, each to exactly what the drawing without
+/// a clip gives it, so a frame drawn in parts (bands of rows, say) is the whole drawing.
+bool DrawKeystone(image::Raster& dst, const image::Raster& src, const RectF& rect, const Keystone& keystone,
+                  const std::optional<IRect>& clip = std::nullopt);
 
 }  // namespace draw

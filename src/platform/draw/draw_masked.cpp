@@ -11,12 +11,19 @@ namespace {
 
 constexpr int kChunk = 1024;  // pixels weighed at a time
 
-// One row of src over dst: columns outside the plane's touched range are copied (alpha
-// 1), the others weighed pixel by pixel.
+// The pixels a drawing changes: [x0, x1) x [y0, y1).
+struct Window {
+    int x0, y0, x1, y1;
+};
+
+// Columns w.x0 .. w.x1 - 1 of one row of src over dst: columns outside the plane's touched
+// range are copied (alpha 1), the others weighed pixel by pixel.
 template <int SB, int DB>
 void BlendRow(std::uint8_t* __restrict d, const std::uint8_t* __restrict s, const AlphaPlane& plane, int y,
-              int width) {
-    const PixelSpan touched = plane.TouchedColumns(y);
+              const Window& w) {
+    PixelSpan touched = plane.TouchedColumns(y);
+    touched.x0 = std::clamp(touched.x0, w.x0, w.x1);
+    touched.x1 = std::clamp(touched.x1, touched.x0, w.x1);
     auto copy = [&](int x0, int x1) {
         if (x1 <= x0) return;
         if constexpr (SB == DB && SB == 3) {
@@ -28,7 +35,7 @@ void BlendRow(std::uint8_t* __restrict d, const std::uint8_t* __restrict s, cons
             }
         }
     };
-    copy(0, touched.x0);
+    copy(w.x0, touched.x0);
     std::uint16_t weights[kChunk];
     for (int x = touched.x0; x < touched.x1; x += kChunk) {
         const int n = std::min(kChunk, touched.x1 - x);
@@ -49,12 +56,12 @@ void BlendRow(std::uint8_t* __restrict d, const std::uint8_t* __restrict s, cons
                                                    weights[i]);
         }
     }
-    copy(touched.x1, width);
+    copy(touched.x1, w.x1);
 }
 
 template <int SB, int DB>
-void BlendAll(image::Raster& dst, const image::Raster& src, const AlphaPlane& plane) {
-    for (int y = 0; y < dst.Height(); ++y) BlendRow<SB, DB>(dst.Row(y), src.Row(y), plane, y, dst.Width());
+void BlendAll(image::Raster& dst, const image::Raster& src, const AlphaPlane& plane, const Window& w) {
+    for (int y = w.y0; y < w.y1; ++y) BlendRow<SB, DB>(dst.Row(y), src.Row(y), plane, y, w);
 }
 
 }  // namespace
@@ -64,7 +71,13 @@ void DrawImageInMask(image::Raster& dst, const image::Raster& src, PointF at, co
     if (dst.IsEmpty() || src.IsEmpty() || mask.Width() != dst.Width() || mask.Height() != dst.Height())
         return;
     Paint row = paint;
-    for (int y = mask.FirstRow(); y < mask.EndRow(); ++y)
+    int first = mask.FirstRow(), end = mask.EndRow();
+    if (paint.clip) {
+        first = std::max(first, paint.clip->y);
+        end = static_cast<int>(
+            std::min<long long>(end, static_cast<long long>(paint.clip->y) + paint.clip->height));
+    }
+    for (int y = first; y < end; ++y)
         for (const PixelSpan& s : mask.Spans(y)) {
             IRect clip{s.x0, y, s.x1 - s.x0, 1};
             if (paint.clip) {
@@ -82,15 +95,24 @@ void DrawImageInMask(image::Raster& dst, const image::Raster& src, PointF at, co
         }
 }
 
-void DrawImageThroughAlpha(image::Raster& dst, const image::Raster& src, const AlphaPlane& plane) {
+void DrawImageThroughAlpha(image::Raster& dst, const image::Raster& src, const AlphaPlane& plane,
+                           const std::optional<IRect>& clip) {
     if (dst.IsEmpty() || src.IsEmpty() || dst.Width() != plane.Width() || dst.Height() != plane.Height() ||
         src.Width() != plane.Width() || src.Height() != plane.Height())
         return;
+    Window w{0, 0, dst.Width(), dst.Height()};
+    if (clip) {
+        w.x0 = std::max(w.x0, clip->x);
+        w.y0 = std::max(w.y0, clip->y);
+        w.x1 = static_cast<int>(std::min<long long>(w.x1, static_cast<long long>(clip->x) + clip->width));
+        w.y1 = static_cast<int>(std::min<long long>(w.y1, static_cast<long long>(clip->y) + clip->height));
+        if (w.x0 >= w.x1 || w.y0 >= w.y1) return;
+    }
     const bool s4 = src.HasAlpha(), d4 = dst.HasAlpha();
-    if (!s4 && !d4) BlendAll<3, 3>(dst, src, plane);
-    if (!s4 && d4) BlendAll<3, 4>(dst, src, plane);
-    if (s4 && !d4) BlendAll<4, 3>(dst, src, plane);
-    if (s4 && d4) BlendAll<4, 4>(dst, src, plane);
+    if (!s4 && !d4) BlendAll<3, 3>(dst, src, plane, w);
+    if (!s4 && d4) BlendAll<3, 4>(dst, src, plane, w);
+    if (s4 && !d4) BlendAll<4, 3>(dst, src, plane, w);
+    if (s4 && d4) BlendAll<4, 4>(dst, src, plane, w);
 }
 
 }  // namespace draw

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "platform/draw/alpha_plane.h"
 #include "platform/draw/geometry.h"
 #include "platform/draw/paint.h"
@@ -18,7 +20,9 @@ void DrawImageInMask(image::Raster& dst, const image::Raster& src, PointF at, co
 /// Draws src at (0, 0) over dst, both of the plane's size, each pixel weighted by its
 /// alpha in the plane (held as round(256 alpha), times the source's own alpha): over an
 /// opaque pixel out = (s * K + d * (256 - K) + 128) >> 8, so alpha 1 copies src and alpha 0
-/// leaves dst as it was. Rasters of other sizes draw nothing.
-void DrawImageThroughAlpha(image::Raster& dst, const image::Raster& src, const AlphaPlane& plane);
+/// leaves dst as it was. Rasters of other sizes draw nothing. With a clip only the pixels
+/// inside it change (each as without the clip).
+void DrawImageThroughAlpha(image::Raster& dst, const image::Raster& src, const AlphaPlane& plane,
+                           const std::optional<IRect>& clip = std::nullopt);
 
 }  // namespace draw

@@ -52,6 +52,12 @@ public:
     /// The closed polygon through the corners in order (convex or not).
     void AddPolygon(std::span<const PointF> corners);
 
+    /// Sorts the outlines into spans now (reading the spans does it on first use): after it,
+    /// reads change nothing until the next change of outlines, so several threads may read at once.
+    void ResolveSpans() const {
+        if (!m_resolved) Resolve();
+    }
+
     /// The inside of row y, sorted and disjoint; empty for a row outside the raster.
     std::span<const PixelSpan> Spans(int y) const;
     bool Contains(int x, int y) const;
