@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "platform/sys/processors.h"
+
 namespace {
 
 // How long a thread watches for its next band, or the caller for the last band, before
@@ -117,6 +119,5 @@ void BandWorkers::Loop() {
 }
 
 int ExportDrawThreads() {
-    const unsigned processors = std::thread::hardware_concurrency();
-    return static_cast<int>(std::clamp(processors, 1u, 4u));
+    return std::clamp(sys::UsableProcessors(), 1, 4);
 }

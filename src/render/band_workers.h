@@ -54,5 +54,5 @@ private:
     std::vector<std::thread> m_threads;
 };
 
-/// The number of drawing threads an export uses on this machine: the processors up to 4.
+/// The number of drawing threads an export uses: the processors it may run on, up to 4.
 int ExportDrawThreads();
