@@ -7,6 +7,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <thread>
@@ -76,6 +77,14 @@ int DefaultInitialBits(const MovieSettings& s) {
     return s.disc ? static_cast<int>(int64_t{s.disc->videoBufferBits} * 3 / 4) : 0;
 }
 
+/// The quantiser floor of the probe that calibrates the segments' rate control, from the bits
+/// the rate gives a pixel: 0.58 bits a pixel (DVD at 6000 kb/s) take about 8 on detailed zooms.
+double ProbeQuantiser(const MovieSettings& s) {
+    const double pixels = static_cast<double>(s.width) * s.height * av_q2d(s.frameRate);
+    if (pixels <= 0 || s.videoBitRate <= 0) return 0;
+    return std::clamp(4.6 * pixels / static_cast<double>(s.videoBitRate), 2.0, 31.0);
+}
+
 /// Raw frames the segments may hold at once, whatever their size.
 constexpr std::size_t kSegmentFrameBytes = std::size_t{48} << 20;
 
@@ -106,7 +115,7 @@ int64_t MovieEncoder::AudioSamplesAt(int64_t frames) const {
 }
 
 CodecContextPtr MovieEncoder::MakeVideoEncoder(int threads, int64_t firstFrame, int initialBits,
-                                               std::string& error) const {
+                                               double minQuantiser, std::string& error) const {
     const MovieSettings& s = m_settings;
     const AVCodec* codec = s.videoEncoder;
     CodecContextPtr video(avcodec_alloc_context3(codec));
@@ -150,6 +159,12 @@ CodecContextPtr MovieEncoder::MakeVideoEncoder(int threads, int64_t firstFrame, 
         c->gop_size = 2 * GroupLength(s);
         options.Set("sc_threshold", "1000000000");
         if (c->rc_buffer_size > 0) c->rc_initial_buffer_occupancy = initialBits;
+        if (minQuantiser > 0) {
+            // The rate control's floor is a Lagrange factor; the codec's quantiser bounds follow it.
+            c->qmin = std::clamp(static_cast<int>(minQuantiser), 1, c->qmax);
+            options.Set("lmin",
+                        std::to_string(std::lround(std::min<double>(minQuantiser, c->qmax) * FF_QP2LAMBDA)));
+        }
         AVTimecode start{};
         char text[AV_TIMECODE_STR_SIZE];
         if (av_timecode_init(&start, s.frameRate, 0, 0, nullptr) < 0 || firstFrame > INT32_MAX) {
@@ -195,7 +210,7 @@ bool MovieEncoder::OpenVideo() {
     // Other codecs keep the automatic thread count: their streams differ with the count.
     const int threads = m_segmented ? 1 : IsMpegVideo(codec->id) ? MpegSliceThreads(s) : 0;
     std::string error;
-    m_video = MakeVideoEncoder(threads, 0, DefaultInitialBits(s), error);
+    m_video = MakeVideoEncoder(threads, 0, DefaultInitialBits(s), 0, error);
     if (!m_video) {
         m_error = error;
         m_failed = true;
@@ -243,13 +258,15 @@ void MovieEncoder::StartSegments(const AVCodecContext* described) {
     plan.buffer.maxRate = described->rc_max_rate;
     plan.buffer.frameRate = s.frameRate;
     plan.buffer.initialBits = DefaultInitialBits(s);
+    plan.bitRate = s.videoBitRate;
+    plan.startQuantiser = ProbeQuantiser(s);
     m_segments = std::make_unique<SegmentEncoder>(
         plan,
-        [this](int64_t firstFrame, int initialBits, std::string& error) {
-            return MakeVideoEncoder(1, firstFrame, initialBits, error);
-        },
-        frameBytes,
-        [this](std::vector<PacketPtr>& packets, int64_t framesDone) {
+        RatedSegmentCodecFactory(
+            [this](int64_t firstFrame, int initialBits, double minQuantiser, std::string& error) {
+                return MakeVideoEncoder(1, firstFrame, initialBits, minQuantiser, error);
+            }),
+        frameBytes, [this](std::vector<PacketPtr>& packets, int64_t framesDone) {
             return WriteSegment(packets, framesDone);
         });
 }
