@@ -210,6 +210,9 @@ int main(int argc, char** argv) {
             Median(runs[i], [](const Run& r) { return static_cast<double>(r.reencodes); }));
     }
     std::printf("load average after: %s\n", LoadAverage().c_str());
-    std::printf("the module's own choice here: one encoder of %d slice threads\n", std::min(processors, 4));
+    std::printf("the module's own choice here: %s\n",
+                processors >= 4
+                    ? ("segments on " + std::to_string(std::min(processors / 2, 4)) + " workers").c_str()
+                    : "one encoder of slice threads");
     return 0;
 }

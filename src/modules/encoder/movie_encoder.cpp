@@ -65,12 +65,16 @@ int GroupLength(const MovieSettings& s) {
 }
 
 /// Workers encoding segments side by side when the settings do not say; none, a single
-/// encoder. Each segment's encoder starts its rate control afresh: on detailed pictures it
-/// spends up to the disc's peak rate in every segment (a movie half as large again as one
-/// encoder's) and the buffer checks then re-encode nearly every segment, so joining is
-/// slower too. Joining waits for a rate control carried from segment to segment.
-int SegmentWorkers() {
-    return 0;
+/// encoder. A DVD's video is joined: with the segments' quantiser floors carried from one to
+/// the next its rate stays within a few percent of a single encoder's and few segments are
+/// encoded again. Measured on 8 processors, 4 workers beat one encoder of 4 slice threads and
+/// keep the frames held (a segment for each worker and one filling) under 40 MB; more gained
+/// little on a shared machine and cost memory. An SVCD's peak rate leaves the buffer so little
+/// room that a third to a half of its segments were encoded again: it keeps one encoder, as
+/// do the other MPEG streams, whose rates were not measured joined.
+int SegmentWorkers(const MovieSettings& s) {
+    if (!s.disc || std::string_view(s.disc->name) != "DVD" || Processors() < 4) return 0;
+    return std::min(Processors() / 2, 4);
 }
 
 int DefaultInitialBits(const MovieSettings& s) {
@@ -189,7 +193,7 @@ CodecContextPtr MovieEncoder::MakeVideoEncoder(int threads, int64_t firstFrame, 
 
 bool MovieEncoder::JoinsSegments() const {
     const MovieSettings& s = m_settings;
-    const int workers = s.segmentWorkers != 0 ? s.segmentWorkers : SegmentWorkers();
+    const int workers = s.segmentWorkers != 0 ? s.segmentWorkers : SegmentWorkers(s);
     if (workers <= 0 || !IsMpegVideo(s.videoEncoder->id)) return false;
     // The segments are joined in MPEG streams only, where a stream is its packets one after
     // another; other containers keep a single encoder.
@@ -247,7 +251,7 @@ void MovieEncoder::StartSegments(const AVCodecContext* described) {
     const MovieSettings& s = m_settings;
     const std::size_t frameBytes = static_cast<std::size_t>(s.width) * s.height * 3 / 2;
     SegmentPlan plan;
-    plan.workers = s.segmentWorkers > 0 ? s.segmentWorkers : SegmentWorkers();
+    plan.workers = s.segmentWorkers > 0 ? s.segmentWorkers : SegmentWorkers(s);
     plan.segmentFrames = GroupLength(s);
     // A segment for every worker and the one being filled, within the byte bound.
     const int64_t wanted = int64_t{plan.segmentFrames} * (plan.workers + 1);
