@@ -1,8 +1,8 @@
 // Encode-only figures for the encoder module: 15 s of DVD NTSC frames (a slow zoom into a
 // textured picture, 30 distinct frames in turn, made beforehand: 15 MB of the peak memory)
 // with an mp2 soundtrack, through the module's movie encoder.
-// Compares one encoder at 1, 2, 4, 6 and the automatic slice-thread count with the segments
-// encoded side by side (at the module's own worker count and a few others): the median of
+// Compares one encoder at 1, 4 and the automatic slice-thread count with the segments
+// encoded side by side (at 2, 4, 6 and 8 workers and the module's own choice): the median of
 // five alternating rounds, each run in a child process of its own so that its peak memory
 // is its own, with the load average before and after. This is the floor of a whole export:
 // rendering can only add to it.
@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -165,7 +166,9 @@ double Median(const std::vector<T>& runs, F value) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    // An optional argument: the rounds, for a quick look.
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : kRounds;
     av_log_set_level(AV_LOG_ERROR);
     test::TempFolder dir;
     const std::string soundtrack = dir / "soundtrack.mp2";
@@ -173,12 +176,9 @@ int main() {
     const int processors = static_cast<int>(std::thread::hardware_concurrency());
     const std::vector<Config> configs{
         {"one encoder, 1 thread", 1, -1},
-        {"one encoder, 2 threads", 2, -1},
         {"one encoder, 4 threads", 4, -1},
-        {"one encoder, 6 threads", 6, -1},
         {"one encoder, automatic threads", 0, -1},
         {"segments, 2 workers", 1, 2},
-        {"segments, 3 workers", 1, 3},
         {"segments, 4 workers", 1, 4},
         {"segments, 6 workers", 1, 6},
         {"segments, 8 workers", 1, 8},
@@ -187,9 +187,9 @@ int main() {
     std::printf(
         "DVD NTSC 720x480 mpeg2video 6000kb + mp2 48 kHz, %d frames (%.1f s of movie), %d processors\n",
         kFrames, kFrames / 29.97, processors);
-    std::printf("median of %d alternating rounds; load average before: %s\n", kRounds, LoadAverage().c_str());
+    std::printf("median of %d alternating rounds; load average before: %s\n", rounds, LoadAverage().c_str());
     std::vector<std::vector<Run>> runs(configs.size());
-    for (int round = 0; round < kRounds; ++round)
+    for (int round = 0; round < rounds; ++round)
         for (std::size_t i = 0; i < configs.size(); ++i) {
             const Run run = EncodeInChild(configs[i], soundtrack, dir / "bench.mpg");
             if (!run.ok) {
@@ -210,6 +210,9 @@ int main() {
             Median(runs[i], [](const Run& r) { return static_cast<double>(r.reencodes); }));
     }
     std::printf("load average after: %s\n", LoadAverage().c_str());
-    std::printf("the module's own choice here: one encoder of %d slice threads\n", std::min(processors, 4));
+    std::printf("the module's own choice here: %s\n",
+                processors >= 4
+                    ? ("segments on " + std::to_string(std::min(processors / 2, 4)) + " workers").c_str()
+                    : "one encoder of slice threads");
     return 0;
 }

@@ -296,6 +296,91 @@ TEST_F(JoinedSegments, DvdAuthoringTakesTheJoinedMovie) {
     EXPECT_TRUE(std::filesystem::exists(m_dir / "dvd/VIDEO_TS/VTS_01_1.VOB")) << test::ReadFile(report);
 }
 
+/// A slow zoom into a picture, as a slideshow's zoom looks to the encoder: `detail` sets how
+/// strong its texture is (fine noise over blocks and a gradient), from easy to hard to code.
+class ZoomMaker {
+public:
+    ZoomMaker(int width, int height, int detail)
+        : m_width(width), m_height(height), m_pictureWidth(width * 2), m_pictureHeight(height * 2) {
+        m_picture.resize(static_cast<std::size_t>(m_pictureWidth) * m_pictureHeight);
+        sys::SeedRandom15(77);
+        for (int y = 0; y < m_pictureHeight; ++y)
+            for (int x = 0; x < m_pictureWidth; ++x) {
+                const int noise = static_cast<int>(sys::Random15() % (2 * detail + 1)) - detail;
+                const int v = 50 + (x * 120) / m_pictureWidth + ((x / 37 + y / 23) % 2) * detail + noise;
+                m_picture[static_cast<std::size_t>(y) * m_pictureWidth + x] =
+                    static_cast<uint8_t>(std::clamp(v, 16, 235));
+            }
+        m_frame.resize(static_cast<std::size_t>(width) * height * 3 / 2);
+    }
+    const uint8_t* Frame(int i) {
+        const double zoom = 1.0 + 0.001 * i;
+        for (int y = 0; y < m_height; ++y) {
+            const int py = static_cast<int>(m_pictureHeight / 2 + (y - m_height / 2) / zoom);
+            for (int x = 0; x < m_width; ++x) {
+                const int px = static_cast<int>(m_pictureWidth / 2 + (x - m_width / 2) / zoom);
+                m_frame[static_cast<std::size_t>(y) * m_width + x] =
+                    m_picture[static_cast<std::size_t>(py) * m_pictureWidth + px];
+            }
+        }
+        const std::size_t luma = static_cast<std::size_t>(m_width) * m_height;
+        std::fill(m_frame.begin() + static_cast<std::ptrdiff_t>(luma), m_frame.end(), uint8_t{128});
+        return m_frame.data();
+    }
+
+private:
+    int m_width, m_height, m_pictureWidth, m_pictureHeight;
+    std::vector<uint8_t> m_picture, m_frame;
+};
+
+double AverageRate(const std::vector<int64_t>& pictureBits, double fps) {
+    int64_t bits = 0;
+    for (int64_t b : pictureBits) bits += b;
+    return pictureBits.empty() ? 0.0
+                               : static_cast<double>(bits) * fps / static_cast<double>(pictureBits.size());
+}
+
+// Each segment's encoder starts its rate control afresh; the segments' quantiser floors carry
+// the asked average across the joins, on detailed pictures (where a fresh encoder spends up
+// to the peak rate) and on easy ones alike.
+TEST_F(JoinedSegments, KeepTheAskedAverageVideoRateOnDetailedAndEasyPictures) {
+    const MovieCase svcd{"Svcd", "mpg",          480,    576, "mpeg2video", "2040kb", "25", 12,
+                         25,     224 * 1024 * 8, 2516000};
+    const struct {
+        const char* name;
+        int detail;
+    } contents[] = {{"detailed", 30}, {"easy", 6}};
+    for (const MovieCase& c : {kDvdNtsc, svcd})
+        for (const auto& content : contents) {
+            SCOPED_TRACE(std::string(c.name) + ", " + content.name);
+            const std::string movie = m_dir / "rate.mpg";
+            encoder::MovieSettings settings = SettingsOf(c, movie, m_dir / "tone.mp2");
+            settings.segmentWorkers = 3;
+            encoder::MovieEncoder encoder;
+            ASSERT_TRUE(encoder.Open(settings)) << encoder.Error();
+            ASSERT_TRUE(encoder.EncodesInSegments());
+            ZoomMaker maker(c.width, c.height, content.detail);
+            const int frames = c.gop * 20;
+            for (int i = 0; i < frames; ++i) ASSERT_TRUE(encoder.AddFrame(maker.Frame(i))) << encoder.Error();
+            ASSERT_TRUE(encoder.Finish()) << encoder.Error();
+            const VideoReadBack got = ReadVideo(movie, c.fps);
+            ASSERT_EQ(got.error, "");
+            ASSERT_EQ(got.decoded, frames);
+            const double fps = c.fps == 30 ? 30000.0 / 1001.0 : c.fps;
+            const double asked = static_cast<double>(settings.videoBitRate);
+            EXPECT_NEAR(AverageRate(got.pictureBits, fps), asked, asked * 0.1);
+            EXPECT_EQ(FirstUnderflow(got.pictureBits, c.bufferBits * 3.0 / 4.0, c.bufferBits,
+                                     static_cast<double>(c.maxRate), fps),
+                      -1);
+            // A fresh rate control in every segment re-encoded nearly all of them. The disc
+            // joined by default re-encodes few; an SVCD's peak rate leaves less room.
+            if (c.bufferBits == kDvdNtsc.bufferBits && c.maxRate == kDvdNtsc.maxRate)
+                EXPECT_LE(encoder.SegmentReencodes(), frames / c.gop / 4);
+            else
+                EXPECT_LT(encoder.SegmentReencodes(), frames / c.gop);
+        }
+}
+
 // A single encoder stays where a segment's encoder could not keep the stream's rules, or the
 // container's joins are not known to be safe.
 TEST_F(JoinedSegments, OnlyVariableRateMpegVideoInMpegStreamsIsJoined) {

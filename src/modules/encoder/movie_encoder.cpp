@@ -7,6 +7,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <thread>
@@ -64,16 +65,28 @@ int GroupLength(const MovieSettings& s) {
 }
 
 /// Workers encoding segments side by side when the settings do not say; none, a single
-/// encoder. Each segment's encoder starts its rate control afresh: on detailed pictures it
-/// spends up to the disc's peak rate in every segment (a movie half as large again as one
-/// encoder's) and the buffer checks then re-encode nearly every segment, so joining is
-/// slower too. Joining waits for a rate control carried from segment to segment.
-int SegmentWorkers() {
-    return 0;
+/// encoder. A DVD's video is joined: with the segments' quantiser floors carried from one to
+/// the next its rate stays within a few percent of a single encoder's and few segments are
+/// encoded again. Measured on 8 processors, 4 workers beat one encoder of 4 slice threads and
+/// keep the frames held (a segment for each worker and one filling) under 40 MB; more gained
+/// little on a shared machine and cost memory. An SVCD's peak rate leaves the buffer so little
+/// room that a third to a half of its segments were encoded again: it keeps one encoder, as
+/// do the other MPEG streams, whose rates were not measured joined.
+int SegmentWorkers(const MovieSettings& s) {
+    if (!s.disc || std::string_view(s.disc->name) != "DVD" || Processors() < 4) return 0;
+    return std::min(Processors() / 2, 4);
 }
 
 int DefaultInitialBits(const MovieSettings& s) {
     return s.disc ? static_cast<int>(int64_t{s.disc->videoBufferBits} * 3 / 4) : 0;
+}
+
+/// The quantiser floor of the probe that calibrates the segments' rate control, from the bits
+/// the rate gives a pixel: 0.58 bits a pixel (DVD at 6000 kb/s) take about 8 on detailed zooms.
+double ProbeQuantiser(const MovieSettings& s) {
+    const double pixels = static_cast<double>(s.width) * s.height * av_q2d(s.frameRate);
+    if (pixels <= 0 || s.videoBitRate <= 0) return 0;
+    return std::clamp(4.6 * pixels / static_cast<double>(s.videoBitRate), 2.0, 31.0);
 }
 
 /// Raw frames the segments may hold at once, whatever their size.
@@ -106,7 +119,7 @@ int64_t MovieEncoder::AudioSamplesAt(int64_t frames) const {
 }
 
 CodecContextPtr MovieEncoder::MakeVideoEncoder(int threads, int64_t firstFrame, int initialBits,
-                                               std::string& error) const {
+                                               double minQuantiser, std::string& error) const {
     const MovieSettings& s = m_settings;
     const AVCodec* codec = s.videoEncoder;
     CodecContextPtr video(avcodec_alloc_context3(codec));
@@ -150,6 +163,12 @@ CodecContextPtr MovieEncoder::MakeVideoEncoder(int threads, int64_t firstFrame, 
         c->gop_size = 2 * GroupLength(s);
         options.Set("sc_threshold", "1000000000");
         if (c->rc_buffer_size > 0) c->rc_initial_buffer_occupancy = initialBits;
+        if (minQuantiser > 0) {
+            // The rate control's floor is a Lagrange factor; the codec's quantiser bounds follow it.
+            c->qmin = std::clamp(static_cast<int>(minQuantiser), 1, c->qmax);
+            options.Set("lmin",
+                        std::to_string(std::lround(std::min<double>(minQuantiser, c->qmax) * FF_QP2LAMBDA)));
+        }
         AVTimecode start{};
         char text[AV_TIMECODE_STR_SIZE];
         if (av_timecode_init(&start, s.frameRate, 0, 0, nullptr) < 0 || firstFrame > INT32_MAX) {
@@ -174,7 +193,7 @@ CodecContextPtr MovieEncoder::MakeVideoEncoder(int threads, int64_t firstFrame, 
 
 bool MovieEncoder::JoinsSegments() const {
     const MovieSettings& s = m_settings;
-    const int workers = s.segmentWorkers != 0 ? s.segmentWorkers : SegmentWorkers();
+    const int workers = s.segmentWorkers != 0 ? s.segmentWorkers : SegmentWorkers(s);
     if (workers <= 0 || !IsMpegVideo(s.videoEncoder->id)) return false;
     // The segments are joined in MPEG streams only, where a stream is its packets one after
     // another; other containers keep a single encoder.
@@ -195,7 +214,7 @@ bool MovieEncoder::OpenVideo() {
     // Other codecs keep the automatic thread count: their streams differ with the count.
     const int threads = m_segmented ? 1 : IsMpegVideo(codec->id) ? MpegSliceThreads(s) : 0;
     std::string error;
-    m_video = MakeVideoEncoder(threads, 0, DefaultInitialBits(s), error);
+    m_video = MakeVideoEncoder(threads, 0, DefaultInitialBits(s), 0, error);
     if (!m_video) {
         m_error = error;
         m_failed = true;
@@ -232,7 +251,7 @@ void MovieEncoder::StartSegments(const AVCodecContext* described) {
     const MovieSettings& s = m_settings;
     const std::size_t frameBytes = static_cast<std::size_t>(s.width) * s.height * 3 / 2;
     SegmentPlan plan;
-    plan.workers = s.segmentWorkers > 0 ? s.segmentWorkers : SegmentWorkers();
+    plan.workers = s.segmentWorkers > 0 ? s.segmentWorkers : SegmentWorkers(s);
     plan.segmentFrames = GroupLength(s);
     // A segment for every worker and the one being filled, within the byte bound.
     const int64_t wanted = int64_t{plan.segmentFrames} * (plan.workers + 1);
@@ -243,13 +262,15 @@ void MovieEncoder::StartSegments(const AVCodecContext* described) {
     plan.buffer.maxRate = described->rc_max_rate;
     plan.buffer.frameRate = s.frameRate;
     plan.buffer.initialBits = DefaultInitialBits(s);
+    plan.bitRate = s.videoBitRate;
+    plan.startQuantiser = ProbeQuantiser(s);
     m_segments = std::make_unique<SegmentEncoder>(
         plan,
-        [this](int64_t firstFrame, int initialBits, std::string& error) {
-            return MakeVideoEncoder(1, firstFrame, initialBits, error);
-        },
-        frameBytes,
-        [this](std::vector<PacketPtr>& packets, int64_t framesDone) {
+        RatedSegmentCodecFactory(
+            [this](int64_t firstFrame, int initialBits, double minQuantiser, std::string& error) {
+                return MakeVideoEncoder(1, firstFrame, initialBits, minQuantiser, error);
+            }),
+        frameBytes, [this](std::vector<PacketPtr>& packets, int64_t framesDone) {
             return WriteSegment(packets, framesDone);
         });
 }

@@ -54,7 +54,7 @@ private:
     bool OpenVideo();
     /// A video encoder of the movie's settings, opened; null with the reason in `error`.
     /// Safe on any thread once the movie is open.
-    CodecContextPtr MakeVideoEncoder(int threads, int64_t firstFrame, int initialBits,
+    CodecContextPtr MakeVideoEncoder(int threads, int64_t firstFrame, int initialBits, double minQuantiser,
                                      std::string& error) const;
     bool JoinsSegments() const;
     void StartSegments(const AVCodecContext* described);

@@ -21,9 +21,83 @@ double VideoBufferModel::After(double occupancy, int64_t bits, bool& underflow) 
     return occupancy + std::clamp(room, 0, perFrame);
 }
 
+SegmentRateControl::SegmentRateControl(int64_t bitRate, AVRational frameRate, double startQuantiser, int lag)
+    : m_bitsPerFrame(static_cast<double>(bitRate) / av_q2d(frameRate)),
+      m_start(startQuantiser),
+      m_lag(std::max(1, lag)) {}
+
+namespace {
+
+constexpr double kPayBackSegments = 4;
+/// Bits per frame fall about as the quantiser to this power: measured on MPEG-2 zooms, from
+/// 1.2 on the same frames to 2.5 where the pictures change too.
+constexpr double kSteepness = 1.5;
+
+}  // namespace
+
+bool SegmentRateControl::Ready(int64_t index) const {
+    return (m_probe.done || index == 0) && m_finishedPrefix >= index - m_lag;
+}
+
+void SegmentRateControl::Probe(int frames, int64_t bits, double averageQuantiser) {
+    m_probe = Spent{frames, bits, averageQuantiser, m_start > 0 ? m_start : averageQuantiser, true};
+}
+
+double SegmentRateControl::NextQuantiser(int64_t index, int frames) {
+    if (!m_probe.done || index < 0) return m_start;
+    const int64_t known = std::clamp<int64_t>(index - m_lag, 0, m_finishedPrefix);
+    // Complexity: bits per frame times the quantiser to the steepness. The floor sits under
+    // the pictures' average quantiser (B pictures are coded coarser, I finer) by what it did before.
+    double complexity = 0, floorShare = 0, overspent = 0;
+    for (int64_t i = -1; i < known; ++i) {
+        const Spent& s = i < 0 ? m_probe : m_spent[static_cast<std::size_t>(i)];
+        if (s.frames <= 0 || s.quantiser <= 0) continue;
+        // Recent segments weigh most: a slideshow's pictures change from one to the next.
+        const double c = static_cast<double>(s.bits) / s.frames * std::pow(s.quantiser, kSteepness);
+        const double share = std::clamp(s.floor / s.quantiser, 0.5, 1.0);
+        complexity = complexity <= 0 ? c : (complexity + c) / 2;
+        floorShare = floorShare <= 0 ? share : (floorShare + share) / 2;
+        if (i >= 0) overspent += static_cast<double>(s.bits) - s.frames * m_bitsPerFrame;
+    }
+    if (complexity <= 0) return m_start;
+    // The segments in flight were given their bits before these figures were known: count
+    // them as spending what they were given, so that an overspend is paid back only once.
+    const std::size_t at = static_cast<std::size_t>(index);
+    if (m_given.size() <= at) m_given.resize(at + 1);
+    for (int64_t i = known; i < index; ++i) overspent += m_given[static_cast<std::size_t>(i)];
+    // Paid back over a few segments, not by one alone: a quick answer would swing.
+    const double payBack = overspent / (kPayBackSegments * std::max(1, frames));
+    const double allowance = std::clamp(m_bitsPerFrame - payBack, m_bitsPerFrame / 2, m_bitsPerFrame * 3 / 2);
+    m_given[at] = (allowance - m_bitsPerFrame) * frames;
+    const double wanted = std::pow(complexity / allowance, 1 / kSteepness) * floorShare;
+    return std::clamp(wanted, 2.0, 31.0);
+}
+
+void SegmentRateControl::Finished(int64_t index, int frames, int64_t bits, double averageQuantiser,
+                                  double floor) {
+    if (index < 0) return;
+    const std::size_t at = static_cast<std::size_t>(index);
+    if (m_spent.size() <= at) m_spent.resize(at + 1);
+    Spent& s = m_spent[at];
+    if (s.done) return;
+    s = Spent{frames, bits, averageQuantiser, floor > 0 ? floor : averageQuantiser, true};
+    while (static_cast<std::size_t>(m_finishedPrefix) < m_spent.size() &&
+           m_spent[static_cast<std::size_t>(m_finishedPrefix)].done)
+        ++m_finishedPrefix;
+}
+
 namespace {
 
 void KeepData(void*, uint8_t*) {}
+
+/// The quantiser the encoder gave a picture, from the packet's quality statistics; 0 unknown.
+double PictureQuantiser(const AVPacket& packet) {
+    std::size_t size = 0;
+    const uint8_t* stats = av_packet_get_side_data(&packet, AV_PKT_DATA_QUALITY_STATS, &size);
+    if (!stats || size < 4) return 0;
+    const uint32_t lambda = stats[0] | (stats[1] << 8) | (stats[2] << 16) | (uint32_t{stats[3]} << 24);
+    return static_cast<double>(lambda) / FF_QP2LAMBDA;
+}
 
 }  // namespace
 
@@ -33,6 +107,11 @@ struct SegmentEncoder::Segment {
     int count = 0;
     std::vector<uint8_t> frames;  ///< `count` raw frames, kept until the segment is handed over
     int assumedBits = 0;          ///< the buffer level its encoder starts from
+    double quantiser = 0;         ///< its encoder's quantiser floor, 0 the codec's own
+    int64_t index = 0;            ///< the segments before it
+    bool rated = false;           ///< its quantiser floor is chosen
+    int64_t bits = 0;             ///< of its packets
+    double averageQuantiser = 0;
     State state = State::kWaiting;
     std::vector<PacketPtr> packets;
     std::string error;
@@ -40,7 +119,21 @@ struct SegmentEncoder::Segment {
 
 SegmentEncoder::SegmentEncoder(const SegmentPlan& plan, SegmentCodecFactory factory, std::size_t frameBytes,
                                PacketSink sink)
-    : m_plan(plan), m_factory(std::move(factory)), m_frameBytes(frameBytes), m_sink(std::move(sink)) {
+    : SegmentEncoder(
+          plan,
+          RatedSegmentCodecFactory([factory = std::move(factory)](int64_t firstFrame, int initialBits, double,
+                                                                  std::string& error) {
+              return factory(firstFrame, initialBits, error);
+          }),
+          frameBytes, std::move(sink)) {}
+
+SegmentEncoder::SegmentEncoder(const SegmentPlan& plan, RatedSegmentCodecFactory factory,
+                               std::size_t frameBytes, PacketSink sink)
+    : m_plan(plan),
+      m_factory(std::move(factory)),
+      m_frameBytes(frameBytes),
+      m_sink(std::move(sink)),
+      m_rate(plan.bitRate, plan.buffer.frameRate, plan.startQuantiser, std::max(1, plan.workers)) {
     m_occupancy = m_plan.buffer.initialBits;
     const int workers = std::max(1, m_plan.workers);
     m_workers.reserve(static_cast<std::size_t>(workers));
@@ -57,6 +150,7 @@ void SegmentEncoder::Stop() {
         m_stop = true;
     }
     m_work.notify_all();
+    m_done.notify_all();
     for (std::thread& t : m_workers)
         if (t.joinable()) t.join();
     m_workers.clear();
@@ -77,19 +171,43 @@ void SegmentEncoder::Work() {
         Segment* segment = m_queue.front();
         m_queue.pop_front();
         segment->state = Segment::State::kEncoding;
+        if (m_plan.bitRate > 0 && !segment->rated) {
+            // Rarely waits: the segments it looks at were taken by workers before it.
+            m_done.wait(lock, [&] { return m_stop || m_rate.Ready(segment->index); });
+            if (m_stop) return;
+            segment->quantiser = m_rate.NextQuantiser(segment->index, segment->count);
+            segment->rated = true;
+        }
         lock.unlock();
         std::string error;
         segment->packets.clear();
         const bool ok = Encode(*segment, error);
         lock.lock();
         if (!ok) segment->error = error.empty() ? "the video encoder stopped" : error;
+        if (ok && m_plan.bitRate > 0 && !m_rate.Probed()) {
+            // The probe's stream is dropped: the segment is encoded again from its figures.
+            m_rate.Probe(segment->count, segment->bits, segment->averageQuantiser);
+            segment->rated = false;
+            segment->state = Segment::State::kWaiting;
+            segment->packets.clear();
+            m_queue.push_front(segment);
+            m_done.notify_all();
+            continue;
+        }
+        if (ok && m_plan.bitRate > 0)
+            m_rate.Finished(segment->index, segment->count, segment->bits, segment->averageQuantiser,
+                            segment->quantiser);
         segment->state = Segment::State::kDone;
         m_done.notify_all();
     }
 }
 
 bool SegmentEncoder::Encode(Segment& segment, std::string& error) {
-    CodecContextPtr codec = m_factory(segment.first, segment.assumedBits, error);
+    CodecContextPtr codec = m_factory(segment.first, segment.assumedBits, segment.quantiser, error);
+    segment.bits = 0;
+    segment.averageQuantiser = 0;
+    double quantisers = 0;
+    int pictures = 0;
     if (!codec) return false;
     FramePtr frame(av_frame_alloc());
     PacketPtr packet(av_packet_alloc());
@@ -111,6 +229,11 @@ bool SegmentEncoder::Encode(Segment& segment, std::string& error) {
             if (!kept) {
                 error = "out of memory for a packet";
                 return false;
+            }
+            segment.bits += int64_t{packet->size} * 8;
+            if (const double q = PictureQuantiser(*packet); q > 0) {
+                quantisers += q;
+                ++pictures;
             }
             av_packet_move_ref(kept.get(), packet.get());
             segment.packets.push_back(std::move(kept));
@@ -155,10 +278,13 @@ bool SegmentEncoder::Encode(Segment& segment, std::string& error) {
         error = std::string("cannot encode with '") + c->codec->name + "': " + AvErrorText(rc);
         return false;
     }
-    return receive();
+    if (!receive()) return false;
+    if (pictures > 0) segment.averageQuantiser = quantisers / pictures;
+    return true;
 }
 
 void SegmentEncoder::Submit(std::unique_ptr<Segment> segment) {
+    segment->index = m_submitted++;
     {
         std::lock_guard lock(m_mutex);
         m_framesHeld += segment->count;
@@ -208,6 +334,7 @@ bool SegmentEncoder::HandOver(bool wait) {
                 m_occupancy = model.After(m_occupancy, int64_t{p->size} * 8, underflow);
         }
         segment->frames = {};
+        ++m_segments;
         if (!m_sink(segment->packets, segment->first + segment->count)) return Fail("");
         wait = false;
     }

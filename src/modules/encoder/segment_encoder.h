@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/media/av_handles.h"
@@ -32,6 +33,10 @@ struct VideoBufferModel {
 /// group time codes and assumes `initialBits` in the video buffer. Called on worker threads.
 using SegmentCodecFactory =
     std::function<media::CodecContextPtr(int64_t firstFrame, int initialBits, std::string& error)>;
+/// As SegmentCodecFactory, and the encoder's rate control never quantises finer than
+/// `minQuantiser`, which may lie between whole quantisers (0: the codec's own floor).
+using RatedSegmentCodecFactory = std::function<media::CodecContextPtr(
+    int64_t firstFrame, int initialBits, double minQuantiser, std::string& error)>;
 
 /// How a movie's video is cut: segments of `segmentFrames`, one closed group of pictures each,
 /// encoded side by side on `workers` threads, at most `maxFramesHeld` raw frames kept at once.
@@ -40,6 +45,48 @@ struct SegmentPlan {
     int workers = 1;
     int maxFramesHeld = 0;
     VideoBufferModel buffer;
+    /// The average video rate asked (bit/s); 0 leaves every segment's rate to its own encoder.
+    /// Otherwise each segment's quantiser floor is chosen from what the segments finished before
+    /// it spent against their share, so that the joined stream keeps the asked average.
+    int64_t bitRate = 0;
+    double startQuantiser = 0;  ///< the first segment's floor, 0 the codec's own
+};
+
+/// Chooses each segment's quantiser floor from the bits and quantisers of the segments before
+/// it: their pictures' complexity (bits times quantiser) over the bits the next segment may
+/// spend, its share of the asked rate less a damped part of what those before overspent.
+/// Segment n looks at segments 0 to n - lag - 1 only, those surely finished when it starts
+/// on `lag` workers, so that the same frames always make the same stream. Before any, the
+/// first segment is encoded alone by the codec's own rate control as a probe of the pictures.
+class SegmentRateControl {
+public:
+    SegmentRateControl(int64_t bitRate, AVRational frameRate, double startQuantiser, int lag);
+    /// Whether every segment segment `index` looks at has finished.
+    bool Ready(int64_t index) const;
+    /// The floor for segment `index` of `frames`; Ready(index) first.
+    double NextQuantiser(int64_t index, int frames);
+    /// Whether the probe has been counted in.
+    bool Probed() const { return m_probe.done; }
+    /// Counts the probe in: the first segment's frames encoded with the codec's own floor.
+    void Probe(int frames, int64_t bits, double averageQuantiser);
+    /// Counts segment `index`'s first encoding in, made with the quantiser floor `floor`.
+    void Finished(int64_t index, int frames, int64_t bits, double averageQuantiser, double floor);
+
+private:
+    struct Spent {
+        int frames = 0;
+        int64_t bits = 0;
+        double quantiser = 0;
+        double floor = 0;
+        bool done = false;
+    };
+    double m_bitsPerFrame;
+    double m_start;
+    int m_lag;
+    Spent m_probe;
+    std::vector<Spent> m_spent;    ///< by segment
+    std::vector<double> m_given;   ///< by segment: the bits over its share it was given
+    int64_t m_finishedPrefix = 0;  ///< segments 0 to this - 1 have finished
 };
 
 /// Encodes a movie's frames in segments of one closed group of pictures, each by a fresh encoder
@@ -56,6 +103,8 @@ public:
 
     SegmentEncoder(const SegmentPlan& plan, SegmentCodecFactory factory, std::size_t frameBytes,
                    PacketSink sink);
+    SegmentEncoder(const SegmentPlan& plan, RatedSegmentCodecFactory factory, std::size_t frameBytes,
+                   PacketSink sink);
     ~SegmentEncoder();
     SegmentEncoder(const SegmentEncoder&) = delete;
     SegmentEncoder& operator=(const SegmentEncoder&) = delete;
@@ -71,11 +120,14 @@ public:
     const std::string& Error() const { return m_error; }
     /// Segments encoded a second time because the buffer was lower than assumed.
     int Reencodes() const { return m_reencodes; }
+    /// Segments handed over so far.
+    int Segments() const { return m_segments; }
 
 private:
     struct Segment;
     void Work();
     bool Encode(Segment& segment, std::string& error);
+    int64_t m_submitted = 0;
     void Submit(std::unique_ptr<Segment> segment);
     /// Hands over the finished segments at the head; with `wait`, waits for the next one first.
     bool HandOver(bool wait);
@@ -83,7 +135,7 @@ private:
     void Stop();
 
     const SegmentPlan m_plan;
-    const SegmentCodecFactory m_factory;
+    const RatedSegmentCodecFactory m_factory;
     const std::size_t m_frameBytes;
     const PacketSink m_sink;
 
@@ -99,6 +151,8 @@ private:
     int64_t m_framesHeld = 0;  ///< raw frames in m_inOrder
     double m_occupancy = 0;    ///< the buffer before the next segment to hand over
     int m_reencodes = 0;
+    int m_segments = 0;
+    SegmentRateControl m_rate;  ///< under m_mutex
     bool m_failed = false;
     std::string m_error;
     std::vector<std::thread> m_workers;
