@@ -12,6 +12,8 @@ extern "C" {
 #include <cstring>
 #include <thread>
 
+#include "platform/sys/processors.h"
+
 namespace encoder {
 namespace {
 
@@ -43,7 +45,7 @@ bool IsMpegVideo(AVCodecID id) {
 }
 
 int Processors() {
-    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    return sys::UsableProcessors();
 }
 
 /// Slice threads of a single MPEG video encoder. Measured on 8 cores, 4 threads were the
@@ -53,8 +55,6 @@ int MpegSliceThreads(const MovieSettings& s) {
     return s.videoThreads > 0 ? s.videoThreads : std::min(Processors(), 4);
 }
 
-/// What the rate control assumes the video buffer holds before the first picture: libav's
-/// own choice, three quarters full.
 bool IsPal(const MovieSettings& s) {
     return s.frameRate.num == 25 && s.frameRate.den == 1;
 }
@@ -77,6 +77,8 @@ int SegmentWorkers(const MovieSettings& s) {
     return std::min(Processors() / 2, 4);
 }
 
+/// What the rate control assumes the video buffer holds before the first picture: libav's
+/// own choice, three quarters full.
 int DefaultInitialBits(const MovieSettings& s) {
     return s.disc ? static_cast<int>(int64_t{s.disc->videoBufferBits} * 3 / 4) : 0;
 }
