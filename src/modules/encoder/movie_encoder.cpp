@@ -10,7 +10,6 @@ extern "C" {
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <thread>
 
 #include "platform/sys/processors.h"
 
