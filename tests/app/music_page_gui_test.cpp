@@ -342,6 +342,25 @@ TEST_F(MusicPageTest, ASlideshowWithoutPicturesShowsBlackAndPlaysNothing) {
     EXPECT_EQ(gui::PixelAt(pane, 112, 84), wxColour(0, 0, 0));
 }
 
+TEST_F(MusicPageTest, ASlideshowThatLeftTheProjectIsNoLongerShownNorPlayed) {
+    StartOnMusicPage({MakePicture("a.bmp", 0xFF0000)});
+    ASSERT_EQ(Pane().GetShownSlideshow(), 0);
+    // A new project: the old slideshow goes; then one of another picture takes its place.
+    theProjectManager.DeleteAllSlideshows();
+    Music().RebuildProjectTree();
+    EXPECT_EQ(Pane().GetShownSlideshow(), -1);
+    EXPECT_EQ(Pane().GetPlacedPicture(), music::PixelRect{});
+    EXPECT_EQ(gui::PixelAt(GrabPane(), 112, 84), wxColour(0, 0, 0));
+
+    AddSlideshowOf({MakePicture("b.bmp", 0x0000FF)});
+    Click(CMusicPage::kPreviewSlideshowId);
+    EXPECT_FALSE(IsPreviewRunning());
+    EXPECT_TRUE(gui::PumpUntil([&] { return MusicButtonsEnabled(true); }, 10000));
+    Music().ShowSlideshowPreview(theProjectManager.GetSlideshow(0));
+    EXPECT_EQ(Pane().GetShownSlideshow(), 0);
+    EXPECT_EQ(gui::PixelAt(GrabPane(), 112, 84), wxColour(0, 0, 255));
+}
+
 TEST_F(MusicPageTest, AnAspectChangeHandledWhileAStopWaitsRenewsTheRequestSafely) {
     StartOnMusicPage({MakePicture("a.bmp", 0xFF0000), MakePicture("b.bmp", 0x00FF00)});
     Click(CMusicPage::kPreviewSlideshowId);

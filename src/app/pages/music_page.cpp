@@ -59,7 +59,10 @@ CMusicPage::CMusicPage(wxWindow* parent, CProjectManager& project)
     Bind(
         wxEVT_TIMER, [this](wxTimerEvent&) { OnTimer(); }, kButtonTimerId);
     Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
-        if (event.IsShown()) m_tree->SetFocus();
+        if (event.IsShown()) {
+            m_preview->ForgetGoneSlideshow();
+            m_tree->SetFocus();
+        }
         event.Skip();
     });
     const std::pair<int, void (CMusicPage::*)()> commands[] = {
@@ -150,6 +153,7 @@ CImageButton* CMusicPage::GetButton(int id) const {
 
 void CMusicPage::RebuildProjectTree() {
     m_tree->Rebuild();
+    m_preview->ForgetGoneSlideshow();
 }
 
 wxWindow* CMusicPage::GetProjectTreeWindow() {

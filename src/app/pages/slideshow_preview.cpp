@@ -50,6 +50,7 @@ int CSlideshowPreview::ShowSlideshow(int index) {
     const std::shared_ptr<CSlideshow> slideshow = m_project.GetSlideshow(index);
     if (index < 0 || !slideshow) return 1;
     m_shown = index;
+    m_shownSlideshow = slideshow;
     m_clip = {0, 0, music::kPaneWidth, music::PaneHeight(Aspect())};
 
     const std::shared_ptr<CPictureItem> first =
@@ -64,10 +65,25 @@ int CSlideshowPreview::ShowSlideshow(int index) {
     return 0;
 }
 
+void CSlideshowPreview::ForgetGoneSlideshow() {
+    if (m_shown < 0) return;
+    const std::shared_ptr<CSlideshow> shown = m_shownSlideshow.lock();
+    if (shown && m_project.GetSlideshow(m_shown) == shown) return;
+    StopPreviewAndMusic();
+    m_shown = -1;
+    m_shownSlideshow.reset();
+    m_clip = m_placed = {};
+    SetIdlePicture(
+        image::Raster::Create(music::kPaneWidth, music::PaneHeight(Aspect()), image::PixelFormat::kBgr24));
+    ShowIdle();
+}
+
 int CSlideshowPreview::StartPreview() {
     const std::shared_ptr<CSlideshow> slideshow = m_project.GetSlideshow(m_shown);
     // A slideshow without pictures has nothing to play, nor music under it.
-    if (m_shown < 0 || !slideshow || !m_request || slideshow->GetPictureCount() == 0) return 1;
+    if (m_shown < 0 || !slideshow || slideshow != m_shownSlideshow.lock() || !m_request ||
+        slideshow->GetPictureCount() == 0)
+        return 1;
     m_request->slideshow = slideshow.get();
     const int result = StartSlideshow(*m_request);
     // The preview took the pictures it plays; the request keeps no pointer that may go.

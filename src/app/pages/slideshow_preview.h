@@ -6,6 +6,7 @@
 #include "app/pages/preview_pane.h"
 
 class CProjectManager;
+class CSlideshow;
 struct SlideshowPreviewRequest;
 
 /// The music page's preview pane: the chosen slideshow's first picture fitted on black
@@ -32,6 +33,11 @@ public:
     /// Plays the slideshow shown as a preview with the project's music; 0 when it started,
     /// 1 when nothing was shown, the slideshow has no pictures, or the preview refused to start.
     int StartPreview();
+    /// After the project's slideshows changed (a new or opened project): when the slideshow
+    /// shown is no longer the project's at its place, stops music and previews and shows
+    /// black with nothing shown, so that Preview never plays another slideshow than the
+    /// picture shows.
+    void ForgetGoneSlideshow();
 
     // --- What the tests look at ---
     int GetShownSlideshow() const { return m_shown; }
@@ -47,6 +53,7 @@ private:
 
     CProjectManager& m_project;
     int m_shown = -1;
+    std::weak_ptr<CSlideshow> m_shownSlideshow;
     music::PixelRect m_clip;
     music::PixelRect m_placed;
     std::unique_ptr<SlideshowPreviewRequest> m_request;
