@@ -118,6 +118,13 @@ void BandWorkers::Loop() {
     }
 }
 
+void RunInBands(BandWorkers* bands, int height, const std::function<void(int, int)>& work) {
+    if (bands)
+        bands->Run(height, work);
+    else if (height > 0)
+        work(0, height);
+}
+
 int ExportDrawThreads() {
     return std::clamp(sys::UsableProcessors(), 1, 4);
 }

@@ -54,5 +54,9 @@ private:
     std::vector<std::thread> m_threads;
 };
 
+/// Runs work(y0, y1) over rows 0..height-1 on `bands` (see BandWorkers::Run), or here over all
+/// rows in one call when there are none (a preview, a one-thread run).
+void RunInBands(BandWorkers* bands, int height, const std::function<void(int y0, int y1)>& work);
+
 /// The number of drawing threads an export uses: the processors it may run on, up to 4.
 int ExportDrawThreads();

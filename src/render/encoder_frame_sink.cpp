@@ -55,9 +55,8 @@ bool EncoderFrameSink::Convert(const image::Raster& frame, std::uint8_t* buffer)
         return rgb24 ? Rgb24ToYuv420Strided(planes, rows, stride, m_width, height, false)
                      : Rgb32ToYuv420Strided(planes, rows, stride, m_width, height, false);
     };
-    if (!m_bands) return convertPairs(0, m_height / 2);
     std::atomic<bool> converted{true};
-    m_bands->Run(m_height / 2, [&](int k0, int k1) {
+    RunInBands(m_bands, m_height / 2, [&](int k0, int k1) {
         if (!convertPairs(k0, k1)) converted = false;
     });
     return converted;

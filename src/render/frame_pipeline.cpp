@@ -183,10 +183,7 @@ void DrawFadeFromWhite(RenderContext& ctx, float alpha) {
         fade.clip = rows;
         draw::DrawImage(ctx.frame, ctx.motion.canvas, {0, 0}, fade);
     };
-    if (ctx.motion.bands)
-        ctx.motion.bands->Run(ctx.frame.Height(), draw);
-    else
-        draw(0, ctx.frame.Height());
+    RunInBands(ctx.motion.bands, ctx.frame.Height(), draw);
 }
 
 }  // namespace

@@ -140,13 +140,8 @@ void Redraw(MotionLayer& layer, int code, float turn, std::uint32_t background) 
     draw::Paint paint;
     if (IsTurning(code)) paint.transform = TurnAboutCentre(g, turn);
     const bool clear = !CoversCanvas(layer, code);
-    if (!layer.bands) {
-        if (clear) draw::Clear(layer.canvas, background);
-        draw::DrawImageRect(layer.canvas, layer.picture, {g.x, g.y, g.w, g.h}, paint);
-        return;
-    }
     // Every row of the drawing depends on its own row alone, so bands give the same pixels.
-    layer.bands->Run(layer.canvas.Height(), [&](int y0, int y1) {
+    RunInBands(layer.bands, layer.canvas.Height(), [&](int y0, int y1) {
         const draw::IRect band{0, y0, layer.canvas.Width(), y1 - y0};
         if (clear) draw::FillRect(layer.canvas, band, background, draw::Composite::kSourceCopy);
         draw::Paint banded = paint;

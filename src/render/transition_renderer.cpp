@@ -9,11 +9,7 @@
 #include "render/frame_pipeline.h"
 
 void ForEachBand(const TransitionScene& scene, const std::function<void(const draw::IRect& rows)>& work) {
-    if (!scene.bands) {
-        work({0, 0, scene.width, scene.height});
-        return;
-    }
-    scene.bands->Run(scene.height, [&](int y0, int y1) { work({0, y0, scene.width, y1 - y0}); });
+    RunInBands(scene.bands, scene.height, [&](int y0, int y1) { work({0, y0, scene.width, y1 - y0}); });
 }
 
 draw::Paint InRows(const draw::IRect& rows, draw::Paint paint) {

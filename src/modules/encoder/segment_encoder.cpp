@@ -217,14 +217,15 @@ bool SegmentEncoder::Encode(Segment& segment, std::string& error) {
     }
     const AVCodecContext* c = codec.get();
     const std::size_t luma = static_cast<std::size_t>(c->width) * c->height;
+    auto failed = [&](int rc) {
+        error = std::string("cannot encode with '") + c->codec->name + "': " + AvErrorText(rc);
+        return false;
+    };
     auto receive = [&]() {
         for (;;) {
             int rc = avcodec_receive_packet(codec.get(), packet.get());
             if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return true;
-            if (rc < 0) {
-                error = std::string("cannot encode with '") + c->codec->name + "': " + AvErrorText(rc);
-                return false;
-            }
+            if (rc < 0) return failed(rc);
             PacketPtr kept(av_packet_alloc());
             if (!kept) {
                 error = "out of memory for a packet";
@@ -267,17 +268,11 @@ bool SegmentEncoder::Encode(Segment& segment, std::string& error) {
         frame->sample_aspect_ratio = c->sample_aspect_ratio;
         frame->pts = segment.first + i;
         int rc = avcodec_send_frame(codec.get(), frame.get());
-        if (rc < 0) {
-            error = std::string("cannot encode with '") + c->codec->name + "': " + AvErrorText(rc);
-            return false;
-        }
+        if (rc < 0) return failed(rc);
         if (!receive()) return false;
     }
     int rc = avcodec_send_frame(codec.get(), nullptr);
-    if (rc < 0) {
-        error = std::string("cannot encode with '") + c->codec->name + "': " + AvErrorText(rc);
-        return false;
-    }
+    if (rc < 0) return failed(rc);
     if (!receive()) return false;
     if (pictures > 0) segment.averageQuantiser = quantisers / pictures;
     return true;
