@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <climits>
 #include <filesystem>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -54,10 +55,13 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 // True when the project file names a path inside the folder (its working, temp or output
-// folder, a picture's working copy), as written or with XML's escapes.
-bool ProjectNamesFolder(const std::string& projectFile, const std::string& folder) {
-    std::string text;
-    if (!sys::ReadWholeFile(projectFile, text)) return false;
+// folder, a picture's working copy), as written or with XML's escapes. Each project file is
+// read once (`texts`), however many folders are looked for in it.
+bool ProjectNamesFolder(const std::string& projectFile, const std::string& folder,
+                        std::map<std::string, std::string>& texts) {
+    auto [at, added] = texts.try_emplace(projectFile);
+    if (added) sys::ReadWholeFile(projectFile, at->second);
+    const std::string& text = at->second;
     std::string escaped;
     for (const char c : folder) escaped += c == '&' ? std::string("&amp;") : std::string(1, c);
     for (const std::string& name : {folder, escaped})
@@ -224,6 +228,7 @@ void CProjectManager::RemoveStaleWorkingFolders() {
         if (name.starts_with(kWorkingFolderPrefix) && folder != m_preferences.m_workingFolder)
             folders.push_back(folder);
     }
+    std::map<std::string, std::string> projectTexts;
     for (const std::string& folder : folders) {
         if (!OwnedFolders::IsMarked(folder) || OwnedFolders::IsHeld(folder)) continue;
         const std::string temp = sys::JoinPath(folder, "temp");
@@ -231,7 +236,7 @@ void CProjectManager::RemoveStaleWorkingFolders() {
         if (OwnedFolders::IsMarked(output)) RemoveUnfinishedMovies(output);
         bool named = false;
         for (const std::string& project : CandidateProjects(dataFolder, folder))
-            named = named || ProjectNamesFolder(project, folder);
+            named = named || ProjectNamesFolder(project, folder, projectTexts);
         if (named) continue;
         m_folders.Adopt(folder);
         if (m_folders.Adopt(temp)) m_folders.DeleteTree(temp);
