@@ -792,6 +792,15 @@ int main(int argc, char** argv) {
     if (figures[1].floorIndex >= 0 && figures[1].exported.ok)
         std::printf("  %-58s %7.2fx  (no goal)\n", "DVD whole export / floor, two processors",
                     figures[1].exported.seconds / figures[1].Floor());
+    if (dvd.exported.ok && dvd.encoded.ok)
+        PrintGoal("DVD whole export / the module alone, every processor",
+                  dvd.exported.seconds / dvd.encoded.seconds, 1.1, "x");
+    // On two processors the work cannot take less than the drawing's and the encoding's
+    // processor time shared between them.
+    const BlockFigures& two = figures[1];
+    if (two.exported.ok && two.encoded.ok && two.rendered.ok)
+        PrintGoal("DVD whole export / CPU bound, two processors",
+                  two.exported.seconds / ((two.rendered.cpuSeconds + two.encoded.cpuSeconds) / 2), 1.1, "x");
     if (!hasFfmpeg) std::printf("  (the floor's goals are skipped: no ffmpeg)\n");
     if (dvd.exported.ok && dvd.exported40.ok) {
         PrintGoal("DVD peak memory, 10 pictures", dvd.exported.peakMB, 150.0, " MB");
