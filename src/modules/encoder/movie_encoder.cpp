@@ -15,6 +15,9 @@ extern "C" {
 #include "platform/sys/processors.h"
 
 namespace encoder {
+
+using namespace media;
+
 namespace {
 
 constexpr int kFrameAlign = 64;
@@ -260,6 +263,8 @@ void MovieEncoder::StartSegments(const AVCodecContext* described) {
     const int64_t affordable = static_cast<int64_t>(kSegmentFrameBytes / frameBytes);
     plan.maxFramesHeld =
         static_cast<int>(std::max<int64_t>(std::min(wanted, affordable), int64_t{plan.segmentFrames} * 2));
+    // The frames' end leaves the segments held waiting: every processor may take one.
+    plan.drainWorkers = Processors();
     plan.buffer.bufferBits = described->rc_buffer_size;
     plan.buffer.maxRate = described->rc_max_rate;
     plan.buffer.frameRate = s.frameRate;

@@ -12,8 +12,6 @@
 
 namespace encoder {
 
-using namespace media;
-
 /// One movie file being written: planar YUV 4:2:0 frames in, encoded video interleaved
 /// with the soundtrack's audio out. Every call after a failure fails; the reason stays in
 /// Error(). Not thread-safe: the module's entry points serialise the calls.
@@ -59,11 +57,11 @@ private:
     bool OpenVideo();
     /// A video encoder of the movie's settings, opened; null with the reason in `error`.
     /// Safe on any thread once the movie is open.
-    CodecContextPtr MakeVideoEncoder(int threads, int64_t firstFrame, int initialBits, double minQuantiser,
-                                     std::string& error) const;
+    media::CodecContextPtr MakeVideoEncoder(int threads, int64_t firstFrame, int initialBits,
+                                            double minQuantiser, std::string& error) const;
     bool JoinsSegments() const;
     void StartSegments(const AVCodecContext* described);
-    bool WriteSegment(std::vector<PacketPtr>& packets, int64_t framesDone);
+    bool WriteSegment(std::vector<media::PacketPtr>& packets, int64_t framesDone);
     bool OpenAudio();
     bool NextVideoFrame();
     bool Encode(AVCodecContext* codec, AVStream* stream, const AVFrame* frame);
@@ -73,15 +71,15 @@ private:
     void Abandon();
 
     MovieSettings m_settings;
-    OutputFormatPtr m_output;
-    CodecContextPtr m_video;
-    CodecContextPtr m_audio;
+    media::OutputFormatPtr m_output;
+    media::CodecContextPtr m_video;
+    media::CodecContextPtr m_audio;
     AVStream* m_videoStream = nullptr;
     AVStream* m_audioStream = nullptr;
-    FramePtr m_videoFrame;
-    BufferPoolPtr m_framePool;  ///< frame buffers, reused once the encoder lets them go
-    FramePtr m_audioFrame;
-    PacketPtr m_packet;
+    media::FramePtr m_videoFrame;
+    media::BufferPoolPtr m_framePool;  ///< frame buffers, reused once the encoder lets them go
+    media::FramePtr m_audioFrame;
+    media::PacketPtr m_packet;
     SoundtrackReader m_soundtrack;
     int m_audioFrameSize = 0;
     bool m_shortLastFrame = false;  ///< the audio encoder takes a short final frame

@@ -6,6 +6,8 @@
 
 namespace encoder {
 
+using namespace media;
+
 SoundtrackReader::~SoundtrackReader() {
     av_channel_layout_uninit(&m_layout);
 }
