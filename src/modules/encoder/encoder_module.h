@@ -5,7 +5,7 @@
 // loads it at run time and looks the three functions up by these names. One movie is open
 // at a time; the functions may be called from any one thread at a time (they serialise
 // themselves). Every failure returns 1 and appends the reason, with libav's error text, to
-// log.txt in the folder the module was loaded from, which is the program's log.
+// the program's log, which setLogFile names (until then log.txt beside the module).
 
 #ifdef __cplusplus
 extern "C" {
@@ -62,6 +62,10 @@ int setDisplayAspect(int num, int den);
 /// most size - 1 bytes and a terminator into buffer (none when buffer is null or size is
 /// not positive) and returns the whole text's length.
 int encoderLastError(char* buffer, int size);
+
+/// Optional, looked up by name: the program's log file, where the module's lines and
+/// libav's messages go from now on. Returns 0.
+int setLogFile(const char* path);
 
 typedef int (*SetDisplayAspectFunction)(int, int);
 typedef int (*EncoderLastErrorFunction)(char*, int);
