@@ -1,6 +1,8 @@
 #include "controls/image_button.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include <wx/dcbuffer.h>
@@ -8,8 +10,12 @@
 #include <wx/settings.h>
 #include <wx/toplevel.h>
 
+#include "controls/balloon_tip.h"
 #include "controls/hyperlink_static.h"
 #include "controls/resource_bitmaps.h"
+#include "controls/wx_text.h"
+#include "platform/media/music_player.h"
+#include "platform/sys/log.h"
 #include "platform/sys/text.h"
 
 namespace {
@@ -17,6 +23,7 @@ namespace {
 const wxColour kDisabledBackdrop(73, 76, 104);
 constexpr int kFocusInset = 3;
 constexpr std::size_t kMaxLinkTargetBytes = 259;
+constexpr std::size_t kMaxSoundPathBytes = 259;
 
 wxColour SystemColour(wxSystemColour index) {
     return wxSystemSettings::GetColour(index);
@@ -260,6 +267,7 @@ void CImageButton::RepaintIf(bool repaint) {
 
 void CImageButton::SetTooltipText(const wxString& text, bool activate) {
     if (text.empty()) return;
+    m_tooltipSet = true;
     m_tooltipText = text;
     m_tooltipActive = activate;
     ApplyTooltip();
@@ -271,7 +279,28 @@ void CImageButton::EnableTooltip(bool enable) {
     ApplyTooltip();
 }
 
+void CImageButton::UseBalloonTooltip() {
+    if (!m_tooltipSet) m_balloonTooltip = true;
+}
+
+void CImageButton::ShowBalloonTooltip() {
+    if (!m_balloonTooltip || !m_tooltipActive || m_tooltipText.empty() || m_balloon) return;
+    // A body a quarter wider than the text and with room for the pointer under the button.
+    const wxFont font = CBalloonTip::DefaultFont();
+    wxClientDC dc(this);
+    dc.SetFont(font);
+    const wxSize text = dc.GetTextExtent(m_tooltipText);
+    const wxPoint tip = ClientToScreen(wxPoint(GetClientSize().x / 2, GetClientSize().y));
+    m_balloon = CBalloonTip::Show(this, tip.x, tip.y, text.x * 5 / 4 + 24, text.y * 5 / 3 + 24,
+                                  FromWx(m_tooltipText), font, 5, false);
+}
+
 void CImageButton::ApplyTooltip() {
+    if (m_balloonTooltip) {
+        UnsetToolTip();
+        if (!m_tooltipActive && m_balloon) CBalloonTip::Hide(static_cast<CBalloonTip*>(m_balloon.get()));
+        return;
+    }
     if (m_tooltipActive)
         SetToolTip(m_tooltipText);
     else
@@ -387,6 +416,39 @@ void CImageButton::SetDefaultButton(bool isDefault) {
     if (m_defaultButton == isDefault) return;
     m_defaultButton = isDefault;
     Refresh();
+}
+
+int CImageButton::SetButtonSound(ButtonSound when, const std::string& path, bool synchronous) {
+    Sound& sound = m_sounds[static_cast<int>(when) & 1];
+    sound.path = std::string(sys::Utf8Prefix(path, kMaxSoundPathBytes));
+    sound.synchronous = synchronous;
+    return kDone;
+}
+
+const std::string& CImageButton::GetButtonSound(ButtonSound when) const {
+    return m_sounds[static_cast<int>(when) & 1].path;
+}
+
+bool CImageButton::IsPlayingSound() const {
+    return m_soundPlayer && m_soundPlayer->IsPlaying();
+}
+
+void CImageButton::PlaySound(ButtonSound when) {
+    const Sound& sound = m_sounds[static_cast<int>(when) & 1];
+    if (sound.path.empty() || IsPlayingSound()) return;
+    if (!m_soundPlayer) m_soundPlayer = std::make_unique<media::MusicPlayer>();
+    if (!m_soundPlayer->Open(sound.path) || !m_soundPlayer->Play()) {
+        WriteLog("Can not play the button sound " + sound.path + ": " + m_soundPlayer->Error());
+        return;
+    }
+    if (!sound.synchronous) return;
+    // Bounded by the sound's own length and a little more, should the device stall.
+    const auto limit =
+        std::chrono::steady_clock::now() +
+        std::chrono::milliseconds(std::max<std::int64_t>(m_soundPlayer->DurationMs(), 0) + 2000);
+    while (m_soundPlayer->IsPlaying() && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    m_soundPlayer->Stop();
 }
 
 int CImageButton::SetLinkTarget(const std::string& target) {
@@ -604,6 +666,7 @@ void CImageButton::Click() {
 
 void CImageButton::OnClicked() {
     SetFocus();
+    PlaySound(ButtonSound::kClick);
     if (m_menu) {
         m_menuShowing = true;
         Refresh();
@@ -657,6 +720,8 @@ void CImageButton::OnMotion(wxMouseEvent& event) {
         if (!m_hovering) {
             m_hovering = true;
             Refresh();
+            PlaySound(ButtonSound::kHover);
+            ShowBalloonTooltip();
         }
     } else {
         EndHover();

@@ -14,6 +14,9 @@
 #include "controls/image_button_layout.h"
 
 class wxActivateEvent;
+namespace media {
+class MusicPlayer;
+}
 
 /// The owner-drawn push button of the pages and dialogs. As a picture button it shows one of
 /// three bitmaps (hover, normal, pressed) through a key colour; without bitmaps it is a text
@@ -106,6 +109,23 @@ public:
     /// Tooltip text (ignored when empty), shown when `activate` is set.
     void SetTooltipText(const wxString& text, bool activate = true);
     void EnableTooltip(bool enable);
+    /// The tooltip is shown as a balloon (CBalloonTip) under the button while hovering starts,
+    /// in place of the plain tooltip. Takes effect only before the first tooltip text is set.
+    void UseBalloonTooltip();
+    bool UsesBalloonTooltip() const { return m_balloonTooltip; }
+
+    /// When a button sound plays.
+    enum class ButtonSound : int { kHover = 0, kClick = 1 };
+    /// The sound file (any file the music player decodes; at most 259 bytes of its path are
+    /// kept) played on the music player's device when hovering starts or on a click; an
+    /// empty path clears it. It plays in the background unless `synchronous`, when the click
+    /// or the hover waits for its end. A sound still playing is not interrupted by the next
+    /// (that one is skipped), and a file that cannot be played is skipped without a sound.
+    int SetButtonSound(ButtonSound when, const std::string& path, bool synchronous = false);
+    /// The sound set for `when` ("" for none).
+    const std::string& GetButtonSound(ButtonSound when) const;
+    /// A button sound is playing now.
+    bool IsPlayingSound() const;
     /// Hover cursor by resource id (184: the hand); 0 clears it. 1 when it cannot be loaded.
     int SetHoverCursor(int cursorId, bool repaint = true);
 
@@ -209,6 +229,19 @@ protected:
     std::function<void(wxMenu&)> m_menuNotify;
 
 private:
+    struct Sound {
+        std::string path;
+        bool synchronous = false;
+    };
+    void PlaySound(ButtonSound when);
+    void ShowBalloonTooltip();
+
+    bool m_balloonTooltip = false;
+    bool m_tooltipSet = false;
+    wxWeakRef<wxWindow> m_balloon;
+    Sound m_sounds[2];
+    std::unique_ptr<media::MusicPlayer> m_soundPlayer;
+
     void Init();
     void FreeImages();
     void ApplyTooltip();

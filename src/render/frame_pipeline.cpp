@@ -8,6 +8,7 @@
 #include "platform/draw/draw_image.h"
 #include "platform/draw/fill.h"
 #include "platform/sys/events.h"
+#include "platform/sys/log.h"
 #include "platform/sys/text.h"
 #include "render/band_workers.h"
 #include "render/fit_rect.h"
@@ -238,6 +239,12 @@ void LoadSegmentPicture(RenderContext* ctx) {
             });
         });
     }
+    if (ctx->mode == kRenderExport && !ctx->segment.path.empty() && layer.picture.IsEmpty() &&
+        std::find(ctx->unreadPictures.begin(), ctx->unreadPictures.end(), ctx->segment.path) ==
+            ctx->unreadPictures.end()) {
+        WriteLog("Can not read the picture " + ctx->segment.path);
+        ctx->unreadPictures.push_back(ctx->segment.path);
+    }
     if (!sized) {
         // Nothing is known of the picture: its frames show the background alone.
         MotionGeometry& g = layer.geometry;
@@ -276,8 +283,6 @@ int RenderSlideshow(RenderContext* ctx) {
     int result = RenderFirstPicture(ctx);
     const int count = static_cast<int>(ctx->source.pictures.size());
     for (int i = 1; i < count && result == 0; ++i) {
-        if (ctx->mode == kRenderExport && ctx->readFramesPerSecond)
-            ctx->framesPerSecond = ctx->readFramesPerSecond();
         const int F = ctx->framesPerSecond;
         ctx->pictureIndex = i;
         ctx->motionFrame = 0;

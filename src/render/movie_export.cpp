@@ -71,15 +71,27 @@ std::string Format(const char* format, auto... args) {
     return text;
 }
 
-int Fail(const std::string& reason) {
+int Fail(VideoJob* job, const std::string& reason) {
     WriteLog("Movie export failed: " + reason);
+    if (job) job->failure = reason;
     return 1;
+}
+
+// The encoder's own words for its failure.
+std::string EncoderFailure(EncoderLastErrorFunction lastError, const char* call, int result) {
+    std::string reason;
+    if (lastError) {
+        char text[1024];
+        if (lastError(text, sizeof text) > 0) reason = text;
+    }
+    if (reason.empty()) reason = std::string(call) + " gave " + std::to_string(result);
+    return reason;
 }
 
 }  // namespace
 
 int MakeSlideshowVideo(VideoJob* job) {
-    if (!job || !job->slideshow) return Fail("no slideshow was given");
+    if (!job || !job->slideshow) return Fail(job, "no slideshow was given");
     const std::vector<std::shared_ptr<CPictureItem>> pictures = job->slideshow->GetPictures();
     if (pictures.empty()) {
         WriteLog("The slideshow " + job->slideshow->GetName() + " has no pictures: no movie is made");
@@ -90,37 +102,38 @@ int MakeSlideshowVideo(VideoJob* job) {
     WriteLog("begin Load " + moduleName);
     media::LoadedModule module;
     if (!module.Load(job->programFolder + "/" + kEncoderModuleFileName))
-        return Fail("cannot load the encoder module: " + module.Error());
+        return Fail(job, "cannot load the encoder module: " + module.Error());
     const auto initEncoder = reinterpret_cast<InitEncoderFunction>(module.Symbol("initEncoder"));
     const auto encodeFrame = reinterpret_cast<EncOneFrameFunction>(module.Symbol("EncOneFrame"));
     const auto closeEncoder = reinterpret_cast<CloseEncoderFunction>(module.Symbol("closeEncoder"));
     if (!initEncoder || !encodeFrame || !closeEncoder)
-        return Fail("the encoder module lacks a function: " + module.Error());
+        return Fail(job, "the encoder module lacks a function: " + module.Error());
     WriteLog("End Load " + moduleName);
 
     OutputProfileSnapshot profile;
     if (!job->profiles || !job->profiles->SnapshotCurrentProfile(profile))
-        return Fail("there is no current output profile");
+        return Fail(job, "there is no current output profile");
     const std::string& sizeName = profile.current[ProfileOption::kVideoSize];
     const FrameSizeRow* size = FindFrameSize(sizeName);
-    if (!size) return Fail("the video size '" + sizeName + "' is not a frame size");
+    if (!size) return Fail(job, "the video size '" + sizeName + "' is not a frame size");
     const std::string& frameRate = profile.current[ProfileOption::kFrameRate];
     const int framesPerSecond = FramesPerSecondFromRateText(frameRate);
-    if (framesPerSecond <= 0) return Fail("the frame rate '" + frameRate + "' gives no frames a second");
+    if (framesPerSecond <= 0) return Fail(job, "the frame rate '" + frameRate + "' gives no frames a second");
     const int W = size->width, H = size->height;
     // Pictures are placed where the frame is shown: a disc frame's pixels are not square.
     const DisplayAspect aspect = FrameDisplayAspect(*size, job->aspect);
     const auto setDisplayAspect =
         reinterpret_cast<SetDisplayAspectFunction>(module.Symbol("setDisplayAspect"));
+    const auto lastError = reinterpret_cast<EncoderLastErrorFunction>(module.Symbol("encoderLastError"));
 
     RenderContext ctx;
-    if (!InitRenderContext(ctx, kRenderExport, W, H)) return Fail("out of memory for the frames");
+    if (!InitRenderContext(ctx, kRenderExport, W, H)) return Fail(job, "out of memory for the frames");
     ctx.motion.geometry.displayWidth = DisplayWidth(H, aspect);
     // The motion redraw is most of a frame's drawing; a few threads share it by rows.
     BandWorkers bands(ExportDrawThreads());
     ctx.motion.bands = &bands;
     EncoderFrameSink sink(encodeFrame, W, H);
-    if (!sink.IsReady()) return Fail("out of memory for the encoder's frames");
+    if (!sink.IsReady()) return Fail(job, "out of memory for the encoder's frames");
     sink.ShareConversion(&bands);
 
     const EncoderTexts texts = MapProfileTexts(profile.current);
@@ -142,7 +155,7 @@ int MakeSlideshowVideo(VideoJob* job) {
 
     int result = 0;
     if (opened != 0) {
-        result = Fail(Format("initEncoder gave %d", opened));
+        result = Fail(job, EncoderFailure(lastError, "initEncoder", opened));
     } else {
         ctx.framesPerSecond = framesPerSecond;
         ctx.source.pictures.assign(pictures.begin(), pictures.end());
@@ -159,8 +172,11 @@ int MakeSlideshowVideo(VideoJob* job) {
         // A frame still waiting when the run ended may fail; the encoder's result then
         // stands, as it would have ended the run had the frame been encoded at once.
         if (const int encoded = sink.Finish(); encoded != 0) result = encoded;
+        job->unreadPictures = ctx.unreadPictures;
     }
     const int closed = closeEncoder();
     if (result == 0 && closed != 0) result = closed;
+    if (result != 0 && result != 2 && job->failure.empty())
+        job->failure = EncoderFailure(lastError, "the encoder", result);
     return result;
 }

@@ -70,10 +70,9 @@ struct RenderContext {
     int motionFrame = 0;       ///< frames of the segment rendered so far
     int segmentFrames = 0;     ///< S
     int transitionFrames = 0;  ///< T, at most S
-    int framesPerSecond = 0;   ///< F
-    /// Mode 2: when set, F is read afresh from it before every picture after the first
-    /// (the current profile's frame rate, which stays live during an export).
-    std::function<int()> readFramesPerSecond;
+    /// F; an export takes it from the profile once, as the run starts, so every segment of
+    /// a movie has the rate the movie was opened with.
+    int framesPerSecond = 0;
 
     /// Modes 0 and 1: when the last frame was shown, and the pacing period (33 or 40 ms).
     std::uint32_t lastTick = 0;
@@ -96,6 +95,10 @@ struct RenderContext {
     FrameSink* sink = nullptr;  ///< where frames go (none: they are dropped)
     RenderClock* clock = nullptr;
     PictureLoader* loader = nullptr;
+
+    /// Mode 2: the picture files that could not be read during the run, each once, in the
+    /// order they were met (their segments show the background alone).
+    std::vector<std::string> unreadPictures;
 };
 
 /// Sets up a run's context: mode, a W x H frame (24-bit for an export, 32-bit for a

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CProfileGroupList;
 class CSlideshow;
@@ -41,4 +42,11 @@ struct VideoJob {
 
     /// The preferences' aspect ratio: 0 shows the disc frame sizes at 4:3, 1 at 16:9.
     int aspect = 0;
+
+    // What the call leaves for the worker:
+    /// Why the movie was not made, for the user: what failed, in the encoder's words where
+    /// it failed ("" when the movie was made or stopped).
+    std::string failure;
+    /// The picture files that could not be read (their frames show the background alone).
+    std::vector<std::string> unreadPictures;
 };

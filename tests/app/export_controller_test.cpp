@@ -156,37 +156,74 @@ struct FailureCase {
     std::vector<int> results;
     std::size_t moviesMade;
     std::vector<bool> moviesKept;  // Trip, Party
+    std::string reason;            // under "Make video files failed!"; the movie's path for %s
 };
 
 class ExportFailures : public ExportTest, public ::testing::WithParamInterface<FailureCase> {};
 
-TEST_P(ExportFailures, SayFailedKeepTheFinishedMoviesAndNeverShutDown) {
+TEST_P(ExportFailures, SayWhatFailedKeepTheFinishedMoviesAndNeverShutDown) {
     const FailureCase& c = GetParam();
     AddSlideshow("Trip", 1);
     AddSlideshow("Party", 1);
-    view.shutdownTicked = true;
-    services->soundtrackResult = c.soundtrack;
-    services->results = c.results;
+    for (bool shutdownTicked : {false, true}) {
+        SCOPED_TRACE(std::string(c.what) + (shutdownTicked ? ", shut-down ticked" : ""));
+        view.shutdownTicked = shutdownTicked;
+        services = std::make_unique<FakeServices>(project.GetDefaults().GetTempFolder());
+        controller = std::make_unique<CExportController>(project, view, *services, desktop, freeSpace);
+        services->soundtrackResult = c.soundtrack;
+        services->results = c.results;
+        services->failures = {"", "cannot write the movie file: No space left on device"};
+        ui.boxes.clear();
 
-    ASSERT_TRUE(controller->StartExport());
-    ASSERT_TRUE(RunToEnd());
-    EXPECT_EQ(test::BoxTexts(ui), std::vector<std::string>{kFailed}) << c.what;
-    EXPECT_EQ(services->MoviesMade(), c.moviesMade) << c.what;
-    EXPECT_EQ(fs::exists(Movie("Trip")), c.moviesKept[0]) << c.what;
-    EXPECT_EQ(fs::exists(Movie("Party")), c.moviesKept[1]) << c.what;
-    EXPECT_TRUE(desktop.openedFolders.empty());
-    EXPECT_EQ(desktop.countdowns, 0);
-    EXPECT_EQ(desktop.powerOffs, 0);
-    EXPECT_EQ(view.status, "Main progress:");
-    ExpectIdle();
+        ASSERT_TRUE(controller->StartExport());
+        ASSERT_TRUE(RunToEnd());
+        std::string reason = c.reason;
+        if (const std::size_t at = reason.find("%s"); at != std::string::npos)
+            reason.replace(at, 2, Movie(c.moviesMade == 2 ? "Party" : "Trip"));
+        // Nobody may be there to answer a box when the computer was to shut down.
+        EXPECT_EQ(test::BoxTexts(ui), shutdownTicked ? std::vector<std::string>{}
+                                                     : std::vector<std::string>{kFailed + "\n" + reason});
+        EXPECT_NE(test::ReadFile(GetLogFilePath()).find(reason), std::string::npos);
+        EXPECT_EQ(services->MoviesMade(), c.moviesMade);
+        EXPECT_EQ(fs::exists(Movie("Trip")), c.moviesKept[0]);
+        EXPECT_EQ(fs::exists(Movie("Party")), c.moviesKept[1]);
+        EXPECT_TRUE(desktop.openedFolders.empty());
+        EXPECT_EQ(desktop.countdowns, 0);
+        EXPECT_EQ(desktop.powerOffs, 0);
+        EXPECT_EQ(view.status, "Main progress:");
+        ExpectIdle();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Results, ExportFailures,
-    ::testing::Values(FailureCase{"the second movie fails", 0, {0, 1}, 2, {true, false}},
-                      FailureCase{"the encoder's own code", 0, {7}, 1, {false, false}},
-                      FailureCase{"a 2 nobody asked for is the encoder's", 0, {2}, 1, {false, false}},
-                      FailureCase{"the soundtrack fails", 5, {}, 0, {false, false}}));
+    ::testing::Values(
+        FailureCase{"the second movie fails",
+                    0,
+                    {0, 1},
+                    2,
+                    {true, false},
+                    "The movie %s could not be made: cannot write the movie file: No space "
+                    "left on device"},
+        FailureCase{"the encoder's own code", 0, {7}, 1, {false, false}, "The movie %s could not be made."},
+        FailureCase{"a 2 nobody asked for is the encoder's",
+                    0,
+                    {2},
+                    1,
+                    {false, false},
+                    "The movie %s could not be made."},
+        FailureCase{"the soundtrack fails", 5, {}, 0, {false, false}, "The soundtrack could not be made."}));
+
+TEST_F(ExportTest, PicturesThatCouldNotBeReadAreNamedOnceUnderTheOutcome) {
+    AddSlideshow("Trip", 1);
+    AddSlideshow("Party", 1);
+    services->unread = {{"/pictures/gone.jpg", "/pictures/changed.png"}, {"/pictures/gone.jpg"}};
+    ASSERT_TRUE(controller->StartExport());
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(test::BoxTexts(ui),
+              std::vector<std::string>{kSucceeded + "\n\n2 pictures could not be read:\n"
+                                                    "/pictures/gone.jpg\n/pictures/changed.png"});
+}
 
 // --- Shutting down ----------------------------------------------------------------------
 

@@ -101,6 +101,8 @@ public:
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             return 2;
         }
+        if (index < failures.size()) job.failure = failures[index];
+        if (index < unread.size()) job.unreadPictures = unread[index];
         return index < results.size() ? results[index] : 0;
     }
     bool SaveProjectQuietly() override {
@@ -115,7 +117,9 @@ public:
 
     std::string joinedPath;
     int soundtrackResult = 0;
-    std::vector<int> results;  ///< by slideshow; missing ones give 0
+    std::vector<int> results;                      ///< by slideshow; missing ones give 0
+    std::vector<std::string> failures;             ///< by slideshow: what the movie export says
+    std::vector<std::vector<std::string>> unread;  ///< by slideshow: pictures it could not read
     std::vector<int> progressSteps{0, 32768, ui::kProgressMax};
     bool holdUntilStopped = false;
     std::size_t holdAt = 0;

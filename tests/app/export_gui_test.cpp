@@ -25,6 +25,7 @@
 #include "model/project_manager.h"
 #include "movie_probe.h"
 #include "platform/sys/events.h"
+#include "platform/sys/log.h"
 #include "platform/ui/progress_range.h"
 #include "render/video_job.h"
 
@@ -174,6 +175,20 @@ TEST_F(ExportFromMainWindow, TwoPicturesBecomeADvdNtscMovieAndOtherFilesSurvive)
     const int F = 29;  // whole frames a second of "29.97"
     EXPECT_EQ(movie.frames.size(),
               static_cast<std::size_t>(F + F * (second.GetPictureSeconds() + second.GetTransitionSeconds())));
+}
+
+TEST_F(ExportFromMainWindow, APictureRemovedFromDiskIsNamedInTheEndBoxAndTheLog) {
+    MakeSlideshow(3, 1);
+    const std::string gone = theProjectManager.GetSlideshow(0)->GetPicture(1)->GetWorkingCopyPath();
+    ASSERT_TRUE(fs::remove(gone));
+
+    OutputPage().GetCreateButton()->Click();
+    ASSERT_TRUE(PumpUntilTheExportEnds());
+
+    EXPECT_THAT(ui.Texts(),
+                ElementsAre("Make video files successful!\n\n1 picture could not be read:\n" + gone));
+    EXPECT_THAT(test::ReadFile(GetLogFilePath()), testing::HasSubstr("Can not read the picture " + gone));
+    EXPECT_TRUE(test::ProbeMovie(Movie()).opened) << "the movie is still made";
 }
 
 TEST_F(ExportFromMainWindow, TheWindowIsLockedWhileItRunsAndACancelPastAThirdShowsStoped) {

@@ -3,9 +3,11 @@
 #include <wx/panel.h>
 #include <wx/settings.h>
 
+#include "controls/balloon_tip.h"
 #include "controls/image_button.h"
 #include "controls/resource_ids.h"
 #include "platform/sys/paths.h"
+#include "support/audio_fixtures.h"
 #include "support/gui/gui_support.h"
 #include "support/temp_folder.h"
 
@@ -314,4 +316,54 @@ TEST_F(ImageButtonTest, IconsShowTheSecondAtRestAndTheFirstWhenLit) {
                           image_button::DarkerChannel(kBlue.Blue()));
     EXPECT_EQ(gui::PixelAt(Paint(button, State()), centre.x, centre.y), darker);
     EXPECT_EQ(gui::PixelAt(Paint(button, Pressed()), centre.x, centre.y), kBlue);
+}
+
+TEST_F(ImageButtonTest, SoundsPlayWhenHoveringStartsAndOnAClick) {
+    test::TempFolder folder;
+    const std::string tone = test::WriteWav(folder / "tone.wav", 22050, 1, 0.2);
+    CImageButton* button = MakeButton("Sound");
+    EXPECT_EQ(button->SetButtonSound(CImageButton::ButtonSound::kHover, tone), CImageButton::kDone);
+    Hover(button);
+    ASSERT_TRUE(button->IsHovering());
+    EXPECT_TRUE(button->IsPlayingSound());
+    ASSERT_TRUE(gui::PumpUntil([&] { return !button->IsPlayingSound(); }, 20000));
+
+    // A click waits for a synchronous sound to end; an empty path takes a sound away.
+    button->SetButtonSound(CImageButton::ButtonSound::kHover, "");
+    EXPECT_EQ(button->GetButtonSound(CImageButton::ButtonSound::kHover), "");
+    button->SetButtonSound(CImageButton::ButtonSound::kClick, tone, true);
+    int clicks = 0;
+    button->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { ++clicks; });
+    gui::SendMouse(button, wxEVT_LEFT_DOWN, wxPoint(5, 5));
+    gui::SendMouse(button, wxEVT_LEFT_UP, wxPoint(5, 5));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(button->IsPlayingSound());
+
+    // A file that cannot be played is skipped; a path is kept to 259 bytes.
+    button->SetButtonSound(CImageButton::ButtonSound::kClick, folder / "missing.wav");
+    button->Click();
+    EXPECT_FALSE(button->IsPlayingSound());
+    button->SetButtonSound(CImageButton::ButtonSound::kClick, std::string(300, 'a'));
+    EXPECT_EQ(button->GetButtonSound(CImageButton::ButtonSound::kClick).size(), 259u);
+}
+
+TEST_F(ImageButtonTest, ABalloonTooltipShowsUnderTheButtonWhenHoveringStarts) {
+    CImageButton* balloon = MakeButton("Browse");
+    balloon->UseBalloonTooltip();
+    balloon->SetTooltipText("Brows Disk");
+    EXPECT_EQ(balloon->GetToolTip(), nullptr);
+    Hover(balloon);
+    ASSERT_NE(CBalloonTip::Current(), nullptr);
+    EXPECT_EQ(CBalloonTip::Current()->GetText(), "Brows Disk");
+    EXPECT_FALSE(CBalloonTip::Current()->IsAbove());
+    CBalloonTip::Hide(CBalloonTip::Current());
+
+    // Once a tooltip is made it stays a plain one.
+    CImageButton* plain = MakeButton("Plain");
+    plain->SetTooltipText("Plain tip");
+    plain->UseBalloonTooltip();
+    EXPECT_FALSE(plain->UsesBalloonTooltip());
+    ASSERT_NE(plain->GetToolTip(), nullptr);
+    Hover(plain);
+    EXPECT_EQ(CBalloonTip::Current(), nullptr);
 }

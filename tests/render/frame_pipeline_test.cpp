@@ -63,16 +63,6 @@ TEST(FramePipeline, FrameCountTable) {
     }
 }
 
-TEST(FramePipeline, ExportReadsTheFrameRateBeforeEveryPicture) {
-    TestRun run(kRenderExport, 8, 6, 25);
-    run.AddPictures({{kRed, 1, 1}, {kRed, 1, 1}, {kRed, 1, 1}});
-    int reads = 0;
-    run.ctx.readFramesPerSecond = [&] { return ++reads == 1 ? 29 : 10; };
-    EXPECT_EQ(RenderSlideshow(&run.ctx), 0);
-    EXPECT_EQ(reads, 2);
-    EXPECT_EQ(run.sink.frames, 25 + 58 + 20);
-}
-
 TEST(FramePipeline, EachPictureIsLoadedOnceAtItsPrescaledSize) {
     TestRun run(kRenderExport, 720, 480, 1);
     run.AddPictures({{kRed, 1, 0, kTransitionAlpha, {}, 20, {1600, 1200}},

@@ -362,6 +362,7 @@ TEST(MovieExport, FailuresBeforeTheMovieOpensGiveOne) {
         EXPECT_TRUE(run.progress.empty());
         EXPECT_NE(run.Log().find("Movie export failed: " + std::string(c.logged)), std::string::npos)
             << run.Log();
+        EXPECT_EQ(run.job.failure.rfind(c.logged, 0), 0u) << "the job says why too: " << run.job.failure;
     }
 }
 
@@ -429,6 +430,31 @@ TEST(MovieExport, TheProfileIsTakenOnceWhenTheExportStarts) {
     };
     EXPECT_EQ(run.Run(), 0);
     EXPECT_EQ(fake.Events(), "I" + Frames(29 + 58 + 58) + "C");
+}
+
+TEST(MovieExport, TheEncodersReasonAndTheUnreadPicturesAreLeftInTheJob) {
+    ExportRun run(ENCODER_MODULE_PATH, true);
+    run.UseProfile(Texts({"mpeg1video", "160x120", "500", "25", "mp2", "224", "44100", "2"}));
+    run.AddPictures({{kRed}, {kBlue, 1, 1}});
+    // The soundtrack the movie is to take is not there.
+    EXPECT_EQ(run.Run(), 1);
+    EXPECT_NE(run.job.failure.find("soundtrack '" + run.job.soundtrackPath + "'"), std::string::npos)
+        << run.job.failure;
+    EXPECT_NE(run.Log().find(run.job.failure), std::string::npos) << run.Log();
+
+    // A picture gone from disk is named, once, and the movie is still made.
+    ExportRun second(FAKE_ENCODER_MODULE);
+    FakeModule fake(second);
+    ASSERT_TRUE(fake.Loaded());
+    fake.Script();
+    second.UseProfile(Texts({"mpeg1video", "160x120", "500", "25", "mp2", "224", "44100", "2"}));
+    second.AddPictures({{kRed}, {kBlue, 1, 1}, {kRed, 1, 1}});
+    const std::string gone = second.slideshow->GetPicture(1)->GetWorkingCopyPath();
+    ASSERT_TRUE(fs::remove(gone));
+    EXPECT_EQ(second.Run(), 0);
+    EXPECT_EQ(second.job.unreadPictures, std::vector<std::string>{gone});
+    EXPECT_TRUE(second.job.failure.empty());
+    EXPECT_NE(second.Log().find("Can not read the picture " + gone), std::string::npos) << second.Log();
 }
 
 TEST(MovieExport, ProgressRunsOverTheFramesRendered) {

@@ -27,9 +27,9 @@ constexpr const char* kCancelCaption = "Cancel";
 constexpr const char* kStatusIdle = "Main progress:";
 constexpr const char* kStatusRunning = "Making Video Files...";
 constexpr const char* kStatusCancelled = "Ready to Sate";
-constexpr const char* kSucceeded = "Make video files successful!";
-constexpr const char* kFailed = "Make video files failed!";
-constexpr const char* kStopped = "STOPED!";
+const std::string kSucceeded = "Make video files successful!";
+const std::string kFailed = "Make video files failed!";
+const std::string kStopped = "STOPED!";
 constexpr const char* kCannotRemove =
     "Output directory can not be delete. It maybe used by some program.\nPlease check and try again.";
 
@@ -139,7 +139,7 @@ bool CExportController::StartExport() {
     for (const std::string& folder : {output, m_project.GetDefaults().GetTempFolder()}) {
         if (sys::CanWriteFolder(folder, &error)) continue;
         WriteLog("Make video files failed: " + error);
-        ui::MessageBox(std::string(kFailed) + "\n" + error, "", ui::kOk);
+        ui::MessageBox(kFailed + "\n" + error, "", ui::kOk);
         return false;
     }
     for (const std::shared_ptr<CSlideshow>& slideshow : slideshows) {
@@ -179,8 +179,11 @@ bool CExportController::StartExport() {
     m_view.EnableBrowseButton(false);
     WriteLog("Created output directory " + output);
     ui::PostMessage(ui::WM_ENABLE_MAIN_CONTROLS, 0);
+    m_failure.clear();
+    m_unreadPictures.clear();
     if (!m_worker->Start()) {
         m_worker.reset();
+        m_failure = "The export could not be started (the log has why).";
         EndRun(1, RunEnd::kFinished);
         return false;
     }
@@ -197,14 +200,21 @@ void CExportController::OnProgressWaiting(int runId) {
 void CExportController::OnWorkerFinished(int runId) {
     // A cancel that waits ends the run itself once the worker is done.
     if (runId != m_runId || !m_worker || m_cancelling) return;
-    m_worker->Join();
-    const int result = m_worker->Result();
-    m_worker.reset();
+    const int result = TakeWorkerEnd();
     if (m_endHeld) {
         m_heldResult = result;
         return;
     }
     EndRun(result, RunEnd::kFinished);
+}
+
+int CExportController::TakeWorkerEnd() {
+    m_worker->Join();
+    const int result = m_worker->Result();
+    m_failure = m_worker->FailureReason();
+    m_unreadPictures = m_worker->UnreadPictures();
+    m_worker.reset();
+    return result;
 }
 
 void CExportController::HoldRunEnd() {
@@ -246,9 +256,7 @@ int CExportController::Cancel(RunEnd how) {
     m_cancelling = true;
     m_worker->RequestStop();
     while (!m_worker->WaitFinished(kCancelPumpMs)) ui::PumpEvents();
-    m_worker->Join();
-    const int result = m_worker->Result();
-    m_worker.reset();
+    const int result = TakeWorkerEnd();
     m_cancelling = false;
     EndRun(result, how);
     return result;
@@ -265,7 +273,7 @@ void CExportController::EndRun(int result, RunEnd how) {
     m_view.EnableBrowseButton(true);
     m_view.EnableCreateButton(true);
     ui::PostMessage(ui::WM_ENABLE_MAIN_CONTROLS, 1);
-    if (how != RunEnd::kCancelled) ShowOutcome(result, cancelled);
+    if (how != RunEnd::kCancelled) ShowOutcome(result, cancelled, m_failure, m_unreadPictures);
     if (m_settingsDeferred) {
         m_settingsDeferred = false;
         ApplyTvStandard();
@@ -274,18 +282,29 @@ void CExportController::EndRun(int result, RunEnd how) {
     }
 }
 
-void CExportController::ShowOutcome(int result, bool cancelled) {
+void CExportController::ShowOutcome(int result, bool cancelled, const std::string& failure,
+                                    const std::vector<std::string>& unreadPictures) {
     const bool shutDown = m_view.IsShutdownTicked();
+    // Pictures that could not be read go under the run's own box.
+    std::string unread;
+    if (!unreadPictures.empty()) {
+        unread = "\n\n" + std::to_string(unreadPictures.size()) +
+                 (unreadPictures.size() == 1 ? " picture" : " pictures") + " could not be read:";
+        for (const std::string& path : unreadPictures) unread += "\n" + path;
+    }
     if (result == 0) {
-        if (!shutDown) ui::MessageBox(kSucceeded, "", ui::kOk);
+        if (!shutDown) ui::MessageBox(kSucceeded + unread, "", ui::kOk);
         m_desktop.OpenFolder(m_project.GetDefaults().GetOutputFolder());
         if (shutDown) ShutDownComputer();
         WriteLog("End make Video files process successful");
     } else if (result == 2 && cancelled) {
-        ui::MessageBox(kStopped, "", ui::kOk);
+        ui::MessageBox(kStopped + unread, "", ui::kOk);
     } else {
-        WriteLog("Make video files failed with " + std::to_string(result));
-        ui::MessageBox(kFailed, "", ui::kOk);
+        WriteLog("Make video files failed with " + std::to_string(result) +
+                 (failure.empty() ? "" : ": " + failure));
+        // With the shut-down ticked nobody may be there to answer a box.
+        if (!shutDown)
+            ui::MessageBox(kFailed + (failure.empty() ? "" : "\n" + failure) + unread, "", ui::kOk);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/export/output_drive.h"
 #include "model/output_profile.h"
@@ -89,7 +90,11 @@ private:
     void OnProgressWaiting(int runId);
     void OnWorkerFinished(int runId);
     void EndRun(int result, RunEnd how);
-    void ShowOutcome(int result, bool cancelled);
+    /// Joins the ended worker and keeps what its run left: its result (returned), why it
+    /// failed and the pictures it could not read.
+    int TakeWorkerEnd();
+    void ShowOutcome(int result, bool cancelled, const std::string& failure,
+                     const std::vector<std::string>& unreadPictures);
     void ShutDownComputer();
     void ApplyTvStandard();
     void AssertUiThread() const;
@@ -109,6 +114,9 @@ private:
     bool m_endHeld = false;
     /// The result of a run that ended while its end was held; -1 for none.
     int m_heldResult = -1;
+    /// What the last run left for its end: why it failed, the pictures it could not read.
+    std::string m_failure;
+    std::vector<std::string> m_unreadPictures;
     /// Tasks posted by a worker hold it weakly: once this controller is gone they do nothing.
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

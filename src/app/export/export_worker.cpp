@@ -1,5 +1,6 @@
 #include "app/export/export_worker.h"
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <system_error>
@@ -67,6 +68,7 @@ void CExportWorker::Run() {
     WriteLog("Begin make slideshow audio");
     int result = m_services.PrepareSoundtrack(&m_stop);
     WriteLog("End make slideshow audio return value:" + std::to_string(result));
+    if (result != 0) m_failure = "The soundtrack could not be made.";
     if (result == 0) {
         const std::string soundtrack = m_services.SoundtrackPath();
         std::int64_t framesBefore = 0;
@@ -110,5 +112,11 @@ int CExportWorker::ExportSlideshow(int index, std::int64_t framesBefore, const s
     WriteLog("Begin make Slideshow video index:" + std::to_string(index));
     const int result = m_services.MakeSlideshowVideo(job);
     WriteLog("End make Slideshow return value:" + std::to_string(result));
+    if (result != 0)
+        m_failure = "The movie " + slideshow->GetVideoOutputPath() + " could not be made" +
+                    (job.failure.empty() ? "." : ": " + job.failure);
+    for (std::string& path : job.unreadPictures)
+        if (std::find(m_unreadPictures.begin(), m_unreadPictures.end(), path) == m_unreadPictures.end())
+            m_unreadPictures.push_back(std::move(path));
     return result;
 }

@@ -65,6 +65,12 @@ public:
     /// The run's result once it has ended: 0 every movie made, 1 failed, 2 stopped, or the
     /// converter's or encoder's own code.
     int Result() const { return m_result.load(); }
+    /// Once the run has ended: why it failed, for the user ("" when it did not fail or was
+    /// stopped): what failed and the file.
+    const std::string& FailureReason() const { return m_failure; }
+    /// Once the run has ended: the picture files that could not be read, each once, in the
+    /// order the movies met them.
+    const std::vector<std::string>& UnreadPictures() const { return m_unreadPictures; }
     /// The latest position (0..ui::kProgressMax) and leaves the next one free to notify.
     int TakeProgress();
 
@@ -81,6 +87,9 @@ private:
     std::atomic<int> m_position{0};
     std::atomic<bool> m_progressPending{false};
     std::atomic<int> m_result{0};
+    // Written by the worker before it finishes; read once it has.
+    std::string m_failure;
+    std::vector<std::string> m_unreadPictures;
     mutable std::mutex m_finishedMutex;
     mutable std::condition_variable m_finishedCv;
     bool m_finished = false;

@@ -1,7 +1,11 @@
 #include "app/settings/settings_rules.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
+#include <vector>
 
+#include "model/name_tables.h"
 #include "model/project_manager.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/ui.h"
@@ -28,6 +32,43 @@ SettingsValues ReadSettingsValues(const CProjectManager& project) {
     return values;
 }
 
+namespace {
+
+// Which of the defaults a Save changed; only those reach the pictures, so what was chosen
+// for one picture on the effects page survives a Save that did not touch it.
+struct ChangedDefaults {
+    bool pictureSeconds = false;
+    bool transitionSeconds = false;
+    bool motion = false;
+    bool transition = false;
+
+    bool Any() const { return pictureSeconds || transitionSeconds || motion || transition; }
+};
+
+// Gives every picture the changed defaults: the durations as they are, the motion kind with
+// a code drawn for each picture, a transition made from the default as a preset.
+void ApplyChangedDefaults(CProjectManager& project, const ChangedDefaults& changed) {
+    if (!changed.Any()) return;
+    const CPictureEffect& defaults = project.GetDefaults().GetEffect();
+    project.SetModified();
+    for (const auto& slideshow : project.GetSlideshows()) {
+        for (const auto& picture : slideshow->GetPictures()) {
+            CPictureEffect& effect = picture->GetSetting().GetEffect();
+            if (changed.pictureSeconds) effect.SetPictureSeconds(defaults.GetPictureSeconds());
+            if (changed.transitionSeconds) effect.SetTransitionSeconds(defaults.GetTransitionSeconds());
+            if (changed.motion) {
+                effect.SetMotionKind(defaults.GetMotionKind());
+                effect.SetMotionEffect(RandomMotionEffect(defaults.GetMotionKind()));
+            }
+            if (changed.transition) effect.SetTransition(NewTransitionFromPreset(defaults.GetTransition()));
+        }
+        slideshow->UpdateTimes();
+    }
+    project.UpdateProjectSize();
+}
+
+}  // namespace
+
 SettingsSaveResult ApplySettings(CProjectManager& project, SettingsValues& values) {
     StopPreview();
     CPreferences& preferences = project.GetPreferences();
@@ -43,24 +84,57 @@ SettingsSaveResult ApplySettings(CProjectManager& project, SettingsValues& value
 
     if (values.aspect == 0 || values.aspect == 1) preferences.m_aspectRatio = values.aspect;
 
+    ChangedDefaults changed;
+    changed.motion = values.randomImageEffect != preferences.m_randomImageEffect;
+    changed.transition = values.randomTransition != preferences.m_randomTransition;
     preferences.m_loopAudio = values.loopAudio;
     preferences.m_randomImageEffect = values.randomImageEffect;
     preferences.m_randomTransition = values.randomTransition;
-    // The motion kind as well as the code: every picture draws its code from the kind.
-    effect.ApplyRandomFlags(values.randomImageEffect, values.randomTransition);
+    // A flag that did not change keeps the default motion or transition it stands for, which
+    // the effect settings may have chosen since.
+    if (changed.motion) {
+        const int kind = values.randomImageEffect ? kMotionKindPanZoomRotate : kMotionKindNone;
+        effect.SetMotionKind(kind);
+        effect.SetMotionEffect(RandomMotionEffect(kind));
+    }
+    if (changed.transition) {
+        if (values.randomTransition)
+            effect.SetTransition(std::make_unique<CTransitionRandom>());
+        else
+            effect.SetTransition(std::make_unique<CTransitionAlpha>(true));
+    }
 
     if (values.pictureSelection >= 0) effect.SetPictureSeconds(values.pictureSelection + 1);
     if (values.transitionSelection >= 0) effect.SetTransitionSeconds(values.transitionSelection + 1);
-    project.ApplyDefaultsToAllPictures();
+    changed.pictureSeconds = effect.GetPictureSeconds() != oldPictureSeconds;
+    changed.transitionSeconds = effect.GetTransitionSeconds() != oldTransitionSeconds;
+
+    // Each picture's own durations, for taking changed ones back.
+    std::vector<std::pair<int, int>> ownDurations;
+    for (const auto& slideshow : project.GetSlideshows())
+        for (const auto& picture : slideshow->GetPictures())
+            ownDurations.emplace_back(picture->GetSetting().GetEffect().GetPictureSeconds(),
+                                      picture->GetSetting().GetEffect().GetTransitionSeconds());
+    ApplyChangedDefaults(project, changed);
 
     SettingsSaveResult result;
-    if (project.IsOverSizeLimit()) {
+    if ((changed.pictureSeconds || changed.transitionSeconds) && project.IsOverSizeLimit()) {
         effect.SetPictureSeconds(oldPictureSeconds);
         effect.SetTransitionSeconds(oldTransitionSeconds);
         values.pictureSelection = SecondsSelection(oldPictureSeconds, SettingsValues::kMaxPictureSeconds);
         values.transitionSelection =
             SecondsSelection(oldTransitionSeconds, SettingsValues::kMaxTransitionSeconds);
-        project.ApplyDefaultsToAllPictures();
+        std::size_t i = 0;
+        for (const auto& slideshow : project.GetSlideshows()) {
+            for (const auto& picture : slideshow->GetPictures()) {
+                if (i >= ownDurations.size()) break;
+                picture->GetSetting().GetEffect().SetPictureSeconds(ownDurations[i].first);
+                picture->GetSetting().GetEffect().SetTransitionSeconds(ownDurations[i].second);
+                ++i;
+            }
+            slideshow->UpdateTimes();
+        }
+        project.UpdateProjectSize();
         result.durationsTakenBack = true;
     }
 

@@ -187,6 +187,16 @@ bool ProjectTreeController::OnEndLabelEdit(TreeNodeRef node, const std::string& 
         return false;
     const std::string oldText = m_view.GetText(node);
     if (text == oldText) return false;
+    if (text.find('/') != std::string::npos) {
+        // Shown once the edit has ended: a box inside the edit's end would end it again.
+        ui::PostTask([text] {
+            ui::MessageBox("The slideshow can not be named \"" + text +
+                               "\".\nA slideshow name may not hold \"/\": its movie and cover files take "
+                               "the name.",
+                           "Information", ui::kOk | ui::kIconInformation);
+        });
+        return false;
+    }
     if (m_project.RenameSlideshow(oldText, text) != 0) return false;
     // The cover file took the new name: the tooltip shows it from there.
     SetSlideshowTooltip(node.position, CoverPathAt(node.position));

@@ -168,7 +168,8 @@ public:
     bool OnBeginLabelEdit(TreeNodeRef node);
     /// A label edit of `node` ends with `text`: true when the node takes the new text, which
     /// is then the slideshow's name. A cancelled edit, the root, and a name the project
-    /// refuses (taken, empty, holding '/', longer than kMaxLabelChars) keep the old label.
+    /// refuses (taken, empty, holding '/', longer than kMaxLabelChars) keep the old label;
+    /// a name holding '/' is refused with a box saying why, posted to show after the edit.
     bool OnEndLabelEdit(TreeNodeRef node, const std::string& text, bool cancelled);
 
     /// The right-click menu for a click on `node` (none: empty space): none while the menu is

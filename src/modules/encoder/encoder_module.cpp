@@ -1,5 +1,6 @@
 #include "modules/encoder/encoder_module.h"
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -32,12 +33,22 @@ void Log(const std::string& text) {
     WriteLog(text);
 }
 
+// The first failure since the movie was opened, for encoderLastError.
+std::string g_lastError;
+
+// `text` is "<call>: <what failed>"; what failed is kept. Called with g_mutex held.
+void LogFailure(const std::string& text) {
+    Log(text);
+    const std::size_t colon = text.find(": ");
+    if (g_lastError.empty()) g_lastError = colon == std::string::npos ? text : text.substr(colon + 2);
+}
+
 int CloseMovie() {
     if (!g_movie) return 0;
     const bool finished = g_movie->Finish();
     if (!finished)
-        Log("closeEncoder: removed the unfinished movie file '" + g_movie->MoviePath() +
-            "': " + g_movie->Error());
+        LogFailure("closeEncoder: removed the unfinished movie file '" + g_movie->MoviePath() +
+                   "': " + g_movie->Error());
     g_movie.reset();
     return finished ? 0 : 1;
 }
@@ -55,6 +66,7 @@ ENCODER_EXPORT int initEncoder(int width, int height, const char* moviePath, con
             Log("initEncoder: the movie left open is finished first");
             CloseMovie();
         }
+        g_lastError.clear();
         encoder::MovieArguments args;
         args.width = width;
         args.height = height;
@@ -72,18 +84,19 @@ ENCODER_EXPORT int initEncoder(int width, int height, const char* moviePath, con
         encoder::MovieSettings settings;
         std::string error;
         if (!encoder::ParseMovieSettings(args, settings, error)) {
-            Log("initEncoder: " + error);
+            LogFailure("initEncoder: " + error);
             return 1;
         }
         auto movie = std::make_unique<encoder::MovieEncoder>();
         if (!movie->Open(settings)) {
-            Log("initEncoder: " + movie->Error());
+            LogFailure("initEncoder: " + movie->Error());
             return 1;
         }
         g_movie = std::move(movie);
         return 0;
     } catch (const std::exception& e) {
-        Log(std::string("initEncoder: ") + e.what());
+        std::lock_guard lock(g_mutex);
+        LogFailure(std::string("initEncoder: ") + e.what());
         return 1;
     }
 }
@@ -111,15 +124,16 @@ ENCODER_EXPORT int EncOneFrame(const unsigned char* yuv420) {
     try {
         std::lock_guard lock(g_mutex);
         if (!g_movie) {
-            Log("EncOneFrame: no movie is open");
+            LogFailure("EncOneFrame: no movie is open");
             return 1;
         }
         const bool alreadyFailed = !g_movie->Error().empty();
         if (g_movie->AddFrame(yuv420)) return 0;
-        if (!alreadyFailed) Log("EncOneFrame: " + g_movie->Error());
+        if (!alreadyFailed) LogFailure("EncOneFrame: " + g_movie->Error());
         return 1;
     } catch (const std::exception& e) {
-        Log(std::string("EncOneFrame: ") + e.what());
+        std::lock_guard lock(g_mutex);
+        LogFailure(std::string("EncOneFrame: ") + e.what());
         return 1;
     }
 }
@@ -129,7 +143,19 @@ ENCODER_EXPORT int closeEncoder(void) {
         std::lock_guard lock(g_mutex);
         return CloseMovie();
     } catch (const std::exception& e) {
-        Log(std::string("closeEncoder: ") + e.what());
+        std::lock_guard lock(g_mutex);
+        LogFailure(std::string("closeEncoder: ") + e.what());
         return 1;
     }
+}
+
+ENCODER_EXPORT int encoderLastError(char* buffer, int size) {
+    std::lock_guard lock(g_mutex);
+    const int length = static_cast<int>(g_lastError.size());
+    if (buffer && size > 0) {
+        const int copied = std::min(length, size - 1);
+        g_lastError.copy(buffer, static_cast<std::size_t>(copied));
+        buffer[copied] = '\0';
+    }
+    return length;
 }

@@ -57,11 +57,18 @@ int closeEncoder(void);
 /// Returns 0, or 1 for a side that is not positive (nothing changes then).
 int setDisplayAspect(int num, int den);
 
+/// Optional, looked up by name: the first failure since the last initEncoder (what failed
+/// and, where a file is to blame, the file), as the log has it; "" when none. Copies at
+/// most size - 1 bytes and a terminator into buffer (none when buffer is null or size is
+/// not positive) and returns the whole text's length.
+int encoderLastError(char* buffer, int size);
+
 /// Optional, looked up by name: the program's log file, where the module's lines and
 /// libav's messages go from now on. Returns 0.
 int setLogFile(const char* path);
 
 typedef int (*SetDisplayAspectFunction)(int, int);
+typedef int (*EncoderLastErrorFunction)(char*, int);
 typedef int (*InitEncoderFunction)(int, int, const char*, const char*, const char*, const char*, const char*,
                                    const char*, const char*, const char*, const char*, const char*,
                                    const char*);

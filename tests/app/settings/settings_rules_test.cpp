@@ -53,32 +53,80 @@ protected:
     CProjectManager pm;
 };
 
-TEST_F(SettingsRulesTest,
-       SaveWithoutAChangeAppliesTheDefaultsEverywhereWritesThePreferencesAndResetsTheOutputFolder) {
+// What one picture shows, to tell whether a Save touched it.
+struct OwnChoice {
+    int pictureSeconds, transitionSeconds, motionEffect, transitionType;
+    const CTransition* transition;
+    friend bool operator==(const OwnChoice&, const OwnChoice&) = default;
+};
+
+OwnChoice ChoiceOf(const CPictureItem& picture) {
+    const CPictureEffect& effect = picture.GetSetting().GetEffect();
+    return {effect.GetPictureSeconds(), effect.GetTransitionSeconds(), effect.GetMotionEffect(),
+            effect.GetTransition().GetType(), &effect.GetTransition()};
+}
+
+// Gives every picture its own durations, motion and transition, as the effects page does.
+std::vector<OwnChoice> ChooseForEachPicture(const std::vector<std::shared_ptr<CPictureItem>>& pictures) {
+    std::vector<OwnChoice> chosen;
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        CPictureEffect& effect = pictures[i]->GetSetting().GetEffect();
+        effect.SetPictureSeconds(4 + static_cast<int>(i));
+        effect.SetTransitionSeconds(1 + static_cast<int>(i % 3));
+        effect.SetMotionEffect(static_cast<int>(i % 19));
+        effect.SetTransition(NewTransitionOfType(kTransitionWipe));
+        chosen.push_back(ChoiceOf(*pictures[i]));
+    }
+    return chosen;
+}
+
+TEST_F(SettingsRulesTest, ASaveThatChangesNoPictureDefaultKeepsEveryPicturesOwnChoices) {
     AddSlideshow(3);
-    const std::shared_ptr<CPictureItem> edited = Pictures()[1];
-    edited->GetSetting().GetEffect().SetPictureSeconds(9);
-    edited->GetSetting().GetEffect().SetMotionEffect(4);
+    AddSlideshow(2);
+    const std::vector<OwnChoice> chosen = ChooseForEachPicture(Pictures());
     pm.GetDefaults().SetOutputFolder("/somewhere/else");
     const std::string before = PreferencesText();
-    ui.posted.clear();
 
-    SettingsValues values = ReadSettingsValues(pm);
-    EXPECT_EQ(values.workingFolder, pm.GetWorkingFolder());
-    const SettingsSaveResult result = ApplySettings(pm, values);
+    // Nothing changed; then only "Loop audio".
+    for (bool toggleLoop : {false, true}) {
+        SCOPED_TRACE(toggleLoop ? "loop audio changed" : "nothing changed");
+        ui.posted.clear();
+        SettingsValues values = ReadSettingsValues(pm);
+        EXPECT_EQ(values.workingFolder, pm.GetWorkingFolder());
+        if (toggleLoop) values.loopAudio = !values.loopAudio;
+        const SettingsSaveResult result = ApplySettings(pm, values);
 
-    EXPECT_FALSE(result.durationsTakenBack);
-    EXPECT_EQ(result.preferencesWritten, 0);
-    const CPictureEffect& defaults = pm.GetDefaults().GetEffect();
-    for (const auto& picture : Pictures()) {
-        EXPECT_EQ(picture->GetSetting().GetEffect().GetPictureSeconds(), defaults.GetPictureSeconds());
-        EXPECT_EQ(picture->GetSetting().GetEffect().GetMotionEffect(), kMotionEffectNone);
+        EXPECT_FALSE(result.durationsTakenBack);
+        EXPECT_EQ(result.preferencesWritten, 0);
+        std::vector<OwnChoice> after;
+        for (const auto& picture : Pictures()) after.push_back(ChoiceOf(*picture));
+        EXPECT_EQ(after, chosen);
+        EXPECT_EQ(pm.GetDefaults().GetOutputFolder(), pm.GetWorkingFolder() + "/Output");
+        EXPECT_NE(PreferencesText(), before);
+        EXPECT_NE(PreferencesText().find(pm.GetWorkingFolder() + "/Output"), std::string::npos);
+        EXPECT_EQ(test::PostedMessages(ui),
+                  (std::vector<unsigned>{ui::WM_PROJECT_SIZE_CHANGED, ui::WM_ASPECT_CHANGED}));
     }
-    EXPECT_EQ(pm.GetDefaults().GetOutputFolder(), pm.GetWorkingFolder() + "/Output");
-    EXPECT_NE(PreferencesText(), before);
-    EXPECT_NE(PreferencesText().find(pm.GetWorkingFolder() + "/Output"), std::string::npos);
-    EXPECT_EQ(test::PostedMessages(ui),
-              (std::vector<unsigned>{ui::WM_PROJECT_SIZE_CHANGED, ui::WM_ASPECT_CHANGED}));
+    EXPECT_EQ(pm.GetPreferences().m_loopAudio, ReadSettingsValues(pm).loopAudio);
+}
+
+TEST_F(SettingsRulesTest, AChangedDisplayTimeReachesOnlyEveryPicturesDisplayTime) {
+    AddSlideshow(4);
+    const std::vector<OwnChoice> chosen = ChooseForEachPicture(Pictures());
+    const int framesBefore = pm.GetSlideshow(0)->GetTotalFrames();
+    SettingsValues values = ReadSettingsValues(pm);
+    values.pictureSelection = 11;
+    ApplySettings(pm, values);
+
+    const std::vector<std::shared_ptr<CPictureItem>> pictures = Pictures();
+    ASSERT_EQ(pictures.size(), chosen.size());
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        OwnChoice expected = chosen[i];
+        expected.pictureSeconds = 12;
+        EXPECT_EQ(ChoiceOf(*pictures[i]), expected) << "picture " << i;
+    }
+    // The times are counted afresh from the longer display times.
+    EXPECT_GT(pm.GetSlideshow(0)->GetTotalFrames(), framesBefore);
 }
 
 TEST_F(SettingsRulesTest, DurationsThatWouldPassTheSizeLimitAreTakenBackInModelAndLists) {
@@ -86,6 +134,8 @@ TEST_F(SettingsRulesTest, DurationsThatWouldPassTheSizeLimitAreTakenBackInModelA
     // 60 + 10 seconds pass the limit.
     Start({780000, 224, "25"});
     AddSlideshow(3);
+    Pictures()[1]->GetSetting().GetEffect().SetPictureSeconds(5);
+    pm.UpdateProjectSize();
     ASSERT_FALSE(pm.IsOverSizeLimit());
     SettingsValues values = ReadSettingsValues(pm);
     const SettingsValues opened = values;
@@ -102,9 +152,14 @@ TEST_F(SettingsRulesTest, DurationsThatWouldPassTheSizeLimitAreTakenBackInModelA
     const CPictureEffect& defaults = pm.GetDefaults().GetEffect();
     EXPECT_EQ(defaults.GetPictureSeconds(), CPictureEffect::kDefaultPictureSeconds);
     EXPECT_EQ(defaults.GetTransitionSeconds(), CPictureEffect::kDefaultTransitionSeconds);
-    for (const auto& picture : Pictures())
-        EXPECT_EQ(picture->GetSetting().GetEffect().GetPictureSeconds(),
-                  CPictureEffect::kDefaultPictureSeconds);
+    // Every picture has its own durations back.
+    std::vector<int> seconds;
+    for (const auto& picture : Pictures()) {
+        seconds.push_back(picture->GetSetting().GetEffect().GetPictureSeconds());
+        EXPECT_EQ(picture->GetSetting().GetEffect().GetTransitionSeconds(),
+                  CPictureEffect::kDefaultTransitionSeconds);
+    }
+    EXPECT_EQ(seconds, (std::vector<int>{3, 5, 3}));
     // The other settings stay applied.
     EXPECT_EQ(pm.GetPreferences().m_loopAudio, values.loopAudio);
 }

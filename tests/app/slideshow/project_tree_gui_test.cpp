@@ -9,6 +9,7 @@
 
 #include <wx/app.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include "app/pages/project_tree.h"
 #include "model/project_manager.h"
@@ -252,6 +253,25 @@ TEST_F(ProjectTreeGuiTest, LabelEditsRenameTheEditedNodeWithinFifteenCharacters)
     gui::Pump(50);
     EXPECT_EQ(Labels(), (std::vector<std::string>{"ABCDEFGHIJKLMNO", "Party"}));
     EXPECT_EQ(Labels(), ModelNames());
+    EXPECT_TRUE(ui.boxes.empty());
+
+    // A name typed with a '/' keeps the old one, and a box says why once the edit ended.
+    edit = tree->EditLabel(trip);
+    ASSERT_NE(edit, nullptr);
+    edit->SetFocus();
+    edit->SelectAll();
+    gui::Pump(50);
+    wxUIActionSimulator keys;
+    keys.Text("a/b");
+    keys.Char(WXK_RETURN);
+    ASSERT_TRUE(gui::PumpUntil([&] { return ui.PendingTasks() > 0; }, 10000));
+    ui.RunPending();
+    EXPECT_EQ(Labels(), (std::vector<std::string>{"ABCDEFGHIJKLMNO", "Party"}));
+    EXPECT_EQ(Labels(), ModelNames());
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text,
+              "The slideshow can not be named \"a/b\".\nA slideshow name may not hold \"/\": its movie and "
+              "cover files take the name.");
 }
 
 TEST_F(ProjectTreeGuiTest, QueuedMessagesSelectAndRefreshNodes) {
