@@ -10,6 +10,7 @@
 #include "app/dialogs/tip_dlg.h"
 #include "app/main_app.h"
 #include "app/main_dlg_rules.h"
+#include "app/program_version.h"
 #include "app/pages/effects_page.h"
 #include "app/pages/music_page.h"
 #include "app/pages/output_page.h"
@@ -77,7 +78,7 @@ CImageButton* MakePictureButton(wxWindow* parent, int id, int bitmapId, const wx
 }  // namespace
 
 void ReadRegistrySettings(const CRegistry& registry) {
-    g_strVersion = registry.ReadKeyValue("Software\\Pictavo\\Version").value_or("2.0.0");
+    g_strVersion = registry.ReadKeyValue("Software\\Pictavo\\Version").value_or(kProgramVersion);
     g_szHomeLink = registry.ReadKeyValue("Software\\Pictavo\\Link\\Home").value_or(g_strHomeUrl);
     g_szUpdateLink = registry.ReadKeyValue("Software\\Pictavo\\Link\\Update").value_or(g_strHomeUrl);
     if (const auto flag = registry.ReadKeyValue("Software\\Pictavo\\TipEveryDay\\TipDisplayFlag"))

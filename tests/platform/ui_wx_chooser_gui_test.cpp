@@ -1,8 +1,28 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include <wx/filedlg.h>
 #include <wx/font.h>
 
+#include "app/dialogs/when_modal.h"
 #include "platform/ui/wx/wx_user_interface.h"
+
+TEST(WxUserInterfaceChoosers, TheFileChoosersSayWhatTheyAreFor) {
+    ui::WxUserInterface chooser;
+    std::string title;
+    const auto readTitleAndCancel = [&](wxFileDialog& dialog) {
+        title = dialog.GetTitle().utf8_string();
+        dialog.EndModal(wxID_CANCEL);
+    };
+    modal::WhenModal<wxFileDialog>(readTitleAndCancel);
+    EXPECT_EQ(chooser.ChooseFileToSave({}), "");
+    EXPECT_EQ(title, "Save As");
+    title.clear();
+    modal::WhenModal<wxFileDialog>(readTitleAndCancel);
+    EXPECT_TRUE(chooser.ChooseFilesToOpen({}).empty());
+    EXPECT_EQ(title, "Open");
+}
 
 TEST(WxUserInterfaceFonts, AFontDescriptionGoesToWxAndComesBackAtNinetySixDotsPerInch) {
     text::LogFont font;
