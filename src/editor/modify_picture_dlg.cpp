@@ -50,7 +50,7 @@ CModifyPictureDlg::CModifyPictureDlg(wxWindow* parent, CSlideshow& slideshow, in
       m_services(std::move(services)) {
     // The dialog font the template was laid out for (8 points): its captions and the tool
     // tabs then fit the places the template gives them.
-    SetFont(wxFont(wxFontInfo(8).FaceName("Liberation Sans")));
+    // SetFont(wxFont(wxFontInfo(8).FaceName("Liberation Sans")));
     SetClientSize(DialogSize(581, 313));
     CreateControls();
     Bind(wxEVT_BUTTON, &CModifyPictureDlg::OnSave, this, kSave);

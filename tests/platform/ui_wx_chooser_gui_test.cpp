@@ -1,27 +1,35 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
-#include <wx/filedlg.h>
+#include <wx/dialog.h>
+#include <wx/modalhook.h>
 #include <wx/font.h>
 
-#include "app/dialogs/when_modal.h"
 #include "platform/ui/wx/wx_user_interface.h"
+
+// Answers every modal dialog with Cancel before it is shown, noting its title.
+class CancelEveryDialog final : public wxModalDialogHook {
+public:
+    CancelEveryDialog() { Register(); }
+    ~CancelEveryDialog() override { Unregister(); }
+    std::vector<std::string> titles;
+
+protected:
+    int Enter(wxDialog* dialog) override {
+        titles.push_back(dialog->GetTitle().utf8_string());
+        return wxID_CANCEL;
+    }
+    void Exit(wxDialog*) override {}
+};
 
 TEST(WxUserInterfaceChoosers, TheFileChoosersSayWhatTheyAreFor) {
     ui::WxUserInterface chooser;
-    std::string title;
-    const auto readTitleAndCancel = [&](wxFileDialog& dialog) {
-        title = dialog.GetTitle().utf8_string();
-        dialog.EndModal(wxID_CANCEL);
-    };
-    modal::WhenModal<wxFileDialog>(readTitleAndCancel);
+    CancelEveryDialog cancel;
     EXPECT_EQ(chooser.ChooseFileToSave({}), "");
-    EXPECT_EQ(title, "Save As");
-    title.clear();
-    modal::WhenModal<wxFileDialog>(readTitleAndCancel);
     EXPECT_TRUE(chooser.ChooseFilesToOpen({}).empty());
-    EXPECT_EQ(title, "Open");
+    EXPECT_EQ(cancel.titles, (std::vector<std::string>{"Save As", "Open"}));
 }
 
 TEST(WxUserInterfaceFonts, AFontDescriptionGoesToWxAndComesBackAtNinetySixDotsPerInch) {

@@ -144,7 +144,7 @@ void RecordToolkitWarning(const gchar* domain, GLogLevelFlags, const gchar* mess
 
 std::string Label(wxWindow* window) {
     const std::string label = window->GetLabel().utf8_string();
-    return (label.empty() ? window->GetClassInfo()->GetClassName().utf8_string() : label) + "#" +
+    return (label.empty() ? wxString(window->GetClassInfo()->GetClassName()).utf8_string() : label) + "#" +
            std::to_string(window->GetId());
 }
 
