@@ -21,7 +21,7 @@ namespace editor {
 namespace {
 
 wxButton* PageButton(wxWindow* page, int id, const char* label, int x, int y, int width) {
-    return new wxButton(page, id, label, wxPoint(x, y), wxSize(width, 26));
+    return new wxButton(page, id, label, wxPoint(x, y), wxSize(width, 26), wxBU_EXACTFIT);
 }
 
 // The page's plan gives each control a place; GTK may need more height than it gives (its
@@ -206,18 +206,24 @@ CAddImagePage::CAddImagePage(wxWindow* parent, ToolPageHost& host, std::string p
     PageButton(this, kAddPics, "Add Pics", 4, 4, 74)->Bind(wxEVT_BUTTON, &CAddImagePage::OnAddPics, this);
     PageButton(this, kDelPics, "Del Pics", 84, 4, 74)->Bind(wxEVT_BUTTON, &CAddImagePage::OnDelPics, this);
     m_category = new wxChoice(this, kCategory, wxPoint(4, 36), wxSize(154, -1));
+    // One decoration a row, its thumbnail before its whole name, scrolling down: GTK's icon
+    // view would put two thumbnails side by side in a list this narrow, cut their names and
+    // hide the third without a scroll bar.
     m_list = new wxListCtrl(this, kList, wxPoint(4, 72), wxSize(154, 180),
-                            wxLC_ICON | wxLC_SINGLE_SEL | wxBORDER_SUNKEN);
+                            wxLC_REPORT | wxLC_NO_HEADER | wxLC_SINGLE_SEL | wxBORDER_SUNKEN);
+    m_list->InsertColumn(0, wxString());
     FlowDown(this);
     // The list reaches down to the page's bottom edge, to show a whole category.
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
         event.Skip();
         const wxRect list = m_list->GetRect();
         m_list->SetSize(list.x, list.y, list.width, std::max(list.height, GetClientSize().y - list.y - 4));
+        m_list->SetColumnWidth(0, m_list->GetClientSize().x);
     });
     const wxBitmap blank(decorations::kThumbnailSide, decorations::kThumbnailSide, 24);
     for (int i = 0; i < 30; ++i) m_images.Add(blank);
-    m_list->SetImageList(&m_images, wxIMAGE_LIST_NORMAL);
+    m_list->SetImageList(&m_images, wxIMAGE_LIST_SMALL);
+    m_list->SetColumnWidth(0, m_list->GetClientSize().x);
     for (const char* name : decorations::kCategories) m_category->Append(name);
     m_category->SetSelection(0);
     m_category->Bind(wxEVT_CHOICE, &CAddImagePage::OnCategory, this);

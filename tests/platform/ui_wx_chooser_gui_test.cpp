@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <wx/dialog.h>
+#include <wx/filedlg.h>
 #include <wx/modalhook.h>
 #include <wx/font.h>
 
@@ -18,7 +19,9 @@ public:
 
 protected:
     int Enter(wxDialog* dialog) override {
-        titles.push_back(dialog->GetTitle().utf8_string());
+        // A file chooser's title is the message it was made with.
+        auto* chooser = dynamic_cast<wxFileDialog*>(dialog);
+        titles.push_back((chooser ? chooser->GetMessage() : dialog->GetTitle()).utf8_string());
         return wxID_CANCEL;
     }
     void Exit(wxDialog*) override {}

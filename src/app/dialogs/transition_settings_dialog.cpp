@@ -201,7 +201,7 @@ void TransitionSettingsDialog::CreateControls() {
 
     const wxSize plannedButton = DialogSize(kButtonWidth, kButtonHeight);
     const auto addButton = [&](int id, const char* text) {
-        auto* button = new wxButton(this, id, text, wxDefaultPosition, plannedButton);
+        auto* button = new wxButton(this, id, text, wxDefaultPosition, plannedButton, wxBU_EXACTFIT);
         fitted(button, plannedButton);
         m_buttons.push_back(button);
         return button;

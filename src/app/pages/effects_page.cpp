@@ -93,6 +93,7 @@ void PlaceRow(std::initializer_list<RowPlace> row, int left, int right) {
     for (const RowPlace& place : row) {
         if (previous) x += widths.back() + place.x - (previous->x + previous->width);
         xs.push_back(x);
+        place.window->InvalidateBestSize();
         widths.push_back(std::max(place.width, place.window->GetBestSize().GetWidth()));
         previous = &place;
     }
@@ -286,7 +287,10 @@ void CEffectsPage::BindEvents() {
          [this](WindowMessageEvent&) { m_preview->ResetPicture(); });
     Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
         event.Skip();
-        if (event.IsShown()) m_tree->SetFocus();
+        if (!event.IsShown()) return;
+        // GTK measures its controls for good once they are shown.
+        LayoutControls();
+        m_tree->SetFocus();
     });
 }
 
