@@ -289,7 +289,7 @@ void CEffectsPage::BindEvents() {
         event.Skip();
         if (!event.IsShown()) return;
         // GTK measures its controls for good once they are shown.
-        LayoutControls();
+        CallAfter([this] { LayoutControls(); });
         m_tree->SetFocus();
     });
 }
