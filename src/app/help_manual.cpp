@@ -4,8 +4,8 @@
 
 #include <wx/display.h>
 #include <wx/filename.h>
-#include <wx/frame.h>
 #include <wx/filesys.h>
+#include <wx/frame.h>
 #include <wx/html/helpctrl.h>
 #include <wx/html/htmlfilt.h>
 #include <wx/html/htmlwin.h>

@@ -86,7 +86,8 @@ void CModifyPictureDlg::CreateControls() {
     m_canvas->SetSize(kWorkAreaLeft, kWorkAreaTop, kWorkAreaWidth, kWorkAreaHeight);
     int n = 0;
     for (const ButtonPlace& b : kButtons) {
-        m_buttons[n++] = new wxButton(this, b.id, b.label, DialogPoint(b.x, b.y), DialogSize(50, 14), wxBU_EXACTFIT);
+        m_buttons[n++] =
+            new wxButton(this, b.id, b.label, DialogPoint(b.x, b.y), DialogSize(50, 14), wxBU_EXACTFIT);
     }
     // A button is never smaller than GTK needs for its caption: a wider first button of a
     // pair pushes the second right, a pair that would pass the dialog's edge moves left
@@ -118,7 +119,8 @@ void CModifyPictureDlg::CreateControls() {
     const int top = std::max(tabs.y, tabsTop);
     // The tabs take the whole column beside the work area, so that the three tool tabs fit
     // one row.
-    m_tabs = new CPageTabCtrl(this, kTabs, wxPoint(left, top), wxSize(right - left, tabs.GetBottom() + 1 - top));
+    m_tabs =
+        new CPageTabCtrl(this, kTabs, wxPoint(left, top), wxSize(right - left, tabs.GetBottom() + 1 - top));
 }
 
 wxButton* CModifyPictureDlg::DialogButton(ControlId id) const {

@@ -28,7 +28,8 @@ wxButton* PageButton(wxWindow* page, int id, const char* label, int x, int y, in
 // buttons, its check box, its text field). Going down the page, each control keeps its
 // planned place unless the one above it grew into it: then it and everything after it
 // move down, and each group box grows to hold what it holds. Controls sharing a planned row
-// stay on one row (planned within a few pixels of each other). Widths grow to the control's need where the plan leaves room.
+// stay on one row (planned within a few pixels of each other). Widths grow to the control's need where the
+// plan leaves room.
 void FlowDown(wxWindow* page) {
     std::vector<wxWindow*> controls;
     for (wxWindow* child : page->GetChildren()) controls.push_back(child);
@@ -55,7 +56,8 @@ void FlowDown(wxWindow* page) {
         }
         const wxSize best = c->GetBestSize();
         const int height = std::max(p.height, best.y);
-        c->SetSize(p.x, p.y + shift, std::max(p.width, std::min(best.x, page->GetClientSize().x - p.x - 2)), height);
+        c->SetSize(p.x, p.y + shift, std::max(p.width, std::min(best.x, page->GetClientSize().x - p.x - 2)),
+                   height);
         rowBottom = std::max(rowBottom, p.y + shift + height);
     }
     // Each box reaches below the last control planned inside it.

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <algorithm>
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <utility>
@@ -111,8 +111,10 @@ TEST(HelpBook, EveryPictureOfAPageIsASmallPngOfTheBook) {
             EXPECT_EQ(bytes.substr(1, 3), "PNG");
             // Width and height from the header: no wider than a help window shows whole.
             const auto be32 = [&](std::size_t at) {
-                return static_cast<unsigned char>(bytes[at]) << 24 | static_cast<unsigned char>(bytes[at + 1]) << 16 |
-                       static_cast<unsigned char>(bytes[at + 2]) << 8 | static_cast<unsigned char>(bytes[at + 3]);
+                return static_cast<unsigned char>(bytes[at]) << 24 |
+                       static_cast<unsigned char>(bytes[at + 1]) << 16 |
+                       static_cast<unsigned char>(bytes[at + 2]) << 8 |
+                       static_cast<unsigned char>(bytes[at + 3]);
             };
             EXPECT_LE(be32(16), 600);
             EXPECT_LE(be32(20), 600);
@@ -125,9 +127,10 @@ TEST(HelpBook, EveryPictureOfAPageIsASmallPngOfTheBook) {
 TEST(HelpBook, EveryPageAndDialogHasATopicThatIsNoLongerAPromise) {
     const std::vector<std::string> pages = BookPages();
     for (const char* topic :
-         {"Slideshow/Slideshow Page.htm", "Effects/Effects Page.htm", "Music/Music Page.htm", "Output/Output Page.htm",
-          "Effects/Transition Settings.htm", "GettingStart/Settings.htm", "Dialogs/Import Folders.htm",
-          "Dialogs/Tip of the Day.htm", "Dialogs/About.htm", "Slideshow/Photo Editor.htm"})
+         {"Slideshow/Slideshow Page.htm", "Effects/Effects Page.htm", "Music/Music Page.htm",
+          "Output/Output Page.htm", "Effects/Transition Settings.htm", "GettingStart/Settings.htm",
+          "Dialogs/Import Folders.htm", "Dialogs/Tip of the Day.htm", "Dialogs/About.htm",
+          "Slideshow/Photo Editor.htm"})
         EXPECT_NE(std::find(pages.begin(), pages.end(), std::string(topic)), pages.end()) << topic;
     const fs::path folder = kBook.parent_path();
     for (const std::string& page : pages) {

@@ -7,9 +7,9 @@
 #include <limits>
 
 #include "app/main_app.h"
-#include "app/program_version.h"
 #include "app/main_dlg.h"
 #include "app/main_dlg_rules.h"
+#include "app/program_version.h"
 #include "app/registry.h"
 #include "app/tab_strip_layout.h"
 #include "support/temp_folder.h"

@@ -83,15 +83,16 @@ TEST(ResourcePictures, TheTurnArrowsPointTheWayTheyTurn) {
         int id;
         bool left;
     };
-    for (const Case c : {Case{197, true}, Case{199, true}, Case{198, true}, Case{201, false}, Case{200, false},
-                         Case{202, false}}) {
+    for (const Case c : {Case{197, true}, Case{199, true}, Case{198, true}, Case{201, false},
+                         Case{200, false}, Case{202, false}}) {
         SCOPED_TRACE(std::string(res::FindPicture(c.id)->file));
         wxImage image;
         ASSERT_TRUE(image.LoadFile(wxString::FromUTF8(ResourcePicturePath(c.id)), wxBITMAP_TYPE_PNG));
         int topLeft = 0, topRight = 0;
         for (int y = 0; y < image.GetHeight() / 2; ++y)
             for (int x = 0; x < image.GetWidth(); ++x)
-                if (image.GetBlue(x, y) > image.GetRed(x, y) + 60 && image.GetBlue(x, y) > image.GetGreen(x, y) + 30)
+                if (image.GetBlue(x, y) > image.GetRed(x, y) + 60 &&
+                    image.GetBlue(x, y) > image.GetGreen(x, y) + 30)
                     ++(x < image.GetWidth() / 2 ? topLeft : topRight);
         if (c.left)
             EXPECT_GT(topLeft, topRight);

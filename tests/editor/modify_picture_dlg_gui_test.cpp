@@ -178,7 +178,8 @@ TEST_F(ModifyPictureDlgTest, OpensThePictureOnTheTransformPageWithButtonsClearOf
         EXPECT_EQ(gui::OverlappingChildren(page), std::vector<std::string>{});
         EXPECT_EQ(gui::ChildrenSmallerThanTheyNeed(page), std::vector<std::string>{});
         for (wxWindow* child : page->GetChildren())
-            EXPECT_TRUE(wxRect(page->GetClientSize()).Contains(child->GetRect())) << child->GetLabel().utf8_string();
+            EXPECT_TRUE(wxRect(page->GetClientSize()).Contains(child->GetRect()))
+                << child->GetLabel().utf8_string();
     };
     checkPage(dialog->TransformPage());
     dialog->Tabs()->SetActivePage(1);
@@ -198,7 +199,8 @@ TEST_F(ModifyPictureDlgTest, OpensThePictureOnTheTransformPageWithButtonsClearOf
         ASSERT_TRUE(list->GetItemRect(i, item));
         ASSERT_TRUE(list->GetItemRect(i, label, wxLIST_RECT_LABEL));
         EXPECT_TRUE(wxRect(list->GetClientSize()).Contains(item)) << i;
-        EXPECT_GE(label.width, list->GetTextExtent(list->GetItemText(i)).x) << list->GetItemText(i).utf8_string();
+        EXPECT_GE(label.width, list->GetTextExtent(list->GetItemText(i)).x)
+            << list->GetItemText(i).utf8_string();
     }
     list->EnsureVisible(0);
     EXPECT_EQ(warnings.Messages(), std::vector<std::string>{}) << "GTK warned while the editor opened";

@@ -5,8 +5,8 @@
 
 #include <wx/dialog.h>
 #include <wx/filedlg.h>
-#include <wx/modalhook.h>
 #include <wx/font.h>
+#include <wx/modalhook.h>
 
 #include "platform/ui/wx/wx_user_interface.h"
 

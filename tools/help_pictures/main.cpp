@@ -24,7 +24,7 @@ struct Picture {
 };
 
 constexpr Picture kPictures[] = {
-    {"main_window_with_slideshow", "main_window.png", 560},
+    {"slideshow_page_thumbnails", "main_window.png", 560},
     {"slideshow_page_thumbnails", "slideshow_page.png", 560},
     {"slideshow_page_detail_view", "detail_list.png", 560},
     {"effects_page", "effects_page.png", 560},
@@ -39,7 +39,6 @@ constexpr Picture kPictures[] = {
     {"about_box", "about_box.png", 320},
     {"photo_editor_transform_page", "photo_editor.png", 560},
     {"photo_editor_addimage_page", "photo_editor_addimage.png", 560},
-    {"help_manual", "help_window.png", 480},
 };
 
 bool Scale(const std::string& from, const std::string& to, int widest) {
@@ -48,7 +47,8 @@ bool Scale(const std::string& from, const std::string& to, int widest) {
     const int w = cairo_image_surface_get_width(source.get());
     const int h = cairo_image_surface_get_height(source.get());
     const double scale = std::min(1.0, static_cast<double>(widest) / w);
-    res_tool::Canvas canvas(std::max(1, static_cast<int>(w * scale)), std::max(1, static_cast<int>(h * scale)));
+    res_tool::Canvas canvas(std::max(1, static_cast<int>(w * scale)),
+                            std::max(1, static_cast<int>(h * scale)));
     cairo_scale(canvas.cr.get(), scale, scale);
     cairo_set_source_surface(canvas.cr.get(), source.get(), 0, 0);
     cairo_pattern_set_filter(cairo_get_source(canvas.cr.get()), CAIRO_FILTER_BEST);

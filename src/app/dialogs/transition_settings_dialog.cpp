@@ -185,7 +185,8 @@ void TransitionSettingsDialog::CreateControls() {
         RadioSet& set = m_sets[s];
         set.spec = &m_spec.sets[s];
         // Each set is one group of its own, led by its hidden member.
-        set.none = new wxRadioButton(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
+        set.none =
+            new wxRadioButton(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
         set.none->Hide();
         if (s > 0) y += DialogSize(0, kSetGap).y;
         for (const TransitionRadioSpec& button : set.spec->Buttons()) {
@@ -217,13 +218,15 @@ void TransitionSettingsDialog::CreateControls() {
 
     const int column = std::max(defaults->GetSize().x, random->GetSize().x);
     const wxSize planned = DialogSize(m_spec.width, m_spec.height);
-    const int width = std::max({planned.x, margin + radioWidth + DialogSize(7, 0).x + column + margin,
-                                2 * std::max(ok->GetSize().x, cancel->GetSize().x) + DialogSize(6, 0).x + 2 * margin});
+    const int width =
+        std::max({planned.x, margin + radioWidth + DialogSize(7, 0).x + column + margin,
+                  2 * std::max(ok->GetSize().x, cancel->GetSize().x) + DialogSize(6, 0).x + 2 * margin});
     defaults->Move(width - margin - column, marginY);
     random->Move(width - margin - column, marginY + defaults->GetSize().y + DialogSize(0, 4).y);
     const int rightColumnBottom = random->GetRect().GetBottom() + 1;
     const int rowHeight = std::max(ok->GetSize().y, cancel->GetSize().y);
-    const int height = std::max(planned.y, std::max(y, rightColumnBottom) + marginY + rowHeight + marginY / 2);
+    const int height =
+        std::max(planned.y, std::max(y, rightColumnBottom) + marginY + rowHeight + marginY / 2);
     const int bottom = height - marginY - rowHeight;
     ok->Move(width / 2 - DialogSize(3, 0).x - ok->GetSize().x, bottom);
     cancel->Move(width / 2 + DialogSize(3, 0).x, bottom);

@@ -46,8 +46,9 @@ void CPictureDetailList::InitColumns() {
 }
 
 int CPictureDetailList::TimeTextWidth() const {
-    static constexpr const char* kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
-                                              "July",    "August",   "September", "October", "November", "December"};
+    static constexpr const char* kMonths[] = {"January",   "February", "March",    "April",
+                                              "May",       "June",     "July",     "August",
+                                              "September", "October",  "November", "December"};
     int widest = 0;
     for (const char* month : kMonths)
         widest = std::max(widest, GetTextExtent(wxString(month) + " 28 08:08:08").GetWidth());

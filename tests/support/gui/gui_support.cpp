@@ -1,10 +1,10 @@
 #include "support/gui/gui_support.h"
 
 #include <atomic>
-#include <cstdio>
-#include <string>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <string>
 #include <thread>
 
 #include <wx/app.h>
@@ -170,7 +170,8 @@ ToolkitWarnings::~ToolkitWarnings() {
 std::vector<std::string> OverlappingChildren(wxWindow* window) {
     std::vector<wxWindow*> shown;
     for (wxWindow* child : window->GetChildren())
-        if (child->IsShown() && !child->IsTopLevel() && !dynamic_cast<wxStaticBox*>(child)) shown.push_back(child);
+        if (child->IsShown() && !child->IsTopLevel() && !dynamic_cast<wxStaticBox*>(child))
+            shown.push_back(child);
     std::vector<std::string> found;
     for (std::size_t i = 0; i < shown.size(); ++i)
         for (std::size_t j = i + 1; j < shown.size(); ++j) {
@@ -188,8 +189,8 @@ std::vector<std::string> ChildrenSmallerThanTheyNeed(wxWindow* window) {
         if (!child->IsShown() || !IsNativeControl(child)) continue;
         const wxSize best = child->GetBestSize(), size = child->GetSize();
         if (size.x < best.x || size.y < best.y)
-            found.push_back(Label(child) + " " + std::to_string(size.x) + "x" + std::to_string(size.y) + " < " +
-                            std::to_string(best.x) + "x" + std::to_string(best.y));
+            found.push_back(Label(child) + " " + std::to_string(size.x) + "x" + std::to_string(size.y) +
+                            " < " + std::to_string(best.x) + "x" + std::to_string(best.y));
     }
     return found;
 }
