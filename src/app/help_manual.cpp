@@ -1,7 +1,11 @@
 #include "app/help_manual.h"
 
+#include <algorithm>
+
+#include <wx/display.h>
 #include <wx/filename.h>
 #include <wx/filesys.h>
+#include <wx/frame.h>
 #include <wx/html/helpctrl.h>
 #include <wx/html/htmlfilt.h>
 #include <wx/html/htmlwin.h>
@@ -29,6 +33,21 @@ public:
     }
 };
 
+// The help window whole on the display it opened on: no larger than its work area, and
+// moved into it.
+void KeepOnScreen(wxFrame* frame) {
+    if (!frame) return;
+    const int index = wxDisplay::GetFromWindow(frame);
+    const wxRect area = wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
+    if (area.IsEmpty()) return;
+    wxRect rect = frame->GetRect();
+    rect.width = std::min(rect.width, area.width);
+    rect.height = std::min(rect.height, area.height);
+    rect.x = std::clamp(rect.x, area.x, area.x + area.width - rect.width);
+    rect.y = std::clamp(rect.y, area.y, area.y + area.height - rect.height);
+    if (rect != frame->GetRect()) frame->SetSize(rect);
+}
+
 }  // namespace
 
 CHelpManual::CHelpManual() = default;
@@ -55,7 +74,10 @@ bool CHelpManual::OpenBook() {
 bool CHelpManual::ShowStartTopic() {
     const std::string book = BookPath();
     wxLogNull quiet;  // the failure is told below, in the program's own way
-    if (OpenBook() && m_controller->Display(ToWx(kStartTopic))) return true;
+    if (OpenBook() && m_controller->Display(ToWx(kStartTopic))) {
+        KeepOnScreen(m_controller->GetFrame());
+        return true;
+    }
     ui::MessageBox("Can not open the help manual " + book, "", ui::kOk | ui::kIconError);
     return false;
 }
@@ -63,8 +85,10 @@ bool CHelpManual::ShowStartTopic() {
 bool CHelpManual::ShowContext(int context) {
     {
         wxLogNull quiet;
-        if (OpenBook() && (m_controller->Display(context) || m_controller->Display(ToWx(kStartTopic))))
+        if (OpenBook() && (m_controller->Display(context) || m_controller->Display(ToWx(kStartTopic)))) {
+            KeepOnScreen(m_controller->GetFrame());
             return true;
+        }
     }
     ui::MessageBox("Can not open the help manual " + BookPath(), "", ui::kOk | ui::kIconError);
     return false;

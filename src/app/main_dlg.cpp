@@ -15,6 +15,7 @@
 #include "app/pages/output_page.h"
 #include "app/pages/placeholder_page.h"
 #include "app/pages/slideshow_page.h"
+#include "app/program_version.h"
 #include "app/registry.h"
 #include "app/tab_strip_button.h"
 #include "app/tip_settings.h"
@@ -77,7 +78,7 @@ CImageButton* MakePictureButton(wxWindow* parent, int id, int bitmapId, const wx
 }  // namespace
 
 void ReadRegistrySettings(const CRegistry& registry) {
-    g_strVersion = registry.ReadKeyValue("Software\\Pictavo\\Version").value_or("2.0.0");
+    g_strVersion = registry.ReadKeyValue("Software\\Pictavo\\Version").value_or(kProgramVersion);
     g_szHomeLink = registry.ReadKeyValue("Software\\Pictavo\\Link\\Home").value_or(g_strHomeUrl);
     g_szUpdateLink = registry.ReadKeyValue("Software\\Pictavo\\Link\\Update").value_or(g_strHomeUrl);
     if (const auto flag = registry.ReadKeyValue("Software\\Pictavo\\TipEveryDay\\TipDisplayFlag"))

@@ -31,7 +31,8 @@ extern std::string g_szUpdateLink;
 /// Whether the tip of the day is shown at start; false until the registry says otherwise.
 extern bool g_bShowTipAtStart;
 
-/// Reads the registry values of the program into g_strVersion ("2.0.0" when missing),
+/// Reads the registry values of the program into g_strVersion (the program's own
+/// version, kProgramVersion, when missing),
 /// g_szHomeLink and g_szUpdateLink (g_strHomeUrl when missing) and g_bShowTipAtStart (true
 /// when the value's leading number is not 0; a missing value leaves the flag as it is).
 void ReadRegistrySettings(const CRegistry& registry);

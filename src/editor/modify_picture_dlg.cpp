@@ -1,5 +1,9 @@
 #include "editor/modify_picture_dlg.h"
 
+#include <algorithm>
+
+#include <wx/font.h>
+
 #include "controls/wx_dialog_units.h"
 #include "editor/photo_editor.h"
 #include "model/picture_item.h"
@@ -44,6 +48,9 @@ CModifyPictureDlg::CModifyPictureDlg(wxWindow* parent, CSlideshow& slideshow, in
       m_index(index),
       m_picture(slideshow.GetPicture(index)),
       m_services(std::move(services)) {
+    // The dialog font the template was laid out for (8 points): its captions and the tool
+    // tabs then fit the places the template gives them.
+    SetFont(wxFont(wxFontInfo(8).FaceName("Liberation Sans")));
     SetClientSize(DialogSize(581, 313));
     CreateControls();
     Bind(wxEVT_BUTTON, &CModifyPictureDlg::OnSave, this, kSave);
@@ -79,9 +86,41 @@ void CModifyPictureDlg::CreateControls() {
     m_canvas->SetSize(kWorkAreaLeft, kWorkAreaTop, kWorkAreaWidth, kWorkAreaHeight);
     int n = 0;
     for (const ButtonPlace& b : kButtons) {
-        m_buttons[n++] = new wxButton(this, b.id, b.label, DialogPoint(b.x, b.y), DialogSize(50, 14));
+        m_buttons[n++] =
+            new wxButton(this, b.id, b.label, DialogPoint(b.x, b.y), DialogSize(50, 14), wxBU_EXACTFIT);
     }
-    m_tabs = new CPageTabCtrl(this, kTabs, DialogPoint(463, 51), DialogSize(113, 193));
+    // A button is never smaller than GTK needs for its caption: a wider first button of a
+    // pair pushes the second right, a pair that would pass the dialog's edge moves left
+    // (not into the work area), and a taller row pushes what lies below it down.
+    const int right = GetClientSize().x - 4;
+    const int left = kWorkAreaLeft + kWorkAreaWidth + 4;
+    int below = 0, tabsTop = 0;
+    for (int pair = 0; pair < 3; ++pair) {
+        wxButton* first = m_buttons[2 * pair];
+        wxButton* second = m_buttons[2 * pair + 1];
+        const wxSize planned = DialogSize(50, 14);
+        const auto fit = [&](wxButton* button) {
+            const wxSize best = button->GetBestSize();
+            return wxSize(std::max(planned.x, best.x), std::max(planned.y, best.y));
+        };
+        const wxSize a = fit(first), b = fit(second);
+        int x = first->GetPosition().x;
+        int x2 = std::max(second->GetPosition().x, x + a.x + 4);
+        const int shift = std::clamp(x2 + b.x - right, 0, std::max(0, x - left));
+        x -= shift;
+        x2 -= shift;
+        const int y = pair < 2 ? std::max(first->GetPosition().y, below) : first->GetPosition().y;
+        first->SetSize(x, y, a.x, a.y);
+        second->SetSize(x2, y, b.x, b.y);
+        below = y + std::max(a.y, b.y) + 4;
+        if (pair == 1) tabsTop = below;
+    }
+    const wxRect tabs = DialogRect(463, 51, 113, 193);
+    const int top = std::max(tabs.y, tabsTop);
+    // The tabs take the whole column beside the work area, so that the three tool tabs fit
+    // one row.
+    m_tabs =
+        new CPageTabCtrl(this, kTabs, wxPoint(left, top), wxSize(right - left, tabs.GetBottom() + 1 - top));
 }
 
 wxButton* CModifyPictureDlg::DialogButton(ControlId id) const {

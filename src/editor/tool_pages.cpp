@@ -1,9 +1,14 @@
 #include "editor/tool_pages.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include <wx/button.h>
 #include <wx/statbox.h>
+#include <wx/window.h>
 
 #include "controls/wx_raster.h"
 #include "controls/wx_text.h"
@@ -16,7 +21,54 @@ namespace editor {
 namespace {
 
 wxButton* PageButton(wxWindow* page, int id, const char* label, int x, int y, int width) {
-    return new wxButton(page, id, label, wxPoint(x, y), wxSize(width, 26));
+    return new wxButton(page, id, label, wxPoint(x, y), wxSize(width, 26), wxBU_EXACTFIT);
+}
+
+// The page's plan gives each control a place; GTK may need more height than it gives (its
+// buttons, its check box, its text field). Going down the page, each control keeps its
+// planned place unless the one above it grew into it: then it and everything after it
+// move down, and each group box grows to hold what it holds. Controls sharing a planned row
+// stay on one row (planned within a few pixels of each other). Widths grow to the control's need where the
+// plan leaves room.
+void FlowDown(wxWindow* page) {
+    std::vector<wxWindow*> controls;
+    for (wxWindow* child : page->GetChildren()) controls.push_back(child);
+    std::vector<wxRect> planned;
+    for (wxWindow* c : controls) planned.push_back(c->GetRect());
+    int shift = 0, rowBottom = 0, rowPlannedY = -1;
+    std::vector<std::pair<wxStaticBox*, std::size_t>> boxes;  // a box and its planned index
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        wxWindow* c = controls[i];
+        const wxRect p = planned[i];
+        if (auto* box = dynamic_cast<wxStaticBox*>(c)) {
+            const int y = std::max(p.y + shift, rowBottom > 0 ? rowBottom + 6 : 0);
+            shift = y - p.y;
+            c->Move(p.x, y);
+            boxes.emplace_back(box, i);
+            rowPlannedY = -1;
+            continue;
+        }
+        if (rowPlannedY < 0 || std::abs(p.y - rowPlannedY) > 4) {
+            // A new row: below the row before it when that grew into it.
+            const int y = std::max(p.y + shift, rowBottom > 0 && rowPlannedY >= 0 ? rowBottom + 2 : 0);
+            shift = y - p.y;
+            rowPlannedY = p.y;
+        }
+        const wxSize best = c->GetBestSize();
+        const int height = std::max(p.height, best.y);
+        c->SetSize(p.x, p.y + shift, std::max(p.width, std::min(best.x, page->GetClientSize().x - p.x - 2)),
+                   height);
+        rowBottom = std::max(rowBottom, p.y + shift + height);
+    }
+    // Each box reaches below the last control planned inside it.
+    for (const auto& [box, index] : boxes) {
+        const wxRect p = planned[index];
+        int bottom = box->GetRect().y + p.height;
+        for (std::size_t i = 0; i < controls.size(); ++i)
+            if (i != index && !dynamic_cast<wxStaticBox*>(controls[i]) && p.Contains(planned[i].GetTopLeft()))
+                bottom = std::max(bottom, controls[i]->GetRect().GetBottom() + 8);
+        box->SetSize(box->GetRect().x, box->GetRect().y, p.width, bottom - box->GetRect().y);
+    }
 }
 
 }  // namespace
@@ -33,6 +85,7 @@ CTransformPage::CTransformPage(wxWindow* parent, ToolPageHost& host)
     PageButton(this, kCircle, "Circle", 10, 134, 141);
     PageButton(this, kCrop, "Crop", 10, 162, 141);
     m_ratio = new wxCheckBox(this, kScreenRatio, "TV's Screen Ratio", wxPoint(10, 196), wxSize(141, 22));
+    FlowDown(this);
 
     auto act = [this](int id, void (CPictureCanvas::*turn)()) {
         FindWindow(id)->Bind(wxEVT_BUTTON, [this, turn](wxCommandEvent&) {
@@ -70,6 +123,7 @@ CAddTextPage::CAddTextPage(wxWindow* parent, ToolPageHost& host)
     m_colour->Bind(wxEVT_BUTTON, &CAddTextPage::OnColour, this);
     m_edit = new wxTextCtrl(this, kEdit, "", wxPoint(10, 90), wxSize(141, 28));
     m_edit->Bind(wxEVT_TEXT, &CAddTextPage::OnEdit, this);
+    FlowDown(this);
     m_colour->SetColor(m_host.Canvas().GetCurrentColor());
 }
 
@@ -154,11 +208,24 @@ CAddImagePage::CAddImagePage(wxWindow* parent, ToolPageHost& host, std::string p
     PageButton(this, kAddPics, "Add Pics", 4, 4, 74)->Bind(wxEVT_BUTTON, &CAddImagePage::OnAddPics, this);
     PageButton(this, kDelPics, "Del Pics", 84, 4, 74)->Bind(wxEVT_BUTTON, &CAddImagePage::OnDelPics, this);
     m_category = new wxChoice(this, kCategory, wxPoint(4, 36), wxSize(154, -1));
+    // One decoration a row, its thumbnail before its whole name, scrolling down: GTK's icon
+    // view would put two thumbnails side by side in a list this narrow, cut their names and
+    // hide the third without a scroll bar.
     m_list = new wxListCtrl(this, kList, wxPoint(4, 72), wxSize(154, 180),
-                            wxLC_ICON | wxLC_SINGLE_SEL | wxBORDER_SUNKEN);
+                            wxLC_REPORT | wxLC_NO_HEADER | wxLC_SINGLE_SEL | wxBORDER_SUNKEN);
+    m_list->InsertColumn(0, wxString());
+    FlowDown(this);
+    // The list reaches down to the page's bottom edge, to show a whole category.
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        const wxRect list = m_list->GetRect();
+        m_list->SetSize(list.x, list.y, list.width, std::max(list.height, GetClientSize().y - list.y - 4));
+        m_list->SetColumnWidth(0, m_list->GetClientSize().x);
+    });
     const wxBitmap blank(decorations::kThumbnailSide, decorations::kThumbnailSide, 24);
     for (int i = 0; i < 30; ++i) m_images.Add(blank);
-    m_list->SetImageList(&m_images, wxIMAGE_LIST_NORMAL);
+    m_list->SetImageList(&m_images, wxIMAGE_LIST_SMALL);
+    m_list->SetColumnWidth(0, m_list->GetClientSize().x);
     for (const char* name : decorations::kCategories) m_category->Append(name);
     m_category->SetSelection(0);
     m_category->Bind(wxEVT_CHOICE, &CAddImagePage::OnCategory, this);

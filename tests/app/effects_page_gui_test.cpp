@@ -155,6 +155,15 @@ TEST_F(EffectsPageTest, ListShowsTheNineteenNamedPresetsWithTheirCoversAndAMissi
     EXPECT_EQ(Page().GetTree()->GetRect(), wxRect(8, 57, 202, 361));
 }
 
+TEST_F(EffectsPageTest, NoControlOverlapsAnotherOrIsCut) {
+    StartWithSlideshow(3);
+    EXPECT_EQ(gui::OverlappingChildren(&Page()), std::vector<std::string>{});
+    EXPECT_EQ(gui::ChildrenSmallerThanTheyNeed(&Page()), std::vector<std::string>{});
+    // The top row ends left of the preview's frame.
+    EXPECT_LT(Page().GetButton(CEffectsPage::kApplyPictureDurationId)->GetRect().GetRight(), 607);
+    Screenshot("effects_page");
+}
+
 TEST_F(EffectsPageTest, IdlePictureIsTheFirstSamplePictureCoveringThePreview) {
     Start();
     const image::Raster& idle = Page().GetPreview()->GetIdlePicture();

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/help_manual.h"
@@ -53,18 +55,89 @@ TEST(HelpBook, HoldsTheStartTopicAndEveryPageItNames) {
               std::string::npos);
 }
 
-TEST(HelpBook, EveryLinkLeadsToAPageOfTheBook) {
+// Every picture a page shows (src="..."), relative to the page's folder.
+std::vector<std::string> PicturesOf(const fs::path& file) {
+    std::vector<std::string> pictures;
+    const std::string text = test::ReadFile(file.string());
+    static const std::regex picture(R"re(<img[^>]*\ssrc="([^"]*)")re");
+    for (std::sregex_iterator it(text.begin(), text.end(), picture), end; it != end; ++it)
+        pictures.push_back((*it)[1]);
+    return pictures;
+}
+
+// Every local target with an anchor (page#anchor) a file links to.
+std::vector<std::pair<std::string, std::string>> AnchoredLinksOf(const fs::path& file) {
+    std::vector<std::pair<std::string, std::string>> links;
+    const std::string text = test::ReadFile(file.string());
+    static const std::regex link(R"re((?:href|name="Local" value)="([^"#:]*)#([^"]+)")re");
+    for (std::sregex_iterator it(text.begin(), text.end(), link), end; it != end; ++it)
+        links.emplace_back((*it)[1], (*it)[2]);
+    return links;
+}
+
+TEST(HelpBook, EveryLinkLeadsToAPageOfTheBookAndItsAnchor) {
     const fs::path folder = kBook.parent_path();
     std::vector<fs::path> files = {folder / "contents.hhc", folder / "index.hhk"};
     for (const std::string& page : BookPages()) files.push_back(folder / page);
     EXPECT_GE(LinksOf(folder / "contents.hhc").size(), 3u);
     for (const fs::path& file : files) {
         ASSERT_TRUE(fs::is_regular_file(file)) << file;
-        for (const std::string& link : LinksOf(file)) {
-            // The contents and the index name pages from the book's folder, pages from their own.
-            const fs::path base = file.extension() == ".htm" ? file.parent_path() : folder;
+        // The contents and the index name pages from the book's folder, pages from their own.
+        const fs::path base = file.extension() == ".htm" ? file.parent_path() : folder;
+        for (const std::string& link : LinksOf(file))
             EXPECT_TRUE(fs::is_regular_file(base / link)) << link << " in " << file;
+        for (const auto& [page, anchor] : AnchoredLinksOf(file)) {
+            const fs::path target = page.empty() ? file : base / page;
+            if (!fs::is_regular_file(target)) continue;  // told above
+            EXPECT_NE(test::ReadFile(target.string()).find("<a name=\"" + anchor + "\""), std::string::npos)
+                << page << "#" << anchor << " in " << file;
         }
+    }
+}
+
+TEST(HelpBook, EveryPictureOfAPageIsASmallPngOfTheBook) {
+    const fs::path folder = kBook.parent_path();
+    int pictures = 0;
+    for (const std::string& page : BookPages()) {
+        const fs::path file = folder / page;
+        for (const std::string& picture : PicturesOf(file)) {
+            SCOPED_TRACE(picture + " in " + page);
+            ++pictures;
+            const fs::path path = file.parent_path() / picture;
+            ASSERT_TRUE(fs::is_regular_file(path));
+            EXPECT_EQ(path.extension(), ".png");
+            const std::string bytes = test::ReadFile(path.string());
+            ASSERT_GE(bytes.size(), 24u);
+            EXPECT_EQ(bytes.substr(1, 3), "PNG");
+            // Width and height from the header: no wider than a help window shows whole.
+            const auto be32 = [&](std::size_t at) {
+                return static_cast<unsigned char>(bytes[at]) << 24 |
+                       static_cast<unsigned char>(bytes[at + 1]) << 16 |
+                       static_cast<unsigned char>(bytes[at + 2]) << 8 |
+                       static_cast<unsigned char>(bytes[at + 3]);
+            };
+            EXPECT_LE(be32(16), 600);
+            EXPECT_LE(be32(20), 600);
+            EXPECT_LE(bytes.size(), 300u * 1024u);
+        }
+    }
+    EXPECT_GT(pictures, 0);
+}
+
+TEST(HelpBook, EveryPageAndDialogHasATopicThatIsNoLongerAPromise) {
+    const std::vector<std::string> pages = BookPages();
+    for (const char* topic :
+         {"Slideshow/Slideshow Page.htm", "Effects/Effects Page.htm", "Music/Music Page.htm",
+          "Output/Output Page.htm", "Effects/Transition Settings.htm", "GettingStart/Settings.htm",
+          "Dialogs/Import Folders.htm", "Dialogs/Tip of the Day.htm", "Dialogs/About.htm",
+          "Slideshow/Photo Editor.htm"})
+        EXPECT_NE(std::find(pages.begin(), pages.end(), std::string(topic)), pages.end()) << topic;
+    const fs::path folder = kBook.parent_path();
+    for (const std::string& page : pages) {
+        const std::string text = test::ReadFile((folder / page).string());
+        for (const char* stale : {"being built", "not built yet", "only its name", "cannot be chosen yet",
+                                  "no movie can be made", "does not do yet"})
+            EXPECT_EQ(text.find(stale), std::string::npos) << stale << " in " << page;
     }
 }
 

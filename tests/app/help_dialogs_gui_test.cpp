@@ -18,6 +18,7 @@
 #include "app/dialogs/about_dlg.h"
 #include "app/dialogs/tip_dlg.h"
 #include "app/main_app.h"
+#include "app/program_version.h"
 #include "app/registry.h"
 #include "app_harness.h"
 #include "controls/hyperlink_static.h"
@@ -239,8 +240,8 @@ TEST_F(HelpDialogs, TheAboutBoxShowsTheTitleWithTheVersionAndTheLink) {
         PressEsc(dialog);
     });
     Command(CMainDlg::kAboutCommand);
-    EXPECT_EQ(caption, "About");
-    EXPECT_EQ(title, "Pictavo 2.0.0");
+    EXPECT_EQ(caption, "About Slideshow Studio");
+    EXPECT_EQ(title, std::string("Slideshow Studio ") + kProgramVersion);
     EXPECT_EQ(link, "Official web site ");
     EXPECT_EQ(linkControl, nullptr) << "no home address: plain text";
 
@@ -259,7 +260,7 @@ TEST_F(HelpDialogs, TheAboutBoxShowsTheTitleWithTheVersionAndTheLink) {
         PressButton(dialog, wxID_OK);
     });
     Command(CMainDlg::kAboutCommand);
-    EXPECT_EQ(title, "Pictavo 3.1.4");
+    EXPECT_EQ(title, "Slideshow Studio 3.1.4");
     EXPECT_EQ(link, "Official web site https://home.example/");
     EXPECT_EQ(launcher.launched, (std::vector<std::string>{"https://home.example/"}));
 }

@@ -9,6 +9,7 @@
 #include "app/main_app.h"
 #include "app/main_dlg.h"
 #include "app/main_dlg_rules.h"
+#include "app/program_version.h"
 #include "app/registry.h"
 #include "app/tab_strip_layout.h"
 #include "support/temp_folder.h"
@@ -108,7 +109,7 @@ protected:
 
 TEST_F(RegistrySettingsTest, MissingValuesFallBack) {
     ReadRegistrySettings(registry);
-    EXPECT_EQ(g_strVersion, "2.0.0");
+    EXPECT_EQ(g_strVersion, kProgramVersion);
     EXPECT_EQ(g_szHomeLink, g_strHomeUrl);
     EXPECT_EQ(g_szUpdateLink, g_strHomeUrl);
     EXPECT_FALSE(g_bShowTipAtStart);
@@ -147,13 +148,13 @@ TEST_F(RegistrySettingsTest, AValueTooLongForItsBufferCountsAsMissing) {
     EXPECT_EQ(registry.ReadKeyValue("Software\\Pictavo\\Version"), std::string(255, 'v'));
     ASSERT_TRUE(registry.WriteKeyValue("Software\\Pictavo\\Version", std::string(256, 'v')));
     ReadRegistrySettings(registry);
-    EXPECT_EQ(g_strVersion, "2.0.0");
+    EXPECT_EQ(g_strVersion, kProgramVersion);
 }
 
 TEST_F(RegistrySettingsTest, AnUnreadableFileIsARegistryWithoutValues) {
     temp.Write("settings.ini", std::string("\0\xff[[[\n=\n", 9));
     ReadRegistrySettings(registry);
-    EXPECT_EQ(g_strVersion, "2.0.0");
+    EXPECT_EQ(g_strVersion, kProgramVersion);
     CRegistry folder(temp.Path());  // a folder where the file should be
     EXPECT_FALSE(folder.ReadKeyValue("Software\\Pictavo\\Version"));
     EXPECT_FALSE(folder.WriteKeyValue("Software\\Pictavo\\Version", "1"));

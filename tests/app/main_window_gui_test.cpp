@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <wx/display.h>
 #include <wx/html/helpctrl.h>
 #include <wx/html/helpwnd.h>
 #include <wx/html/htmlwin.h>
@@ -849,6 +850,12 @@ TEST_F(MainWindow, HelpAndF1OpenTheHelpBookAtItsStartTopic) {
     EXPECT_EQ(std::string(help->GetHelpWindow()->GetHtmlWindow()->GetOpenedPageTitle().utf8_str()),
               "Getting started")
         << "the page is shown as HTML";
+    // The whole window lies on the display.
+    gui::PumpUntilIdle();
+    const wxRect screen = wxDisplay(0u).GetGeometry();
+    EXPECT_TRUE(screen.Contains(help->GetFrame()->GetScreenRect()))
+        << help->GetFrame()->GetScreenRect().x << "," << help->GetFrame()->GetScreenRect().y << " "
+        << help->GetFrame()->GetScreenRect().width << "x" << help->GetFrame()->GetScreenRect().height;
     ScreenshotOf(help->GetFrame(), "help_manual");
     EXPECT_THAT(ui.Texts(), IsEmpty());
     Command(CMainDlg::kHelpManualCommand);

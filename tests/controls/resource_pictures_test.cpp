@@ -73,6 +73,34 @@ TEST(ResourcePictures, EachTabStripLightsItsOwnTab) {
     }
 }
 
+TEST(ResourcePictures, TheTurnArrowsPointTheWayTheyTurn) {
+    // A turn arrow is three quarters of a circle with its head at the upper end of the open
+    // side: the head of a left (counter-clockwise) turn points left from the top-left, that
+    // of a right turn right from the top-right. The head holds more of the arrow's blue.
+    BuiltProgramFolder folder;
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    struct Case {
+        int id;
+        bool left;
+    };
+    for (const Case c : {Case{197, true}, Case{199, true}, Case{198, true}, Case{201, false},
+                         Case{200, false}, Case{202, false}}) {
+        SCOPED_TRACE(std::string(res::FindPicture(c.id)->file));
+        wxImage image;
+        ASSERT_TRUE(image.LoadFile(wxString::FromUTF8(ResourcePicturePath(c.id)), wxBITMAP_TYPE_PNG));
+        int topLeft = 0, topRight = 0;
+        for (int y = 0; y < image.GetHeight() / 2; ++y)
+            for (int x = 0; x < image.GetWidth(); ++x)
+                if (image.GetBlue(x, y) > image.GetRed(x, y) + 60 &&
+                    image.GetBlue(x, y) > image.GetGreen(x, y) + 30)
+                    ++(x < image.GetWidth() / 2 ? topLeft : topRight);
+        if (c.left)
+            EXPECT_GT(topLeft, topRight);
+        else
+            EXPECT_GT(topRight, topLeft);
+    }
+}
+
 TEST(ResourcePictures, ThePlaceholderIsAn80By60Bitmap) {
     std::string bytes;
     ASSERT_TRUE(

@@ -143,6 +143,7 @@ public:
 }  // namespace
 
 TEST_F(ModifyPictureDlgTest, OpensThePictureOnTheTransformPageWithButtonsClearOfTheWorkArea) {
+    gui::ToolkitWarnings warnings;
     Open(1);
     EXPECT_EQ(dialog->GetTitle(), "Modify");
     EXPECT_EQ(dialog->GetClientSize(), wxSize(871, 508));
@@ -164,12 +165,45 @@ TEST_F(ModifyPictureDlgTest, OpensThePictureOnTheTransformPageWithButtonsClearOf
         EXPECT_GE(dialog->DialogButton(id)->GetRect().x, work.GetRight() + 1);
     }
     EXPECT_GE(dialog->Tabs()->GetRect().x, work.GetRight() + 1);
-    EXPECT_EQ(dialog->Tabs()->GetRect(), wxRect(694, 82, 169, 313));
+    const wxRect tabs = dialog->Tabs()->GetRect();
+    EXPECT_LE(tabs.x, 694);
+    EXPECT_GE(tabs.GetRight(), 862);
+    EXPECT_EQ(tabs.GetBottom(), 394);
+    EXPECT_EQ(dialog->Tabs()->GetRowCount(), 1) << "the three tool tabs fit one row";
+    // Nothing overlaps, is cut or makes GTK warn, on the dialog and on each tool page.
+    EXPECT_EQ(gui::OverlappingChildren(dialog), std::vector<std::string>{});
+    EXPECT_EQ(gui::ChildrenSmallerThanTheyNeed(dialog), std::vector<std::string>{});
     Screenshot("photo_editor_transform_page");
+    const auto checkPage = [&](wxWindow* page) {
+        EXPECT_EQ(gui::OverlappingChildren(page), std::vector<std::string>{});
+        EXPECT_EQ(gui::ChildrenSmallerThanTheyNeed(page), std::vector<std::string>{});
+        for (wxWindow* child : page->GetChildren())
+            EXPECT_TRUE(wxRect(page->GetClientSize()).Contains(child->GetRect()))
+                << child->GetLabel().utf8_string();
+    };
+    checkPage(dialog->TransformPage());
     dialog->Tabs()->SetActivePage(1);
+    checkPage(dialog->AddTextPage());
     Screenshot("photo_editor_addtext_page");
     dialog->Tabs()->SetActivePage(2);
+    checkPage(dialog->AddImagePage());
     Screenshot("photo_editor_addimage_page");
+    // Each of the category's three decorations can be scrolled to and then lies whole in
+    // the list, its name not cut.
+    wxListCtrl* list = dialog->AddImagePage()->List();
+    ASSERT_EQ(list->GetItemCount(), 3);
+    for (int i : {2, 0, 1}) {
+        list->EnsureVisible(i);
+        gui::Pump(50);
+        wxRect item, label;
+        ASSERT_TRUE(list->GetItemRect(i, item));
+        ASSERT_TRUE(list->GetItemRect(i, label, wxLIST_RECT_LABEL));
+        EXPECT_TRUE(wxRect(list->GetClientSize()).Contains(item)) << i;
+        EXPECT_GE(label.width, list->GetTextExtent(list->GetItemText(i)).x)
+            << list->GetItemText(i).utf8_string();
+    }
+    list->EnsureVisible(0);
+    EXPECT_EQ(warnings.Messages(), std::vector<std::string>{}) << "GTK warned while the editor opened";
 }
 
 TEST_F(ModifyPictureDlgTest, PageButtonsThatShareTheDialogsIdsLeaveThePictureIndexAlone) {

@@ -1,8 +1,39 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include <wx/dialog.h>
+#include <wx/filedlg.h>
 #include <wx/font.h>
+#include <wx/modalhook.h>
 
 #include "platform/ui/wx/wx_user_interface.h"
+
+// Answers every modal dialog with Cancel before it is shown, noting its title.
+class CancelEveryDialog final : public wxModalDialogHook {
+public:
+    CancelEveryDialog() { Register(); }
+    ~CancelEveryDialog() override { Unregister(); }
+    std::vector<std::string> titles;
+
+protected:
+    int Enter(wxDialog* dialog) override {
+        // A file chooser's title is the message it was made with.
+        auto* chooser = dynamic_cast<wxFileDialog*>(dialog);
+        titles.push_back((chooser ? chooser->GetMessage() : dialog->GetTitle()).utf8_string());
+        return wxID_CANCEL;
+    }
+    void Exit(wxDialog*) override {}
+};
+
+TEST(WxUserInterfaceChoosers, TheFileChoosersSayWhatTheyAreFor) {
+    ui::WxUserInterface chooser;
+    CancelEveryDialog cancel;
+    EXPECT_EQ(chooser.ChooseFileToSave({}), "");
+    EXPECT_TRUE(chooser.ChooseFilesToOpen({}).empty());
+    EXPECT_EQ(cancel.titles, (std::vector<std::string>{"Save As", "Open"}));
+}
 
 TEST(WxUserInterfaceFonts, AFontDescriptionGoesToWxAndComesBackAtNinetySixDotsPerInch) {
     text::LogFont font;

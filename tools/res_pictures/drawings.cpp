@@ -486,17 +486,20 @@ void Arrow(cairo_t* cr, double cx, double top, double bottom, bool up) {
 }
 
 // A three-quarter circle with an arrow head, turning left (counter-clockwise) or right.
+// The circle is open at the side of the head, which sits at its upper end: a left turn is
+// open on the left with the head pointing left, a right turn its mirror image.
 void TurnArrow(cairo_t* cr, double cx, double cy, bool left) {
     const double pi = std::numbers::pi;
     cairo_set_line_width(cr, 2.4);
+    // y grows downwards, so rising angles run clockwise on the screen.
     if (left)
-        cairo_arc_negative(cr, cx, cy, 5.5, 1.75 * pi, 0.25 * pi);
-    else
         cairo_arc(cr, cx, cy, 5.5, 1.25 * pi, 0.75 * pi);
+    else
+        cairo_arc_negative(cr, cx, cy, 5.5, 1.75 * pi, 0.25 * pi);
     cairo_stroke(cr);
-    const double a = left ? 1.75 * pi : 1.25 * pi;
+    const double a = left ? 1.25 * pi : 1.75 * pi;
     const double x = cx + 5.5 * std::cos(a), y = cy + 5.5 * std::sin(a);
-    const double side = left ? -1 : 1;
+    const double side = left ? 1 : -1;
     cairo_move_to(cr, x - side * 4.5, y - 1.5);
     cairo_line_to(cr, x + side * 1.5, y - 4.5);
     cairo_line_to(cr, x + side * 1.5, y + 2.5);

@@ -9,7 +9,8 @@
 #include "controls/wx_text.h"
 
 CAboutDlg::CAboutDlg(wxWindow* parent, const std::string& version, const std::string& homeLink)
-    : wxDialog(parent, wxID_ANY, "About", wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE) {
+    : wxDialog(parent, wxID_ANY, "About Slideshow Studio", wxDefaultPosition, wxDefaultSize,
+               wxDEFAULT_DIALOG_STYLE) {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     m_title = new wxStaticText(this, kTitleId, ToWx(std::string(kTitleText) + " " + version),
                                wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL);

@@ -19,8 +19,8 @@ public:
         kNoticeId = 1013,
         kTitleId = 1135,
     };
-    /// The title's template text, followed by a blank and the version.
-    static constexpr const char* kTitleText = "Pictavo";
+    /// The program's name, followed by a blank and the version in the title.
+    static constexpr const char* kTitleText = "Slideshow Studio";
     /// The link's text before the address.
     static constexpr const char* kLinkText = "Official web site ";
     static constexpr const char* kNotice =

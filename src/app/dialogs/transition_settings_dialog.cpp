@@ -150,7 +150,7 @@ TransitionSettingsDialog::TransitionSettingsDialog(const TransitionDialogSpec& s
                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX),
       m_spec(spec) {
     CreateControls();
-    SetClientSize(DialogSize(spec.width, spec.height));
+    SetClientSize(m_clientSize);
     SetAffirmativeId(spec.okId);
     SetEscapeId(spec.cancelId);
     ShowParams(shown);
@@ -158,50 +158,79 @@ TransitionSettingsDialog::TransitionSettingsDialog(const TransitionDialogSpec& s
 }
 
 void TransitionSettingsDialog::CreateControls() {
-    const int w = m_spec.width;
-    const int h = m_spec.height;
-    int y = kMargin;
+    // The template's places, in pixels. GTK's round buttons and push buttons may need more
+    // room than the template gives them: a control is never made smaller than it needs (GTK
+    // warns and cuts it), the radio buttons step down by their own height, and the dialog
+    // grows to keep the buttons of its right column and bottom row clear of them.
+    const int margin = DialogSize(kMargin, kMargin).x;
+    const int marginY = DialogSize(kMargin, kMargin).y;
+    const auto fitted = [](wxWindow* control, wxSize planned) {
+        const wxSize best = control->GetBestSize();
+        control->SetSize(std::max(planned.x, best.x), std::max(planned.y, best.y));
+        return control->GetSize();
+    };
+    int y = marginY;
     if (m_spec.listId != 0) {
-        m_list = new wxChoice(this, m_spec.listId, DialogPoint(kMargin, kMargin),
-                              wxSize(DialogSize(kListWidth, 0).x, -1));
+        m_list = new wxChoice(this, m_spec.listId, wxPoint(margin, marginY));
         for (int n = m_spec.listFirst; n <= m_spec.listLast; ++n) m_list->Append(wxString::Format("%d", n));
+        const wxSize list = fitted(m_list, wxSize(DialogSize(kListWidth, 0).x, m_list->GetBestSize().y));
         m_list->Bind(wxEVT_CHOICE,
                      [this](wxCommandEvent&) { m_listValue = m_spec.listFirst + m_list->GetSelection(); });
-        y = kRadiosBelowList;
+        y = std::max(DialogSize(0, kRadiosBelowList).y, marginY + list.y + 4);
     }
-    const int radioWidth = w - 2 * kMargin - kButtonWidth - 7;
+    const wxSize plannedRadio = DialogSize(m_spec.width - 2 * kMargin - kButtonWidth - 7, kRadioHeight);
+    int radioWidth = plannedRadio.x;
     m_sets.resize(m_spec.Sets().size());
     for (std::size_t s = 0; s < m_sets.size(); ++s) {
         RadioSet& set = m_sets[s];
         set.spec = &m_spec.sets[s];
         // Each set is one group of its own, led by its hidden member.
-        set.none = new wxRadioButton(this, wxID_ANY, wxString(), wxDefaultPosition, wxSize(0, 0), wxRB_GROUP);
+        set.none =
+            new wxRadioButton(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
         set.none->Hide();
-        if (s > 0) y += kSetGap;
+        if (s > 0) y += DialogSize(0, kSetGap).y;
         for (const TransitionRadioSpec& button : set.spec->Buttons()) {
-            auto* radio = new wxRadioButton(this, button.id, button.text, DialogPoint(kMargin, y),
-                                            DialogSize(radioWidth, kRadioHeight));
+            auto* radio = new wxRadioButton(this, button.id, button.text, wxPoint(margin, y));
+            const wxSize size = fitted(radio, plannedRadio);
+            radioWidth = std::max(radioWidth, size.x);
             const int value = button.value;
             radio->Bind(wxEVT_RADIOBUTTON, [this, s, value](wxCommandEvent&) { ShowSet(m_sets[s], value); });
             set.buttons.push_back(radio);
-            y += kRadioStep;
+            y += std::max(DialogSize(0, kRadioStep).y, size.y + 1);
         }
     }
 
-    const auto addButton = [this](int id, const char* text, wxPoint at) {
-        auto* button = new wxButton(this, id, text, at, DialogSize(kButtonWidth, kButtonHeight));
+    const wxSize plannedButton = DialogSize(kButtonWidth, kButtonHeight);
+    const auto addButton = [&](int id, const char* text) {
+        auto* button = new wxButton(this, id, text, wxDefaultPosition, plannedButton, wxBU_EXACTFIT);
+        fitted(button, plannedButton);
         m_buttons.push_back(button);
         return button;
     };
-    addButton(m_spec.defaultId, "Default", DialogPoint(w - kMargin - kButtonWidth, kMargin))
-        ->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnDefault(); });
-    addButton(m_spec.randomId, "Random", DialogPoint(w - kMargin - kButtonWidth, kMargin + kButtonHeight + 4))
-        ->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnRandom(); });
-    const int bottom = h - kMargin - kButtonHeight;
-    addButton(m_spec.okId, "OK", DialogPoint(w / 2 - 3 - kButtonWidth, bottom))
-        ->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); });
+    wxButton* defaults = addButton(m_spec.defaultId, "Default");
+    defaults->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnDefault(); });
+    wxButton* random = addButton(m_spec.randomId, "Random");
+    random->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnRandom(); });
+    wxButton* ok = addButton(m_spec.okId, "OK");
+    ok->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); });
     // Cancel goes to the dialog, which ends with wxID_CANCEL for its escape id.
-    addButton(m_spec.cancelId, "Cancel", DialogPoint(w / 2 + 3, bottom));
+    wxButton* cancel = addButton(m_spec.cancelId, "Cancel");
+
+    const int column = std::max(defaults->GetSize().x, random->GetSize().x);
+    const wxSize planned = DialogSize(m_spec.width, m_spec.height);
+    const int width =
+        std::max({planned.x, margin + radioWidth + DialogSize(7, 0).x + column + margin,
+                  2 * std::max(ok->GetSize().x, cancel->GetSize().x) + DialogSize(6, 0).x + 2 * margin});
+    defaults->Move(width - margin - column, marginY);
+    random->Move(width - margin - column, marginY + defaults->GetSize().y + DialogSize(0, 4).y);
+    const int rightColumnBottom = random->GetRect().GetBottom() + 1;
+    const int rowHeight = std::max(ok->GetSize().y, cancel->GetSize().y);
+    const int height =
+        std::max(planned.y, std::max(y, rightColumnBottom) + marginY + rowHeight + marginY / 2);
+    const int bottom = height - marginY - rowHeight;
+    ok->Move(width / 2 - DialogSize(3, 0).x - ok->GetSize().x, bottom);
+    cancel->Move(width / 2 + DialogSize(3, 0).x, bottom);
+    m_clientSize = wxSize(width, height);
 }
 
 void TransitionSettingsDialog::ShowParams(TransitionParams params) {

@@ -119,6 +119,7 @@ private:
     wxChoice* m_list = nullptr;
     int m_listValue = 0;
     std::vector<wxButton*> m_buttons;
+    wxSize m_clientSize;
 };
 
 /// The dialog of one concrete transition class, on the template of `kTemplateId`.

@@ -7,7 +7,7 @@ public:
     static constexpr int kSeconds = 10;
     static constexpr const char* kText =
         "10s later will shutdown the computer!\nIf you do not want to shut down press cancel.";
-    static constexpr const char* kCaption = "Pictavo";
+    static constexpr const char* kCaption = "Slideshow Studio";
 
     /// One more second has passed; true when the time is up with this tick (and on every
     /// tick after it).

@@ -1,6 +1,8 @@
 #include "app/pages/effects_page.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <vector>
 
 #include <wx/choice.h>
 #include <wx/combobox.h>
@@ -72,6 +74,36 @@ wxMenu* Submenu(std::initializer_list<std::pair<int, const char*>> items) {
     auto* menu = new wxMenu;
     for (const auto& [command, label] : items) menu->Append(CEffectsPage::MenuItemId(command), label);
     return menu;
+}
+
+// One control of a row: its place and size as the page's plan gives them (height -1: the
+// control's own).
+struct RowPlace {
+    wxWindow* window;
+    int x, y, width, height;
+};
+
+// Places a row of controls from left to right, each at least as wide as it needs: a wider
+// control moves those after it right by the difference, keeping the planned gaps; a row
+// that then ends past `right` starts further left, no further than `left`.
+void PlaceRow(std::initializer_list<RowPlace> row, int left, int right) {
+    std::vector<int> xs, widths;
+    int x = row.begin()->x;
+    const RowPlace* previous = nullptr;
+    for (const RowPlace& place : row) {
+        if (previous) x += widths.back() + place.x - (previous->x + previous->width);
+        xs.push_back(x);
+        place.window->InvalidateBestSize();
+        widths.push_back(std::max(place.width, place.window->GetBestSize().GetWidth()));
+        previous = &place;
+    }
+    const int overflow = xs.back() + widths.back() - right;
+    const int shift = std::clamp(overflow, 0, std::max(0, row.begin()->x - left));
+    std::size_t i = 0;
+    for (const RowPlace& place : row) {
+        place.window->SetSize(xs[i] - shift, place.y, widths[i], place.height);
+        ++i;
+    }
 }
 
 }  // namespace
@@ -189,23 +221,23 @@ void CEffectsPage::LayoutControls() {
         button->SetHoverCursor(res::kHandCursor);
         button->Hide();
     }
-    m_effectLabel->SetSize(150, 19, 30, 24);
+    // GTK's controls may need more room than the plan gives them (a choice is not made 40
+    // pixels wide, a caption may be wider than 80): the rows keep their order and gaps, the
+    // top row stays left of the preview's frame and the right-hand rows inside the page.
     // A drop-down list here is as tall as its one line; the list opens below it.
-    m_motionKindCombo->SetSize(180, 17, 120, -1);
-    m_applyMotionKind->SetSize(305, 17, 80, 24);
-    m_photoDurationLabel->SetSize(395, 19, 80, 24);
-    // GTK may not make a choice 40 pixels wide: it takes its smallest width and what follows
-    // on its row moves by the difference.
-    const int displayWidth = std::max(40, m_displaySecondsCombo->GetBestSize().GetWidth());
-    m_displaySecondsCombo->SetSize(478, 17, displayWidth, -1);
-    m_applyPictureDuration->SetSize(523 + displayWidth - 40, 17, 80, 24);
+    PlaceRow({{m_effectLabel, 150, 19, 30, 24},
+              {m_motionKindCombo, 180, 17, 120, -1},
+              {m_applyMotionKind, 305, 17, 80, 24},
+              {m_photoDurationLabel, 395, 19, 80, 24},
+              {m_displaySecondsCombo, 478, 17, 40, -1},
+              {m_applyPictureDuration, 523, 17, 80, 24}},
+             8, 603);
     m_list->SetSize(220, 57, 380, 240);
-    m_customButton->SetSize(615, 217, 120, 24);
-    m_applyTransition->SetSize(745, 217, 80, 24);
-    m_effectDurationLabel->SetSize(615, 262, 80, 24);
-    const int transitionWidth = std::max(40, m_transitionSecondsCombo->GetBestSize().GetWidth());
-    m_transitionSecondsCombo->SetSize(697, 262, transitionWidth, -1);
-    m_applyTransitionDuration->SetSize(745 + transitionWidth - 40, 262, 80, 24);
+    PlaceRow({{m_customButton, 615, 217, 120, 24}, {m_applyTransition, 745, 217, 80, 24}}, 607, 840);
+    PlaceRow({{m_effectDurationLabel, 615, 262, 80, 24},
+              {m_transitionSecondsCombo, 697, 262, 40, -1},
+              {m_applyTransitionDuration, 745, 262, 80, 24}},
+             607, 840);
     m_preview->SetSize(610, 10, effects::kPreviewWidth, effects::kPreviewHeight);
     m_groupBox->SetSize(607, 2, 230, 179);
 }
@@ -255,7 +287,10 @@ void CEffectsPage::BindEvents() {
          [this](WindowMessageEvent&) { m_preview->ResetPicture(); });
     Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
         event.Skip();
-        if (event.IsShown()) m_tree->SetFocus();
+        if (!event.IsShown()) return;
+        // GTK measures its controls for good once they are shown.
+        CallAfter([this] { LayoutControls(); });
+        m_tree->SetFocus();
     });
 }
 

@@ -35,13 +35,25 @@ void CPictureDetailList::InitColumns() {
     DeleteAllColumns();
     const int usable =
         picture_details::UsableWidth(GetSize().x, wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this));
-    const std::array<int, picture_details::kColumnCount> widths = picture_details::ColumnWidths(usable);
+    const std::array<int, picture_details::kColumnCount> widths =
+        picture_details::ColumnWidths(usable, TimeTextWidth());
     for (int c = 0; c < picture_details::kColumnCount; ++c)
         InsertColumn(c, picture_details::kHeaders[static_cast<std::size_t>(c)],
                      c == 2 ? wxLIST_FORMAT_RIGHT : wxLIST_FORMAT_LEFT, widths[static_cast<std::size_t>(c)]);
     m_icons.RemoveAll();
     m_icons.Add(PictureFileIcon());
     SetImageList(&m_icons, wxIMAGE_LIST_SMALL);
+}
+
+int CPictureDetailList::TimeTextWidth() const {
+    static constexpr const char* kMonths[] = {"January",   "February", "March",    "April",
+                                              "May",       "June",     "July",     "August",
+                                              "September", "October",  "November", "December"};
+    int widest = 0;
+    for (const char* month : kMonths)
+        widest = std::max(widest, GetTextExtent(wxString(month) + " 28 08:08:08").GetWidth());
+    // GTK's cell padding and the column's separator on both sides.
+    return widest + 16;
 }
 
 int CPictureDetailList::Fill(const CSlideshow* slideshow) {

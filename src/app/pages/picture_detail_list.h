@@ -33,6 +33,8 @@ public:
     int GetItemImage(int row) const;
     /// A cell's text as UTF-8; empty outside the list.
     std::string GetCellText(int row, int column) const;
+    /// The room a "Time" cell needs for the widest creation time, with the cell's margins.
+    int TimeTextWidth() const;
 
 private:
     wxImageList m_icons;

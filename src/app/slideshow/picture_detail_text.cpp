@@ -21,13 +21,16 @@ std::string NameAt(const std::array<std::string_view, N>& table, int index) {
 
 }  // namespace
 
-std::array<int, kColumnCount> ColumnWidths(int usableWidth) {
+std::array<int, kColumnCount> ColumnWidths(int usableWidth, int timeWidth) {
     std::array<int, kColumnCount> widths{};
     int sum = 0;
     for (std::size_t i = 0; i < kShares.size(); ++i) {
         widths[i] = usableWidth * kShares[i] / 64;
         sum += widths[i];
     }
+    const int more = std::min(std::max(0, timeWidth - widths[2]), widths[0] - widths[0] / 2);
+    widths[0] -= more;
+    widths[2] += more;
     widths[kColumnCount - 1] = std::max(0, usableWidth - sum - 2);
     return widths;
 }

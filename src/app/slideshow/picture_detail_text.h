@@ -17,8 +17,10 @@ inline constexpr std::array<const char*, kColumnCount> kHeaders = {
 
 /// The column widths for a usable width W (the window's width minus a vertical scroll bar
 /// minus 2): 16, 6, 8, 8, 6 and 10 sixty-fourths of W (integer products divided by 64), the
-/// last column W minus the others minus 2 (never below 0).
-std::array<int, kColumnCount> ColumnWidths(int usableWidth);
+/// last column W minus the others minus 2 (never below 0). When the "Time" column's share
+/// is narrower than `timeWidth`, the time's text, it takes that width from the "FileName"
+/// column, which keeps at least half its share.
+std::array<int, kColumnCount> ColumnWidths(int usableWidth, int timeWidth = 0);
 
 /// The usable width of a window `windowWidth` wide beside a scroll bar `scrollBarWidth` wide.
 int UsableWidth(int windowWidth, int scrollBarWidth);

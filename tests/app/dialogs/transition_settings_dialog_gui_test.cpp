@@ -220,11 +220,14 @@ TEST_F(TransitionDialogTest, EveryDialogHasItsTemplatesControlsAndNoDefaultButto
     fs::create_directories(SLIDESHOW_SCREENSHOT_DIR);
     for (const TransitionDialogSpec& spec : TransitionDialogSpecs()) {
         SCOPED_TRACE(spec.caption);
+        gui::ToolkitWarnings warnings;
         std::unique_ptr<CTransition> transition = NewDefaultTransition(spec.type);
         std::unique_ptr<TransitionSettingsDialog> dialog = DialogOf(*transition, frame);
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->GetTitle().utf8_string(), spec.caption);
-        EXPECT_EQ(dialog->GetClientSize(), DialogSize(spec.width, spec.height));
+        // The template's size, or more where GTK's controls need more room.
+        EXPECT_GE(dialog->GetClientSize().x, DialogSize(spec.width, spec.height).x);
+        EXPECT_GE(dialog->GetClientSize().y, DialogSize(spec.width, spec.height).y);
         EXPECT_EQ(dialog->GetAffirmativeId(), spec.okId);
         EXPECT_EQ(dialog->GetEscapeId(), spec.cancelId);
         EXPECT_EQ(dialog->GetDefaultItem(), nullptr);
@@ -264,6 +267,9 @@ TEST_F(TransitionDialogTest, EveryDialogHasItsTemplatesControlsAndNoDefaultButto
         dialog->Show();
         dialog->Raise();
         gui::Pump(300);
+        EXPECT_EQ(gui::OverlappingChildren(dialog.get()), std::vector<std::string>{});
+        EXPECT_EQ(gui::ChildrenSmallerThanTheyNeed(dialog.get()), std::vector<std::string>{});
+        EXPECT_EQ(warnings.Messages(), std::vector<std::string>{}) << "GTK warned while the dialog opened";
         const wxImage shot = gui::GrabScreen(dialog->GetScreenRect());
         std::string name = spec.caption;
         std::replace(name.begin(), name.end(), ' ', '_');

@@ -44,7 +44,7 @@ protected:
 TEST_F(PictureDetailListTest, SevenColumnsTakeTheirSharesOfTheWidthBesideAScrollBar) {
     ASSERT_EQ(list->GetColumnCount(), 7);
     const int usable = picture_details::UsableWidth(720, wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, list));
-    const auto widths = picture_details::ColumnWidths(usable);
+    const auto widths = picture_details::ColumnWidths(usable, list->TimeTextWidth());
     for (int c = 0; c < 7; ++c) {
         SCOPED_TRACE(c);
         wxListItem column;
@@ -70,6 +70,8 @@ TEST_F(PictureDetailListTest, FillWritesEachPicturesRowWithItsIcon) {
         for (int c = 0; c < 7; ++c)
             EXPECT_EQ(list->GetCellText(r, c), texts[static_cast<std::size_t>(c)]) << c;
         EXPECT_EQ(list->GetCellText(r, 4), "2sec.");
+        // The whole time is shown, not only its month.
+        EXPECT_LE(list->GetTextExtent(ToWx(texts[2])).GetWidth() + 12, list->GetColumnWidth(2)) << texts[2];
         EXPECT_EQ(list->GetItemImage(r), 0);
     }
     EXPECT_EQ(list->GetItemImage(7), 0);

@@ -25,6 +25,10 @@ TEST(PictureDetailText, ColumnsTakeTheirSixtyFourthsAndTheLastTheRest) {
         SCOPED_TRACE(c.usable);
         EXPECT_EQ(picture_details::ColumnWidths(c.usable), c.widths);
     }
+    // A wider time takes its room from the file name, which keeps half its share.
+    EXPECT_EQ(picture_details::ColumnWidths(640, 150), (std::array<int, 7>{90, 60, 150, 80, 60, 100, 98}));
+    EXPECT_EQ(picture_details::ColumnWidths(640, 400), (std::array<int, 7>{80, 60, 160, 80, 60, 100, 98}));
+    EXPECT_EQ(picture_details::ColumnWidths(640, 50), (std::array<int, 7>{160, 60, 80, 80, 60, 100, 98}));
     EXPECT_EQ(picture_details::UsableWidth(700, 15), 683);
     EXPECT_EQ(picture_details::UsableWidth(10, 15), 0);
 }

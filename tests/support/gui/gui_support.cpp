@@ -2,12 +2,23 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <string>
 #include <thread>
 
 #include <wx/app.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
 #include <wx/dcmemory.h>
 #include <wx/evtloop.h>
+#include <wx/radiobut.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+
+#include <glib.h>
 
 #include <dlfcn.h>
 
@@ -121,6 +132,67 @@ wxBitmap SolidBitmap(int width, int height, const wxColour& colour, const std::v
 
 wxColour PixelAt(const wxImage& image, int x, int y) {
     return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+}
+
+namespace {
+
+void RecordToolkitWarning(const gchar* domain, GLogLevelFlags, const gchar* message, gpointer log) {
+    const std::string line = std::string(domain ? domain : "") + ": " + (message ? message : "");
+    static_cast<ToolkitWarnings*>(log)->Add(line);
+    std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+std::string Label(wxWindow* window) {
+    const std::string label = window->GetLabel().utf8_string();
+    return (label.empty() ? wxString(window->GetClassInfo()->GetClassName()).utf8_string() : label) + "#" +
+           std::to_string(window->GetId());
+}
+
+// The toolkit's own controls, whose best size GTK measures.
+bool IsNativeControl(wxWindow* window) {
+    return dynamic_cast<wxButton*>(window) || dynamic_cast<wxCheckBox*>(window) ||
+           dynamic_cast<wxRadioButton*>(window) || dynamic_cast<wxChoice*>(window) ||
+           dynamic_cast<wxComboBox*>(window) || dynamic_cast<wxStaticText*>(window);
+}
+
+}  // namespace
+
+ToolkitWarnings::ToolkitWarnings() {
+    const auto levels = static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL);
+    for (const char* domain : {"Gtk", "Gdk", "GLib", "GLib-GObject", "GLib-GIO", "Pango"})
+        m_handlers.emplace_back(domain, g_log_set_handler(domain, levels, RecordToolkitWarning, this));
+}
+
+ToolkitWarnings::~ToolkitWarnings() {
+    for (const auto& [domain, id] : m_handlers) g_log_remove_handler(domain.c_str(), id);
+}
+
+std::vector<std::string> OverlappingChildren(wxWindow* window) {
+    std::vector<wxWindow*> shown;
+    for (wxWindow* child : window->GetChildren())
+        if (child->IsShown() && !child->IsTopLevel() && !dynamic_cast<wxStaticBox*>(child))
+            shown.push_back(child);
+    std::vector<std::string> found;
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        for (std::size_t j = i + 1; j < shown.size(); ++j) {
+            const wxRect a = shown[i]->GetRect(), b = shown[j]->GetRect();
+            // One window laid exactly over or inside another is a layer of it, not a collision.
+            if (!a.Intersects(b) || a.Contains(b) || b.Contains(a)) continue;
+            found.push_back(Label(shown[i]) + " / " + Label(shown[j]));
+        }
+    return found;
+}
+
+std::vector<std::string> ChildrenSmallerThanTheyNeed(wxWindow* window) {
+    std::vector<std::string> found;
+    for (wxWindow* child : window->GetChildren()) {
+        if (!child->IsShown() || !IsNativeControl(child)) continue;
+        const wxSize best = child->GetBestSize(), size = child->GetSize();
+        if (size.x < best.x || size.y < best.y)
+            found.push_back(Label(child) + " " + std::to_string(size.x) + "x" + std::to_string(size.y) +
+                            " < " + std::to_string(best.x) + "x" + std::to_string(best.y));
+    }
+    return found;
 }
 
 std::string OutputFolder() {

@@ -114,6 +114,28 @@ public:
     std::vector<unsigned> styles;
 };
 
+/// Records what GLib, GDK and GTK warn about (warnings and criticals, such as a widget given
+/// less room than it needs) while it lives; they are still printed.
+class ToolkitWarnings {
+public:
+    ToolkitWarnings();
+    ~ToolkitWarnings();
+    ToolkitWarnings(const ToolkitWarnings&) = delete;
+    ToolkitWarnings& operator=(const ToolkitWarnings&) = delete;
+    /// "domain: message", one an entry.
+    const std::vector<std::string>& Messages() const { return m_messages; }
+    void Add(std::string message) { m_messages.push_back(std::move(message)); }
+
+private:
+    std::vector<std::pair<std::string, unsigned>> m_handlers;
+    std::vector<std::string> m_messages;
+};
+
+/// The controls among `window`'s children (shown ones only) whose rectangles overlap, as
+/// "label / label" pairs; and those given less room than their best size, as "label WxH < WxH".
+std::vector<std::string> OverlappingChildren(wxWindow* window);
+std::vector<std::string> ChildrenSmallerThanTheyNeed(wxWindow* window);
+
 /// Where the tests write pictures for a person to look at.
 std::string OutputFolder();
 

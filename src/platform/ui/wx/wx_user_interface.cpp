@@ -106,9 +106,9 @@ void WxUserInterface::SetLogLine(LogLine log) {
 
 std::vector<std::string> WxUserInterface::ChooseFilesToOpen(const OpenFilesRequest& request) {
     wxWindow* owner = request.owner ? static_cast<wxWindow*>(request.owner) : m_parent;
-    wxFileDialog dialog(owner, wxFileSelectorPromptStr, ToWx(request.initialFolder),
-                        ToWx(request.initialFile), ToWx(ToWxWildcard(request.filter)),
-                        OpenDialogStyle(request));
+    // Titled as the desktop's own choosers are, not with wx's "Select a file".
+    wxFileDialog dialog(owner, "Open", ToWx(request.initialFolder), ToWx(request.initialFile),
+                        ToWx(ToWxWildcard(request.filter)), OpenDialogStyle(request));
     if (dialog.ShowModal() != wxID_OK) return {};
     std::vector<std::string> paths;
     if (request.multiSelect) {
@@ -123,9 +123,8 @@ std::vector<std::string> WxUserInterface::ChooseFilesToOpen(const OpenFilesReque
 
 std::string WxUserInterface::ChooseFileToSave(const SaveFileRequest& request) {
     wxWindow* owner = request.owner ? static_cast<wxWindow*>(request.owner) : m_parent;
-    wxFileDialog dialog(owner, wxFileSelectorPromptStr, ToWx(request.initialFolder),
-                        ToWx(request.initialFile), ToWx(ToWxWildcard(request.filter)),
-                        SaveDialogStyle(request));
+    wxFileDialog dialog(owner, "Save As", ToWx(request.initialFolder), ToWx(request.initialFile),
+                        ToWx(ToWxWildcard(request.filter)), SaveDialogStyle(request));
     if (dialog.ShowModal() != wxID_OK) return {};
     return FromWx(dialog.GetPath());
 }
