@@ -43,8 +43,11 @@ bool OwnedFolders::Create(const std::string& folder, std::string* error) {
 }
 
 bool OwnedFolders::Owns(const std::string& folder) const {
+    return m_folders.contains(Normal(folder)) && IsMarked(folder);
+}
+
+bool OwnedFolders::IsMarked(const std::string& folder) {
     const std::string normal = Normal(folder);
-    if (!m_folders.contains(normal)) return false;
     std::error_code ec;
     if (!fs::is_directory(fs::symlink_status(normal, ec))) return false;
     const std::string marker = MarkerPath(normal);

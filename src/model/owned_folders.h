@@ -18,6 +18,10 @@ public:
     /// False with "<folder>: <the system's reason>" in `error`.
     bool Create(const std::string& folder, std::string* error = nullptr);
 
+    /// True when the folder is a real folder that holds the program's marker naming it: one
+    /// the program made, in this run or another.
+    static bool IsMarked(const std::string& folder);
+
     /// True when this object made the folder and it still holds its marker (a regular file
     /// naming this folder), and the folder is a real folder, not a symbolic link.
     bool Owns(const std::string& folder) const;
