@@ -551,11 +551,15 @@ bool ProjectFileReader::ReadPicture(CSlideshow& slideshow) {
         m_doc.RewindLevel();
         CProjectSetting setting;
         std::string transitionProblem;
-        if (!setting.ReadXml(m_doc, &transitionProblem)) {
-            m_damaged = true;
-            LeavePictureOut(slideshow, original, quoted + " has a damaged \"VELA_SETTING\" element");
+        // A damaged element of a file that is not there is told as the missing file it names.
+        auto damaged = [&](const std::string& why) {
+            const bool there = sys::CheckRegularFile(original);
+            m_damaged = m_damaged || there;
+            LeavePictureOut(slideshow, original, there ? why : "");
             return false;
-        }
+        };
+        if (!setting.ReadXml(m_doc, &transitionProblem))
+            return damaged(quoted + " has a damaged \"VELA_SETTING\" element");
         if (!IsUsableSetting(setting)) {
             LeavePictureOut(slideshow, original, quoted + " has settings out of range");
             return false;
@@ -568,13 +572,9 @@ bool ProjectFileReader::ReadPicture(CSlideshow& slideshow) {
             if (!EditRecordKindFromName(element, kind)) continue;
             Children fields{m_doc};
             std::shared_ptr<CEditRecord> record = ReadEditRecord(fields, kind);
-            if (!record) {
-                m_damaged = true;
-                LeavePictureOut(slideshow, original,
-                                quoted + " has a damaged \"" + element + "\" record (no \"" +
-                                    (fields.missing ? fields.missing : "?") + "\")");
-                return false;
-            }
+            if (!record)
+                return damaged(quoted + " has a damaged \"" + element + "\" record (no \"" +
+                               (fields.missing ? fields.missing : "?") + "\")");
             records.emplace_back(std::move(record), kind);
         }
 

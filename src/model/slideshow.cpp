@@ -377,7 +377,8 @@ void CSlideshow::AddAudioFromDialog() {
 }
 
 void CSlideshow::AddDefaultAudio() {
-    AddAudio(sys::JoinPath(m_programFolder, "menu_pic/default.mp3"), m_project.GetWorkingFolder());
+    // The program's own music is never refused: without its file it shows as missing.
+    AddLoadedAudio(sys::JoinPath(m_programFolder, "menu_pic/default.mp3"), m_project.GetWorkingFolder());
 }
 
 int CSlideshow::AddAudio(const std::string& path, const std::string& workingFolder) {

@@ -153,7 +153,7 @@ public:
     /// Lets the user pick music files (mp3, mp2, wav; wma is accepted too) and adds them
     /// with the project's working folder.
     void AddAudioFromDialog();
-    /// Adds the program's default music.
+    /// Adds the program's default music (kept as a missing track when its file is gone).
     void AddDefaultAudio();
     /// Adds a music file; a file whose duration reads as 0 (also a missing one) is refused
     /// with a message. 0 when handled (also after the refusal), 1 for an empty path or folder

@@ -392,7 +392,9 @@ TEST(Files, AReplaceFollowsALinkInAStickyFolderOnlyWhereTheSystemWould) {
         std::string error;
         EXPECT_EQ(sys::ReplaceFileContents(link, c.what, &error), c.followed) << error;
         EXPECT_EQ(test::ReadFile(target), c.followed ? c.what : std::string("mine"));
-        if (!c.followed) EXPECT_NE(error.find("Permission denied"), std::string::npos) << error;
+        if (!c.followed) {
+            EXPECT_NE(error.find("Permission denied"), std::string::npos) << error;
+        }
         if (kernelProtects) {
             const int fd = ::open(link.c_str(), O_RDONLY);
             EXPECT_EQ(fd >= 0, c.followed) << "as the system's own open decides";
