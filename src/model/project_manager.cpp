@@ -314,7 +314,8 @@ void CProjectManager::CreateWorkingFolders(bool withOutput) {
     if (withOutput) folders.push_back(m_defaults.GetOutputFolder());
     for (const std::string& folder : folders) {
         std::string error;
-        if (m_folders.Create(folder, &error)) continue;
+        // The working folder is held for the run: another start leaves it alone.
+        if (m_folders.Create(folder, &error, folder == folders.front())) continue;
         WriteLog("Can not create the working folder " + error);
         ui::MessageBox("Can not create the working folder\n" + error, "", ui::kOk | ui::kIconError);
         return;  // the folders inside it cannot be made either
@@ -335,7 +336,8 @@ void CProjectManager::UseLoadedFolders(const std::string& working, const std::st
     const std::string runOutput = m_defaults.GetOutputFolder();
     if (lines) {
         // Why a folder cannot be used; "" when it can (made now when it was missing).
-        auto why = [&](const std::string& folder, bool mustBeTheProgramsOwn) -> std::string {
+        auto why = [&](const std::string& folder, bool mustBeTheProgramsOwn,
+                       bool hold = false) -> std::string {
             if (folder.empty()) return "the file names none";
             std::error_code ec;
             if (fs::is_directory(folder, ec)) {
@@ -345,14 +347,14 @@ void CProjectManager::UseLoadedFolders(const std::string& working, const std::st
             }
             if (fs::exists(fs::symlink_status(folder, ec))) return "it is not a folder";
             std::string error;
-            return m_folders.Create(folder, &error) ? std::string() : error;
+            return m_folders.Create(folder, &error, hold) ? std::string() : error;
         };
         auto tell = [&](const char* kind, const std::string& folder, const std::string& reason,
                         const std::string& kept) {
             lines->push_back("the " + std::string(kind) + " folder '" + folder + "' cannot be used (" +
                              reason + "); the project uses '" + kept + "'");
         };
-        if (const std::string reason = why(working, false); reason.empty())
+        if (const std::string reason = why(working, false, true); reason.empty())
             m_preferences.m_workingFolder = working;
         else
             tell("working", working, reason, runWorking);
@@ -378,7 +380,8 @@ void CProjectManager::UseLoadedFolders(const std::string& working, const std::st
         if (!used(folder)) m_folders.RemoveIfEmpty(folder);
     for (const std::string& folder : {m_preferences.m_workingFolder, m_defaults.GetTempFolder()}) {
         std::string error;
-        if (!m_folders.Create(folder, &error)) WriteLog("Can not create the working folder " + error);
+        if (!m_folders.Create(folder, &error, folder == m_preferences.m_workingFolder))
+            WriteLog("Can not create the working folder " + error);
     }
 }
 
