@@ -1,7 +1,8 @@
-// Opens a project file whose one slideshow holds one picture and a million picture
-// elements naming a missing file, the way a damaged or hostile file may look, and prints
-// how long the open takes (best of three) against the goal of 30 s. The project test
-// checks the same file, smaller, for what is kept and logged.
+// Opens a project of 20,000 pictures, and a project file whose one slideshow holds one
+// picture and a million picture elements naming a missing file, the way a damaged or
+// hostile file may look, and prints how long each open takes (best of three) against its
+// goal: 2 s and 30 s. The project test checks the second file, smaller, for what is kept and
+// logged.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -49,6 +50,42 @@ int main() {
     text.insert(text.find("<pic>"), many);
     const std::string big = pictures.Write("big.prg", text);
 
+    // 20,000 pictures of 2,000 files (a picture file may be in a slideshow once only, so
+    // ten slideshows of 2,000 each).
+    constexpr int kPictures = 20000, kFiles = 2000;
+    {
+        CProjectManager large;
+        large.Init(program.Path());
+        for (int f = 0; f < kFiles; ++f)
+            if (!image::SaveImage(raster, pictures / ("p" + std::to_string(f) + ".bmp"),
+                                  image::kImageTypeBmp))
+                return 1;
+        for (int s = 0; s < kPictures / kFiles; ++s) {
+            if (large.AddSlideshow("S" + std::to_string(s)) != 0) return 1;
+            CSlideshow& slideshow = *large.GetSlideshow(s);
+            slideshow.BeginLoading();
+            for (int f = 0; f < kFiles; ++f)
+                slideshow.AddPicture(pictures / ("p" + std::to_string(f) + ".bmp"), large.GetDefaults());
+            slideshow.EndLoading();
+        }
+        large.GetPreferences().m_projectFile = pictures / "large.prg";
+        if (!large.SaveProjectQuietly()) return 1;
+    }
+    double bestLarge = 1e18;
+    int loaded = -1;
+    for (int round = 0; round < 3; ++round) {
+        CProjectManager run;
+        run.Init(program.Path());
+        run.GetPreferences().m_projectFile = pictures / "large.prg";
+        const auto start = std::chrono::steady_clock::now();
+        const bool opened = run.LoadProject();
+        bestLarge = std::min(bestLarge,
+                             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        loaded = opened ? run.GetPictureCount() : -1;
+    }
+    std::printf("open, %d pictures in %d slideshows: %.2f s (goal 2 s), pictures loaded %d\n", kPictures,
+                kPictures / kFiles, bestLarge, loaded);
+
     double best = 1e18;
     int kept = -1;
     for (int round = 0; round < 3; ++round) {
@@ -65,5 +102,5 @@ int main() {
     std::printf(
         "open, %d picture elements of a missing file (%.0f MB): %.2f s (goal 30 s), pictures kept %d\n",
         kMissing, static_cast<double>(text.size()) / (1 << 20), best, kept);
-    return kept == 1 ? 0 : 1;
+    return kept == 1 && loaded == kPictures ? 0 : 1;
 }

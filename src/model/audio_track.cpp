@@ -2,18 +2,28 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "model/audio_duration.h"
 #include "model/time_text.h"
 #include "model/xml_document.h"
 #include "platform/sys/text.h"
 
-CAudioTrack::CAudioTrack(std::string path, std::string fileName, std::string piecePath,
-                         const std::string& defaultMusicPath)
+CAudioTrack::CAudioTrack(std::string path, std::string fileName, std::string piecePath)
     : m_path(std::move(path)), m_fileName(std::move(fileName)), m_piecePath(std::move(piecePath)) {
     struct stat status;
-    if (::stat(m_path.c_str(), &status) != 0) m_path = defaultMusicPath;
-    const int duration = GetAudioDuration(m_path);
-    m_durationSeconds = duration > 0 ? duration : 0;
+    if (::stat(m_path.c_str(), &status) != 0) {
+        m_state = FileState::kMissing;
+        m_problem = "cannot open '" + m_path + "': " + std::strerror(errno);
+    } else {
+        const int duration = GetAudioDuration(m_path);
+        m_durationSeconds = duration > 0 ? duration : 0;
+        if (m_durationSeconds == 0) {
+            m_state = FileState::kUnreadable;
+            m_problem = "'" + m_path + "' is no music the program reads";
+        }
+    }
     m_durationText = FormatHms(m_durationSeconds);
 }
 

@@ -8,11 +8,17 @@ class CXmlDocument;
 class CAudioTrack {
 public:
     CAudioTrack() = default;
-    /// A track of a music file. When the file is missing, `defaultMusicPath` plays in its
-    /// place (the file name and piece path stay as given). The duration comes from
-    /// GetAudioDuration; the track starts at 0.
-    CAudioTrack(std::string path, std::string fileName, std::string piecePath,
-                const std::string& defaultMusicPath);
+    /// How the music file stood when the track was made.
+    enum class FileState {
+        kPlayable,    ///< there, and its duration could be read
+        kMissing,     ///< not there (a drive unplugged, the file moved or deleted)
+        kUnreadable,  ///< there, but no music the converter reads (its duration reads as 0)
+    };
+
+    /// A track of a music file; the path stays as given, also when the file is missing or
+    /// unreadable (the track then lasts 0 seconds and is left out of the soundtrack and the
+    /// music preview). The duration comes from GetAudioDuration; the track starts at 0.
+    CAudioTrack(std::string path, std::string fileName, std::string piecePath);
 
     const std::string& GetPath() const { return m_path; }
     const std::string& GetFileName() const { return m_fileName; }
@@ -21,6 +27,12 @@ public:
     void SetPiecePath(std::string path) { m_piecePath = std::move(path); }
     /// The file name without the part from its last dot.
     std::string GetBaseName() const;
+
+    FileState GetFileState() const { return m_state; }
+    bool IsPlayable() const { return m_state == FileState::kPlayable; }
+    /// Why the file does not play ("cannot open '<path>': <reason>", "'<path>' is no music
+    /// the program reads"); "" for a playable track.
+    const std::string& GetProblem() const { return m_problem; }
 
     int GetStartSeconds() const { return m_startSeconds; }
     const std::string& GetStartText() const { return m_startText; }
@@ -39,6 +51,8 @@ private:
     std::string m_path;
     std::string m_fileName;
     std::string m_piecePath;
+    FileState m_state = FileState::kPlayable;
+    std::string m_problem;
     int m_startSeconds = 0;
     std::string m_startText = "00:00:00";
     int m_durationSeconds = 0;

@@ -74,13 +74,30 @@ bool CPictureEffect::WriteXml(CXmlDocument& doc) const {
     return doc.LeaveElement() && ok;
 }
 
-bool CPictureEffect::ReadXml(CXmlDocument& doc) {
+bool CPictureEffect::ReadXml(CXmlDocument& doc, std::string* transitionProblem) {
     if (!doc.NextElement("VELA_EFFECT") || !doc.EnterElement()) return false;
-    const bool ok = ReadNumberChild(doc, "SINGLE_EFFECT_TIME", m_pictureSeconds) &&
-                    ReadNumberChild(doc, "SINGLE_EFFECT_ID", m_motionEffect) &&
-                    ReadNumberChild(doc, "SINGLE_EFFECT_INIT_TYPE", m_motionKind) &&
-                    ReadNumberChild(doc, "TRANSITIO_EFFECT_TIME", m_transitionSeconds) &&
-                    ReadTransitionSetting(doc, m_transition);
+    bool ok = ReadNumberChild(doc, "SINGLE_EFFECT_TIME", m_pictureSeconds) &&
+              ReadNumberChild(doc, "SINGLE_EFFECT_ID", m_motionEffect) &&
+              ReadNumberChild(doc, "SINGLE_EFFECT_INIT_TYPE", m_motionKind) &&
+              ReadNumberChild(doc, "TRANSITIO_EFFECT_TIME", m_transitionSeconds) &&
+              doc.NextElement("TRANSITION_EFFECT_SETTING");
+    if (ok) {
+        const CXmlDocument::Cursor at = doc.GetCursor();
+        std::unique_ptr<CTransition> read;
+        const TransitionReadResult result = ReadTransitionElement(doc, read);
+        doc.SetCursor(at);
+        if (result == TransitionReadResult::kRead) {
+            m_transition = std::move(read);
+        } else if (transitionProblem) {
+            *transitionProblem =
+                result == TransitionReadResult::kUnknownName
+                    ? "a transition the program does not know ('" + doc.ReadAttribute("NAME") + "')"
+                    : "a transition without all of its settings";
+        } else {
+            m_transition = std::make_unique<CTransitionAlpha>(false);
+            ok = false;
+        }
+    }
     doc.LeaveElement();
     return ok;
 }

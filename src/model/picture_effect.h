@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "model/transition.h"
 
@@ -49,7 +50,10 @@ public:
     /// before the failure stay stored, and a transition that could not be read leaves a
     /// default Alpha transition. The cursor ends on "VELA_EFFECT" (or where it stood when
     /// there is none).
-    bool ReadXml(CXmlDocument& doc);
+    /// With `transitionProblem`, a transition element that cannot be read (a name the
+    /// program does not know, a missing setting) leaves the transition as it was and says why
+    /// there, and the rest counts as read.
+    bool ReadXml(CXmlDocument& doc, std::string* transitionProblem = nullptr);
 
     const CTransition& GetTransition() const { return *m_transition; }
     CTransition& GetTransition() { return *m_transition; }

@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <system_error>
+#include <unordered_set>
 #include <vector>
 
 #include "model/edit_records.h"
@@ -18,6 +20,7 @@
 #include "model/xml_document.h"
 #include "platform/sys/files.h"
 #include "platform/sys/log.h"
+#include "platform/sys/paths.h"
 #include "platform/sys/text.h"
 #include "platform/ui/ui.h"
 
@@ -111,6 +114,29 @@ bool WritePicture(CXmlDocument& doc, const CPictureItem& picture) {
     });
 }
 
+// Where kept elements go: behind the element they followed, or (when that one has gone) behind
+// where the kept elements before them went; nullptr stands for "before the first". In file
+// order within each place.
+using KeptPlaces = std::multimap<const void*, const std::string*>;
+
+template <class Kept, class Item>
+KeptPlaces PlaceKept(const std::vector<Kept>& kept, const std::vector<std::shared_ptr<Item>>& items) {
+    KeptPlaces places;
+    if (kept.empty()) return places;
+    std::unordered_set<const void*> present;
+    for (const auto& item : items) present.insert(item.get());
+    const void* place = nullptr;
+    for (const Kept& k : kept) {
+        if (k.atStart) {
+            place = nullptr;
+        } else if (const auto after = k.after.lock(); after && present.contains(after.get())) {
+            place = after.get();
+        }
+        places.emplace(place, &k.xml);
+    }
+    return places;
+}
+
 bool WriteSlideshow(CXmlDocument& doc, const CSlideshow& slideshow) {
     return AppendWithChildren(doc, "slideshow", [&] {
         bool ok = AppendText(doc, "name", slideshow.GetName()) &&
@@ -120,7 +146,19 @@ bool WriteSlideshow(CXmlDocument& doc, const CSlideshow& slideshow) {
             ok = AppendWithChildren(doc, "audio",
                                     [&] { return AppendText(doc, "originalFileName", track.GetPath()); });
         }
-        for (const auto& picture : slideshow.GetPictures()) ok = ok && WritePicture(doc, *picture);
+        if (ok && !slideshow.GetKeptAudioElements().empty())
+            ok = doc.AppendElementsText(slideshow.GetKeptAudioElements());
+        const std::vector<std::shared_ptr<CPictureItem>> pictures = slideshow.GetPictures();
+        const KeptPlaces places = PlaceKept(slideshow.GetKeptPictureElements(), pictures);
+        auto writeKept = [&](const void* after) {
+            for (auto [it, end] = places.equal_range(after); ok && it != end; ++it)
+                ok = doc.AppendElementsText(*it->second);
+        };
+        writeKept(nullptr);
+        for (const auto& picture : pictures) {
+            ok = ok && WritePicture(doc, *picture);
+            writeKept(picture.get());
+        }
         return ok;
     });
 }
@@ -135,9 +173,19 @@ bool BuildProjectDocument(CXmlDocument& doc, const CProjectManager& project) {
            AppendText(doc, "OutPut Path", defaults.GetOutputFolder()) &&
            AppendWithChildren(doc, "velaslideshows",
                               [&] {
+                                  const auto slideshows = project.GetSlideshows();
+                                  const KeptPlaces places =
+                                      PlaceKept(project.GetKeptSlideshows(), slideshows);
                                   bool ok = true;
-                                  for (const auto& slideshow : project.GetSlideshows())
+                                  auto writeKept = [&](const void* after) {
+                                      for (auto [it, end] = places.equal_range(after); ok && it != end; ++it)
+                                          ok = doc.AppendElementsText(*it->second);
+                                  };
+                                  writeKept(nullptr);
+                                  for (const auto& slideshow : slideshows) {
                                       ok = ok && WriteSlideshow(doc, *slideshow);
+                                      writeKept(slideshow.get());
+                                  }
                                   return ok;
                               }) &&
            AppendWithChildren(doc, "velaMenu", [] { return true; }) && doc.LeaveElement();
@@ -157,12 +205,23 @@ bool ReadChildText(CXmlDocument& doc, const char* name, std::string& text) {
     return true;
 }
 
-bool ReadChildNumber(CXmlDocument& doc, const char* name, std::int32_t& value) {
-    std::string text;
-    if (!ReadChildText(doc, name, text)) return false;
-    value = sys::ParseInt32(text);
-    return true;
-}
+// Reads required children of the current level, remembering the first that is missing.
+struct Children {
+    CXmlDocument& doc;
+    const char* missing = nullptr;
+
+    bool Text(const char* name, std::string& text) {
+        if (ReadChildText(doc, name, text)) return true;
+        if (!missing) missing = name;
+        return false;
+    }
+    bool Number(const char* name, std::int32_t& value) {
+        std::string text;
+        if (!Text(name, text)) return false;
+        value = sys::ParseInt32(text);
+        return true;
+    }
+};
 
 // Enters the current element, lets `read` take its children and leaves it again.
 template <class Read>
@@ -192,17 +251,16 @@ bool IsUsableSetting(const CProjectSetting& setting) {
            InRange(setting.GetTvStandard(), kTvNtsc, kTvPal);
 }
 
-std::shared_ptr<CEditRecord> ReadTextRecord(CXmlDocument& doc) {
+std::shared_ptr<CEditRecord> ReadTextRecord(Children& in) {
     auto record = std::make_shared<CTextEditRecord>();
     std::string faceName;
     std::int32_t colour = 0, italic = 0;
-    const bool read = InElement(doc, [&] {
-        return ReadChildText(doc, "TextContent", record->text) && ReadChildNumber(doc, "x", record->x) &&
-               ReadChildNumber(doc, "y", record->y) && ReadChildNumber(doc, "cx", record->cx) &&
-               ReadChildNumber(doc, "cy", record->cy) && ReadChildText(doc, "FontName", faceName) &&
-               ReadChildNumber(doc, "FontHeight", record->height) &&
-               ReadChildNumber(doc, "FontColor", colour) && ReadChildNumber(doc, "FontItalic", italic) &&
-               ReadChildNumber(doc, "FontWeight", record->weight);
+    const bool read = InElement(in.doc, [&] {
+        return in.Text("TextContent", record->text) && in.Number("x", record->x) &&
+               in.Number("y", record->y) && in.Number("cx", record->cx) && in.Number("cy", record->cy) &&
+               in.Text("FontName", faceName) && in.Number("FontHeight", record->height) &&
+               in.Number("FontColor", colour) && in.Number("FontItalic", italic) &&
+               in.Number("FontWeight", record->weight);
     });
     if (!read) return nullptr;
     record->font = text::LogFont{};
@@ -216,36 +274,34 @@ std::shared_ptr<CEditRecord> ReadTextRecord(CXmlDocument& doc) {
     return record;
 }
 
-std::shared_ptr<CEditRecord> ReadImageRecord(CXmlDocument& doc) {
+std::shared_ptr<CEditRecord> ReadImageRecord(Children& in) {
     auto record = std::make_shared<CImageEditRecord>();
-    const bool read = InElement(doc, [&] {
-        return ReadChildText(doc, "ImageName", record->path) && ReadChildNumber(doc, "x", record->x) &&
-               ReadChildNumber(doc, "y", record->y) && ReadChildNumber(doc, "cx", record->cx) &&
-               ReadChildNumber(doc, "cy", record->cy);
+    const bool read = InElement(in.doc, [&] {
+        return in.Text("ImageName", record->path) && in.Number("x", record->x) && in.Number("y", record->y) &&
+               in.Number("cx", record->cx) && in.Number("cy", record->cy);
     });
     return read ? record : nullptr;
 }
 
-std::shared_ptr<CEditRecord> ReadCropRecord(CXmlDocument& doc) {
+std::shared_ptr<CEditRecord> ReadCropRecord(Children& in) {
     auto record = std::make_shared<CCropEditRecord>();
-    const bool read = InElement(doc, [&] {
-        return ReadChildNumber(doc, "upleft.x", record->upLeftX) &&
-               ReadChildNumber(doc, "upleft.y", record->upLeftY) &&
-               ReadChildNumber(doc, "downright.x", record->downRightX) &&
-               ReadChildNumber(doc, "downright.y", record->downRightY);
+    const bool read = InElement(in.doc, [&] {
+        return in.Number("upleft.x", record->upLeftX) && in.Number("upleft.y", record->upLeftY) &&
+               in.Number("downright.x", record->downRightX) && in.Number("downright.y", record->downRightY);
     });
     return read ? record : nullptr;
 }
 
-// The edit record the current element stores; null when one of its children is missing.
-std::shared_ptr<CEditRecord> ReadEditRecord(CXmlDocument& doc, EditRecordKind kind) {
+// The edit record the current element stores; null when one of its children is missing
+// (named in `in.missing`).
+std::shared_ptr<CEditRecord> ReadEditRecord(Children& in, EditRecordKind kind) {
     switch (kind) {
         case EditRecordKind::Text:
-            return ReadTextRecord(doc);
+            return ReadTextRecord(in);
         case EditRecordKind::Image:
-            return ReadImageRecord(doc);
+            return ReadImageRecord(in);
         case EditRecordKind::Crop:
-            return ReadCropRecord(doc);
+            return ReadCropRecord(in);
         default:
             return std::make_shared<CEditRecord>(kind);
     }
@@ -271,68 +327,67 @@ PictureAdjustments ReadAdjustments(CXmlDocument& doc) {
     return values;
 }
 
-// Reads a project document into slideshows of their own, which the project takes over only
-// when the whole document was read.
+// Reads the slideshows of a project document into slideshows of its own. What it cannot take
+// (a picture whose file is missing, a damaged element, a slideshow it must refuse) is left
+// out, named in the report and kept as text where a save writes it back; a damaged element
+// (one that lacks a required child) also marks the file damaged.
 class ProjectFileReader {
 public:
-    ProjectFileReader(CProjectManager& project, CXmlDocument& doc)
-        : m_project(project),
-          m_doc(doc),
-          m_programFolder(project.GetPreferences().m_appFolder),
-          m_workingFolder(project.GetPreferences().m_workingFolder) {}
+    ProjectFileReader(CProjectManager& project, CXmlDocument& doc) : m_project(project), m_doc(doc) {}
 
-    /// False when the root or a required element is missing.
-    bool Read();
+    /// The root's folder texts, for the project to apply before the slideshows are read;
+    /// false without the root element.
+    bool ReadRoot();
+    /// The slideshows, in the folders the project uses now.
+    void ReadSlideshows();
 
+    std::string workingFolder, tempFolder, outputFolder;
     std::vector<std::shared_ptr<CSlideshow>>& Slideshows() { return m_slideshows; }
-    /// True when a slideshow of that name was made while reading (its cover file was written).
-    bool MadeSlideshowNamed(const std::string& name) const { return m_namesMade.count(name) != 0; }
-    /// The lines of what was left out (the first kLinesKept) and their whole count.
-    std::vector<std::string>& LeftOut() { return m_leftOut; }
-    std::size_t LeftOutCount() const { return m_leftOutCount; }
+    std::vector<CProjectManager::KeptSlideshow>& KeptSlideshows() { return m_keptSlideshows; }
+    bool Damaged() const { return m_damaged; }
+    /// Adds a line to the report (the first kLinesKept are kept and logged).
+    void Tell(std::string line);
+    std::vector<std::string>& Lines() { return m_lines; }
+    std::size_t LineCount() const { return m_lineCount; }
 
 private:
-    enum class Outcome { kRead, kSkipped, kFailed };
-
     bool ReadSlideshow();
-    Outcome ReadPicture(CSlideshow& slideshow);
-    bool HasSlideshowNamed(const std::string& name) const;
-    bool KeepsNextLine() const { return m_leftOut.size() < ProjectLoadReport::kLinesKept; }
-    void LeaveOut(std::string line);
-    void LeavePictureOut(const CSlideshow& slideshow, const std::string& path, const char* why);
+    bool ReadPicture(CSlideshow& slideshow);
+    void KeepSlideshow(std::string_view xml);
+    bool KeepsNextLine() const { return m_lines.size() < ProjectLoadReport::kLinesKept; }
+    void LeavePictureOut(const CSlideshow& slideshow, const std::string& path, const std::string& why);
     std::string WhyPictureIsRefused(const CSlideshow& slideshow, const std::string& path) const;
 
     CProjectManager& m_project;
     CXmlDocument& m_doc;
-    const std::string m_programFolder;
-    const std::string m_workingFolder;
+    std::string m_programFolder, m_workingFolder;
     std::vector<std::shared_ptr<CSlideshow>> m_slideshows;
-    std::set<std::string> m_namesMade;
+    std::vector<CProjectManager::KeptSlideshow> m_keptSlideshows;
+    bool m_damaged = false;
     bool m_toldLimit = false;
-    std::vector<std::string> m_leftOut;
-    std::size_t m_leftOutCount = 0;
+    std::vector<std::string> m_lines;
+    std::size_t m_lineCount = 0;
     int m_skipped = 0;  // pictures of the current slideshow left out
     std::string m_firstSkipped;
 };
 
-void ProjectFileReader::LeaveOut(std::string line) {
-    ++m_leftOutCount;
+void ProjectFileReader::Tell(std::string line) {
+    ++m_lineCount;
     if (!KeepsNextLine()) return;
-    WriteLog("Left out of the project: " + line);
-    m_leftOut.push_back(std::move(line));
+    WriteLog("Loading the project: " + line);
+    m_lines.push_back(std::move(line));
 }
 
 // A picture left out: named in the report while it keeps lines (the reason costs a look at
 // the file), counted for the slideshow's line in the log.
 void ProjectFileReader::LeavePictureOut(const CSlideshow& slideshow, const std::string& path,
-                                        const char* why) {
+                                        const std::string& why) {
     if (m_skipped++ == 0) m_firstSkipped = path;
     if (!KeepsNextLine()) {
-        ++m_leftOutCount;
+        ++m_lineCount;
         return;
     }
-    LeaveOut(slideshow.GetName() + ": " +
-             (why ? "'" + path + "' " + why : WhyPictureIsRefused(slideshow, path)));
+    Tell(slideshow.GetName() + ": " + (why.empty() ? WhyPictureIsRefused(slideshow, path) : why));
 }
 
 std::string ProjectFileReader::WhyPictureIsRefused(const CSlideshow& slideshow,
@@ -345,45 +400,72 @@ std::string ProjectFileReader::WhyPictureIsRefused(const CSlideshow& slideshow,
     return "'" + path + "' is not a picture the program reads";
 }
 
-bool ProjectFileReader::Read() {
+void ProjectFileReader::KeepSlideshow(std::string_view xml) {
+    const std::shared_ptr<const CSlideshow> last = m_slideshows.empty() ? nullptr : m_slideshows.back();
+    CProjectManager::KeptSlideshow kept;
+    kept.xml.assign(xml);
+    kept.xml += "\r\n";
+    kept.after = last;
+    kept.atStart = !last;
+    m_keptSlideshows.push_back(std::move(kept));
+}
+
+bool ProjectFileReader::ReadRoot() {
     if (!m_doc.NextElement("veladvd") || !m_doc.EnterElement()) return false;
-    // The run keeps its own preferences file and folders; these must be there all the same.
-    std::string preferencesFile, workingFolder, tempFolder, outputFolder;
-    if (!ReadChildText(m_doc, "Preference", preferencesFile) ||
-        !ReadChildText(m_doc, "Working", workingFolder) || !ReadChildText(m_doc, "Temp", tempFolder) ||
-        !ReadChildText(m_doc, "OutPut", outputFolder))
-        return false;
-    m_doc.RewindLevel();
-    while (m_doc.NextElement("velaslideshows")) {
-        const bool read = InElement(m_doc, [&] {
-            while (m_doc.NextElement("slideshow"))
-                if (!ReadSlideshow()) return false;
-            return true;
-        });
-        if (!read) return false;
+    // The run keeps its own preferences file; the folders are the project's.
+    std::string preferencesFile;
+    struct Text {
+        const char* name;  // matched by its first word
+        std::string* value;
+    };
+    const Text texts[] = {
+        {"Preference File", &preferencesFile},
+        {"Working Path", &workingFolder},
+        {"Temp Path", &tempFolder},
+        {"OutPut Path", &outputFolder},
+    };
+    for (const Text& t : texts) {
+        if (ReadChildText(m_doc, t.name, *t.value)) continue;
+        m_damaged = true;
+        Tell(std::string("the project file holds no \"") + t.name + "\" element");
     }
     return true;
 }
 
-bool ProjectFileReader::HasSlideshowNamed(const std::string& name) const {
-    for (const auto& slideshow : m_slideshows)
-        if (slideshow->GetName() == name) return true;
-    return false;
+void ProjectFileReader::ReadSlideshows() {
+    m_programFolder = m_project.GetPreferences().m_appFolder;
+    m_workingFolder = m_project.GetPreferences().m_workingFolder;
+    m_doc.RewindLevel();
+    while (m_doc.NextElement("velaslideshows")) {
+        InElement(m_doc, [&] {
+            while (m_doc.NextElement("slideshow"))
+                if (!ReadSlideshow()) KeepSlideshow(m_doc.CurrentElementText());
+            return true;
+        });
+    }
 }
 
+// False when the slideshow is left out (the caller keeps its element).
 bool ProjectFileReader::ReadSlideshow() {
-    return InElement(m_doc, [&] {
+    const CXmlDocument::Cursor at = m_doc.GetCursor();
+    const bool read = InElement(m_doc, [&] {
         std::string text;
-        if (!ReadChildText(m_doc, "name", text)) return false;
+        Children in{m_doc};
+        if (!in.Text("name", text)) {
+            m_damaged = true;
+            Tell("a slideshow without a \"name\" element");
+            return false;
+        }
         // Any name is kept as it is: the slideshow names its files safely.
         const std::string name = CutSlideshowName(text);
         if (name.empty()) {
-            LeaveOut("a slideshow without a name");
-            return true;
+            Tell("a slideshow without a name");
+            return false;
         }
-        if (HasSlideshowNamed(name)) {
-            LeaveOut("a second slideshow named '" + name + "'");
-            return true;
+        if (std::any_of(m_slideshows.begin(), m_slideshows.end(),
+                        [&](const auto& s) { return s->GetName() == name; })) {
+            Tell("a second slideshow named '" + name + "'");
+            return false;
         }
         if (static_cast<int>(m_slideshows.size()) >= CProjectManager::kMaxSlideshows) {
             if (!m_toldLimit)
@@ -391,90 +473,137 @@ bool ProjectFileReader::ReadSlideshow() {
                     "get to Max slideshow count " + std::to_string(CProjectManager::kMaxSlideshows) + "!", "",
                     ui::kOk);
             m_toldLimit = true;
-            LeaveOut("the slideshow '" + name + "': a project holds at most " +
-                     std::to_string(CProjectManager::kMaxSlideshows) + " slideshows");
-            return true;
+            Tell("the slideshow '" + name + "': a project holds at most " +
+                 std::to_string(CProjectManager::kMaxSlideshows) + " slideshows");
+            return false;
         }
         std::int32_t cover = 0;
-        if (!ReadChildNumber(m_doc, "cover", cover)) return false;
+        if (!in.Number("cover", cover)) {
+            m_damaged = true;
+            Tell(name + ": no \"cover index\" element; the first picture is the cover");
+        }
 
         auto slideshow = std::make_shared<CSlideshow>(m_project, name, m_programFolder, m_workingFolder);
-        m_namesMade.insert(name);
+        const std::string temp = m_project.GetDefaults().GetTempFolder();
+        if (temp != sys::JoinPath(m_workingFolder, "temp")) slideshow->SetTempFolder(temp);
         slideshow->SetCover(cover);
         m_doc.RewindLevel();
         while (m_doc.NextElement("audio")) {
             std::string path;
-            if (!InElement(m_doc, [&] { return ReadChildText(m_doc, "originalFileName", path); }))
-                return false;
-            slideshow->AddAudio(path, m_workingFolder);
+            Children track{m_doc};
+            if (!InElement(m_doc, [&] { return track.Text("originalFileName", path); })) {
+                m_damaged = true;
+                Tell(name + ": a music element without \"originalFileName\"");
+                slideshow->KeepAudioElement(m_doc.CurrentElementText());
+                continue;
+            }
+            const CAudioTrack* added = slideshow->AddLoadedAudio(path, m_workingFolder);
+            if (!added) {
+                Tell(name + ": the music '" + path + "' a second time");
+                slideshow->KeepAudioElement(m_doc.CurrentElementText());
+            } else if (added->GetFileState() == CAudioTrack::FileState::kMissing) {
+                Tell(name + ": " + added->GetProblem() + " (the music is kept and shown as missing)");
+            } else if (added->GetFileState() == CAudioTrack::FileState::kUnreadable) {
+                Tell(name + ": " + added->GetProblem() + " (the music is kept and shown as unreadable)");
+            }
         }
         m_doc.RewindLevel();
         int pictures = 0;
         m_skipped = 0;
+        slideshow->BeginLoading();
         while (m_doc.NextElement("pic")) {
             ++pictures;
-            if (ReadPicture(*slideshow) == Outcome::kFailed) return false;
+            if (!ReadPicture(*slideshow)) slideshow->KeepPictureElement(m_doc.CurrentElementText());
         }
+        slideshow->EndLoading();
         if (m_skipped > 0)
             WriteLog("Left out " + std::to_string(m_skipped) + " pictures of the slideshow " + name +
-                     " (missing, unreadable, repeated or out of range), the first " + m_firstSkipped);
-        if (slideshow->GetPictureCount() > 0) {
-            slideshow->SetCover(cover);
-            m_slideshows.push_back(std::move(slideshow));
-        } else {
-            LeaveOut("the slideshow '" + name + "': " +
-                     (pictures > 0 ? "none of its pictures could be loaded" : "it holds no pictures"));
+                     " (missing, unreadable, repeated, damaged or out of range), the first " +
+                     m_firstSkipped);
+        if (slideshow->GetPictureCount() == 0) {
+            Tell("the slideshow '" + name +
+                 "': " + (pictures > 0 ? "none of its pictures could be loaded" : "it holds no pictures"));
+            return false;
         }
+        slideshow->SetCover(cover);
+        m_slideshows.push_back(std::move(slideshow));
         return true;
     });
+    m_doc.SetCursor(at);
+    return read;
 }
 
-ProjectFileReader::Outcome ProjectFileReader::ReadPicture(CSlideshow& slideshow) {
-    Outcome outcome = Outcome::kRead;
-    const bool entered = InElement(m_doc, [&] {
+// False when the picture is left out (the caller keeps its element).
+bool ProjectFileReader::ReadPicture(CSlideshow& slideshow) {
+    const CXmlDocument::Cursor at = m_doc.GetCursor();
+    const bool read = InElement(m_doc, [&] {
+        Children in{m_doc};
         std::string original;
-        if (!ReadChildText(m_doc, "strOriginalFile", original)) return false;
-        if (slideshow.AddPicture(original, m_project.GetDefaults()) != 0) {
-            LeavePictureOut(slideshow, original, nullptr);
-            outcome = Outcome::kSkipped;
-            return true;
+        if (!in.Text("strOriginalFile", original)) {
+            m_damaged = true;
+            LeavePictureOut(slideshow, "", "a picture element without \"strOriginalFile\"");
+            return false;
         }
-        const int index = slideshow.GetPictureCount() - 1;
-        const std::shared_ptr<CPictureItem> picture = slideshow.GetPicture(index);
+        const std::string quoted = "'" + original + "'";
 
-        std::string working;
-        if (ReadChildText(m_doc, "m_strTempFile", working) && !working.empty() && working != original) {
-            if (IsReadableFile(working))
-                picture->SetWorkingCopyPath(working);
-            else
-                WriteLog("The working copy " + working + " is missing; " + original + " is shown as it is");
-        }
-
+        // Everything the element holds is read before the picture is made, so that a damaged
+        // element leaves nothing behind in the slideshow.
         m_doc.RewindLevel();
-        if (!picture->GetSetting().ReadXml(m_doc)) return false;
-        if (!IsUsableSetting(picture->GetSetting())) {
-            LeavePictureOut(slideshow, original, "has settings out of range");
-            slideshow.RemovePicture(index);
-            outcome = Outcome::kSkipped;
-            return true;
+        CProjectSetting setting;
+        std::string transitionProblem;
+        // A damaged element of a file that is not there is told as the missing file it names.
+        auto damaged = [&](const std::string& why) {
+            const bool there = sys::CheckRegularFile(original);
+            m_damaged = m_damaged || there;
+            LeavePictureOut(slideshow, original, there ? why : "");
+            return false;
+        };
+        if (!setting.ReadXml(m_doc, &transitionProblem))
+            return damaged(quoted + " has a damaged \"VELA_SETTING\" element");
+        if (!IsUsableSetting(setting)) {
+            LeavePictureOut(slideshow, original, quoted + " has settings out of range");
+            return false;
         }
-        CPictureEffect& effect = picture->GetEffect();
-        if (!IsConcreteTransitionType(effect.GetTransition().GetType()))
-            effect.SetTransition(NewTransitionFromPreset(effect.GetTransition()));
-        slideshow.UpdateTimes();
-
-        if (FindElement(m_doc, "General")) picture->SetAdjustments(ReadAdjustments(m_doc));
+        std::vector<std::pair<std::shared_ptr<CEditRecord>, EditRecordKind>> records;
         m_doc.RewindLevel();
         while (m_doc.NextElement()) {
             EditRecordKind kind;
-            if (!EditRecordKindFromName(m_doc.GetElementName(), kind)) continue;
-            std::shared_ptr<CEditRecord> record = ReadEditRecord(m_doc, kind);
-            if (!record) return false;
-            picture->AddEditRecord(std::move(record), kind);
+            const std::string element = m_doc.GetElementName();
+            if (!EditRecordKindFromName(element, kind)) continue;
+            Children fields{m_doc};
+            std::shared_ptr<CEditRecord> record = ReadEditRecord(fields, kind);
+            if (!record)
+                return damaged(quoted + " has a damaged \"" + element + "\" record (no \"" +
+                               (fields.missing ? fields.missing : "?") + "\")");
+            records.emplace_back(std::move(record), kind);
         }
+
+        if (slideshow.AddPicture(original, m_project.GetDefaults()) != 0) {
+            LeavePictureOut(slideshow, original, "");
+            return false;
+        }
+        const std::shared_ptr<CPictureItem> picture = slideshow.GetPicture(slideshow.GetPictureCount() - 1);
+        std::string working;
+        if (ReadChildText(m_doc, "m_strTempFile", working) && !working.empty() && working != original) {
+            if (IsReadableFile(working))
+                slideshow.SetWorkingCopy(*picture, working);
+            else
+                WriteLog("The working copy " + working + " is missing; " + original + " is shown as it is");
+        }
+        m_doc.RewindLevel();
+        picture->GetSetting().ReadXml(m_doc, &transitionProblem);
+        if (!transitionProblem.empty())
+            Tell(slideshow.GetName() + ": " + quoted + " has " + transitionProblem +
+                 "; it takes the default transition");
+        CPictureEffect& effect = picture->GetEffect();
+        if (!IsConcreteTransitionType(effect.GetTransition().GetType()))
+            effect.SetTransition(NewTransitionFromPreset(effect.GetTransition()));
+        if (FindElement(m_doc, "General")) picture->SetAdjustments(ReadAdjustments(m_doc));
+        for (auto& [record, kind] : records) picture->AddEditRecord(std::move(record), kind);
         return true;
     });
-    return entered ? outcome : Outcome::kFailed;
+    m_doc.SetCursor(at);
+    return read;
 }
 
 }  // namespace
@@ -497,6 +626,9 @@ bool CProjectManager::WriteProjectFile(bool tellUser) {
         WriteLog("Can not build the project document");
         return false;
     }
+    // What an earlier save left when the program was ended in the middle of it.
+    if (const int stale = sys::RemoveStaleReplacements(path); stale > 0)
+        WriteLog("Removed " + std::to_string(stale) + " unfinished copies of the project file " + path);
     std::string error;
     if (!WriteXmlFile(path, doc, &error)) {
         m_saveError = error;
@@ -523,46 +655,62 @@ bool CProjectManager::LoadProject(ProjectLoadReport* report) {
         struct stat st {};
         if (::lstat(path.c_str(), &st) == 0)
             report->error = error.empty() ? "'" + path + "' cannot be read" : error;
+        UseLoadedFolders({}, {}, {}, nullptr);
         return false;
     }
-    const bool wasModified = IsModified();
     CXmlDocument doc;
     ProjectFileReader reader(*this, doc);
-    if (!doc.LoadText(std::move(text)) || !reader.Read()) {
-        // The project stays as it was: its flag, and the cover files that slideshows of
-        // the same names wrote while the file was read.
-        m_modified.store(wasModified);
-        for (const auto& slideshow : m_slideshows)
-            if (reader.MadeSlideshowNamed(slideshow->GetName())) slideshow->WriteCoverImage();
-        WriteLog("Can not read the project file " + path + (doc.Error().empty() ? "" : ": " + doc.Error()));
-        ui::MessageBox("can not set Doc!", "", ui::kOk);
+    const bool parsed = doc.LoadText(std::move(text));
+    if (!parsed || !reader.ReadRoot()) {
+        // Nothing of the file can be taken: the project stays as it was.
+        const std::string why = !parsed ? "it is no XML document the program reads (" + doc.Error() + ")"
+                                        : "it holds no \"veladvd\" element";
+        WriteLog("Can not read the project file " + path + ": " + why);
+        UseLoadedFolders({}, {}, {}, nullptr);
+        ui::MessageBox("can not set Doc!\n'" + path + "': " + why, "", ui::kOk);
         return false;
     }
+
+    std::vector<std::string> folderLines;
+    UseLoadedFolders(reader.workingFolder, reader.tempFolder, reader.outputFolder, &folderLines);
+    for (std::string& line : folderLines) reader.Tell(std::move(line));
+    reader.ReadSlideshows();
 
     ReadPreferences();
     {
         std::lock_guard lock(m_slideshowsMutex);
         m_slideshows.swap(reader.Slideshows());
     }
+    m_keptSlideshows = std::move(reader.KeptSlideshows());
     m_currentSlideshow.store(static_cast<int>(m_slideshows.size()) - 1);
     RenumberSlideshows();
     RecountProjectSize();
     SetModified();
-    report->leftOut = std::move(reader.LeftOut());
-    report->leftOutCount = reader.LeftOutCount();
-    return true;
+    report->leftOut = std::move(reader.Lines());
+    report->leftOutCount = reader.LineCount();
+    if (!reader.Damaged()) return true;
+    // A damaged file is never written over by a later save unasked.
+    WriteLog("The project file " + path + " is damaged");
+    report->damagedFile = path;
+    m_preferences.UpdateProjectFileName();
+    report->savesTo = m_preferences.m_projectFile;
+    return false;
 }
 
 std::string ProjectLoadReport::MessageText() const {
     constexpr std::size_t kLinesShown = 15;
     if (!error.empty()) return "Can not open the project file: " + error;
-    if (leftOut.empty() && leftOutCount == 0) return {};
-    std::string text =
-        "Some of the project could not be loaded and is left out; saving the project now "
-        "leaves it out of the file:\n";
+    if (leftOut.empty() && leftOutCount == 0 && damagedFile.empty()) return {};
+    std::string text = "Some of the project could not be loaded as it was saved:\n";
     std::size_t shown = 0;
     for (; shown < leftOut.size() && shown < kLinesShown; ++shown) text += "\n" + leftOut[shown];
     const std::size_t rest = std::max(leftOutCount, leftOut.size()) - shown;
     if (rest > 0) text += "\n... and " + std::to_string(rest) + " more (see the log)";
+    text +=
+        "\n\nWhat was left out is kept: saving the project writes it back into the file as it was, "
+        "so it loads again once its files are back.";
+    if (!damagedFile.empty())
+        text += "\nThe project file is damaged, so saving writes a new file, '" + savesTo +
+                "', and leaves '" + damagedFile + "' as it is.";
     return text;
 }

@@ -323,9 +323,66 @@ void CProjectManager::CreateWorkingFolders(bool withOutput) {
 }
 
 void CProjectManager::NewWorkingFolder() {
+    m_keptSlideshows.clear();
     m_preferences.NewWorkingFolder(m_preferences.m_dataFolder);
     m_defaults.SetBaseFolder(m_preferences.m_workingFolder);
     CreateWorkingFolders(true);
+}
+
+void CProjectManager::UseLoadedFolders(const std::string& working, const std::string& temp,
+                                       const std::string& output, std::vector<std::string>* lines) {
+    const std::string runWorking = m_preferences.m_workingFolder;
+    const std::string runTemp = m_defaults.GetTempFolder();
+    const std::string runOutput = m_defaults.GetOutputFolder();
+    if (lines) {
+        // Why a folder cannot be used; "" when it can (made now when it was missing).
+        auto why = [&](const std::string& folder, bool mustBeTheProgramsOwn,
+                       bool hold = false) -> std::string {
+            if (folder.empty()) return "the file names none";
+            std::error_code ec;
+            if (fs::is_directory(folder, ec)) {
+                if (mustBeTheProgramsOwn && !OwnedFolders::IsMarked(folder))
+                    return "it is not a folder the program made";
+                return {};
+            }
+            if (fs::exists(fs::symlink_status(folder, ec))) return "it is not a folder";
+            std::string error;
+            return m_folders.Create(folder, &error, hold) ? std::string() : error;
+        };
+        auto tell = [&](const char* kind, const std::string& folder, const std::string& reason,
+                        const std::string& kept) {
+            lines->push_back("the " + std::string(kind) + " folder '" + folder + "' cannot be used (" +
+                             reason + "); the project uses '" + kept + "'");
+        };
+        if (const std::string reason = why(working, false, true); reason.empty())
+            m_preferences.m_workingFolder = working;
+        else
+            tell("working", working, reason, runWorking);
+        // The temp folder's entries move with a change of the working folder, so it must be
+        // one of the program's own.
+        if (const std::string reason = why(temp, true); reason.empty())
+            m_defaults.SetTempFolder(temp);
+        else
+            tell("temp", temp, reason, runTemp);
+        if (const std::string reason = why(output, false); reason.empty())
+            m_defaults.SetOutputFolder(output);
+        else
+            tell("output", output, reason, runOutput);
+    }
+    const std::string inUse[] = {m_preferences.m_workingFolder, m_defaults.GetTempFolder(),
+                                 m_defaults.GetOutputFolder()};
+    auto used = [&](const std::string& folder) {
+        return std::any_of(std::begin(inUse), std::end(inUse), [&](const std::string& f) {
+            return fs::path(f).lexically_normal() == fs::path(folder).lexically_normal();
+        });
+    };
+    for (const std::string& folder : {runTemp, runOutput, runWorking})
+        if (!used(folder)) m_folders.RemoveIfEmpty(folder);
+    for (const std::string& folder : {m_preferences.m_workingFolder, m_defaults.GetTempFolder()}) {
+        std::string error;
+        if (!m_folders.Create(folder, &error, folder == m_preferences.m_workingFolder))
+            WriteLog("Can not create the working folder " + error);
+    }
 }
 
 bool CProjectManager::ChangeWorkingFolder(const std::string& folder) {

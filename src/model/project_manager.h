@@ -42,15 +42,20 @@ struct ProjectLoadReport {
     std::string error;
     /// How many lines leftOut keeps at most; the log has the same lines.
     static constexpr std::size_t kLinesKept = 100;
-    /// One line for each picture and slideshow left out, naming it and saying why (the
-    /// first kLinesKept of them).
+    /// One line for each picture and slideshow left out, each music file that does not play,
+    /// each transition replaced and each folder of the file not used, naming it and saying why
+    /// (the first kLinesKept of them).
     std::vector<std::string> leftOut;
-    /// How many pictures and slideshows were left out in all.
+    /// How many such lines there were in all.
     std::size_t leftOutCount = 0;
+    /// The project file, when it is damaged (an element lacks a required part): the project
+    /// then saves to `savesTo`, a new file, and never over the damaged one unasked.
+    std::string damagedFile;
+    std::string savesTo;
 
     /// The text of the one message box the window shows after the load: why the file could
     /// not be opened, or everything left out (the first lines of a long list, with the
-    /// count of the rest); empty when the whole file was taken.
+    /// count of the rest) and that it is kept; empty when the whole file was taken.
     std::string MessageText() const;
 };
 
@@ -115,20 +120,36 @@ public:
     /// Why the last save failed to write (the file and the system's reason); "" after a save
     /// that wrote or had nothing to write.
     const std::string& GetSaveError() const { return m_saveError; }
-    /// Reads the preferences' project file into a fresh set of slideshows and, when the whole
-    /// file was read, puts them in place of the project's slideshows (the last one current),
-    /// reads this run's own preferences file again and recounts the frame total; the project
-    /// then counts as modified. The run keeps its own preferences file and its own working,
-    /// temp and output folders: folders the file names are only read from (the pictures'
-    /// working copies). Pictures that are missing, not regular files, not pictures, repeated
-    /// or whose setting holds values out of range, and slideshows without a name, with a
-    /// name taken already, beyond kMaxSlideshows or that keep no picture, are left out: each
-    /// is logged and named in `report`. A name that cannot be a file name ("Summer/Winter")
-    /// is kept; the slideshow's files are named safely (SafeFileName). False when the file
-    /// cannot be opened (no message; why in `report` when the file is there); false after
-    /// the message "can not set Doc!" when it does not parse, has another root or lacks a
-    /// required element: the project is then exactly as before.
+    /// Reads the preferences' project file into a fresh set of slideshows and puts them in
+    /// place of the project's slideshows (the last one current), reads this run's own
+    /// preferences file again and recounts the frame total once; the project then counts as
+    /// modified. The run keeps its own preferences file. The file's working, temp and output
+    /// folders become the project's where they can be used (UseLoadedFolders); each one that
+    /// cannot keeps this run's, with a line in `report`. Pictures that are missing, not
+    /// regular files, not pictures, repeated, whose setting holds values out of range or
+    /// whose element is damaged, and slideshows without a name, with a name taken already,
+    /// beyond kMaxSlideshows or that keep no picture, are left out: each is logged, named in
+    /// `report` and kept as it was read, so that a save writes it back in its place (and a
+    /// picture whose file is back loads at the next open). Music files that are missing or
+    /// unreadable stay as tracks that do not play, each named in `report`; a transition that
+    /// cannot be read becomes the defaults' transition, named in `report`. A name that
+    /// cannot be a file name ("Summer/Winter") is kept; the slideshow's files are named
+    /// safely (SafeFileName). True when the file was read whole. False when it cannot be
+    /// opened (no message; why in `report` when the file is there); false after the message
+    /// "can not set Doc!" and the reason when it is no XML document or has another root: the
+    /// project is then as before. False, with everything that could be read in place, when
+    /// the file is damaged: the project file then becomes a new free name, so that no save
+    /// writes over the damaged file (`report` names both).
     bool LoadProject(ProjectLoadReport* report = nullptr);
+
+    /// A slideshow element of the project file that the load left out, kept as its text for
+    /// the next save, behind the slideshow it followed.
+    struct KeptSlideshow {
+        std::string xml;
+        std::weak_ptr<const CSlideshow> after;
+        bool atStart = false;  ///< it came before every slideshow
+    };
+    const std::vector<KeptSlideshow>& GetKeptSlideshows() const { return m_keptSlideshows; }
 
     // --- Soundtrack and music preview ---
 
@@ -237,8 +258,16 @@ public:
     // --- Folders ---
 
     /// A new working folder "Project_<n>" under the data folder with its temp and Output
-    /// folders, all made now and owned by the program; the defaults point into it.
+    /// folders, all made now and owned by the program; the defaults point into it. A new
+    /// project: nothing is kept of a file loaded before.
     void NewWorkingFolder();
+    /// The folders a loaded project names become the project's: the working and output
+    /// folders when they exist or can be made (inside a folder that exists), the temp folder
+    /// when it is one the program made (it holds the program's mark) or can be made. Each
+    /// that cannot keeps the one in use, with a line in `lines`. This run's own folders that
+    /// are no longer used go when empty, and the folders in use are made when missing.
+    void UseLoadedFolders(const std::string& working, const std::string& temp, const std::string& output,
+                          std::vector<std::string>* lines);
     /// Moves the temp folder to "<folder>/temp": every entry that can be moved goes (across
     /// file systems by copy and delete); what cannot be moved stays where it was, and so do
     /// the pictures whose working copies are among it. The old temp folder is removed only
@@ -312,6 +341,7 @@ private:
     CProfileGroupList m_profiles;
     OwnedFolders m_folders;
     std::string m_saveError;
+    std::vector<KeptSlideshow> m_keptSlideshows;
     MusicPreview m_musicPreview{[this] { return m_preferences.m_loopAudio; }};
 };
 

@@ -45,14 +45,14 @@ bool CProjectSetting::WriteXml(CXmlDocument& doc) const {
     return doc.LeaveElement() && ok;
 }
 
-bool CProjectSetting::ReadXml(CXmlDocument& doc) {
+bool CProjectSetting::ReadXml(CXmlDocument& doc, std::string* transitionProblem) {
     if (!doc.NextElement("VELA_SETTING") || !doc.EnterElement()) return false;
     bool ok = doc.NextElement("IS_NTSC");
     if (ok) m_tvStandard = sys::ParseInt32(doc.ReadText());
     ok = ok && ReadTextChild(doc, "WOKRING_PATH", m_workingFolder);
     ok = ok && ReadTextChild(doc, "TEMP_PATH", m_tempFolder);
     ok = ok && ReadTextChild(doc, "OUTPUT_PATH", m_outputFolder);
-    ok = ok && m_effect.ReadXml(doc);
+    ok = ok && m_effect.ReadXml(doc, transitionProblem);
     doc.LeaveElement();
     return ok;
 }

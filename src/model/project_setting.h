@@ -54,7 +54,8 @@ public:
     /// written order, then the effect (CPictureEffect::ReadXml). False when the element, a
     /// child or a part of the effect is missing; values read before the failure stay
     /// stored. The cursor ends on "VELA_SETTING" (or where it stood when there is none).
-    bool ReadXml(CXmlDocument& doc);
+    /// `transitionProblem` as for CPictureEffect::ReadXml.
+    bool ReadXml(CXmlDocument& doc, std::string* transitionProblem = nullptr);
 
 private:
     int m_tvStandard = kTvNtsc;

@@ -91,6 +91,7 @@ std::vector<std::shared_ptr<CPictureItem>> CSlideshow::GetPictures() const {
 }
 
 bool CSlideshow::HasWorkingCopy(const std::string& path) const {
+    if (m_loading) return m_loadingCopies.contains(path);
     return std::any_of(m_pictures.begin(), m_pictures.end(),
                        [&](const auto& picture) { return picture->GetWorkingCopyPath() == path; });
 }
@@ -99,11 +100,33 @@ int CSlideshow::AddRecord(std::shared_ptr<CPictureItem> item, const CProjectSett
     item->GetSetting().CopyFrom(defaults);
     {
         std::lock_guard lock(m_picturesMutex);
+        if (m_loading) m_loadingCopies.insert(item->GetWorkingCopyPath());
         m_pictures.push_back(std::move(item));
     }
-    UpdateTimes();
+    if (!m_loading) UpdateTimes();
     if (m_pictures.size() == 1) SetCover(0);
     return 0;
+}
+
+void CSlideshow::BeginLoading() {
+    m_loading = true;
+    m_loadingCopies.clear();
+    for (const auto& picture : m_pictures) m_loadingCopies.insert(picture->GetWorkingCopyPath());
+}
+
+void CSlideshow::EndLoading() {
+    m_loading = false;
+    m_loadingCopies.clear();
+    UpdateTimes();
+}
+
+void CSlideshow::SetWorkingCopy(CPictureItem& picture, std::string path) {
+    if (m_loading) {
+        if (auto it = m_loadingCopies.find(picture.GetWorkingCopyPath()); it != m_loadingCopies.end())
+            m_loadingCopies.erase(it);
+        m_loadingCopies.insert(path);
+    }
+    picture.SetWorkingCopyPath(std::move(path));
 }
 
 int CSlideshow::AddPicture(const std::string& path, const CProjectSetting& defaults) {
@@ -354,26 +377,42 @@ void CSlideshow::AddAudioFromDialog() {
 }
 
 void CSlideshow::AddDefaultAudio() {
-    AddAudio(sys::JoinPath(m_programFolder, "menu_pic/default.mp3"), m_project.GetWorkingFolder());
+    // The program's own music is never refused: without its file it shows as missing.
+    AddLoadedAudio(sys::JoinPath(m_programFolder, "menu_pic/default.mp3"), m_project.GetWorkingFolder());
 }
 
 int CSlideshow::AddAudio(const std::string& path, const std::string& workingFolder) {
-    if (path.empty() || workingFolder.empty()) return 1;
-    if (std::any_of(m_tracks.begin(), m_tracks.end(), [&](const auto& t) { return t->GetPath() == path; }))
-        return 1;
-    m_pieceFolder = sys::JoinPath(workingFolder, "temp");
-    m_pieceExtension = "mp2";
-    auto track =
-        std::make_unique<CAudioTrack>(path, NamePart(path), std::string(), m_project.GetDefaultMusicPath());
+    const CAudioTrack* track = AppendAudio(path, workingFolder);
+    if (!track) return 1;
     if (track->GetDurationSeconds() == 0) {
         ui::MessageBox("file:'" + path + "' is not a legal mp3 file, so it will not be added!", "", ui::kOk);
-    } else {
-        m_tracks.push_back(std::move(track));
+        m_tracks.pop_back();
         RenamePieces();
-        m_project.SetModified();
     }
     UpdateAudioStartTimes();
     return 0;
+}
+
+const CAudioTrack* CSlideshow::AddLoadedAudio(const std::string& path, const std::string& workingFolder) {
+    const CAudioTrack* track = AppendAudio(path, workingFolder);
+    UpdateAudioStartTimes();
+    return track;
+}
+
+const CAudioTrack* CSlideshow::AppendAudio(const std::string& path, const std::string& workingFolder) {
+    if (path.empty() || workingFolder.empty()) return nullptr;
+    if (std::any_of(m_tracks.begin(), m_tracks.end(), [&](const auto& t) { return t->GetPath() == path; }))
+        return nullptr;
+    m_pieceFolder = sys::JoinPath(workingFolder, "temp");
+    m_pieceExtension = "mp2";
+    m_tracks.push_back(std::make_unique<CAudioTrack>(path, NamePart(path), std::string()));
+    RenamePieces();
+    m_project.SetModified();
+    return m_tracks.back().get();
+}
+
+bool CSlideshow::HasPlayableAudio() const {
+    return std::any_of(m_tracks.begin(), m_tracks.end(), [](const auto& t) { return t->IsPlayable(); });
 }
 
 int CSlideshow::RemoveAudio(int index) {
@@ -441,7 +480,32 @@ void CSlideshow::SetAudioPieceNames(const std::string& extension, const std::str
 }
 
 std::string CSlideshow::GetJoinedAudioPath() const {
-    return m_tracks.empty() ? std::string() : m_joinedAudioPath;
+    return HasPlayableAudio() ? m_joinedAudioPath : std::string();
+}
+
+void CSlideshow::KeepPictureElement(std::string_view xml) {
+    const std::shared_ptr<const CPictureItem> last = m_pictures.empty() ? nullptr : m_pictures.back();
+    if (!m_keptPictures.empty()) {
+        KeptElements& previous = m_keptPictures.back();
+        const bool sameAnchor =
+            last ? (!previous.atStart && previous.after.lock() == last) : previous.atStart;
+        if (sameAnchor) {
+            previous.xml.append(xml);
+            previous.xml += "\r\n";
+            return;
+        }
+    }
+    KeptElements kept;
+    kept.xml.assign(xml);
+    kept.xml += "\r\n";
+    kept.after = last;
+    kept.atStart = !last;
+    m_keptPictures.push_back(std::move(kept));
+}
+
+void CSlideshow::KeepAudioElement(std::string_view xml) {
+    m_keptAudio.append(xml);
+    m_keptAudio += "\r\n";
 }
 
 void CSlideshow::SetVideoOutputName(const std::string& extension, const std::string& folder,

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "model/audio_track.h"
@@ -63,6 +64,13 @@ public:
     /// path, a path that a picture of the list already has as its working copy, a file that
     /// is not a picture or cannot be opened.
     int AddPicture(const std::string& path, const CProjectSetting& defaults);
+    /// While a project file fills the slideshow: AddPicture tests repeats against a set of
+    /// the working copies and recounts no times; EndLoading recounts once. So a load of n
+    /// pictures costs n steps, not n * n.
+    void BeginLoading();
+    void EndLoading();
+    /// Gives a picture of the slideshow another working copy, the repeat test following it.
+    void SetWorkingCopy(CPictureItem& picture, std::string path);
     /// AddPicture for a record that takes an existing thumbnail made for a size index.
     int AddPictureWithThumbnail(const std::string& path, const CProjectSetting& defaults,
                                 const image::Raster& thumbnail, int sizeIndex);
@@ -145,12 +153,18 @@ public:
     /// Lets the user pick music files (mp3, mp2, wav; wma is accepted too) and adds them
     /// with the project's working folder.
     void AddAudioFromDialog();
-    /// Adds the program's default music.
+    /// Adds the program's default music (kept as a missing track when its file is gone).
     void AddDefaultAudio();
-    /// Adds a music file; a file whose duration reads as 0 is refused with a message. 0 when
-    /// handled (also after the refusal), 1 for an empty path or folder or a path the list
-    /// has already.
+    /// Adds a music file; a file whose duration reads as 0 (also a missing one) is refused
+    /// with a message. 0 when handled (also after the refusal), 1 for an empty path or folder
+    /// or a path the list has already.
     int AddAudio(const std::string& path, const std::string& workingFolder);
+    /// Adds a music file a project file names, also when it is missing or unreadable (its
+    /// path is kept for the next save; see CAudioTrack::GetFileState), without a message. The
+    /// new track; null for an empty path or folder or a path the list has already.
+    const CAudioTrack* AddLoadedAudio(const std::string& path, const std::string& workingFolder);
+    /// True when a track's file plays.
+    bool HasPlayableAudio() const;
     /// 1 for an index outside the list; else removes the track, recounts the starts, 0.
     int RemoveAudio(int index);
     /// Exchange with the neighbour; nothing for an index outside, the first up, the last down.
@@ -159,7 +173,8 @@ public:
     void RemoveAllAudio();
     /// The track at an index; null outside the list.
     const CAudioTrack* GetAudio(int index) const;
-    /// Copies of the tracks in play order, for a soundtrack job or the music preview.
+    /// Copies of the tracks in play order, for a soundtrack job or the music preview (which
+    /// pass over the tracks that do not play).
     std::vector<CAudioTrack> GetAudioTracks() const;
     /// Each track starts where the ones before it end.
     void UpdateAudioStartTimes();
@@ -167,7 +182,7 @@ public:
     /// named after the slideshow, the track's position and its base name, so no two
     /// pieces and no piece and the joined file ever share a path.
     void SetAudioPieceNames(const std::string& extension, const std::string& folder);
-    /// The joined music path when the slideshow has tracks, else "".
+    /// The joined music path when a track of the slideshow plays, else "".
     std::string GetJoinedAudioPath() const;
     /// The joined music path whether or not the slideshow has tracks: where the soundtrack
     /// of an export is written.
@@ -175,6 +190,23 @@ public:
     /// Makes the slideshow use another slideshow's soundtrack file (the export shares the
     /// first slideshow's).
     void SetJoinedAudioFile(std::string path) { m_joinedAudioPath = std::move(path); }
+
+    // --- Parts of a project file kept as they were read ---
+
+    /// Elements of the slideshow's part of a project file that a load could not take (a
+    /// picture whose file is missing, a damaged picture or track element), kept as text so
+    /// that a save writes them back in their place. They go with the slideshow.
+    struct KeptElements {
+        std::string xml;                          ///< whole elements, as read
+        std::weak_ptr<const CPictureItem> after;  ///< the picture they followed
+        bool atStart = false;                     ///< they came before every picture
+    };
+    /// Keeps a picture element behind the last picture now in the slideshow.
+    void KeepPictureElement(std::string_view xml);
+    /// Keeps a music element (written behind the tracks).
+    void KeepAudioElement(std::string_view xml);
+    const std::vector<KeptElements>& GetKeptPictureElements() const { return m_keptPictures; }
+    const std::string& GetKeptAudioElements() const { return m_keptAudio; }
 
     // --- File names ---
     // The slideshow's own files are named after it. A name that cannot be a file name
@@ -194,6 +226,7 @@ public:
 
 private:
     int AddRecord(std::shared_ptr<CPictureItem> item, const CProjectSetting& defaults);
+    const CAudioTrack* AppendAudio(const std::string& path, const std::string& workingFolder);
     bool HasWorkingCopy(const std::string& path) const;
     void RenamePieces();
     template <class Less>
@@ -207,8 +240,12 @@ private:
 
     mutable std::mutex m_picturesMutex;  // guards the vector, not the pictures
     std::vector<std::shared_ptr<CPictureItem>> m_pictures;
+    bool m_loading = false;
+    std::unordered_multiset<std::string> m_loadingCopies;  // the working copies while loading
 
     std::vector<std::unique_ptr<CAudioTrack>> m_tracks;
+    std::vector<KeptElements> m_keptPictures;
+    std::string m_keptAudio;
     std::string m_pieceFolder;
     std::string m_pieceExtension = "mp2";
     std::string m_joinedAudioPath;

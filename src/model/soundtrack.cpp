@@ -45,7 +45,8 @@ SoundtrackJob CProjectManager::NewSoundtrackJob(sys::AutoResetEvent* stopEvent) 
     SoundtrackJob job;
     job.stopEvent = stopEvent;
     if (const std::shared_ptr<CSlideshow> first = GetSlideshow(0)) {
-        job.tracks = first->GetAudioTracks();
+        for (CAudioTrack& track : first->GetAudioTracks())
+            if (track.IsPlayable()) job.tracks.push_back(std::move(track));
         job.joinedPath = first->GetJoinedAudioFile();
     }
     return job;
@@ -121,7 +122,7 @@ int CProjectManager::PrepareSoundtrack(const SoundtrackJob& job) {
 std::string CProjectManager::GetSoundtrackPath() const {
     const std::shared_ptr<CSlideshow> first = GetSlideshow(0);
     if (!first) return std::string();
-    return first->GetAudioCount() > 0 ? first->GetJoinedAudioPath() : m_preferences.m_silentMusic;
+    return first->HasPlayableAudio() ? first->GetJoinedAudioPath() : m_preferences.m_silentMusic;
 }
 
 void CProjectManager::ShareSoundtrackPath() {
@@ -138,7 +139,8 @@ int CProjectManager::GetAudioDuration(const std::string& path) const {
 void CProjectManager::PlayAudio(const std::vector<CAudioTrack>& tracks) {
     std::vector<std::string> paths;
     paths.reserve(tracks.size());
-    for (const CAudioTrack& track : tracks) paths.push_back(track.GetPath());
+    for (const CAudioTrack& track : tracks)
+        if (track.IsPlayable()) paths.push_back(track.GetPath());
     m_musicPreview.Play(std::move(paths));
 }
 

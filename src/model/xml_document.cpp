@@ -534,6 +534,72 @@ bool CXmlDocument::AppendElement(const char* name, const char* text, bool asChil
     return true;
 }
 
+std::string_view CXmlDocument::CurrentElementText() const {
+    if (!m_current || !m_onElement) return {};
+    const XmlElementRecord& r = m_records[m_current];
+    return std::string_view(m_text).substr(static_cast<std::size_t>(r.startLeft),
+                                           static_cast<std::size_t>(r.endRight - r.startLeft + 1));
+}
+
+bool CXmlDocument::AppendElementsText(std::string_view elements) {
+    // The elements are parsed on their own inside a wrapper, their text laid out as
+    // AppendElement lays out its own, and their records taken over behind a placeholder
+    // element that AppendElement puts where the first of them goes.
+    CXmlDocument part;
+    std::string laidOut;
+    {
+        CXmlDocument given;
+        if (!given.LoadText("<k>" + std::string(elements) + "</k>")) return false;
+        for (int c = given.m_records[1].firstChild; c; c = given.m_records[c].nextSibling) {
+            const XmlElementRecord& r = given.m_records[c];
+            laidOut.append(given.m_text, static_cast<std::size_t>(r.startLeft),
+                           static_cast<std::size_t>(r.endRight - r.startLeft + 1));
+            laidOut += "\r\n";
+        }
+    }
+    if (laidOut.empty()) return false;
+    if (!part.LoadText("<k>" + laidOut + "</k>")) return false;
+    if (!AppendElement("k", nullptr, false)) return false;
+
+    const int placeholder = m_current;
+    const int parent = m_parent;
+    const int followedBy = m_records[placeholder].nextSibling;
+    const std::int32_t at = m_records[placeholder].startLeft;
+    const std::size_t replaced = 4 + 2;  // "<k/>" and its CR LF
+    m_text.replace(static_cast<std::size_t>(at), replaced, laidOut);
+    const std::int32_t delta =
+        static_cast<std::int32_t>(laidOut.size()) - static_cast<std::int32_t>(replaced);
+    ShiftBehind(at + static_cast<std::int32_t>(replaced), delta, parent, followedBy);
+
+    // The part's records 2.. (1 is the wrapper) move in, the first into the placeholder's.
+    const std::int32_t offset = at - (part.m_records[1].startRight + 1);
+    std::vector<int> index(static_cast<std::size_t>(part.m_nextFree), 0);
+    index[1] = parent;
+    for (int r = 2; r < part.m_nextFree; ++r)
+        index[static_cast<std::size_t>(r)] = r == 2 ? placeholder : AllocRecord();
+    int last = 0;
+    for (int r = 2; r < part.m_nextFree; ++r) {
+        const XmlElementRecord& from = part.m_records[static_cast<std::size_t>(r)];
+        XmlElementRecord& to = m_records[static_cast<std::size_t>(index[static_cast<std::size_t>(r)])];
+        to.startLeft = from.startLeft + offset;
+        to.startRight = from.startRight + offset;
+        to.endLeft = from.endLeft + offset;
+        to.endRight = from.endRight + offset;
+        to.parent = index[static_cast<std::size_t>(from.parent)];
+        to.firstChild = from.firstChild ? index[static_cast<std::size_t>(from.firstChild)] : 0;
+        to.nextSibling = from.nextSibling ? index[static_cast<std::size_t>(from.nextSibling)] : 0;
+        if (from.parent == 1 && !from.nextSibling) {
+            to.nextSibling = followedBy;
+            last = index[static_cast<std::size_t>(r)];
+        }
+    }
+    m_current = last;
+    m_parent = parent;
+    m_child = 0;
+    m_onElement = 1;
+    return true;
+}
+
 bool CXmlDocument::WriteAttribute(int element, const char* name, const char* value) {
     if (element <= 0 || element >= m_nextFree || !m_onElement || !name || !*name) return false;
     const std::string encoded = XmlEncodeEntities(value ? value : "", true);

@@ -54,8 +54,27 @@ public:
     /// Adds an element after the cursor (as a child of the current element after the last
     /// child visited, or as the current element's next sibling).
     bool AppendElement(const char* name, const char* text, bool asChild);
+    /// Adds elements given as text (one or more whole elements, as CurrentElementText gives
+    /// them) after the cursor as siblings, each followed by CR LF; the last of them becomes
+    /// the current element. False, with nothing added, when the text is not whole elements.
+    bool AppendElementsText(std::string_view elements);
+    /// The whole text of the current element, from the '<' of its start tag to the '>' of
+    /// its end tag; empty when there is none.
+    std::string_view CurrentElementText() const;
     /// Sets an attribute of an element (the current one, as every caller passes).
     bool WriteAttribute(int element, const char* name, const char* value);
+
+    /// Where the cursor stands, to come back to after a reading that may stop at any depth.
+    struct Cursor {
+        int parent = 0, current = 0, child = 0, onElement = 0;
+    };
+    Cursor GetCursor() const { return {m_parent, m_current, m_child, m_onElement}; }
+    void SetCursor(const Cursor& c) {
+        m_parent = c.parent;
+        m_current = c.current;
+        m_child = c.child;
+        m_onElement = c.onElement;
+    }
 
     /// The record the cursor stands on (0 = none).
     int Current() const { return m_current; }

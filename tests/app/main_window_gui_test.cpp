@@ -333,7 +333,7 @@ TEST_F(MainWindow, AProjectFileThatCannotBeReadIsNeverWrittenOver) {
     const std::string broken = temp.Write("broken.prg", "<veladvd><not closed");
     ui.openPaths.push_back({broken});
     Command(CMainDlg::kOpenCommand);
-    EXPECT_THAT(ui.Texts(), ElementsAre("can not set Doc!"));
+    EXPECT_THAT(ui.Texts(), ElementsAre(testing::StartsWith("can not set Doc!\n'" + broken + "': ")));
     EXPECT_EQ(theProjectManager.GetSlideshowCount(), 0) << "an empty project is left";
     EXPECT_NE(ProjectFile(), broken);
 

@@ -7,22 +7,30 @@
 
 namespace {
 
-TEST(AudioTrack, AMissingFilePlaysTheDefaultMusic) {
+TEST(AudioTrack, AMissingOrUnreadableFileKeepsItsPathAndDoesNotPlay) {
     test::TempFolder dir;
     const std::string song = dir.Write("song.mp3", "sound");
     SetAudioDurationProvider([&](const std::string& path) { return path == song ? 61 : 3600; });
-    const CAudioTrack present(song, "song.mp3", "/t/piece.mp2", "/p/menu_pic/default.mp3");
+    const CAudioTrack present(song, "song.mp3", "/t/piece.mp2");
+    EXPECT_TRUE(present.IsPlayable());
     EXPECT_EQ(present.GetPath(), song);
     EXPECT_EQ(present.GetDurationSeconds(), 61);
     EXPECT_EQ(present.GetDurationText(), "00:01:01");
     EXPECT_EQ(present.GetStartText(), "00:00:00");
     EXPECT_EQ(present.GetBaseName(), "song");
 
-    const CAudioTrack missing(dir / "gone.wav", "gone.wav", "/t/gone.mp2", "/p/menu_pic/default.mp3");
-    EXPECT_EQ(missing.GetPath(), "/p/menu_pic/default.mp3");
+    const CAudioTrack missing(dir / "gone.wav", "gone.wav", "/t/gone.mp2");
+    EXPECT_EQ(missing.GetPath(), dir / "gone.wav");
     EXPECT_EQ(missing.GetFileName(), "gone.wav");
     EXPECT_EQ(missing.GetPiecePath(), "/t/gone.mp2");
-    EXPECT_EQ(missing.GetDurationText(), "01:00:00");
+    EXPECT_EQ(missing.GetFileState(), CAudioTrack::FileState::kMissing);
+    EXPECT_EQ(missing.GetProblem(), "cannot open '" + dir / "gone.wav" + "': No such file or directory");
+    EXPECT_EQ(missing.GetDurationText(), "00:00:00");
+
+    SetAudioDurationProvider([](const std::string&) { return 0; });
+    const CAudioTrack unreadable(song, "song.mp3", "/t/piece.mp2");
+    EXPECT_EQ(unreadable.GetFileState(), CAudioTrack::FileState::kUnreadable);
+    EXPECT_EQ(unreadable.GetProblem(), "'" + song + "' is no music the program reads");
     SetAudioDurationProvider({});
     EXPECT_EQ(GetAudioDuration("/any/file.mp3"), 1) << "without the converter every file counts one second";
 }
@@ -30,7 +38,7 @@ TEST(AudioTrack, AMissingFilePlaysTheDefaultMusic) {
 TEST(AudioTrack, XmlRoundTrip) {
     test::TempFolder dir;
     SetAudioDurationProvider([](const std::string&) { return 75; });
-    CAudioTrack written(dir.Write("a b.mp3", "x"), "a b.mp3", "/t/S_0_a b.mp2", "");
+    CAudioTrack written(dir.Write("a b.mp3", "x"), "a b.mp3", "/t/S_0_a b.mp2");
     written.SetStartTime(3725);
     SetAudioDurationProvider({});
     CXmlDocument doc;

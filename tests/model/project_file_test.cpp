@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "model/audio_duration.h"
 #include "model/project_manager.h"
 #include "model/transition.h"
 #include "platform/sys/log.h"
@@ -262,45 +263,63 @@ TEST_F(ProjectFileTest, SavingNeedsAChangeAndAWritableFileAndSaysSo) {
 TEST_F(ProjectFileTest, OptionalAndRequiredElements) {
     MakeFullProject();
     const std::string saved = Save();
+    for (const char* removed : {"m_strTempFile", "General", "ContrastPos", "velaMenu", "velaslideshows"}) {
+        SCOPED_TRACE(removed);
+        CProjectManager& run = RunWithProject();
+        ui.boxes.clear();
+        EXPECT_TRUE(OpenText(run, WithoutElement(saved, removed)));
+        EXPECT_TRUE(ui.boxes.empty());
+    }
+
+    // A damaged element leaves out what holds it and nothing else; the file is never
+    // written over, and the next save gives back every element that was left out.
     struct Case {
         const char* removed;
-        bool loads;
+        std::vector<std::string> slideshows;
+        std::vector<std::string> tripPictures;  // when Trip is loaded
+        bool savedAsRead;                       // the next save writes the damaged text back
     };
+    const std::vector<std::string> both = {"Trip", "Home"};
+    const std::vector<std::string> all = {"beach.bmp", "hill.png"}, hill = {"hill.png"};
     const Case cases[] = {
-        {"m_strTempFile", true},    {"General", true},
-        {"ContrastPos", true},      {"velaMenu", true},
-        {"velaslideshows", true},   {"Preference File", false},
-        {"Working Path", false},    {"Temp Path", false},
-        {"OutPut Path", false},     {"name", false},
-        {"cover index", false},     {"originalFileName", false},
-        {"strOriginalFile", false}, {"VELA_SETTING", false},
-        {"TextContent", false},     {"FontWeight", false},
-        {"ImageName", false},       {"downright.y", false},
+        {"Preference File", both, all, false},  {"Working Path", both, all, false},
+        {"Temp Path", both, all, false},        {"OutPut Path", both, all, false},
+        {"name", {"Home"}, {}, true},           {"cover index", both, all, false},
+        {"originalFileName", both, all, false}, {"strOriginalFile", both, hill, true},
+        {"VELA_SETTING", both, hill, true},     {"TextContent", both, hill, true},
+        {"FontWeight", both, hill, true},       {"ImageName", both, hill, true},
+        {"downright.y", both, hill, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.removed);
         CProjectManager& run = RunWithProject();
         ui.boxes.clear();
-        EXPECT_EQ(OpenText(run, WithoutElement(saved, c.removed)), c.loads);
-        if (c.loads) {
-            EXPECT_TRUE(ui.boxes.empty());
-            continue;
+        const std::string damaged = WithoutElement(saved, c.removed);
+        const std::string path = files.Write("p.prg", damaged);
+        run.GetPreferences().m_projectFile = path;
+        ProjectLoadReport report;
+        EXPECT_FALSE(run.LoadProject(&report));
+        EXPECT_TRUE(ui.boxes.empty());
+        EXPECT_EQ(Names(run), c.slideshows);
+        if (c.slideshows.front() == "Trip") {
+            std::vector<std::string> kept;
+            for (const auto& p : run.GetSlideshow(0)->GetPictures()) kept.push_back(p->GetFileName());
+            EXPECT_EQ(kept, c.tripPictures);
         }
-        EXPECT_EQ(test::BoxTexts(ui), std::vector<std::string>{kCannotSetDoc});
-        EXPECT_EQ(Names(run), std::vector<std::string>{"Before"}) << "the project stays as it was";
-        EXPECT_EQ(run.GetSlideshow(0)->GetPictureCount(), 1);
-        EXPECT_FALSE(run.IsModified());
+        EXPECT_TRUE(run.IsModified());
+        const std::string box = report.MessageText();
+        EXPECT_NE(box.find(c.removed), std::string::npos) << box;
+        EXPECT_NE(box.find("The project file is damaged, so saving writes a new file, '" +
+                           run.GetPreferences().m_projectFile + "', and leaves '" + path + "' as it is."),
+                  std::string::npos)
+            << box;
+        EXPECT_NE(run.GetPreferences().m_projectFile, path);
+        ASSERT_TRUE(run.SaveProjectQuietly());
+        EXPECT_EQ(test::ReadFile(path), damaged);
+        if (c.savedAsRead) {
+            EXPECT_EQ(test::ReadFile(run.GetPreferences().m_projectFile), damaged);
+        }
     }
-
-    CProjectManager& run = NextRun();
-    ASSERT_TRUE(OpenText(run, WithoutElement(saved, "m_strTempFile")));
-    const auto beach = run.GetSlideshow(0)->GetPicture(0);
-    EXPECT_EQ(beach->GetWorkingCopyPath(), beach->GetOriginalPath());
-    ASSERT_TRUE(OpenText(run, WithoutElement(saved, "ContrastPos")));
-    EXPECT_EQ(run.GetSlideshow(0)->GetPicture(0)->GetAdjustments(), (PictureAdjustments{0, 0, 3, 0}));
-    ASSERT_TRUE(OpenText(run, WithoutElement(saved, "velaslideshows")));
-    EXPECT_EQ(run.GetSlideshowCount(), 0);
-    EXPECT_EQ(run.GetCurrentSlideshowIndex(), -1);
 }
 
 TEST_F(ProjectFileTest, BadInputIsRefusedWholeAndLeavesTheProjectAsItWas) {
@@ -323,7 +342,9 @@ TEST_F(ProjectFileTest, BadInputIsRefusedWholeAndLeavesTheProjectAsItWas) {
         const std::string cover = test::ReadFile(run.GetSlideshow(0)->GetCoverPicturePath());
         ui.boxes.clear();
         EXPECT_FALSE(OpenText(run, text));
-        EXPECT_EQ(test::BoxTexts(ui), std::vector<std::string>{kCannotSetDoc});
+        ASSERT_EQ(ui.boxes.size(), 1u);
+        EXPECT_EQ(ui.boxes[0].text.rfind(kCannotSetDoc + "\n'" + files / "p.prg" + "': ", 0), 0u)
+            << ui.boxes[0].text;
         EXPECT_EQ(Names(run), std::vector<std::string>{"Before"});
         EXPECT_FALSE(run.IsModified());
         EXPECT_EQ(test::ReadFile(run.GetSlideshow(0)->GetCoverPicturePath()), cover);
@@ -465,7 +486,7 @@ TEST_F(ProjectFileTest, ALoadNamesWhatItLeftOutAndKeepsNamesThatCannotBeFileName
     const std::string box = report.MessageText();
     for (const std::string& line : report.leftOut) EXPECT_NE(box.find("\n" + line), std::string::npos) << box;
     const std::string log = test::ReadFile(dir / "log.txt");
-    EXPECT_NE(log.find("Left out of the project: " + report.leftOut[0]), std::string::npos) << log;
+    EXPECT_NE(log.find("Loading the project: " + report.leftOut[0]), std::string::npos) << log;
 
     // The name stays the slideshow's; its files are named safely inside the temp folder.
     CSlideshow& kept = *run.GetSlideshow(0);
@@ -564,45 +585,249 @@ TEST_F(ProjectFileTest, FaceNamesAreReadBackToThirtyCharacters) {
     EXPECT_EQ(read->font, expected) << "the rest of the font description is cleared";
 }
 
-TEST_F(ProjectFileTest, TheRunKeepsItsOwnPreferencesFileAndFolders) {
+TEST_F(ProjectFileTest, TheRunKeepsItsPreferencesFileAndTakesTheProjectsFolders) {
     MakeFullProject();
     std::string saved = Save();
     const test::TempFolder other;
     const std::string theirs = other.Write("referenceFile.xml", "their preferences");
     saved = test::ReplaceAll(saved, "<Preference File>" + dir / "referenceFile.xml",
                              "<Preference File>" + theirs);
-    saved =
-        test::ReplaceAll(saved, "<Working Path>" + pm.GetWorkingFolder(), "<Working Path>" + other.Path());
-    saved = test::ReplaceAll(saved, "<Temp Path>" + pm.GetWorkingFolder() + "/temp",
-                             "<Temp Path>" + other / "temp");
-    saved = test::ReplaceAll(saved, "<OutPut Path>" + pm.GetWorkingFolder() + "/Output",
-                             "<OutPut Path>" + other / "out");
+    auto withFolders = [&](const std::string& working, const std::string& temp, const std::string& output) {
+        std::string text =
+            test::ReplaceAll(saved, "<Working Path>" + pm.GetWorkingFolder(), "<Working Path>" + working);
+        text = test::ReplaceAll(text, "<Temp Path>" + pm.GetWorkingFolder() + "/temp", "<Temp Path>" + temp);
+        return test::ReplaceAll(text, "<OutPut Path>" + pm.GetWorkingFolder() + "/Output",
+                                "<OutPut Path>" + output);
+    };
 
+    // Folders that can be made are made and used.
     CProjectManager& run = NextRun();
-    const std::string working = run.GetWorkingFolder();
+    const std::string own = run.GetWorkingFolder();
     const int runs = run.GetPreferences().m_runTimes;
-    ASSERT_TRUE(OpenText(run, saved));
+    ProjectLoadReport report;
+    run.GetPreferences().m_projectFile =
+        files.Write("p.prg", withFolders(other / "work", other / "work/temp", other / "out"));
+    ASSERT_TRUE(run.LoadProject(&report));
+    EXPECT_EQ(report.MessageText(), "");
     EXPECT_EQ(test::ReadFile(theirs), "their preferences");
     EXPECT_EQ(run.GetPreferences().m_preferencesFile, dir / "referenceFile.xml");
     EXPECT_EQ(run.GetPreferences().m_runTimes, runs + 1) << "the run's own file is read again";
-    EXPECT_EQ(run.GetWorkingFolder(), working);
-    EXPECT_EQ(run.GetDefaults().GetTempFolder(), working + "/temp");
-    EXPECT_EQ(run.GetDefaults().GetOutputFolder(), working + "/Output");
-    EXPECT_FALSE(fs::exists(other / "temp"));
-    EXPECT_FALSE(fs::exists(other / "out"));
+    EXPECT_EQ(run.GetWorkingFolder(), other / "work");
+    EXPECT_EQ(run.GetDefaults().GetTempFolder(), other / "work/temp");
+    EXPECT_EQ(run.GetDefaults().GetOutputFolder(), other / "out");
+    EXPECT_TRUE(fs::is_directory(other / "out"));
+    EXPECT_TRUE(fs::is_regular_file(run.GetSlideshow(0)->GetCoverPicturePath()));
+    EXPECT_EQ(fs::path(run.GetSlideshow(0)->GetCoverPicturePath()).parent_path(),
+              fs::path(other / "work/temp"));
+    EXPECT_FALSE(fs::exists(own)) << "the run's empty working folder is not left behind";
+
+    // A temp folder that is not the program's own, and folders on a drive that is gone, are
+    // not used: the project goes on in the folders it had, and says so.
+    other.Write("mine/letter.txt", "x");
+    CProjectManager& next = NextRun();
+    const std::string nextOwn = next.GetWorkingFolder();
+    next.GetPreferences().m_projectFile =
+        files.Write("q.prg", withFolders(other / "gone/work", other / "mine", other / "gone/out"));
+    ASSERT_TRUE(next.LoadProject(&report));
+    EXPECT_EQ(next.GetWorkingFolder(), nextOwn);
+    EXPECT_EQ(next.GetDefaults().GetTempFolder(), nextOwn + "/temp");
+    EXPECT_EQ(next.GetDefaults().GetOutputFolder(), nextOwn + "/Output");
+    EXPECT_TRUE(fs::is_directory(nextOwn + "/temp"));
+    EXPECT_FALSE(fs::exists(other / "gone"));
+    EXPECT_EQ(report.leftOut,
+              (std::vector<std::string>{
+                  "the working folder '" + other / "gone/work" + "' cannot be used (" + other / "gone/work" +
+                      ": No such file or directory); the project uses '" + nextOwn + "'",
+                  "the temp folder '" + other / "mine" +
+                      "' cannot be used (it is not a folder the program made); the project uses '" + nextOwn +
+                      "/temp'",
+                  "the output folder '" + other / "gone/out" + "' cannot be used (" + other / "gone/out" +
+                      ": No such file or directory); the project uses '" + nextOwn + "/Output'",
+              }));
+    EXPECT_TRUE(fs::exists(other / "mine/letter.txt"));
 
     // The turned copy is read where the file says; a copy that is gone leaves the original.
-    const auto beach = run.GetSlideshow(0)->GetPicture(0);
+    const auto beach = next.GetSlideshow(0)->GetPicture(0);
     EXPECT_EQ(beach->GetWorkingCopyPath(), pm.GetSlideshow(0)->GetPicture(0)->GetWorkingCopyPath());
     fs::remove(beach->GetWorkingCopyPath());
-    ASSERT_TRUE(OpenText(run, saved));
-    EXPECT_EQ(run.GetSlideshow(0)->GetPicture(0)->GetWorkingCopyPath(), pictures / "beach.bmp");
+    ASSERT_TRUE(Open(next, next.GetPreferences().m_projectFile));
+    EXPECT_EQ(next.GetSlideshow(0)->GetPicture(0)->GetWorkingCopyPath(), pictures / "beach.bmp");
+}
 
-    // Clean-up after the file is gone touches none of the folders it named.
-    fs::remove(run.GetPreferences().m_projectFile);
-    other.Write("temp/theirs.bmp", "x");
+// A saved project opened by a later run works in the project's own folders: its movies go to
+// the output folder the project keeps, and the new run leaves no empty working folder.
+TEST_F(ProjectFileTest, AReopenedProjectExportsIntoItsOwnOutputFolder) {
+    MakeFullProject();
+    const test::TempFolder movies;
+    pm.GetDefaults().SetOutputFolder(movies / "chosen");
+    fs::create_directory(movies / "chosen");
+    Save();
+
+    CProjectManager& run = NextRun();
+    const std::string own = run.GetWorkingFolder();
+    ASSERT_TRUE(fs::is_directory(own));
+    ASSERT_TRUE(Open(run, ProjectFile()));
+    run.ApplyOutputProfileNames();
+    EXPECT_EQ(run.GetSlideshow(0)->GetVideoOutputPath(), movies / "chosen/Trip.mpg");
+    EXPECT_EQ(run.GetSlideshow(1)->GetVideoOutputPath(), movies / "chosen/Home.mpg");
+    EXPECT_EQ(run.GetWorkingFolder(), pm.GetWorkingFolder());
+    EXPECT_EQ(run.GetDefaults().GetTempFolder(), pm.GetDefaults().GetTempFolder());
+    EXPECT_FALSE(fs::exists(own));
+    run.GetPreferences().UpdateProjectFileName();
     run.RemoveUnsavedProjectFolders();
-    EXPECT_TRUE(fs::exists(other / "temp/theirs.bmp"));
+    EXPECT_TRUE(fs::is_directory(pm.GetWorkingFolder())) << "folders of another run are never removed";
+}
+
+// The pictures of a removable drive that is not plugged in are kept in the file: a save
+// writes them back as they were, and once the drive is back they load again.
+TEST_F(ProjectFileTest, AnUnpluggedFolderComesBackWhole) {
+    const test::TempFolder drive;
+    const std::string usb = drive / "usb";
+    fs::create_directory(usb);
+    ASSERT_EQ(pm.AddSlideshow("Local"), 0);
+    AddPicture(*pm.GetSlideshow(0), "home.bmp");
+    ASSERT_EQ(pm.AddSlideshow("Drive"), 0);
+    ASSERT_EQ(pm.AddSlideshow("Mixed"), 0);
+    auto onDrive = [&](const std::string& name) {
+        return test::WritePicture(usb + "/" + name, test::SolidRaster(8, 6, test::kBlue),
+                                  image::kImageTypeBmp);
+    };
+    for (const char* name : {"a.bmp", "b.bmp"})
+        ASSERT_EQ(pm.GetSlideshow(1)->AddPicture(onDrive(name), pm.GetDefaults()), 0);
+    AddPicture(*pm.GetSlideshow(2), "local.bmp");
+    ASSERT_EQ(pm.GetSlideshow(2)->AddPicture(onDrive("c.bmp"), pm.GetDefaults()), 0);
+    AddPicture(*pm.GetSlideshow(2), "after.bmp");
+    pm.GetSlideshow(2)->SetCover(2);
+    const std::string saved = Save();
+    const std::string before = Describe(pm);
+
+    fs::rename(usb, drive / "unplugged");
+    CProjectManager& run = NextRun();
+    run.GetPreferences().m_projectFile = ProjectFile();
+    ProjectLoadReport report;
+    ASSERT_TRUE(run.LoadProject(&report));
+    EXPECT_EQ(Names(run), (std::vector<std::string>{"Local", "Mixed"}));
+    EXPECT_EQ(run.GetSlideshow(1)->GetPictureCount(), 2);
+    const std::string box = report.MessageText();
+    EXPECT_NE(box.find("Drive: cannot open '" + usb + "/a.bmp': No such file or directory"),
+              std::string::npos)
+        << box;
+    EXPECT_NE(box.find("the slideshow 'Drive': none of its pictures could be loaded"), std::string::npos);
+    EXPECT_NE(
+        box.find("What was left out is kept: saving the project writes it back into the file as it was"),
+        std::string::npos);
+    // Nothing changed, Exit, "Yes" to the save question.
+    ASSERT_TRUE(run.SaveProjectQuietly());
+    EXPECT_EQ(test::ReadFile(ProjectFile()), saved);
+
+    // The user changes the mixed slideshow: what was kept stays in its place among the rest.
+    CSlideshow& mixed = *run.GetSlideshow(1);
+    const int first[] = {0};
+    mixed.SetPictureDuration(first, 9);
+    run.SetModified();
+    ASSERT_TRUE(run.SaveProjectQuietly());
+
+    fs::rename(drive / "unplugged", usb);
+    CProjectManager& back = NextRun();
+    ASSERT_TRUE(Open(back, ProjectFile()));
+    EXPECT_EQ(Names(back), (std::vector<std::string>{"Local", "Drive", "Mixed"}));
+    std::vector<std::string> order;
+    for (const auto& p : back.GetSlideshow(2)->GetPictures()) order.push_back(p->GetFileName());
+    EXPECT_EQ(order, (std::vector<std::string>{"local.bmp", "c.bmp", "after.bmp"}));
+    EXPECT_EQ(back.GetSlideshow(2)->GetPicture(0)->GetEffect().GetPictureSeconds(), 9);
+    back.GetSlideshow(2)->SetPictureDuration(
+        first, pm.GetSlideshow(2)->GetPicture(0)->GetEffect().GetPictureSeconds());
+    EXPECT_EQ(Describe(back), before);
+
+    // Deleting the slideshow that holds kept pictures lets them go.
+    fs::rename(usb, drive / "unplugged");
+    CProjectManager& last = NextRun();
+    ASSERT_TRUE(Open(last, ProjectFile()));
+    last.DeleteSlideshow(1);
+    ASSERT_TRUE(last.SaveProjectQuietly());
+    EXPECT_EQ(test::ReadFile(ProjectFile()).find("c.bmp"), std::string::npos);
+    EXPECT_NE(test::ReadFile(ProjectFile()).find(usb + "/a.bmp"), std::string::npos);
+}
+
+// Music files that are gone or unreadable stay in the project under their own paths: one
+// report names them all, the pages show them as such, and a save writes them back.
+TEST_F(ProjectFileTest, MusicThatDoesNotPlayIsReportedOnceAndKept) {
+    ASSERT_EQ(pm.AddSlideshow("Trip"), 0);
+    CSlideshow& trip = *pm.GetSlideshow(0);
+    AddPicture(trip, "a.bmp");
+    constexpr int kTracks = 500;
+    for (int i = 0; i < kTracks; ++i)
+        trip.AddLoadedAudio(music.Write("bad" + std::to_string(i) + ".mp3", "noise"), pm.GetWorkingFolder());
+    const std::string good = music.Write("good.mp3", "tune");
+    trip.AddLoadedAudio(good, pm.GetWorkingFolder());
+    trip.AddLoadedAudio(music / "gone.mp3", pm.GetWorkingFolder());
+    const std::string saved = Save();
+
+    CProjectManager& run = NextRun();
+    SetAudioDurationProvider(
+        [](const std::string& path) { return path.find("/bad") != std::string::npos ? 0 : 30; });
+    run.GetPreferences().m_projectFile = ProjectFile();
+    ProjectLoadReport report;
+    ui.boxes.clear();
+    ASSERT_TRUE(run.LoadProject(&report));
+    EXPECT_TRUE(ui.boxes.empty()) << "no box of its own for any track";
+    CSlideshow& loaded = *run.GetSlideshow(0);
+    ASSERT_EQ(loaded.GetAudioCount(), kTracks + 2);
+    EXPECT_EQ(loaded.GetAudio(0)->GetFileState(), CAudioTrack::FileState::kUnreadable);
+    EXPECT_EQ(loaded.GetAudio(kTracks + 1)->GetPath(), music / "gone.mp3");
+    EXPECT_EQ(loaded.GetAudio(kTracks + 1)->GetFileState(), CAudioTrack::FileState::kMissing);
+    EXPECT_EQ(report.leftOutCount, kTracks + 1u);
+    const std::string box = report.MessageText();
+    EXPECT_NE(box.find("Trip: '" + music / "bad0.mp3" +
+                       "' is no music the program reads (the music is kept and shown as unreadable)"),
+              std::string::npos)
+        << box;
+    EXPECT_NE(box.find("... and 486 more (see the log)"), std::string::npos) << box;
+    // Only the music that plays goes into the soundtrack.
+    const SoundtrackJob job = run.NewSoundtrackJob(nullptr);
+    ASSERT_EQ(job.tracks.size(), 1u);
+    EXPECT_EQ(job.tracks[0].GetPath(), good);
+
+    ASSERT_TRUE(run.SaveProjectQuietly());
+    EXPECT_EQ(test::ReadFile(ProjectFile()), saved);
+    SetAudioDurationProvider({});
+}
+
+// A transition whose name the program does not know takes the defaults' transition.
+TEST_F(ProjectFileTest, AnUnknownTransitionTakesTheDefaultOne) {
+    MakeFullProject();
+    const std::string saved = Save();
+    CProjectManager& run = NextRun();
+    run.GetDefaults().GetEffect().SetTransition(std::make_unique<CTransitionWipe>(TransitionParams{3, 1}));
+    const int wipe = run.GetDefaults().GetEffect().GetTransition().GetType();
+    run.GetPreferences().m_projectFile =
+        files.Write("p.prg", test::ReplaceAll(saved, "TRANSITION_EFFECT_BLIND", "TRANSITION_EFFECT_SPARKLE"));
+    ProjectLoadReport report;
+    ASSERT_TRUE(run.LoadProject(&report));
+    const CTransition& taken = run.GetSlideshow(0)->GetPicture(1)->GetEffect().GetTransition();
+    EXPECT_EQ(taken.GetType(), wipe);
+    EXPECT_EQ(report.leftOut,
+              (std::vector<std::string>{
+                  "Trip: '" + pictures / "hill.png" +
+                  "' has a transition the program does not know ('TRANSITION_EFFECT_SPARKLE'); it "
+                  "takes the default transition"}));
+    EXPECT_EQ(Names(run), (std::vector<std::string>{"Trip", "Home"})) << "the rest of the project is there";
+    EXPECT_EQ(run.GetSlideshow(0)->GetPictureCount(), 2);
+}
+
+// A save removes what an earlier save of the same file left when the program was killed.
+TEST_F(ProjectFileTest, ASaveRemovesItsOwnStaleTemporaries) {
+    MakeFullProject();
+    pm.GetPreferences().m_projectFile = files / "project.prg";
+    const std::string stale = files.Write("project.prg.Ab3xQ9", "half a project");
+    const std::string others[] = {files.Write("project.prg.Ab3xQ", "x"),
+                                  files.Write("project.prg.Ab3x-9", "x"),
+                                  files.Write("other.prg.Ab3xQ9", "x"), files.Write("project.prg.bak", "x")};
+    fs::create_directory(files / "project.prg.Zz9zz9");
+    Save();
+    EXPECT_FALSE(fs::exists(stale));
+    for (const std::string& path : others) EXPECT_TRUE(fs::exists(path)) << path;
+    EXPECT_TRUE(fs::is_directory(files / "project.prg.Zz9zz9"));
 }
 
 }  // namespace

@@ -434,12 +434,27 @@ TEST_F(MusicTest, AddAudioRefusals) {
     EXPECT_TRUE(ui.boxes.empty());
 }
 
-TEST_F(MusicTest, AMissingFilePlaysTheDefaultMusic) {
+TEST_F(MusicTest, AMissingFileIsRefusedWhenAddedAndKeptWhenLoaded) {
     durations[project.defaultMusicPath] = 30;
-    ASSERT_EQ(show->AddAudio(dir / "music/gone.mp3", dir / "work"), 0);
-    ASSERT_EQ(show->GetAudioCount(), 1);
-    EXPECT_EQ(show->GetAudio(0)->GetPath(), project.defaultMusicPath);
-    EXPECT_EQ(show->GetAudio(0)->GetFileName(), "gone.mp3");
+    const std::string gone = dir / "music/gone.mp3";
+    ASSERT_EQ(show->AddAudio(gone, dir / "work"), 0);
+    EXPECT_EQ(show->GetAudioCount(), 0) << "no other music plays in its place";
+    EXPECT_EQ(ui.boxes.size(), 1u);
+
+    const std::string song = Music("song.mp3", 5);
+    ASSERT_NE(show->AddLoadedAudio(gone, dir / "work"), nullptr);
+    ASSERT_NE(show->AddLoadedAudio(song, dir / "work"), nullptr);
+    EXPECT_EQ(show->AddLoadedAudio(song, dir / "work"), nullptr);
+    ASSERT_EQ(show->GetAudioCount(), 2);
+    const CAudioTrack& missing = *show->GetAudio(0);
+    EXPECT_EQ(missing.GetPath(), gone);
+    EXPECT_EQ(missing.GetFileState(), CAudioTrack::FileState::kMissing);
+    EXPECT_EQ(missing.GetDurationSeconds(), 0);
+    EXPECT_EQ(show->GetAudio(1)->GetStartSeconds(), 0);
+    EXPECT_EQ(ui.boxes.size(), 1u) << "a load says nothing itself";
+    EXPECT_EQ(show->GetJoinedAudioPath(), Temp() + "/Show.mp2") << "the playable track makes music";
+    show->RemoveAudio(1);
+    EXPECT_EQ(show->GetJoinedAudioPath(), "") << "a track that does not play makes no music";
 
     durations[dir / "program/menu_pic/default.mp3"] = 20;
     dir.Write("program/menu_pic/default.mp3", "tune");

@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -354,6 +355,55 @@ TEST(Files, AReplaceKeepsTheFilesModeAndWritesThroughLinksToTheTarget) {
     ASSERT_TRUE(sys::ReplaceFileContents(dir / "dangling.xml", "made"));
     EXPECT_TRUE(fs::is_symlink(dir / "dangling.xml"));
     EXPECT_EQ(test::ReadFile(dir / "real/new.xml"), "made");
+}
+
+// In a sticky folder that anyone may write to (/tmp), a link is followed only when it is the
+// user's own or belongs to the folder's owner, as the system's own open follows it: else
+// another user could have the file written wherever the link points.
+TEST(Files, AReplaceFollowsALinkInAStickyFolderOnlyWhereTheSystemWould) {
+    namespace fs = std::filesystem;
+    if (::geteuid() != 0) GTEST_SKIP() << "links of another user can only be made as root";
+    test::TempFolder dir;
+    const std::string target = dir.Write("real/project.prg", "mine");
+    const std::string shared = dir / "shared";
+    ASSERT_EQ(::mkdir(shared.c_str(), 01777), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    constexpr uid_t kOther = 65534;
+    struct Case {
+        const char* what;
+        uid_t linkOwner, folderOwner;
+        bool followed;
+    };
+    const Case cases[] = {
+        {"the user's own link", 0, 0, true},
+        {"another user's link", kOther, 0, false},
+        {"the folder owner's link", kOther, kOther, true},
+    };
+    std::string protectedLinks;
+    const bool kernelProtects = sys::ReadWholeFile("/proc/sys/fs/protected_symlinks", protectedLinks) &&
+                                protectedLinks.rfind("1", 0) == 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string link = shared + "/project.prg";
+        fs::remove(link);
+        fs::create_symlink(target, link);
+        ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
+        ASSERT_EQ(::chown(shared.c_str(), c.folderOwner, c.folderOwner), 0);
+        std::string error;
+        EXPECT_EQ(sys::ReplaceFileContents(link, c.what, &error), c.followed) << error;
+        EXPECT_EQ(test::ReadFile(target), c.followed ? c.what : std::string("mine"));
+        if (!c.followed) {
+            EXPECT_NE(error.find("Permission denied"), std::string::npos) << error;
+        }
+        if (kernelProtects) {
+            const int fd = ::open(link.c_str(), O_RDONLY);
+            EXPECT_EQ(fd >= 0, c.followed) << "as the system's own open decides";
+            if (fd >= 0) ::close(fd);
+        }
+        EXPECT_TRUE(fs::is_symlink(link));
+        dir.Write("real/project.prg", "mine");
+    }
+    ASSERT_EQ(::chown(shared.c_str(), 0, 0), 0);
 }
 
 TEST(DiskSpace, ReportsTheDiskOfAFolderAndNothingForAMissingOne) {

@@ -6,7 +6,10 @@
 namespace music {
 
 TrackRow RowOfTrack(const CAudioTrack& track, int position) {
-    return {std::to_string(position), track.GetFileName(), track.GetStartText(), track.GetDurationText()};
+    std::string name = track.GetFileName();
+    if (track.GetFileState() == CAudioTrack::FileState::kMissing) name += " (missing)";
+    if (track.GetFileState() == CAudioTrack::FileState::kUnreadable) name += " (unreadable)";
+    return {std::to_string(position), name, track.GetStartText(), track.GetDurationText()};
 }
 
 std::vector<TrackRow> TrackRows(const CSlideshow* slideshow) {

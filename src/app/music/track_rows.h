@@ -17,7 +17,8 @@ struct TrackRow {
     friend bool operator==(const TrackRow&, const TrackRow&) = default;
 };
 
-/// The row of the track at `position`.
+/// The row of the track at `position`; the name of a file that does not play says why
+/// ("song.mp3 (missing)", "notes.mp3 (unreadable)").
 TrackRow RowOfTrack(const CAudioTrack& track, int position);
 /// One row per track of the slideshow, in order; none for a null slideshow.
 std::vector<TrackRow> TrackRows(const CSlideshow* slideshow);

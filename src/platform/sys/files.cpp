@@ -164,16 +164,39 @@ bool ReadWholeFile(const std::string& path, std::string& data, std::string* erro
 
 namespace {
 
+// The folder part of a path ("." for a bare name, "/" for the root).
+std::string FolderOfPath(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+// The rule by which the system follows a link (protected symbolic links): a link in a sticky
+// folder that others may write to is followed only by its owner, or when the folder's owner
+// owns it too. Anyone else could have put it there to have our file written elsewhere.
+bool MayFollowLink(const std::string& link, const struct stat& linkStatus) {
+    struct stat folder {};
+    if (::stat(FolderOfPath(link).c_str(), &folder) != 0) return false;
+    const bool sharedSticky = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+    return !sharedSticky || linkStatus.st_uid == ::geteuid() || linkStatus.st_uid == folder.st_uid;
+}
+
 // The file a path finally names: symbolic links followed one by one (a relative target is
-// taken from the link's folder), also to a target that does not exist yet.
+// taken from the link's folder), also to a target that does not exist yet; a link that the
+// system would refuse to follow is refused (EACCES).
 bool ResolveLinks(const std::string& path, std::string& target, std::string* error) {
     target = path;
     for (int hops = 0; hops < 40; ++hops) {
         struct stat st {};
         if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+        if (!MayFollowLink(target, st)) {
+            errno = EACCES;
+            SetError(error, "will not follow the link of another user", target);
+            return false;
+        }
         std::string link(PATH_MAX, '\0');
         const ssize_t n = ::readlink(target.c_str(), link.data(), link.size());
-        if (n < 0 || static_cast<std::size_t>(n) >= link.size()) {
+        if (n <= 0 || static_cast<std::size_t>(n) >= link.size()) {
             SetError(error, "cannot follow the link", target);
             return false;
         }
@@ -187,6 +210,15 @@ bool ResolveLinks(const std::string& path, std::string& target, std::string* err
     errno = ELOOP;
     SetError(error, "cannot follow the link", path);
     return false;
+}
+
+bool IsReplacementName(std::string_view name, std::string_view file) {
+    constexpr std::size_t kMarks = 6;  // mkstemp's XXXXXX
+    if (name.size() != file.size() + 1 + kMarks || !name.starts_with(file) || name[file.size()] != '.')
+        return false;
+    for (const char c : name.substr(file.size() + 1))
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    return true;
 }
 
 }  // namespace
@@ -223,6 +255,34 @@ bool ReplaceFileContents(const std::string& path, std::string_view data, std::st
     }
     if (!ok) ::unlink(temp.c_str());
     return ok;
+}
+
+int RemoveStaleReplacements(const std::string& path) {
+    std::string target;
+    if (!ResolveLinks(path, target, nullptr)) return 0;
+    const std::size_t slash = target.rfind('/');
+    const std::string folder = FolderOfPath(target);
+    const std::string file = slash == std::string::npos ? target : target.substr(slash + 1);
+    if (file.empty()) return 0;
+    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) return 0;
+    DIR* dir = ::fdopendir(dirFd);
+    if (!dir) {
+        ::close(dirFd);
+        return 0;
+    }
+    std::vector<std::string> stale;
+    while (const dirent* entry = ::readdir(dir))
+        if (IsReplacementName(entry->d_name, file)) stale.emplace_back(entry->d_name);
+    int removed = 0;
+    for (const std::string& name : stale) {
+        struct stat st {};
+        if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+        if (::unlinkat(dirFd, name.c_str(), 0) == 0) ++removed;
+    }
+    ::closedir(dir);
+    return removed;
 }
 
 bool AppendToFile(const std::string& path, std::string_view data) {

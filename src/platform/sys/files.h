@@ -29,9 +29,17 @@ bool ReadWholeFile(const std::string& path, std::string& data, std::string* erro
 /// Replaces a file's content safely: writes a temporary file beside it, flushes it to disk
 /// and renames it over the old one, so a failed write (full disk, unwritable folder)
 /// leaves the old file as it was. A symbolic link is followed to its final target, which is
-/// the file replaced (the link stays a link); an existing file keeps its permission bits, a
-/// new one gets those of an ordinary new file. False with the reason in `error`.
+/// the file replaced (the link stays a link), but only where the system would follow it: a
+/// link in a sticky folder that anyone may write to (/tmp) is followed only when it belongs
+/// to the user or to the folder's owner, else the write is refused (permission denied). An
+/// existing file keeps its permission bits, a new one gets those of an ordinary new file.
+/// False with the reason in `error`.
 bool ReplaceFileContents(const std::string& path, std::string_view data, std::string* error = nullptr);
+
+/// Removes the temporary files that ReplaceFileContents of the same path left when the
+/// program was ended during a write: "<file>.XXXXXX" beside the file the path finally
+/// names (six letters or digits), regular files of this user only. Returns how many went.
+int RemoveStaleReplacements(const std::string& path);
 
 /// Appends bytes to a file in one write, creating it when missing. False on failure.
 bool AppendToFile(const std::string& path, std::string_view data);
