@@ -1,6 +1,7 @@
 #include "controls/super_tooltip.h"
 
 #include <algorithm>
+#include <set>
 
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
@@ -8,7 +9,10 @@
 #include <wx/filefn.h>
 #include <wx/image.h>
 #include <wx/log.h>
+#include <wx/modalhook.h>
 #include <wx/popupwin.h>
+#include <wx/tooltip.h>
+#include <wx/utils.h>
 #include <wx/settings.h>
 #include <wx/window.h>
 
@@ -42,6 +46,94 @@ wxBitmap LoadCover(const std::string& path) {
                       std::max(1, static_cast<int>(image.GetHeight() * scale)), wxIMAGE_QUALITY_BILINEAR);
     return wxBitmap(image);
 }
+
+// How often a shown tooltip looks whether its window is still there under the pointer.
+constexpr int kWatchMs = 200;
+
+// Every tooltip kit alive, and how many modal dialogs are open: a dialog hides every tooltip
+// and keeps them hidden until it closes.
+std::set<SuperTooltip*>& LiveTooltips() {
+    static std::set<SuperTooltip*> live;
+    return live;
+}
+int g_openModalDialogs = 0;
+
+// A dialog also takes the native tooltip of the window under the pointer, which would
+// otherwise stay up, or come back, over the window once the dialog has gone: the window gets
+// its tooltip again when the pointer next comes to it.
+class TooltipDialogHook final : public wxModalDialogHook, public wxEvtHandler {
+protected:
+    int Enter(wxDialog*) override {
+        ++g_openModalDialogs;
+        for (SuperTooltip* tooltip : LiveTooltips()) tooltip->Hide();
+        TakeNativeTooltipUnderPointer();
+        return wxID_NONE;
+    }
+    void Exit(wxDialog*) override {
+        if (g_openModalDialogs > 0) --g_openModalDialogs;
+    }
+
+private:
+    void TakeNativeTooltipUnderPointer() {
+        wxPoint pointer;
+        wxWindow* under = wxFindWindowAtPointer(pointer);
+        if (!under || !under->GetToolTip() || m_taken.count(under)) return;
+        m_taken[under] = Taken{under->GetToolTipText(), false};
+        under->UnsetToolTip();
+        under->Bind(wxEVT_ENTER_WINDOW, &TooltipDialogHook::OnPointer, this);
+        under->Bind(wxEVT_LEAVE_WINDOW, &TooltipDialogHook::OnPointer, this);
+        under->Bind(wxEVT_MOTION, &TooltipDialogHook::OnPointer, this);
+        under->Bind(wxEVT_DESTROY, &TooltipDialogHook::OnDestroy, this);
+    }
+    void Forget(wxWindow* window) {
+        window->Unbind(wxEVT_ENTER_WINDOW, &TooltipDialogHook::OnPointer, this);
+        window->Unbind(wxEVT_LEAVE_WINDOW, &TooltipDialogHook::OnPointer, this);
+        window->Unbind(wxEVT_MOTION, &TooltipDialogHook::OnPointer, this);
+        window->Unbind(wxEVT_DESTROY, &TooltipDialogHook::OnDestroy, this);
+        m_taken.erase(window);
+    }
+    // The tooltip comes back when the pointer comes to the window again: an entry, or a move
+    // inside it after one outside (a window that holds the pointer hears moves, not entries).
+    void OnPointer(wxMouseEvent& event) {
+        event.Skip();
+        auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
+        const auto it = m_taken.find(window);
+        if (it == m_taken.end() || g_openModalDialogs > 0) return;
+        const bool inside = wxRect(window->GetClientSize()).Contains(event.GetPosition());
+        if (event.GetEventType() == wxEVT_LEAVE_WINDOW || !inside) {
+            it->second.pointerLeft = true;
+            return;
+        }
+        if (event.GetEventType() != wxEVT_ENTER_WINDOW && !it->second.pointerLeft) return;
+        // The window may have been given another tooltip meanwhile.
+        if (!window->GetToolTip()) window->SetToolTip(it->second.text);
+        Forget(window);
+    }
+    void OnDestroy(wxWindowDestroyEvent& event) {
+        event.Skip();
+        if (auto* window = dynamic_cast<wxWindow*>(event.GetEventObject()); window && m_taken.count(window))
+            Forget(window);
+    }
+
+    struct Taken {
+        wxString text;
+        bool pointerLeft;
+    };
+    std::map<wxWindow*, Taken> m_taken;
+};
+
+}  // namespace
+
+void InstallTooltipDialogGuard() {
+    static TooltipDialogHook* hook = [] {
+        auto* made = new TooltipDialogHook;  // lives as long as the program
+        made->Register();
+        return made;
+    }();
+    (void)hook;
+}
+
+namespace {
 
 // The mouse events after which a shown tooltip goes.
 const wxEventTypeTag<wxMouseEvent>* const kHidingEvents[] = {&wxEVT_LEFT_DOWN, &wxEVT_RIGHT_DOWN,
@@ -141,10 +233,19 @@ SuperTooltip::SuperTooltip(wxWindow* owner)
     m_owner->Bind(wxEVT_LEAVE_WINDOW, &SuperTooltip::OnLeave, this);
     for (const auto* type : kHidingEvents) m_owner->Bind(*type, &SuperTooltip::OnHideEvent, this);
     m_timer.Bind(wxEVT_TIMER, &SuperTooltip::OnTimer, this);
+    m_watch.Bind(wxEVT_TIMER, &SuperTooltip::OnWatch, this);
+    m_owner->Bind(wxEVT_MENU_OPEN, &SuperTooltip::OnMenu, this);
+    m_owner->Bind(wxEVT_MENU_CLOSE, &SuperTooltip::OnMenu, this);
+    InstallTooltipDialogGuard();
+    LiveTooltips().insert(this);
 }
 
 SuperTooltip::~SuperTooltip() {
+    LiveTooltips().erase(this);
     m_timer.Stop();
+    m_watch.Stop();
+    m_owner->Unbind(wxEVT_MENU_OPEN, &SuperTooltip::OnMenu, this);
+    m_owner->Unbind(wxEVT_MENU_CLOSE, &SuperTooltip::OnMenu, this);
     m_owner->Unbind(wxEVT_MOTION, &SuperTooltip::OnMotion, this);
     m_owner->Unbind(wxEVT_LEAVE_WINDOW, &SuperTooltip::OnLeave, this);
     for (const auto* type : kHidingEvents) m_owner->Unbind(*type, &SuperTooltip::OnHideEvent, this);
@@ -177,7 +278,7 @@ const SuperTooltipContent* SuperTooltip::GetTool(std::intptr_t key) const {
 
 bool SuperTooltip::Show(std::intptr_t key, const wxPoint& screenPointer) {
     const SuperTooltipContent* content = GetTool(key);
-    if (!content) return false;
+    if (!content || !MayShow()) return false;
     if (!m_popup) m_popup = new Popup(m_owner, *m_fill);
     m_popup->SetContent(*content);
     int display = wxDisplay::GetFromPoint(screenPointer);
@@ -197,11 +298,14 @@ bool SuperTooltip::Show(std::intptr_t key, const wxPoint& screenPointer) {
     m_popup->Show();
     m_popup->Raise();
     m_shown = key;
+    m_byPointer = false;
+    m_watch.Start(kWatchMs);
     return true;
 }
 
 void SuperTooltip::Hide() {
     m_timer.Stop();
+    m_watch.Stop();
     m_pending = 0;
     m_shown = 0;
     if (m_popup) m_popup->Hide();
@@ -238,8 +342,31 @@ void SuperTooltip::OnHideEvent(wxMouseEvent& event) {
     Hide();
 }
 
+void SuperTooltip::SetHeld(bool held) {
+    m_held = held;
+    if (held) Hide();
+}
+
+bool SuperTooltip::MayShow() const {
+    return !m_held && g_openModalDialogs == 0 && m_owner->IsShownOnScreen();
+}
+
+bool SuperTooltip::PointerInside() const {
+    return m_owner->GetScreenRect().Contains(wxGetMousePosition());
+}
+
+void SuperTooltip::OnWatch(wxTimerEvent&) {
+    if (m_shown != 0 && (!MayShow() || (m_byPointer && !PointerInside()))) Hide();
+}
+
+void SuperTooltip::OnMenu(wxMenuEvent& event) {
+    event.Skip();
+    SetHeld(event.GetEventType() == wxEVT_MENU_OPEN);
+}
+
 void SuperTooltip::OnTimer(wxTimerEvent&) {
     const std::intptr_t key = m_pending;
     m_pending = 0;
-    if (key != 0) Show(key, m_pointer);
+    if (key == 0 || !PointerInside()) return;
+    if (Show(key, m_pointer)) m_byPointer = true;
 }
