@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <vector>
 
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
@@ -11,9 +12,10 @@
 #include <wx/log.h>
 #include <wx/modalhook.h>
 #include <wx/popupwin.h>
+#include <wx/settings.h>
 #include <wx/tooltip.h>
 #include <wx/utils.h>
-#include <wx/settings.h>
+#include <wx/weakref.h>
 #include <wx/window.h>
 
 #include "controls/monitor_list.h"
@@ -62,6 +64,9 @@ int g_openModalDialogs = 0;
 // otherwise stay up, or come back, over the window once the dialog has gone: the window gets
 // its tooltip again when the pointer next comes to it.
 class TooltipDialogHook final : public wxModalDialogHook, public wxEvtHandler {
+public:
+    TooltipDialogHook() { m_watch.Bind(wxEVT_TIMER, &TooltipDialogHook::OnWatch, this); }
+
 protected:
     int Enter(wxDialog*) override {
         ++g_openModalDialogs;
@@ -77,49 +82,46 @@ private:
     void TakeNativeTooltipUnderPointer() {
         wxPoint pointer;
         wxWindow* under = wxFindWindowAtPointer(pointer);
-        if (!under || !under->GetToolTip() || m_taken.count(under)) return;
-        m_taken[under] = Taken{under->GetToolTipText(), false};
+        if (!under || !under->GetToolTip()) return;
+        for (const Taken& taken : m_taken)
+            if (taken.window == under) return;
+        m_taken.push_back(Taken{under, under->GetToolTipText(), false});
         under->UnsetToolTip();
-        under->Bind(wxEVT_ENTER_WINDOW, &TooltipDialogHook::OnPointer, this);
-        under->Bind(wxEVT_LEAVE_WINDOW, &TooltipDialogHook::OnPointer, this);
-        under->Bind(wxEVT_MOTION, &TooltipDialogHook::OnPointer, this);
-        under->Bind(wxEVT_DESTROY, &TooltipDialogHook::OnDestroy, this);
+        if (!m_watch.IsRunning()) m_watch.Start(kWatchMs);
     }
-    void Forget(wxWindow* window) {
-        window->Unbind(wxEVT_ENTER_WINDOW, &TooltipDialogHook::OnPointer, this);
-        window->Unbind(wxEVT_LEAVE_WINDOW, &TooltipDialogHook::OnPointer, this);
-        window->Unbind(wxEVT_MOTION, &TooltipDialogHook::OnPointer, this);
-        window->Unbind(wxEVT_DESTROY, &TooltipDialogHook::OnDestroy, this);
-        m_taken.erase(window);
-    }
-    // The tooltip comes back when the pointer comes to the window again: an entry, or a move
-    // inside it after one outside (a window that holds the pointer hears moves, not entries).
-    void OnPointer(wxMouseEvent& event) {
-        event.Skip();
-        auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
-        const auto it = m_taken.find(window);
-        if (it == m_taken.end() || g_openModalDialogs > 0) return;
-        const bool inside = wxRect(window->GetClientSize()).Contains(event.GetPosition());
-        if (event.GetEventType() == wxEVT_LEAVE_WINDOW || !inside) {
-            it->second.pointerLeft = true;
-            return;
+    // The tooltip comes back once the pointer has been away from the window and comes back
+    // to it, with no dialog open. The pointer is looked at, not listened to: a window may
+    // keep its pointer events to itself.
+    void OnWatch(wxTimerEvent&) {
+        if (g_openModalDialogs > 0) return;
+        const wxPoint pointer = wxGetMousePosition();
+        for (auto it = m_taken.begin(); it != m_taken.end();) {
+            wxWindow* window = it->window;
+            if (!window) {
+                it = m_taken.erase(it);
+                continue;
+            }
+            const bool inside = window->IsShownOnScreen() && window->GetScreenRect().Contains(pointer);
+            if (!inside) {
+                it->pointerLeft = true;
+            } else if (it->pointerLeft) {
+                // The window may have been given another tooltip meanwhile.
+                if (!window->GetToolTip()) window->SetToolTip(it->text);
+                it = m_taken.erase(it);
+                continue;
+            }
+            ++it;
         }
-        if (event.GetEventType() != wxEVT_ENTER_WINDOW && !it->second.pointerLeft) return;
-        // The window may have been given another tooltip meanwhile.
-        if (!window->GetToolTip()) window->SetToolTip(it->second.text);
-        Forget(window);
-    }
-    void OnDestroy(wxWindowDestroyEvent& event) {
-        event.Skip();
-        if (auto* window = dynamic_cast<wxWindow*>(event.GetEventObject()); window && m_taken.count(window))
-            Forget(window);
+        if (m_taken.empty()) m_watch.Stop();
     }
 
     struct Taken {
+        wxWeakRef<wxWindow> window;
         wxString text;
         bool pointerLeft;
     };
-    std::map<wxWindow*, Taken> m_taken;
+    std::vector<Taken> m_taken;
+    wxTimer m_watch;
 };
 
 }  // namespace

@@ -52,8 +52,9 @@ std::vector<int> AllIndices(int count) {
 namespace {
 
 bool IsMoveKey(int key) {
-    return key == WXK_LEFT || key == WXK_RIGHT || key == WXK_HOME || key == WXK_END || key == WXK_NUMPAD_LEFT ||
-           key == WXK_NUMPAD_RIGHT || key == WXK_NUMPAD_HOME || key == WXK_NUMPAD_END;
+    return key == WXK_LEFT || key == WXK_RIGHT || key == WXK_HOME || key == WXK_END ||
+           key == WXK_NUMPAD_LEFT || key == WXK_NUMPAD_RIGHT || key == WXK_NUMPAD_HOME ||
+           key == WXK_NUMPAD_END;
 }
 
 }  // namespace

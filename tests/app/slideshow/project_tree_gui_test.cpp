@@ -243,7 +243,7 @@ TEST_F(ProjectTreeGuiTest, TooltipsGoForMenusDialogsHiddenWindowsAndAPointerThat
     EXPECT_TRUE(buttonTipAway);
     EXPECT_EQ(button->GetToolTip(), nullptr);
     pointer.MouseMove(frame->ClientToScreen(wxPoint(600, 300)));
-    gui::PumpUntilIdle();
+    gui::Pump(600);  // away for a moment, as a hand moves
     pointer.MouseMove(button->GetScreenRect().GetPosition() + wxPoint(25, 10));
     EXPECT_TRUE(gui::PumpUntil([&] { return button->GetToolTip() != nullptr; }, 10000));
     EXPECT_EQ(button->GetToolTipText(), "Open Project");
