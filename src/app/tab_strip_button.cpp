@@ -19,7 +19,8 @@ void CDimmingImageButton::PaintImage(wxDC& dc, bool hasCaption, const wxRect& it
         PaintUnderlay(memory, wxRect(item.GetSize()));
         CImageButton::PaintImage(memory, hasCaption, wxRect(item.GetSize()), caption, pressed, false);
     }
-    dc.DrawBitmap(wxBitmap(face.ConvertToImage().ConvertToDisabled()), item.GetTopLeft(), false);
+    dc.DrawBitmap(wxBitmap(face.ConvertToImage().ConvertToGreyscale().ConvertToDisabled()), item.GetTopLeft(),
+                  false);
 }
 
 CTabStripButton::CTabStripButton(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)

@@ -775,7 +775,7 @@ static int ColourfulnessOnScreen(wxWindow* control) {
     control->Refresh();
     control->Update();
     gui::Pump(300);
-    const wxImage image = gui::GrabScreen(control->GetScreenRect());
+    const wxImage image = gui::GrabScreen(control->GetScreenRect().Deflate(1));  // not the neighbours
     int most = 0;
     for (int y = 0; y < image.GetHeight(); ++y)
         for (int x = 0; x < image.GetWidth(); ++x) {
