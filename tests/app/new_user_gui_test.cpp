@@ -93,7 +93,7 @@ protected:
         ASSERT_TRUE(gui::PumpUntil([this] { return !Slides().GetThumbnailList()->IsLoaderBusy(); }, 120000));
         PumpUntilIdle();
     }
-    /// Makes the movies with the profile whose short name is `profile`; the movie's path.
+    /// Makes the movies with the profile of that name in the list; the movie's path.
     std::string Export(const std::string& profile) {
         ClickStripCell(CMainDlg::kOutputPage);
         wxChoice* combo = Output().GetProfileCombo();
@@ -218,7 +218,8 @@ TEST_F(NewUser, ImportsTypesEditsAddsMusicPreviewsExportsTwiceSavesAndOpensAgain
     struct Movie {
         const char* profile;
         int width, height, F;
-    } movies[] = {{"DVD NTSC", 720, 480, 29}, {"H.264 640x480", 640, 480, 29}};
+    } movies[] = {{"DVD NTSC 720x480 (MPEG-2, 29.97 frames/s)", 720, 480, 29},
+                  {"MP4 H.264 640x480", 640, 480, 29}};
     std::vector<std::string> made;
     for (const Movie& m : movies) {
         SCOPED_TRACE(m.profile);
