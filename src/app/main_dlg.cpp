@@ -26,6 +26,7 @@
 #include "controls/resource_ids.h"
 #include "controls/size_meter.h"
 #include "controls/skin_library.h"
+#include "controls/super_tooltip.h"
 #include "controls/url_launcher.h"
 #include "model/project_manager.h"
 #include "platform/sys/log.h"
@@ -67,7 +68,7 @@ CImageButton* MakeTextButton(wxWindow* parent, int id, const wxString& caption, 
 
 CImageButton* MakePictureButton(wxWindow* parent, int id, int bitmapId, const wxString& tooltip,
                                 const wxPoint& at) {
-    auto* button = new CImageButton(parent, id, wxString(), at, wxSize(32, 32));
+    auto* button = new CDimmingImageButton(parent, id, wxString(), at, wxSize(32, 32));
     const wxColour key = ResourceKeyColour();
     button->SetBitmaps(bitmapId, key, bitmapId, key, bitmapId, key);
     button->SetTooltipText(tooltip, true);
@@ -94,6 +95,8 @@ CMainDlg::CMainDlg(CProjectManager& project, ui::WxUserInterface* messages, cons
           return owner->GetPopupMenuSelectionFromUser(menu, at);
       }) {
     SetIcon(LoadResourceIcon(res::kAppIcon));
+    // The buttons' tooltips go while a dialog or chooser is open.
+    InstallTooltipDialogGuard();
     ReadRegistrySettings();
     SetClientSize(kClientWidth, kClientHeight);
     SetSizeHints(GetSize(), GetSize());
@@ -338,7 +341,12 @@ void CMainDlg::OnPageChanged() {
             m_musicPage->RebuildProjectTree();
             SelectSlideshowInTree(*m_musicPage);
             m_musicPage->FillTrackList();
-            if (anySlideshow) m_musicPage->ShowSlideshowPreview(m_project.GetSlideshow(0));
+            // The pane shows the slideshow its tree is told to select: the current one (the
+            // first, as the root does, when none is current).
+            if (anySlideshow) {
+                std::shared_ptr<CSlideshow> shown = m_project.GetCurrentSlideshow();
+                m_musicPage->ShowSlideshowPreview(shown ? shown : m_project.GetSlideshow(0));
+            }
             break;
         case kOutputPage:
             m_outputPage->ShowOutputFolder();

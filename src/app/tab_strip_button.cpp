@@ -3,8 +3,28 @@
 #include "app/tab_strip_layout.h"
 #include "controls/resource_bitmaps.h"
 
+#include <wx/dcmemory.h>
+#include <wx/image.h>
+
+void CDimmingImageButton::PaintImage(wxDC& dc, bool hasCaption, const wxRect& item, wxRect& caption,
+                                     bool pressed, bool disabled) {
+    if (!disabled || item.IsEmpty()) {
+        CImageButton::PaintImage(dc, hasCaption, item, caption, pressed, disabled);
+        return;
+    }
+    // The button as it looks enabled, over what lies under it, then in grey.
+    wxBitmap face(item.GetSize(), 24);
+    {
+        wxMemoryDC memory(face);
+        PaintUnderlay(memory, wxRect(item.GetSize()));
+        CImageButton::PaintImage(memory, hasCaption, wxRect(item.GetSize()), caption, pressed, false);
+    }
+    dc.DrawBitmap(wxBitmap(face.ConvertToImage().ConvertToGreyscale().ConvertToDisabled()), item.GetTopLeft(),
+                  false);
+}
+
 CTabStripButton::CTabStripButton(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
-    : CImageButton(parent, id, wxString(), pos, size), m_key(ResourceKeyColour()) {}
+    : CDimmingImageButton(parent, id, wxString(), pos, size), m_key(ResourceKeyColour()) {}
 
 void CTabStripButton::SetStrip(int bitmapId, const wxColour& key, int cells) {
     SetBitmaps(bitmapId, key, bitmapId, key, bitmapId, key);
@@ -35,7 +55,7 @@ void CTabStripButton::SelectPage(int index) {
 }
 
 void CTabStripButton::OnClicked() {
-    CImageButton::OnClicked();
+    CDimmingImageButton::OnClicked();
     wxPoint at = LastClickPosition();
     if (at == wxDefaultPosition) at = ScreenToClient(wxGetMousePosition());
     const wxSize client = GetClientSize();

@@ -4,11 +4,22 @@
 
 #include "controls/image_button.h"
 
+/// A picture button whose picture turns grey while it is disabled, so that a button that
+/// ignores clicks also looks so (the plain picture button keeps its colours).
+class CDimmingImageButton : public CImageButton {
+public:
+    using CImageButton::CImageButton;
+
+protected:
+    void PaintImage(wxDC& dc, bool hasCaption, const wxRect& item, wxRect& caption, bool pressed,
+                    bool disabled) override;
+};
+
 /// The main window's tab strip: one picture button showing the whole strip, one bitmap per
 /// selected page (base id + page index), that shows one page of its array at a time. A
 /// click selects the page under the pointer, then goes on to the parent as the strip's
 /// wxEVT_BUTTON (command 1000).
-class CTabStripButton final : public CImageButton {
+class CTabStripButton final : public CDimmingImageButton {
 public:
     CTabStripButton(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size);
 

@@ -1,6 +1,8 @@
 #include "controls/super_tooltip.h"
 
 #include <algorithm>
+#include <set>
+#include <vector>
 
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
@@ -8,8 +10,12 @@
 #include <wx/filefn.h>
 #include <wx/image.h>
 #include <wx/log.h>
+#include <wx/modalhook.h>
 #include <wx/popupwin.h>
 #include <wx/settings.h>
+#include <wx/tooltip.h>
+#include <wx/utils.h>
+#include <wx/weakref.h>
 #include <wx/window.h>
 
 #include "controls/monitor_list.h"
@@ -42,6 +48,94 @@ wxBitmap LoadCover(const std::string& path) {
                       std::max(1, static_cast<int>(image.GetHeight() * scale)), wxIMAGE_QUALITY_BILINEAR);
     return wxBitmap(image);
 }
+
+// How often a shown tooltip looks whether its window is still there under the pointer.
+constexpr int kWatchMs = 200;
+
+// Every tooltip kit alive, and how many modal dialogs are open: a dialog hides every tooltip
+// and keeps them hidden until it closes.
+std::set<SuperTooltip*>& LiveTooltips() {
+    static std::set<SuperTooltip*> live;
+    return live;
+}
+int g_openModalDialogs = 0;
+
+// A dialog also takes the native tooltip of the window under the pointer, which would
+// otherwise stay up, or come back, over the window once the dialog has gone: the window gets
+// its tooltip again when the pointer next comes to it.
+class TooltipDialogHook final : public wxModalDialogHook, public wxEvtHandler {
+public:
+    TooltipDialogHook() { m_watch.Bind(wxEVT_TIMER, &TooltipDialogHook::OnWatch, this); }
+
+protected:
+    int Enter(wxDialog*) override {
+        ++g_openModalDialogs;
+        for (SuperTooltip* tooltip : LiveTooltips()) tooltip->Hide();
+        TakeNativeTooltipUnderPointer();
+        return wxID_NONE;
+    }
+    void Exit(wxDialog*) override {
+        if (g_openModalDialogs > 0) --g_openModalDialogs;
+    }
+
+private:
+    void TakeNativeTooltipUnderPointer() {
+        wxPoint pointer;
+        wxWindow* under = wxFindWindowAtPointer(pointer);
+        if (!under || !under->GetToolTip()) return;
+        for (const Taken& taken : m_taken)
+            if (taken.window == under) return;
+        m_taken.push_back(Taken{under, under->GetToolTipText(), false});
+        under->UnsetToolTip();
+        if (!m_watch.IsRunning()) m_watch.Start(kWatchMs);
+    }
+    // The tooltip comes back once the pointer has been away from the window and comes back
+    // to it, with no dialog open. The pointer is looked at, not listened to: a window may
+    // keep its pointer events to itself.
+    void OnWatch(wxTimerEvent&) {
+        if (g_openModalDialogs > 0) return;
+        const wxPoint pointer = wxGetMousePosition();
+        for (auto it = m_taken.begin(); it != m_taken.end();) {
+            wxWindow* window = it->window;
+            if (!window) {
+                it = m_taken.erase(it);
+                continue;
+            }
+            const bool inside = window->IsShownOnScreen() && window->GetScreenRect().Contains(pointer);
+            if (!inside) {
+                it->pointerLeft = true;
+            } else if (it->pointerLeft) {
+                // The window may have been given another tooltip meanwhile.
+                if (!window->GetToolTip()) window->SetToolTip(it->text);
+                it = m_taken.erase(it);
+                continue;
+            }
+            ++it;
+        }
+        if (m_taken.empty()) m_watch.Stop();
+    }
+
+    struct Taken {
+        wxWeakRef<wxWindow> window;
+        wxString text;
+        bool pointerLeft;
+    };
+    std::vector<Taken> m_taken;
+    wxTimer m_watch;
+};
+
+}  // namespace
+
+void InstallTooltipDialogGuard() {
+    static TooltipDialogHook* hook = [] {
+        auto* made = new TooltipDialogHook;  // lives as long as the program
+        made->Register();
+        return made;
+    }();
+    (void)hook;
+}
+
+namespace {
 
 // The mouse events after which a shown tooltip goes.
 const wxEventTypeTag<wxMouseEvent>* const kHidingEvents[] = {&wxEVT_LEFT_DOWN, &wxEVT_RIGHT_DOWN,
@@ -141,10 +235,19 @@ SuperTooltip::SuperTooltip(wxWindow* owner)
     m_owner->Bind(wxEVT_LEAVE_WINDOW, &SuperTooltip::OnLeave, this);
     for (const auto* type : kHidingEvents) m_owner->Bind(*type, &SuperTooltip::OnHideEvent, this);
     m_timer.Bind(wxEVT_TIMER, &SuperTooltip::OnTimer, this);
+    m_watch.Bind(wxEVT_TIMER, &SuperTooltip::OnWatch, this);
+    m_owner->Bind(wxEVT_MENU_OPEN, &SuperTooltip::OnMenu, this);
+    m_owner->Bind(wxEVT_MENU_CLOSE, &SuperTooltip::OnMenu, this);
+    InstallTooltipDialogGuard();
+    LiveTooltips().insert(this);
 }
 
 SuperTooltip::~SuperTooltip() {
+    LiveTooltips().erase(this);
     m_timer.Stop();
+    m_watch.Stop();
+    m_owner->Unbind(wxEVT_MENU_OPEN, &SuperTooltip::OnMenu, this);
+    m_owner->Unbind(wxEVT_MENU_CLOSE, &SuperTooltip::OnMenu, this);
     m_owner->Unbind(wxEVT_MOTION, &SuperTooltip::OnMotion, this);
     m_owner->Unbind(wxEVT_LEAVE_WINDOW, &SuperTooltip::OnLeave, this);
     for (const auto* type : kHidingEvents) m_owner->Unbind(*type, &SuperTooltip::OnHideEvent, this);
@@ -177,7 +280,7 @@ const SuperTooltipContent* SuperTooltip::GetTool(std::intptr_t key) const {
 
 bool SuperTooltip::Show(std::intptr_t key, const wxPoint& screenPointer) {
     const SuperTooltipContent* content = GetTool(key);
-    if (!content) return false;
+    if (!content || !MayShow()) return false;
     if (!m_popup) m_popup = new Popup(m_owner, *m_fill);
     m_popup->SetContent(*content);
     int display = wxDisplay::GetFromPoint(screenPointer);
@@ -197,11 +300,14 @@ bool SuperTooltip::Show(std::intptr_t key, const wxPoint& screenPointer) {
     m_popup->Show();
     m_popup->Raise();
     m_shown = key;
+    m_byPointer = false;
+    m_watch.Start(kWatchMs);
     return true;
 }
 
 void SuperTooltip::Hide() {
     m_timer.Stop();
+    m_watch.Stop();
     m_pending = 0;
     m_shown = 0;
     if (m_popup) m_popup->Hide();
@@ -238,8 +344,31 @@ void SuperTooltip::OnHideEvent(wxMouseEvent& event) {
     Hide();
 }
 
+void SuperTooltip::SetHeld(bool held) {
+    m_held = held;
+    if (held) Hide();
+}
+
+bool SuperTooltip::MayShow() const {
+    return !m_held && g_openModalDialogs == 0 && m_owner->IsShownOnScreen();
+}
+
+bool SuperTooltip::PointerInside() const {
+    return m_owner->GetScreenRect().Contains(wxGetMousePosition());
+}
+
+void SuperTooltip::OnWatch(wxTimerEvent&) {
+    if (m_shown != 0 && (!MayShow() || (m_byPointer && !PointerInside()))) Hide();
+}
+
+void SuperTooltip::OnMenu(wxMenuEvent& event) {
+    event.Skip();
+    SetHeld(event.GetEventType() == wxEVT_MENU_OPEN);
+}
+
 void SuperTooltip::OnTimer(wxTimerEvent&) {
     const std::intptr_t key = m_pending;
     m_pending = 0;
-    if (key != 0) Show(key, m_pointer);
+    if (key == 0 || !PointerInside()) return;
+    if (Show(key, m_pointer)) m_byPointer = true;
 }

@@ -10,6 +10,7 @@
 #include <wx/timer.h>
 
 class wxDC;
+class wxMenuEvent;
 class wxWindow;
 
 /// What one tool shows: a header, a line under it, the body (lines split at '\n') and,
@@ -48,11 +49,19 @@ private:
     std::uint32_t m_begin, m_middle, m_end;
 };
 
+/// From the first call on, every modal dialog (message boxes and choosers too) hides every
+/// tooltip while it is open, the native one of the window under the pointer included. The
+/// kit below calls it; a window with only native tooltips calls it itself.
+void InstallTooltipDialogGuard();
+
 /// Rich tooltips over the areas of one window: the window says which tool lies under a
 /// point (ToolFinder) and the kit shows that tool's popup, 212 pixels wide, a moment after
 /// the pointer rests over it, below-right of the pointer and kept on the pointer's display;
 /// one that would reach below its monitor's foot shows above the pointer.
-/// The kit watches the window's mouse events and passes every one on. User-interface thread.
+/// The kit watches the window's mouse events and passes every one on. A tooltip hides, and
+/// none shows, while a menu of the window or any modal dialog is open; a shown one also goes
+/// once its window is hidden (its page, say) or the pointer has left the window.
+/// User-interface thread.
 class SuperTooltip final {
 public:
     /// The tool under a client point of the window; 0 for none.
@@ -75,9 +84,13 @@ public:
     const SuperTooltipContent* GetTool(std::intptr_t key) const;
     std::size_t GetToolCount() const { return m_tools.size(); }
 
-    /// Shows a tool's popup for the pointer at a screen point; false for an unknown tool.
+    /// Shows a tool's popup for the pointer at a screen point; false for an unknown tool or
+    /// while no tooltip may show.
     bool Show(std::intptr_t key, const wxPoint& screenPointer);
     void Hide();
+    /// While held (a menu of the window is open, say) the tooltip is hidden and none shows.
+    void SetHeld(bool held);
+    bool IsHeld() const { return m_held; }
     /// The popup while it is shown; null otherwise.
     wxWindow* GetPopup() const;
     std::intptr_t GetShownTool() const { return m_shown; }
@@ -88,6 +101,12 @@ private:
     void OnLeave(wxMouseEvent& event);
     void OnHideEvent(wxMouseEvent& event);
     void OnTimer(wxTimerEvent& event);
+    void OnWatch(wxTimerEvent& event);
+    void OnMenu(wxMenuEvent& event);
+    /// Whether a tooltip may be up now: nothing holds it, no modal dialog is open and the
+    /// window is on the screen.
+    bool MayShow() const;
+    bool PointerInside() const;
 
     wxWindow* m_owner;
     ToolFinder m_finder;
@@ -95,6 +114,9 @@ private:
     std::map<std::intptr_t, SuperTooltipContent> m_tools;
     Popup* m_popup = nullptr;
     wxTimer m_timer;
+    wxTimer m_watch;  ///< runs while a tooltip is shown
+    bool m_held = false;
+    bool m_byPointer = false;  ///< shown for a resting pointer, so it goes when the pointer goes
     std::intptr_t m_pending = 0;
     std::intptr_t m_shown = 0;
     wxPoint m_pointer;

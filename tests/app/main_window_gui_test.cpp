@@ -3,6 +3,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include <gmock/gmock.h>
@@ -769,14 +771,37 @@ TEST_F(MainWindow, TheCurrentPagesTreeIsRebuiltOnRequest) {
     }
 }
 
-TEST_F(MainWindow, ControlsAreDisabledWhileAnExportRuns) {
+// How much colour a control shows on the screen: the most any pixel's channels differ.
+static int ColourfulnessOnScreen(wxWindow* control) {
+    control->Refresh();
+    control->Update();
+    gui::Pump(300);
+    const wxImage image = gui::GrabScreen(control->GetScreenRect().Deflate(1));  // not the neighbours
+    int most = 0;
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x) {
+            const wxColour c = gui::PixelAt(image, x, y);
+            most = std::max({most, std::abs(c.Red() - c.Green()), std::abs(c.Green() - c.Blue()),
+                             std::abs(c.Red() - c.Blue())});
+        }
+    return most;
+}
+
+TEST_F(MainWindow, ControlsAreDisabledAndLookItWhileAnExportRuns) {
     Start();
     CMainDlg* window = Window();
     const int buttons[] = {CMainDlg::kProjectButtonId, CMainDlg::kHelpButtonId, CMainDlg::kOpenButtonId,
                            CMainDlg::kSaveButtonId};
+    window->Raise();
+    std::vector<wxWindow*> pictured = {window->GetTabStrip(), window->GetButton(CMainDlg::kOpenButtonId),
+                                       window->GetButton(CMainDlg::kSaveButtonId)};
+    for (wxWindow* control : pictured) ASSERT_GT(ColourfulnessOnScreen(control), 40) << control->GetId();
     Post(ui::WM_ENABLE_MAIN_CONTROLS, 0);
     for (int id : buttons) EXPECT_FALSE(window->GetButton(id)->IsEnabled()) << id;
     EXPECT_FALSE(window->GetTabStrip()->IsEnabled());
+    // The strip and the picture buttons turn grey.
+    for (wxWindow* control : pictured) EXPECT_LE(ColourfulnessOnScreen(control), 8) << control->GetId();
+    Screenshot("main_window_export_running");
     ClickStripCell(2);
     EXPECT_EQ(window->GetCurrentPage(), 0) << "a disabled strip switches nothing";
     Post(ui::WM_ENABLE_MAIN_CONTROLS, 1);

@@ -257,15 +257,26 @@ TEST_F(MusicPageTest, ManyPreviewAndStopRoundsLeaveNoPreviewThreadBehind) {
     EXPECT_TRUE(MusicButtonsEnabled(true));
 }
 
-TEST_F(MusicPageTest, TheRootNodeShowsTheFirstSlideshow) {
+TEST_F(MusicPageTest, ThePaneShowsTheSlideshowTheTreeSelectsAndTheRootTheFirst) {
     Start();
     AddSlideshowOf({MakePicture("a.bmp", 0xFF0000)});
     AddSlideshowOf({MakePicture("b.bmp", 0x0000FF)});
     ClickStripCell(CMainDlg::kMusicPage);
     CProjectTree& tree = *Music().GetTree();
-    // The page switch selected the current slideshow, the second, and showed the first.
+    // The page switch selects the current slideshow, the second, and shows it.
     ASSERT_EQ(tree.GetSelectedSlideshow(), 1);
+    EXPECT_EQ(Pane().GetShownSlideshow(), 1);
+    // The current slideshow changed elsewhere: the next visit follows it.
+    ClickStripCell(CMainDlg::kOutputPage);
+    theProjectManager.SetCurrentSlideshow(0);
+    ClickStripCell(CMainDlg::kMusicPage);
+    EXPECT_EQ(tree.GetSelectedSlideshow(), 0);
     EXPECT_EQ(Pane().GetShownSlideshow(), 0);
+    theProjectManager.SetCurrentSlideshow(1);
+    ClickStripCell(CMainDlg::kOutputPage);
+    ClickStripCell(CMainDlg::kMusicPage);
+    EXPECT_EQ(tree.GetSelectedSlideshow(), 1);
+    EXPECT_EQ(Pane().GetShownSlideshow(), 1);
     tree.SelectItem(tree.GetRootItem());
     PumpUntilIdle();
     EXPECT_EQ(Pane().GetShownSlideshow(), 0);

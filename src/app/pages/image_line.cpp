@@ -49,6 +49,16 @@ std::vector<int> AllIndices(int count) {
 
 // --- The in-place edit ---
 
+namespace {
+
+bool IsMoveKey(int key) {
+    return key == WXK_LEFT || key == WXK_RIGHT || key == WXK_HOME || key == WXK_END ||
+           key == WXK_NUMPAD_LEFT || key == WXK_NUMPAD_RIGHT || key == WXK_NUMPAD_HOME ||
+           key == WXK_NUMPAD_END;
+}
+
+}  // namespace
+
 CNumberEdit::CNumberEdit(CImageLine* owner, const wxRect& rect, const std::string& text)
     : wxTextCtrl(owner, CImageLine::kEditId, ToWx(text), rect.GetPosition(), rect.GetSize(),
                  wxTE_CENTRE | wxTE_PROCESS_ENTER | wxBORDER_SIMPLE),
@@ -78,22 +88,31 @@ void CNumberEdit::OnCharHook(wxKeyEvent& event) {
             if (m_owner) m_owner->OnEditCancel(this);
             return;
         default:
-            // Straight to this control's key handling, not up to the windows above.
-            event.DoAllowNextEvent();
+            // Straight to this control's key handling, not up to the windows above. An
+            // unhandled hook is what lets the key go on: wxGTK drops a key whose hook was
+            // handled, even one that allowed the next event.
+            event.Skip();
+            event.StopPropagation();
             return;
     }
 }
 
 void CNumberEdit::OnKeyDown(wxKeyEvent& event) {
     const int key = event.GetKeyCode();
+    // Besides the keys that change the number, those that move in it, as in any text box.
+    const bool moves = IsMoveKey(key);
     const bool passes = key == WXK_BACK || key == WXK_DELETE || key == WXK_NUMPAD_DELETE ||
                         (key >= '0' && key <= '9' && !event.HasAnyModifiers()) ||
-                        (key >= WXK_NUMPAD0 && key <= WXK_NUMPAD9);
+                        (key >= WXK_NUMPAD0 && key <= WXK_NUMPAD9) || moves;
     if (passes) event.Skip();
 }
 
 void CNumberEdit::OnChar(wxKeyEvent& event) {
-    if (storyboard::EditCharPasses(event.GetKeyCode())) event.Skip();
+    // The keys that passed the key filter and come here as characters too: Delete and the
+    // moves do their text box work only when they go on.
+    const int key = event.GetKeyCode();
+    const bool passedAsKey = key == WXK_DELETE || key == WXK_NUMPAD_DELETE || IsMoveKey(key);
+    if (passedAsKey || storyboard::EditCharPasses(key)) event.Skip();
 }
 
 void CNumberEdit::OnKillFocus(wxFocusEvent& event) {

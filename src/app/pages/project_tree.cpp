@@ -118,7 +118,10 @@ void CProjectTree::ShowContextMenu(const wxPoint& client) {
     const TreeMenu kind = m_controller.MenuFor(RefOf(HitTest(client, flags)));
     if (kind == TreeMenu::kNone) return;
     std::unique_ptr<wxMenu> menu = LoadMenuPopup(kind == TreeMenu::kRoot ? 2 : 4);
+    // No tooltip covers the menu.
+    m_tooltips->SetHeld(true);
     const int chosen = m_menuChooser(this, *menu, client);
+    m_tooltips->SetHeld(false);
     if (chosen == wxID_NONE || !menu->FindItem(chosen)) return;
     RunCommand(CommandOfItem(chosen));
 }

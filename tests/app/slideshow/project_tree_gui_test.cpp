@@ -8,10 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/dialog.h>
 #include <wx/textctrl.h>
+#include <wx/tooltip.h>
 #include <wx/uiaction.h>
 
 #include "app/pages/project_tree.h"
+#include "controls/image_button.h"
 #include "model/project_manager.h"
 #include "model/slideshow.h"
 #include "platform/sys/log.h"
@@ -160,6 +163,90 @@ TEST_F(ProjectTreeGuiTest, RebuildShowsTheProjectAndItsTooltipsAndSavesScreensho
     EXPECT_TRUE(Near(gui::PixelAt(flippedShot, flipped.width - 3, flipped.height - 2),
                      wxColour(0xCA, 0xDA, 0xEF), 4));
     tree->GetTooltips().Hide();
+}
+
+// With the real pointer: a tooltip never covers the menu, goes while a dialog is open, when
+// its window is hidden and when the pointer leaves; a button's own tooltip goes with a dialog
+// too and comes back with the pointer.
+TEST_F(ProjectTreeGuiTest, TooltipsGoForMenusDialogsHiddenWindowsAndAPointerThatLeft) {
+    AddSlideshow("Trip", 2, test::kRed);
+    AddSlideshow("Party", 1, test::kGreen);
+    ASSERT_EQ(tree->Rebuild(), 0);
+    auto* button = new CImageButton(frame, 1002, "Open", wxPoint(250, 10), wxSize(54, 20));
+    button->SetTooltipText("Open Project", true);
+    frame->Raise();
+    gui::PumpUntilIdle();
+    SuperTooltip& tips = tree->GetTooltips();
+    wxUIActionSimulator pointer;
+    int nudge = 0;
+    const auto restOnRow = [&] {
+        nudge = 3 - nudge;  // a move of its own each time, so that the tree hears a motion
+        pointer.MouseMove(tree->ClientToScreen(RowPoint(TreeNodeRef::Slideshow(0)) + wxPoint(nudge, 0)));
+        return gui::PumpUntil([&] { return tips.GetPopup() != nullptr; }, 10000);
+    };
+    const auto tooltipStaysAway = [&] {
+        const bool atOnce = tips.GetPopup() == nullptr;
+        gui::Pump(1200);  // longer than the pointer must rest for a tooltip
+        return atOnce && tips.GetPopup() == nullptr;
+    };
+
+    // The right click's menu.
+    ASSERT_TRUE(restOnRow());
+    bool awayForTheMenu = false;
+    tree->SetMenuChooser([&](wxWindow*, wxMenu& menu, const wxPoint&) {
+        menus.push_back({menu.FindItemByPosition(0)->GetItemLabelText().ToStdString()});
+        awayForTheMenu = tooltipStaysAway();
+        return wxID_NONE;
+    });
+    pointer.MouseClick(wxMOUSE_BTN_RIGHT);
+    ASSERT_TRUE(gui::PumpUntil([&] { return !menus.empty(); }, 10000));
+    EXPECT_TRUE(awayForTheMenu);
+    EXPECT_EQ(menus[0], std::vector<std::string>{"Edit capture"});
+
+    // A dialog.
+    ASSERT_TRUE(restOnRow());
+    bool awayForTheDialog = false;
+    {
+        wxDialog dialog(frame, wxID_ANY, "Dialog", wxPoint(400, 400), wxSize(120, 80));
+        dialog.CallAfter([&] {
+            awayForTheDialog = tooltipStaysAway();
+            dialog.EndModal(wxID_OK);
+        });
+        dialog.ShowModal();
+    }
+    EXPECT_TRUE(awayForTheDialog);
+
+    // The tree hidden, as its page is on a switch.
+    ASSERT_TRUE(restOnRow());
+    tree->Hide();
+    EXPECT_TRUE(gui::PumpUntil([&] { return tips.GetPopup() == nullptr; }, 10000));
+    tree->Show();
+    gui::PumpUntilIdle();
+
+    // The pointer gone out of the window.
+    ASSERT_TRUE(restOnRow());
+    pointer.MouseMove(frame->ClientToScreen(wxPoint(600, 300)));
+    EXPECT_TRUE(gui::PumpUntil([&] { return tips.GetPopup() == nullptr; }, 10000));
+
+    // The button's tooltip while a dialog is open over it, until the pointer comes back.
+    pointer.MouseMove(button->GetScreenRect().GetPosition() + wxPoint(20, 10));
+    gui::PumpUntilIdle();
+    bool buttonTipAway = false;
+    {
+        wxDialog dialog(frame, wxID_ANY, "Chooser", wxPoint(400, 400), wxSize(120, 80));
+        dialog.CallAfter([&] {
+            buttonTipAway = button->GetToolTip() == nullptr;
+            dialog.EndModal(wxID_OK);
+        });
+        dialog.ShowModal();
+    }
+    EXPECT_TRUE(buttonTipAway);
+    EXPECT_EQ(button->GetToolTip(), nullptr);
+    pointer.MouseMove(frame->ClientToScreen(wxPoint(600, 300)));
+    gui::Pump(600);  // away for a moment, as a hand moves
+    pointer.MouseMove(button->GetScreenRect().GetPosition() + wxPoint(25, 10));
+    EXPECT_TRUE(gui::PumpUntil([&] { return button->GetToolTip() != nullptr; }, 10000));
+    EXPECT_EQ(button->GetToolTipText(), "Open Project");
 }
 
 TEST_F(ProjectTreeGuiTest, RemovalSelectsTheCurrentSlideshowAndWxsOwnSelectionsNeverReachThePage) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <wx/frame.h>
+#include <wx/uiaction.h>
 
 #include "app/pages/image_line.h"
 #include "controls/wx_text.h"
@@ -275,6 +276,72 @@ TEST_F(StripTest, EnterAndEscStayInTheEditAndDeleteDeletesNoPicture) {
     TypeAndPress("5", WXK_ESCAPE);
     EXPECT_EQ(reachedFrame, 0);
     EXPECT_EQ(show.slideshow.GetPicture(0)->GetEffect().GetPictureSeconds(), 3);
+}
+
+// Keys typed on the keyboard, through the X server, into the open edit.
+TEST_F(StripTest, TypedKeysEditTheSecondsAndEnterStoresThem) {
+    int reachedFrame = 0;
+    frame->Bind(wxEVT_CHAR_HOOK, [&](wxKeyEvent& e) {
+        ++reachedFrame;
+        e.Skip();
+    });
+    PictureSlideshow show(3);
+    strip->SetSlideshow(Share(show));
+    frame->Raise();
+    gui::PumpUntilIdle();
+    wxUIActionSimulator keys;
+    const auto type = [&](int key) {
+        keys.Char(key);
+        gui::PumpUntilIdle();
+    };
+    const auto text = [&] { return strip->GetEdit() ? FromWx(strip->GetEdit()->GetValue()) : "(closed)"; };
+
+    Click(PictureLabelOf(1));
+    ASSERT_NE(strip->GetEdit(), nullptr);
+    ASSERT_TRUE(gui::PumpUntil([&] { return wxWindow::FindFocus() == strip->GetEdit(); }, 10000));
+    type('7');  // replaces the selected old text
+    EXPECT_EQ(text(), "7");
+    type('a');  // refused
+    type(WXK_SPACE);
+    EXPECT_EQ(text(), "7");
+    type(WXK_BACK);
+    EXPECT_EQ(text(), "");
+    type('4');
+    type('2');
+    type(WXK_HOME);
+    type('1');
+    EXPECT_EQ(text(), "142");
+    type(WXK_DELETE);
+    EXPECT_EQ(text(), "12");
+    type(WXK_END);
+    type(WXK_LEFT);
+    type(WXK_BACK);
+    EXPECT_EQ(text(), "2");
+    // The keypad's digits, with Num Lock on.
+    type(WXK_NUMLOCK);
+    type(WXK_NUMPAD5);
+    type(WXK_NUMLOCK);
+    EXPECT_EQ(text(), "52");
+    type(WXK_RETURN);
+    EXPECT_EQ(strip->GetEdit(), nullptr);
+    EXPECT_EQ(show.slideshow.GetPicture(1)->GetEffect().GetPictureSeconds(), 52);
+    EXPECT_EQ(strip->GetCell(1)->GetPictureLabelText(), "52");
+
+    // The transition's seconds the same way; Esc keeps them.
+    Click(TransitionLabelOf(2));
+    ASSERT_TRUE(gui::PumpUntil([&] { return wxWindow::FindFocus() == strip->GetEdit(); }, 10000));
+    type('8');
+    EXPECT_EQ(text(), "8");
+    type(WXK_ESCAPE);
+    EXPECT_EQ(strip->GetEdit(), nullptr);
+    EXPECT_EQ(show.slideshow.GetPicture(2)->GetEffect().GetTransitionSeconds(), 2);
+    Click(TransitionLabelOf(2));
+    ASSERT_TRUE(gui::PumpUntil([&] { return wxWindow::FindFocus() == strip->GetEdit(); }, 10000));
+    type('6');
+    type(WXK_RETURN);
+    EXPECT_EQ(show.slideshow.GetPicture(2)->GetEffect().GetTransitionSeconds(), 6);
+    EXPECT_EQ(show.slideshow.GetPictureCount(), 3) << "Delete stayed in the edit";
+    EXPECT_EQ(reachedFrame, 0) << "no key went past the edit";
 }
 
 TEST_F(StripTest, ClickScrollAndRebindCommitAnOpenEditToItsOwnPicture) {
