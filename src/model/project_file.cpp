@@ -533,8 +533,10 @@ bool CProjectManager::LoadProject(ProjectLoadReport* report) {
         m_modified.store(wasModified);
         for (const auto& slideshow : m_slideshows)
             if (reader.MadeSlideshowNamed(slideshow->GetName())) slideshow->WriteCoverImage();
+        const std::string why = doc.Error().empty() ? "'" + path + "' is not a project file."
+                                                    : "'" + path + "' is not a project file: " + doc.Error();
         WriteLog("Can not read the project file " + path + (doc.Error().empty() ? "" : ": " + doc.Error()));
-        ui::MessageBox("can not set Doc!", "", ui::kOk);
+        ui::MessageBox("can not set Doc!\n" + why, "Open Project", ui::kOk | ui::kIconError);
         return false;
     }
 

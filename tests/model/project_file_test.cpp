@@ -19,6 +19,14 @@ namespace {
 
 const std::string kCannotSetDoc = "can not set Doc!";
 
+// The one box of a file that is no project: the words, then why, under its caption.
+void ExpectCannotSetDoc(const test::RecordingUi& ui) {
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text.rfind(kCannotSetDoc + "\n'", 0), 0u) << ui.boxes[0].text;
+    EXPECT_NE(ui.boxes[0].text.find("is not a project file"), std::string::npos) << ui.boxes[0].text;
+    EXPECT_EQ(ui.boxes[0].caption, "Open Project");
+}
+
 // Everything the project file keeps of a project, one line per slideshow, track, picture
 // and edit record, to compare projects whole.
 std::string DescribeRecord(const CEditRecord& record) {
@@ -286,7 +294,7 @@ TEST_F(ProjectFileTest, OptionalAndRequiredElements) {
             EXPECT_TRUE(ui.boxes.empty());
             continue;
         }
-        EXPECT_EQ(test::BoxTexts(ui), std::vector<std::string>{kCannotSetDoc});
+        ExpectCannotSetDoc(ui);
         EXPECT_EQ(Names(run), std::vector<std::string>{"Before"}) << "the project stays as it was";
         EXPECT_EQ(run.GetSlideshow(0)->GetPictureCount(), 1);
         EXPECT_FALSE(run.IsModified());
@@ -323,7 +331,7 @@ TEST_F(ProjectFileTest, BadInputIsRefusedWholeAndLeavesTheProjectAsItWas) {
         const std::string cover = test::ReadFile(run.GetSlideshow(0)->GetCoverPicturePath());
         ui.boxes.clear();
         EXPECT_FALSE(OpenText(run, text));
-        EXPECT_EQ(test::BoxTexts(ui), std::vector<std::string>{kCannotSetDoc});
+        ExpectCannotSetDoc(ui);
         EXPECT_EQ(Names(run), std::vector<std::string>{"Before"});
         EXPECT_FALSE(run.IsModified());
         EXPECT_EQ(test::ReadFile(run.GetSlideshow(0)->GetCoverPicturePath()), cover);
