@@ -17,6 +17,8 @@
 // and each keeps its median round. Prints the figures with the load average and the goals.
 //   export_bench [--quick | --rounds N]   --quick: one round of each
 // `export_bench --stage NAME FOLDER PROFILE PICTURES` runs one stage on a prepared folder.
+// `export_bench --checksums` exports a short movie of every shipped profile from fixed
+// pictures and soundtrack and prints each movie's MD5, to show a change kept every byte.
 #include <sched.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -53,6 +55,7 @@
 
 extern "C" {
 #include <libavutil/log.h>
+#include <libavutil/md5.h>
 }
 
 extern char** environ;
@@ -91,19 +94,19 @@ double Seconds(Clock::time_point from) {
 
 /// A photo-like picture: smooth gradients, edges at several scales and some grain, so that
 /// both the JPEG decoder and the video encoder have real work.
-bool MakePicture(const std::string& path, int seed) {
-    image::Raster r = image::Raster::Create(kPictureWidth, kPictureHeight, image::PixelFormat::kBgr24);
+bool MakePicture(const std::string& path, int seed, int width = kPictureWidth, int height = kPictureHeight) {
+    image::Raster r = image::Raster::Create(width, height, image::PixelFormat::kBgr24);
     if (r.IsEmpty()) return false;
     unsigned noise = 2166136261u ^ static_cast<unsigned>(seed);
-    for (int y = 0; y < kPictureHeight; ++y) {
+    for (int y = 0; y < height; ++y) {
         std::uint8_t* p = r.Row(y);
-        for (int x = 0; x < kPictureWidth; ++x, p += 3) {
+        for (int x = 0; x < width; ++x, p += 3) {
             noise = noise * 1664525u + 1013904223u;
             const int grain = static_cast<int>((noise >> 27) & 15) - 8;
             const int band = ((x / (97 + seed * 13)) ^ (y / (71 + seed * 7))) & 1 ? 40 : 0;
-            const int b = x * 180 / kPictureWidth + band + grain + 20;
-            const int g = y * 160 / kPictureHeight + (seed * 23) % 60 + grain + 20;
-            const int red = ((x + y) * 200 / (kPictureWidth + kPictureHeight)) + band / 2 + grain + 30;
+            const int b = x * 180 / width + band + grain + 20;
+            const int g = y * 160 / height + (seed * 23) % 60 + grain + 20;
+            const int red = ((x + y) * 200 / (width + height)) + band / 2 + grain + 30;
             p[0] = static_cast<std::uint8_t>(std::clamp(b, 0, 255));
             p[1] = static_cast<std::uint8_t>(std::clamp(g, 0, 255));
             p[2] = static_cast<std::uint8_t>(std::clamp(red, 0, 255));
@@ -606,6 +609,69 @@ BlockFigures RunBlock(const std::string& folder, const Block& block, const Encod
     return f;
 }
 
+/// The MD5 of a file in hex; empty when it cannot be read.
+std::string FileMd5(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    if (!in.good() && !in.eof()) return {};
+    std::uint8_t sum[16];
+    av_md5_sum(sum, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    std::string hex;
+    char digits[3];
+    for (const std::uint8_t b : sum) {
+        std::snprintf(digits, sizeof digits, "%02x", b);
+        hex += digits;
+    }
+    return hex;
+}
+
+/// A short movie of every profile of the catalogue: three 1200x900 pictures, 2 s each plus a
+/// 1 s transition, zooming, with a 10 s tone; prints each profile's MD5 (or why it failed).
+int Checksums() {
+    test::TempFolder folder;
+    const std::string root = folder.Path();
+    SetLogFilePath(root + "/log.txt");
+    std::error_code ec;
+    fs::copy(fs::path(PROGRAM_DIR) / "profile", fs::path(root) / "profile", fs::copy_options::recursive, ec);
+    if (ec) return 1;
+    for (int i = 0; i < 3; ++i)
+        if (!MakePicture(PicturePath(root, i), i, 1200, 900)) return 1;
+    if (!test::WriteToneMp2(root + "/soundtrack.mp2", 10.0, 48000, 2)) return 1;
+    QuietProject project;
+    CProfileGroupList profiles;
+    if (!profiles.Load(root)) return 1;
+    int failures = 0;
+    for (int g = 0; g < profiles.GetGroupCount(); ++g) {
+        CProfileGroup* group = profiles.GetGroup(g);
+        for (int i = 0; i < group->GetProfileCount(); ++i) {
+            group->SetCurrentProfile(i);
+            const COutputProfile* profile = group->GetProfile(i);
+            auto show = std::make_shared<CSlideshow>(project, "sum" + std::to_string(i), root, root);
+            show->SetVideoOutputName(profile->ext(), root);
+            for (int p = 0; p < 3; ++p) {
+                if (show->AddPictureUnchecked(PicturePath(root, p)) != 0) return 1;
+                CPictureEffect& effect = show->GetPicture(p)->GetEffect();
+                effect.SetPictureSeconds(2);
+                effect.SetTransitionSeconds(1);
+                effect.SetMotionEffect(p % 2 ? kZoomOut : kZoomIn);
+                effect.SetTransition(NewDefaultTransition(kTransitions[p % 5]));
+            }
+            VideoJob job;
+            job.slideshow = show;
+            job.programFolder = PROGRAM_DIR;
+            job.profiles = &profiles;
+            job.soundtrackPath = root + "/soundtrack.mp2";
+            const int result = MakeSlideshowVideo(&job);
+            const std::string sum = result == 0 ? FileMd5(show->GetVideoOutputPath()) : "";
+            if (sum.empty()) ++failures;
+            std::printf("%s  %s\n",
+                        sum.empty() ? ("export gave " + std::to_string(result)).c_str() : sum.c_str(),
+                        profile->desc_l().c_str());
+        }
+    }
+    return failures == 0 ? 0 : 1;
+}
+
 void PrintGoal(const char* what, double value, double limit, const char* unit) {
     const int decimals = unit[0] == 'x' ? 2 : 0;
     std::printf("  %-58s %7.*f%s  (goal %.*f%s)  %s\n", what, decimals, value, unit, decimals, limit, unit,
@@ -631,6 +697,10 @@ int main(int argc, char** argv) {
         if (stage == "prepare") return PrepareJob(folder) ? 0 : 1;
         return 2;
     }
+    if (argc == 2 && std::strcmp(argv[1], "--checksums") == 0) {
+        av_log_set_level(AV_LOG_FATAL);
+        return Checksums();
+    }
     int rounds = 5, otherRounds = 3;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--quick") == 0) {
@@ -638,7 +708,7 @@ int main(int argc, char** argv) {
         } else if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc && std::atoi(argv[i + 1]) > 0) {
             rounds = otherRounds = std::atoi(argv[++i]);
         } else {
-            std::fprintf(stderr, "usage: export_bench [--quick | --rounds N]\n");
+            std::fprintf(stderr, "usage: export_bench [--quick | --rounds N | --checksums]\n");
             return 2;
         }
     }
@@ -722,6 +792,15 @@ int main(int argc, char** argv) {
     if (figures[1].floorIndex >= 0 && figures[1].exported.ok)
         std::printf("  %-58s %7.2fx  (no goal)\n", "DVD whole export / floor, two processors",
                     figures[1].exported.seconds / figures[1].Floor());
+    if (dvd.exported.ok && dvd.encoded.ok)
+        PrintGoal("DVD whole export / the module alone, every processor",
+                  dvd.exported.seconds / dvd.encoded.seconds, 1.1, "x");
+    // On two processors the work cannot take less than the drawing's and the encoding's
+    // processor time shared between them.
+    const BlockFigures& two = figures[1];
+    if (two.exported.ok && two.encoded.ok && two.rendered.ok)
+        PrintGoal("DVD whole export / CPU bound, two processors",
+                  two.exported.seconds / ((two.rendered.cpuSeconds + two.encoded.cpuSeconds) / 2), 1.1, "x");
     if (!hasFfmpeg) std::printf("  (the floor's goals are skipped: no ffmpeg)\n");
     if (dvd.exported.ok && dvd.exported40.ok) {
         PrintGoal("DVD peak memory, 10 pictures", dvd.exported.peakMB, 150.0, " MB");

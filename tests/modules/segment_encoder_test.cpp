@@ -11,6 +11,10 @@
 #include <future>
 #include <thread>
 
+extern "C" {
+#include <libavutil/imgutils.h>
+}
+
 #include "modules/encoder/movie_encoder.h"
 #include "movie_probe.h"
 #include "platform/sys/random15.h"
@@ -415,7 +419,7 @@ TEST_F(JoinedSegments, OnlyVariableRateMpegVideoInMpegStreamsIsJoined) {
 }
 
 TEST_F(JoinedSegments, AFullDiskFailsWithItsReasonAndAnUnfinishedMovieCanBeDropped) {
-    std::filesystem::create_symlink("/dev/full", m_dir / "full.mpg");
+    std::filesystem::create_symlink("/dev/full", m_dir / "full.mpg.part");
     encoder::MovieSettings settings = SettingsOf(kDvdNtsc, m_dir / "full.mpg", m_dir / "tone.mp2");
     settings.segmentWorkers = 3;
     {
@@ -525,6 +529,72 @@ TEST(SegmentEncoder, PacketsRunOnAcrossTheJoinsInStreamOrder) {
             order += std::to_string(got.pts[i]) + (got.key[i] ? "K " : " ");
         for (std::size_t i = 0; i < got.key.size(); ++i)
             EXPECT_EQ(got.key[i], got.pts[i] % c.gop == 0) << "packet " << i << ": " << order;
+    }
+}
+
+/// The packet sizes of frames first..first + count - 1 encoded by one encoder of their own.
+std::vector<int64_t> EncodedAlone(FrameMaker& maker, int gop, int first, int count) {
+    std::string error;
+    CodecContextPtr c = SmallEncoder(gop, first, VideoBufferModel{}, 0, error);
+    FramePtr frame(av_frame_alloc());
+    PacketPtr packet(av_packet_alloc());
+    std::vector<int64_t> bits;
+    if (!c || !frame || !packet) return bits;
+    frame->format = AV_PIX_FMT_YUV420P;
+    frame->width = kWidth;
+    frame->height = kHeight;
+    if (av_frame_get_buffer(frame.get(), 0) < 0) return bits;
+    auto drain = [&] {
+        while (avcodec_receive_packet(c.get(), packet.get()) == 0) {
+            bits.push_back(int64_t{packet->size} * 8);
+            av_packet_unref(packet.get());
+        }
+    };
+    for (int i = first; i < first + count; ++i) {
+        const uint8_t* yuv = maker.Frame(i);
+        av_image_copy_plane(frame->data[0], frame->linesize[0], yuv, kWidth, kWidth, kHeight);
+        av_image_copy_plane(frame->data[1], frame->linesize[1], yuv + kWidth * kHeight, kWidth / 2,
+                            kWidth / 2, kHeight / 2);
+        av_image_copy_plane(frame->data[2], frame->linesize[2], yuv + kWidth * kHeight * 5 / 4, kWidth / 2,
+                            kWidth / 2, kHeight / 2);
+        frame->pts = i;
+        if (avcodec_send_frame(c.get(), frame.get()) < 0) return {};
+        drain();
+    }
+    avcodec_send_frame(c.get(), nullptr);
+    drain();
+    return bits;
+}
+
+TEST(SegmentEncoder, EverySegmentIsItsOwnFramesWhicheverWorkerTakesItAndHoweverBuffersAreReused) {
+    constexpr int kGop = 6, kFrames = 53;
+    FrameMaker reference(kWidth, kHeight, 0);
+    std::vector<int64_t> alone;
+    for (int first = 0; first < kFrames; first += kGop) {
+        const std::vector<int64_t> bits =
+            EncodedAlone(reference, kGop, first, std::min(kGop, kFrames - first));
+        ASSERT_FALSE(bits.empty());
+        alone.insert(alone.end(), bits.begin(), bits.end());
+    }
+    const struct { int workers, drainWorkers; } cases[] = {{1, 0}, {2, 8}, {3, 3}, {4, 16}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.workers << " workers, " << c.drainWorkers << " at the end");
+        SegmentPlan plan;
+        plan.segmentFrames = kGop;
+        plan.workers = c.workers;
+        plan.drainWorkers = c.drainWorkers;
+        plan.maxFramesHeld = kGop * (c.workers + 1);
+        Collected got;
+        FrameMaker maker(kWidth, kHeight, 0);  // fresh noise in every frame
+        SegmentEncoder segments(
+            plan,
+            [&](int64_t first, int initialBits, std::string& error) {
+                return SmallEncoder(kGop, first, plan.buffer, initialBits, error);
+            },
+            maker.Bytes(), CollectInto(got));
+        for (int i = 0; i < kFrames; ++i) ASSERT_TRUE(segments.AddFrame(maker.Frame(i))) << segments.Error();
+        ASSERT_TRUE(segments.Finish()) << segments.Error();
+        EXPECT_EQ(got.bits, alone);
     }
 }
 

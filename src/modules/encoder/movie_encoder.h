@@ -12,8 +12,6 @@
 
 namespace encoder {
 
-using namespace media;
-
 /// One movie file being written: planar YUV 4:2:0 frames in, encoded video interleaved
 /// with the soundtrack's audio out. Every call after a failure fails; the reason stays in
 /// Error(). Not thread-safe: the module's entry points serialise the calls.
@@ -23,22 +21,27 @@ using namespace media;
 /// movie has a single video encoder.
 class MovieEncoder {
 public:
+    /// What a movie's file is called while it is written: "<movie path>.part".
+    static constexpr const char* kPartSuffix = ".part";
+
     MovieEncoder() = default;
-    /// An unfinished movie is closed as it stands.
-    ~MovieEncoder() = default;
+    /// An unfinished movie is removed.
+    ~MovieEncoder();
     MovieEncoder(const MovieEncoder&) = delete;
     MovieEncoder& operator=(const MovieEncoder&) = delete;
 
-    /// Creates the movie file, always a local file whatever its name looks like, and opens
-    /// the encoders and the soundtrack. On failure no file is left behind.
+    /// Creates the movie file under its working name (kPartSuffix), always a local file
+    /// whatever its name looks like, and opens the encoders and the soundtrack. On failure
+    /// no file is left behind.
     bool Open(const MovieSettings& settings);
 
     /// Encodes one frame (width x height luma bytes, then the quarter-size Cb and Cr planes),
     /// copied in so the caller may reuse its buffer at once, and the audio up to its end.
     bool AddFrame(const uint8_t* yuv420);
 
-    /// Writes the audio up to the video's end, flushes the encoders and finishes the file.
-    /// A movie that failed, here or before, is removed: no partial file is left.
+    /// Writes the audio up to the video's end, flushes the encoders, finishes the file and
+    /// gives it the movie's name, replacing a file of that name. A movie that failed, here
+    /// or before, is removed: no partial file is left.
     bool Finish();
 
     const std::string& Error() const { return m_error; }
@@ -54,28 +57,29 @@ private:
     bool OpenVideo();
     /// A video encoder of the movie's settings, opened; null with the reason in `error`.
     /// Safe on any thread once the movie is open.
-    CodecContextPtr MakeVideoEncoder(int threads, int64_t firstFrame, int initialBits, double minQuantiser,
-                                     std::string& error) const;
+    media::CodecContextPtr MakeVideoEncoder(int threads, int64_t firstFrame, int initialBits,
+                                            double minQuantiser, std::string& error) const;
     bool JoinsSegments() const;
     void StartSegments(const AVCodecContext* described);
-    bool WriteSegment(std::vector<PacketPtr>& packets, int64_t framesDone);
+    bool WriteSegment(std::vector<media::PacketPtr>& packets, int64_t framesDone);
     bool OpenAudio();
     bool NextVideoFrame();
     bool Encode(AVCodecContext* codec, AVStream* stream, const AVFrame* frame);
     bool EncodeAudioUntil(int64_t samples, bool videoEnded);
     int64_t AudioSamplesAt(int64_t frames) const;
+    std::string PartPath() const;
     void Abandon();
 
     MovieSettings m_settings;
-    OutputFormatPtr m_output;
-    CodecContextPtr m_video;
-    CodecContextPtr m_audio;
+    media::OutputFormatPtr m_output;
+    media::CodecContextPtr m_video;
+    media::CodecContextPtr m_audio;
     AVStream* m_videoStream = nullptr;
     AVStream* m_audioStream = nullptr;
-    FramePtr m_videoFrame;
-    BufferPoolPtr m_framePool;  ///< frame buffers, reused once the encoder lets them go
-    FramePtr m_audioFrame;
-    PacketPtr m_packet;
+    media::FramePtr m_videoFrame;
+    media::BufferPoolPtr m_framePool;  ///< frame buffers, reused once the encoder lets them go
+    media::FramePtr m_audioFrame;
+    media::PacketPtr m_packet;
     SoundtrackReader m_soundtrack;
     int m_audioFrameSize = 0;
     bool m_shortLastFrame = false;  ///< the audio encoder takes a short final frame

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
+#include <system_error>
 
 namespace encoder {
 
@@ -105,12 +107,12 @@ struct SegmentEncoder::Segment {
     enum class State { kWaiting, kEncoding, kDone };
     int64_t first = 0;
     int count = 0;
-    std::vector<uint8_t> frames;  ///< `count` raw frames, kept until the segment is handed over
-    int assumedBits = 0;          ///< the buffer level its encoder starts from
-    double quantiser = 0;         ///< its encoder's quantiser floor, 0 the codec's own
-    int64_t index = 0;            ///< the segments before it
-    bool rated = false;           ///< its quantiser floor is chosen
-    int64_t bits = 0;             ///< of its packets
+    std::vector<uint8_t*> frames;  ///< its raw frames, kept until the segment is handed over
+    int assumedBits = 0;           ///< the buffer level its encoder starts from
+    double quantiser = 0;          ///< its encoder's quantiser floor, 0 the codec's own
+    int64_t index = 0;             ///< the segments before it
+    bool rated = false;            ///< its quantiser floor is chosen
+    int64_t bits = 0;              ///< of its packets
     double averageQuantiser = 0;
     State state = State::kWaiting;
     std::vector<PacketPtr> packets;
@@ -246,7 +248,7 @@ bool SegmentEncoder::Encode(Segment& segment, std::string& error) {
             if (m_stop) return false;
         }
         // The frame points into the segment's own copy, which outlives the encoder.
-        uint8_t* data = segment.frames.data() + static_cast<std::size_t>(i) * m_frameBytes;
+        uint8_t* data = segment.frames[static_cast<std::size_t>(i)];
         av_frame_unref(frame.get());
         frame->buf[0] = av_buffer_create(data, m_frameBytes, KeepData, nullptr, AV_BUFFER_FLAG_READONLY);
         if (!frame->buf[0]) {
@@ -328,11 +330,24 @@ bool SegmentEncoder::HandOver(bool wait) {
             for (const PacketPtr& p : segment->packets)
                 m_occupancy = model.After(m_occupancy, int64_t{p->size} * 8, underflow);
         }
-        segment->frames = {};
+        m_freeFrames.insert(m_freeFrames.end(), segment->frames.begin(), segment->frames.end());
+        segment->frames.clear();
         ++m_segments;
         if (!m_sink(segment->packets, segment->first + segment->count)) return Fail("");
         wait = false;
     }
+}
+
+uint8_t* SegmentEncoder::FreeFrame() {
+    if (!m_freeFrames.empty()) {
+        uint8_t* buffer = m_freeFrames.back();
+        m_freeFrames.pop_back();
+        return buffer;
+    }
+    std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[m_frameBytes]);
+    if (!buffer) return nullptr;
+    m_frameBuffers.push_back(std::move(buffer));
+    return m_frameBuffers.back().get();
 }
 
 bool SegmentEncoder::AddFrame(const uint8_t* frame) {
@@ -353,9 +368,12 @@ bool SegmentEncoder::AddFrame(const uint8_t* frame) {
         m_filling = std::make_unique<Segment>();
         m_filling->first = m_frames;
         m_filling->assumedBits = m_plan.buffer.initialBits;
-        m_filling->frames.reserve(m_frameBytes * static_cast<std::size_t>(segmentFrames));
+        m_filling->frames.reserve(static_cast<std::size_t>(segmentFrames));
     }
-    m_filling->frames.insert(m_filling->frames.end(), frame, frame + m_frameBytes);
+    uint8_t* copy = FreeFrame();
+    if (!copy) return Fail("out of memory for a frame");
+    std::memcpy(copy, frame, m_frameBytes);
+    m_filling->frames.push_back(copy);
     ++m_filling->count;
     ++m_frames;
     if (m_filling->count == segmentFrames) Submit(std::move(m_filling));
@@ -365,6 +383,19 @@ bool SegmentEncoder::AddFrame(const uint8_t* frame) {
 bool SegmentEncoder::Finish() {
     if (m_failed) return false;
     if (m_filling) Submit(std::move(m_filling));
+    // No frame follows: the segments still waiting for a worker get one each. The rate
+    // control keeps its lag, so the stream is the same whichever worker takes a segment.
+    {
+        std::lock_guard lock(m_mutex);
+        const std::size_t wanted =
+            std::min<std::size_t>(static_cast<std::size_t>(std::max(m_plan.drainWorkers, m_plan.workers)),
+                                  m_workers.size() + m_queue.size());
+        try {
+            while (m_workers.size() < wanted) m_workers.emplace_back([this] { Work(); });
+        } catch (const std::system_error&) {
+            // The workers there are encode the rest.
+        }
+    }
     for (;;) {
         {
             std::lock_guard lock(m_mutex);

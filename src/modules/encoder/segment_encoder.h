@@ -44,6 +44,9 @@ struct SegmentPlan {
     int segmentFrames = 0;
     int workers = 1;
     int maxFramesHeld = 0;
+    /// Workers for the last segments, once the frames have ended (at least `workers`), so that
+    /// the segments still waiting then are encoded side by side rather than one after another.
+    int drainWorkers = 0;
     VideoBufferModel buffer;
     /// The average video rate asked (bit/s); 0 leaves every segment's rate to its own encoder.
     /// Otherwise each segment's quantiser floor is chosen from what the segments finished before
@@ -109,7 +112,8 @@ public:
     SegmentEncoder(const SegmentEncoder&) = delete;
     SegmentEncoder& operator=(const SegmentEncoder&) = delete;
 
-    /// Copies a frame of `frameBytes` in. Waits while the frames held reach the plan's bound,
+    /// Copies a frame of `frameBytes` in, into one of the frame buffers kept for the plan's
+    /// bound and reused from segment to segment. Waits while the frames held reach the plan's bound,
     /// handing finished segments to the sink meanwhile. False after any failure.
     bool AddFrame(const uint8_t* frame);
 
@@ -125,6 +129,8 @@ public:
 
 private:
     struct Segment;
+    /// A buffer for a frame of `frameBytes`: a free one, else a new one. Null when memory is short.
+    uint8_t* FreeFrame();
     void Work();
     bool Encode(Segment& segment, std::string& error);
     int64_t m_submitted = 0;
@@ -146,6 +152,11 @@ private:
     std::deque<std::unique_ptr<Segment>> m_inOrder;  ///< submitted, not yet handed over
     bool m_stop = false;
 
+    /// Every frame buffer made, and those free: at most the plan's bound of them, kept until
+    /// the encoder goes, so that the frames land in memory already in use. Used on the
+    /// callers' thread only; the workers read the frames of the segments they are given.
+    std::vector<std::unique_ptr<uint8_t[]>> m_frameBuffers;
+    std::vector<uint8_t*> m_freeFrames;
     std::unique_ptr<Segment> m_filling;
     int64_t m_frames = 0;
     int64_t m_framesHeld = 0;  ///< raw frames in m_inOrder

@@ -6,8 +6,6 @@
 
 namespace encoder {
 
-using namespace media;
-
 /// Reads a soundtrack file (any audio libav decodes; the program hands over mp2) as
 /// samples in the encoder's format, rate and layout. After the soundtrack's end it gives
 /// silence, so a short soundtrack never cuts a movie short.
@@ -36,13 +34,13 @@ private:
 
     std::string m_path;
     std::string m_error;
-    InputFormatPtr m_input;
-    CodecContextPtr m_decoder;
-    ResamplerPtr m_resampler;
-    AudioFifoPtr m_fifo;
-    PacketPtr m_packet;
-    FramePtr m_decoded;
-    FramePtr m_converted;  ///< resampler output, grown when a decoded frame needs more room
+    media::InputFormatPtr m_input;
+    media::CodecContextPtr m_decoder;
+    media::ResamplerPtr m_resampler;
+    media::AudioFifoPtr m_fifo;
+    media::PacketPtr m_packet;
+    media::FramePtr m_decoded;
+    media::FramePtr m_converted;  ///< resampler output, grown when a decoded frame needs more room
     AVSampleFormat m_format = AV_SAMPLE_FMT_NONE;
     AVChannelLayout m_layout{};
     int m_sampleRate = 0;
