@@ -22,6 +22,7 @@
 #include "app/pages/image_line.h"
 #include "model/picture_item.h"
 #include "model/project_context.h"
+#include "model/project_manager.h"
 #include "model/slideshow.h"
 #include "platform/draw/fill.h"
 #include "platform/image/image_file.h"
@@ -159,7 +160,8 @@ int main(int argc, char** argv) {
 
         auto* frame = new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), wxSize(640, 160));
         frame->SetClientSize(620, 120);
-        auto* strip = new CImageLine(frame, CImageLine::kControlId, wxPoint(0, 0), wxSize(620, 120));
+        auto* strip =
+            new CImageLine(frame, theProjectManager, CImageLine::kControlId, wxPoint(0, 0), wxSize(620, 120));
         strip->SetTransitionThumbnails(std::make_shared<const TransitionThumbnails>());
         frame->Show();
         for (int i = 0; i < 50; ++i) Turn();

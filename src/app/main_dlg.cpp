@@ -402,11 +402,19 @@ void CMainDlg::OnNewProject() {
     m_project.UpdateProjectSize();
     OnProjectSizeChanged();
 
-    m_slideshowPage->RebuildProjectTree();
+    ShowReplacedProject();
+}
+
+void CMainDlg::ShowReplacedProject() {
+    // Every page that shows the project shows the new one, whichever page is current.
+    m_slideshowPage->ProjectReplaced();
     if (GetCurrentPage() == kEffectsPage) {
         m_effectsPage->RebuildProjectTree();
-        m_effectsPage->SetStoryboardSlideshow(nullptr);
-    } else if (GetCurrentPage() == kMusicPage) {
+        m_effectsPage->SetStoryboardSlideshow(m_project.GetCurrentSlideshow());
+    } else {
+        m_effectsPage->ClearStoryboardSlideshow();
+    }
+    if (GetCurrentPage() == kMusicPage) {
         m_musicPage->RebuildProjectTree();
         m_musicPage->FillTrackList();
     }
@@ -443,15 +451,7 @@ void CMainDlg::OnOpenProject() {
     if (const std::string text = report.MessageText(); !text.empty())
         ui::MessageBox(text, "", ui::kOk | ui::kIconWarning);
 
-    if (GetCurrentPage() == kEffectsPage) {
-        m_effectsPage->RebuildProjectTree();
-        if (m_project.GetSlideshowCount() > 0)
-            m_effectsPage->SetStoryboardSlideshow(m_project.GetCurrentSlideshow());
-    } else if (GetCurrentPage() == kMusicPage) {
-        m_musicPage->RebuildProjectTree();
-        m_musicPage->FillTrackList();
-    }
-    m_slideshowPage->RefreshLists();
+    ShowReplacedProject();
 }
 
 void CMainDlg::OnSaveProject() {

@@ -124,6 +124,8 @@ public:
     // --- Commands ---
     void OnProjectButton();
     void OnHelpButton();
+    /// After New or Open: the pages show the project as it now is.
+    void ShowReplacedProject();
     void OnNewProject();
     void OnOpenProject();
     void OnSaveProject();

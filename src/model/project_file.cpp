@@ -667,7 +667,7 @@ bool CProjectManager::LoadProject(ProjectLoadReport* report) {
                                         : "it holds no \"veladvd\" element";
         WriteLog("Can not read the project file " + path + ": " + why);
         UseLoadedFolders({}, {}, {}, nullptr);
-        ui::MessageBox("can not set Doc!\n'" + path + "': " + why, "", ui::kOk);
+        ui::MessageBox("can not set Doc!\n'" + path + "': " + why, "Open Project", ui::kOk | ui::kIconError);
         return false;
     }
 

@@ -17,6 +17,8 @@ class CXmlDocument;
 class CTransitionPresets {
 public:
     static constexpr int kCount = 19;
+    /// The list position of the Random preset.
+    static constexpr int kRandomPosition = 0;
 
     /// The cover pictures in the program folder's "EffectCover" folder, by list position.
     static constexpr std::array<std::string_view, kCount> kCoverFileNames = {

@@ -230,12 +230,13 @@ TEST_P(NewAndOpen, ReplaceTheProjectAfterStoppingWhatUsesItAndRefreshThePages) {
     const std::string leftover = sys::JoinPath(theProjectManager.GetDefaults().GetTempFolder(), "turned.bmp");
     test::WritePicture(leftover, test::SolidRaster(4, 4, 0xFFFFFF), image::kImageTypeBmp);
     const std::string missing = temp / "missing.prg";
+    // Whichever page is current, the slideshow page's tree and lists and the storyboard show
+    // the new project.
     const std::vector<std::string> pageCalls[] = {
-        {},
-        {"Effects.RebuildProjectTree",
-         command == CMainDlg::kNewCommand ? "Effects.SetStoryboardSlideshow(none)" : ""},
-        {"Music.RebuildProjectTree", "Music.FillTrackList"},
-        {},
+        {"Effects.ClearStoryboardSlideshow"},
+        {"Effects.RebuildProjectTree", "Effects.SetStoryboardSlideshow(none)"},
+        {"Effects.ClearStoryboardSlideshow", "Music.RebuildProjectTree", "Music.FillTrackList"},
+        {"Effects.ClearStoryboardSlideshow"},
     };
     for (int page = 0; page < CMainDlg::kPageCount; ++page) {
         if (page > 0) {
@@ -246,11 +247,9 @@ TEST_P(NewAndOpen, ReplaceTheProjectAfterStoppingWhatUsesItAndRefreshThePages) {
         TakeCalls();
         Run(command, missing);
 
-        std::vector<std::string> expected = {"Slideshow.ClearThumbnails", "Slideshow.ShowProjectDuration"};
-        if (command == CMainDlg::kNewCommand) expected.push_back("Slideshow.RebuildProjectTree");
-        for (const std::string& call : pageCalls[page])
-            if (!call.empty()) expected.push_back(call);
-        if (command == CMainDlg::kOpenCommand) expected.push_back("Slideshow.RefreshLists");
+        std::vector<std::string> expected = {"Slideshow.ClearThumbnails", "Slideshow.ShowProjectDuration",
+                                             "Slideshow.ProjectReplaced"};
+        for (const std::string& call : pageCalls[page]) expected.push_back(call);
         EXPECT_THAT(TakeCalls(), ElementsAreArray(expected)) << "on page " << page;
         EXPECT_EQ(theProjectManager.GetSlideshowCount(), 0);
         EXPECT_EQ(Window()->GetMeter()->GetPos(), 0);
@@ -336,6 +335,7 @@ TEST_F(MainWindow, AProjectFileThatCannotBeReadIsNeverWrittenOver) {
     ui.openPaths.push_back({broken});
     Command(CMainDlg::kOpenCommand);
     EXPECT_THAT(ui.Texts(), ElementsAre(testing::StartsWith("can not set Doc!\n'" + broken + "': ")));
+    EXPECT_EQ(ui.boxes.back().caption, "Open Project");
     EXPECT_EQ(theProjectManager.GetSlideshowCount(), 0) << "an empty project is left";
     EXPECT_NE(ProjectFile(), broken);
 

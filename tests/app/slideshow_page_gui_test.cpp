@@ -1,12 +1,15 @@
 // The slideshow page in the main window, over the program's project, behind scripted answers.
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include <wx/stattext.h>
 
 #include "app/main_dlg_rules.h"
+#include "app/pages/effects_page.h"
+#include "app/pages/image_line.h"
 #include "app/pages/picture_detail_list.h"
 #include "app/pages/project_tree.h"
 #include "app/pages/slideshow_page.h"
@@ -554,6 +557,102 @@ TEST_F(SlideshowPage, TheEmptyPageShowsTheAddHintAtTheAddButton) {
     CBalloonTip::Hide(balloon);
     gui::PumpUntilIdle();
     EXPECT_EQ(page().GetBalloon(), nullptr);
+}
+
+TEST_F(SlideshowPage, NewAndAFailedOpenLeaveNoPictureListedAndNoSlideshowInTheTree) {
+    StartPage();
+    AddShow(Pictures("old", 2));
+    menuAnswers = {SlidePage::kDetailList};
+    Click(SlidePage::kDisplayModeButtonId);
+    ASSERT_EQ(page().GetDetailList()->GetItemCount(), 2);
+
+    theProjectManager.ClearModified();
+    Command(CMainDlg::kNewCommand);
+    gui::PumpUntilIdle();
+    EXPECT_EQ(page().GetDetailList()->GetItemCount(), 0);
+    EXPECT_TRUE(TreeLabels().empty());
+
+    // A file that is no project empties the project; nothing of it stays listed.
+    AddShow(Pictures("again", 3));
+    ASSERT_EQ(TreeLabels().size(), 1u);
+    ASSERT_EQ(page().GetDetailList()->GetItemCount(), 3);
+    const std::string broken = temp / "broken.prg";
+    {
+        std::ofstream out(broken);
+        out << "<veladvd><not closed";
+    }
+    theProjectManager.ClearModified();
+    ui.openPaths.push_back({broken});
+    Command(CMainDlg::kOpenCommand);
+    gui::PumpUntilIdle();
+    EXPECT_EQ(theProjectManager.GetSlideshowCount(), 0);
+    EXPECT_TRUE(TreeLabels().empty());
+    EXPECT_EQ(page().GetDetailList()->GetItemCount(), 0);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].caption, "Open Project");
+}
+
+// The slideshow page with the real effects page beside it, whose storyboard shows the pictures.
+class SlideshowAndStoryboard : public SlideshowPage {
+protected:
+    void SetUp() override {
+        SlideshowPage::SetUp();
+        effectsPageMaker = [](wxWindow* parent, const auto&) -> EffectsMainPage* {
+            return new CEffectsPage(parent, theProjectManager);
+        };
+    }
+    CImageLine& strip() const {
+        return *dynamic_cast<CEffectsPage&>(Window()->GetPage(CMainDlg::kEffectsPage)).GetStrip();
+    }
+    // The colour in the middle of a storyboard cell's thumbnail.
+    std::uint32_t StripThumbnailColour(int cell) const {
+        const std::uint8_t* p = strip().GetCell(cell)->Thumbnail().Bitmap().Pixel(20, 20);
+        return (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) | p[0];
+    }
+};
+
+TEST_F(SlideshowAndStoryboard, PicturesOnlyShownInDetailsAndTurnedThereShowTheirThumbnailsEverywhere) {
+    StartPage();
+    menuAnswers = {SlidePage::kDetailList};
+    Click(SlidePage::kDisplayModeButtonId);
+    // Pictures red on their left half, blue on their right, never shown as thumbnails.
+    fs::create_directories(temp / "halves");
+    std::vector<std::string> paths;
+    for (int i = 0; i < 2; ++i) {
+        image::Raster halves = test::SolidRaster(64, 48, 0x0000FF);
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 32; ++x) {
+                std::uint8_t* p = halves.Pixel(x, y);
+                p[0] = 0;
+                p[2] = 0xFF;
+            }
+        paths.push_back(test::WritePicture(temp / ("halves/h" + std::to_string(i) + ".bmp"), halves,
+                                           image::kImageTypeBmp));
+    }
+    AddShow(paths);
+    ASSERT_EQ(page().GetDetailList()->GetItemCount(), 2);
+
+    // A half turn in the detail view (two right turns) puts blue on the left.
+    page().GetDetailList()->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    Click(SlidePage::kRotateRightButtonId);
+    Click(SlidePage::kRotateRightButtonId);
+
+    ClickStripCell(CMainDlg::kEffectsPage);
+    gui::PumpUntilIdle();
+    ASSERT_EQ(strip().GetSlideshow(), theProjectManager.GetCurrentSlideshow());
+    const std::uint32_t turned = StripThumbnailColour(0), plain = StripThumbnailColour(1);
+    EXPECT_GT(turned & 0xFF, 0xA0u) << std::hex << turned;        // blue: turned
+    EXPECT_GT((plain >> 16) & 0xFF, 0xA0u) << std::hex << plain;  // red: as it was, not a placeholder
+
+    // The thumbnail view shows the turned picture too.
+    ClickStripCell(CMainDlg::kSlideshowPage);
+    menuAnswers = {SlidePage::kBigThumbnail};
+    Click(SlidePage::kDisplayModeButtonId);
+    WaitForLoader();
+    const auto shown = list().GetItemPicture(0)->GetThumbnail();
+    ASSERT_TRUE(shown);
+    const std::uint8_t* p = shown->Pixel(shown->Width() / 4, shown->Height() / 2);
+    EXPECT_GT(p[0], 0xA0) << "blue on the left";
 }
 
 }  // namespace

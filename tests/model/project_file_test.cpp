@@ -345,6 +345,7 @@ TEST_F(ProjectFileTest, BadInputIsRefusedWholeAndLeavesTheProjectAsItWas) {
         ASSERT_EQ(ui.boxes.size(), 1u);
         EXPECT_EQ(ui.boxes[0].text.rfind(kCannotSetDoc + "\n'" + files / "p.prg" + "': ", 0), 0u)
             << ui.boxes[0].text;
+        EXPECT_EQ(ui.boxes[0].caption, "Open Project");
         EXPECT_EQ(Names(run), std::vector<std::string>{"Before"});
         EXPECT_FALSE(run.IsModified());
         EXPECT_EQ(test::ReadFile(run.GetSlideshow(0)->GetCoverPicturePath()), cover);

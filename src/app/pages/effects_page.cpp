@@ -206,8 +206,7 @@ void CEffectsPage::CreateControls() {
 
 void CEffectsPage::CreateStrip() {
     // The storyboard strip lies below the preset list.
-    m_stripWindow = new CImageLine(this, kStripId, wxPoint(215, 300), wxSize(620, 120));
-    m_stripWindow->SetProject(&m_project);
+    m_stripWindow = new CImageLine(this, m_project, kStripId, wxPoint(215, 300), wxSize(620, 120));
     m_strip = std::make_unique<StripOfImageLine>(*m_stripWindow);
 }
 

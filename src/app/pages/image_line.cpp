@@ -8,41 +8,22 @@
 #include <wx/dcclient.h>
 #include <wx/settings.h>
 
-#include "app/storyboard/cell_art.h"
 #include "controls/wx_raster.h"
 #include "controls/wx_text.h"
-#include "model/name_tables.h"
-#include "model/picture_item.h"
-#include "model/project_manager.h"
-#include "model/slideshow.h"
-#include "model/transition.h"
-#include "model/transition_presets.h"
-#include "platform/draw/fill.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/wx/window_message_event.h"
 #include "render/previews.h"
 
-using storyboard::kCellHeight;
-using storyboard::kCellWidth;
-
 namespace {
 
-constexpr std::uint32_t kWhite = 0xFFFFFFFF;
-// The edit rectangle is the label's grown by this on every side.
-constexpr int kEditMargin = 2;
-constexpr std::size_t kTooltipMaxChars = 80;
-
-std::shared_ptr<const TransitionThumbnails> ProgramThumbnails(const CTransitionPresets& presets) {
-    // Loaded once on first use (after start-up, when the covers' paths are known).
-    static const std::shared_ptr<const TransitionThumbnails> thumbnails =
-        std::make_shared<const TransitionThumbnails>(TransitionThumbnails::Load(presets));
-    return thumbnails;
-}
-
-std::vector<int> AllIndices(int count) {
-    std::vector<int> indices(static_cast<std::size_t>(std::max(0, count)));
-    for (int i = 0; i < count; ++i) indices[static_cast<std::size_t>(i)] = i;
-    return indices;
+CStoryboardController::ScrollCode ScrollCodeOf(wxEventType type, bool* known) {
+    *known = true;
+    if (type == wxEVT_SCROLL_LINEUP) return CStoryboardController::ScrollCode::kLineLeft;
+    if (type == wxEVT_SCROLL_LINEDOWN) return CStoryboardController::ScrollCode::kLineRight;
+    if (type == wxEVT_SCROLL_PAGEUP) return CStoryboardController::ScrollCode::kPageLeft;
+    if (type == wxEVT_SCROLL_PAGEDOWN) return CStoryboardController::ScrollCode::kPageRight;
+    *known = type == wxEVT_SCROLL_THUMBTRACK || type == wxEVT_SCROLL_THUMBRELEASE;
+    return CStoryboardController::ScrollCode::kTrack;
 }
 
 }  // namespace
@@ -218,27 +199,25 @@ void CImageLineDropTarget::AutoScrollAt(wxPoint point) {
 
 // --- The strip ---
 
-CImageLine::CImageLine(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
+CImageLine::CImageLine(wxWindow* parent, CProjectManager& project, wxWindowID id, const wxPoint& pos,
+                       const wxSize& size)
     : wxWindow(parent, id, pos, size, wxWANTS_CHARS | wxBORDER_NONE, "CImageLine"),
       m_scrollTimer(this, kAutoScrollTimerId),
-      m_project(&theProjectManager),
       m_menuChooser([](wxWindow* owner, wxMenu& menu, const wxPoint& at) {
           return owner->GetPopupMenuSelectionFromUser(menu, at);
       }) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
     const wxSize client = GetClientSize();
-    m_visibleCount = storyboard::VisibleCountFor(client.x);
-    m_back = image::Raster::Create(m_visibleCount * kCellWidth, kCellHeight, image::PixelFormat::kBgra32);
     m_scrollBar =
         new wxScrollBar(this, kScrollBarId, wxPoint(storyboard::kScrollBarInset, storyboard::kScrollBarTop),
                         wxSize(std::max(1, client.x - 2 * storyboard::kScrollBarInset),
                                storyboard::kScrollBarBottom - storyboard::kScrollBarTop),
                         wxSB_HORIZONTAL);
-    BuildCells();
-    ResetScrollBar();
-    RenderCells();
-    ConvertBackBuffer();
+    StoryboardView& view = *this;
+    m_controller = std::make_unique<CStoryboardController>(view, client.x);
+    m_controller->SetProject(&project);
+    m_controller->Start();
     SetDropTarget(new CImageLineDropTarget(this));
 
     Bind(wxEVT_PAINT, &CImageLine::OnPaint, this);
@@ -251,12 +230,9 @@ CImageLine::CImageLine(wxWindow* parent, wxWindowID id, const wxPoint& pos, cons
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &CImageLine::OnCaptureLost, this);
     Bind(wxEVT_KEY_DOWN, &CImageLine::OnKeyDown, this);
     Bind(wxEVT_TIMER, &CImageLine::OnTimer, this, kAutoScrollTimerId);
-    Bind(wxEVT_SCROLL_LINEUP, &CImageLine::OnScrollEvent, this, kScrollBarId);
-    Bind(wxEVT_SCROLL_LINEDOWN, &CImageLine::OnScrollEvent, this, kScrollBarId);
-    Bind(wxEVT_SCROLL_PAGEUP, &CImageLine::OnScrollEvent, this, kScrollBarId);
-    Bind(wxEVT_SCROLL_PAGEDOWN, &CImageLine::OnScrollEvent, this, kScrollBarId);
-    Bind(wxEVT_SCROLL_THUMBTRACK, &CImageLine::OnScrollEvent, this, kScrollBarId);
-    Bind(wxEVT_SCROLL_THUMBRELEASE, &CImageLine::OnScrollEvent, this, kScrollBarId);
+    for (const auto& type : {wxEVT_SCROLL_LINEUP, wxEVT_SCROLL_LINEDOWN, wxEVT_SCROLL_PAGEUP,
+                             wxEVT_SCROLL_PAGEDOWN, wxEVT_SCROLL_THUMBTRACK, wxEVT_SCROLL_THUMBRELEASE})
+        Bind(type, &CImageLine::OnScrollEvent, this, kScrollBarId);
 }
 
 CImageLine::~CImageLine() {
@@ -278,127 +254,71 @@ wxDataFormat CImageLine::TransitionEffectFormat() {
     return format;
 }
 
-void CImageLine::SetTransitionThumbnails(std::shared_ptr<const TransitionThumbnails> thumbnails) {
-    m_thumbnails = std::move(thumbnails);
+// --- The view the controller drives ---
+
+void CImageLine::ShowBackBuffer() {
+    ConvertBackBuffer();
+    Refresh(false);
 }
 
-void CImageLine::SetDefaultImage(image::Raster picture) {
-    m_defaultImage = std::move(picture);
-    m_defaultImageLoaded = true;
+void CImageLine::SetScrollBar(int position, int pageSize, int range) {
+    m_scrollBar->SetScrollbar(position, pageSize, range, pageSize);
 }
 
-CellArt CImageLine::Art() {
-    if (!m_thumbnails) m_thumbnails = ProgramThumbnails(m_project->GetPresets());
-    if (!m_defaultImageLoaded) {
-        m_defaultImage = LoadCellDefaultImage(m_project->GetPreferences().m_defaultImage);
-        m_defaultImageLoaded = true;
-    }
-    return CellArt{*m_thumbnails, m_defaultImage};
+void CImageLine::SetScrollThumb(int position) {
+    m_scrollBar->SetThumbPosition(position);
 }
 
-// --- Binding and cells ---
+void CImageLine::StartAutoScrollTimer(int milliseconds) {
+    m_scrollTimer.Start(milliseconds);
+}
 
-void CImageLine::SetSlideshow(std::shared_ptr<CSlideshow> slideshow) {
-    CommitEdit();
+void CImageLine::StopAutoScrollTimer() {
     m_scrollTimer.Stop();
-    m_autoScroll = storyboard::AutoScroll::kStopped;
-    m_mode = kModeIdle;
-    m_slideshow = std::move(slideshow);
-    m_firstVisible = 0;
-    BuildCells();
-    m_scrollPos = 0;
-    ResetScrollBar();
-    Redraw();
 }
 
-void CImageLine::ClearSlideshow() {
-    SetSlideshow(nullptr);
+void CImageLine::PostStoryboardChanged() {
+    if (wxWindow* parent = GetParent()) wxQueueEvent(parent, ui::NewMessageEvent(ui::WM_STORYBOARD_CHANGED));
 }
 
-void CImageLine::BuildCells() {
-    m_selectionList.clear();
-    m_cells.clear();
-    const int pictures = PictureCount();
-    const int count = storyboard::CellCountFor(m_slideshow != nullptr, pictures, m_visibleCount);
-    m_cells.reserve(static_cast<std::size_t>(count));
-    if (m_slideshow) {
-        const std::vector<std::shared_ptr<CPictureItem>> items = m_slideshow->GetPictures();
-        const CellArt art = Art();
-        for (std::size_t i = 0; i < items.size(); ++i)
-            m_cells.push_back(std::make_unique<CImageLineCell>(*items[i], static_cast<int>(i), art));
-    }
-    while (GetCellCount() < count) m_cells.push_back(std::make_unique<CImageLineCell>(GetCellCount()));
-    m_firstVisible = storyboard::ClampFirstVisible(m_firstVisible, GetCellCount(), m_visibleCount);
+void CImageLine::TellTransitionIconClicked() {
+    if (!GetParent()) return;
+    ui::WindowMessageEvent clicked(ui::evt::WM_TRANSITION_ICON_CLICKED, ui::WM_TRANSITION_ICON_CLICKED);
+    GetParent()->GetEventHandler()->ProcessEvent(clicked);
 }
 
-void CImageLine::ResetScrollBar() {
-    m_scrollMax = storyboard::ScrollRangeFor(GetCellCount());
-    const int page = storyboard::ScrollPageFor(GetCellCount());
-    m_scrollPos = storyboard::ClampScrollPosition(m_scrollPos, m_scrollMax);
-    m_scrollBar->SetScrollbar(m_scrollPos, page, m_scrollMax, page);
+void CImageLine::OpenEdit(const draw::IRect& rect, const std::string& text) {
+    m_edit = new CNumberEdit(this, wxRect(rect.x, rect.y, rect.width, rect.height), text);
 }
 
-int CImageLine::PictureCount() const {
-    return m_slideshow ? m_slideshow->GetPictureCount() : 0;
+std::string CImageLine::GetEditText() const {
+    return m_edit ? FromWx(m_edit->GetValue()) : std::string();
 }
 
-const CImageLineCell* CImageLine::GetCell(int index) const {
-    if (index < 0 || index >= GetCellCount()) return nullptr;
-    return m_cells[static_cast<std::size_t>(index)].get();
+void CImageLine::CloseEdit() {
+    CNumberEdit* edit = m_edit;
+    m_edit = nullptr;
+    if (!edit) return;
+    // The edit may be inside one of its own handlers: it goes once they have returned.
+    edit->Hide();
+    wxTheApp->ScheduleForDestruction(edit);
 }
 
-CImageLineCell* CImageLine::Cell(int index) {
-    if (index < 0 || index >= GetCellCount()) return nullptr;
-    return m_cells[static_cast<std::size_t>(index)].get();
-}
-
-bool CImageLine::IsPictureCell(int index) const {
-    return m_slideshow && index >= 0 && index < GetCellCount() && index < PictureCount();
-}
-
-int CImageLine::CellFromPoint(int x) const {
-    return storyboard::CellFromPoint(x, GetClientSize().x, m_firstVisible, m_visibleCount);
-}
-
-wxPoint CImageLine::GetCellOrigin(int index) const {
-    return wxPoint((index - m_firstVisible) * kCellWidth, 0);
-}
-
-void CImageLine::SetFirstVisible(int first) {
-    m_firstVisible = storyboard::ClampFirstVisible(first, GetCellCount(), m_visibleCount);
+void CImageLine::StopPreview() {
+    ::StopPreview();
 }
 
 // --- Drawing ---
 
-void CImageLine::RenderCells() {
-    if (m_back.IsEmpty()) return;
-    draw::Clear(m_back, kWhite);
-    if (GetCellCount() < m_visibleCount) return;
-    m_firstVisible = storyboard::ClampFirstVisible(m_firstVisible, GetCellCount(), m_visibleCount);
-    for (int i = 0; i < m_visibleCount; ++i) {
-        const CImageLineCell& cell = *m_cells[static_cast<std::size_t>(m_firstVisible + i)];
-        if (cell.IsSelected())
-            cell.DrawSelected(m_back, i * kCellWidth, 0);
-        else
-            cell.Draw(m_back, i * kCellWidth, 0);
-    }
-}
-
 void CImageLine::ConvertBackBuffer() {
     // The cells draw opaque pixels; the bitmap carries no alpha, so painting only copies.
-    wxImage picture = ToWxImage(m_back);
+    wxImage picture = ToWxImage(m_controller->GetBackBuffer());
     if (!picture.IsOk()) {
         m_bitmap = wxBitmap();
         return;
     }
     if (picture.HasAlpha()) picture.ClearAlpha();
     m_bitmap = wxBitmap(picture, 24);
-}
-
-void CImageLine::Redraw() {
-    RenderCells();
-    ConvertBackBuffer();
-    Refresh(false);
 }
 
 void CImageLine::PaintNow() {
@@ -424,284 +344,32 @@ void CImageLine::OnPaint(wxPaintEvent&) {
 
 void CImageLine::OnSize(wxSizeEvent& event) {
     const wxSize client = GetClientSize();
-    const int visible = storyboard::VisibleCountFor(client.x);
     m_scrollBar->SetSize(storyboard::kScrollBarInset, storyboard::kScrollBarTop,
                          std::max(1, client.x - 2 * storyboard::kScrollBarInset),
                          storyboard::kScrollBarBottom - storyboard::kScrollBarTop);
-    if (visible != m_visibleCount) {
-        m_visibleCount = visible;
-        m_back = image::Raster::Create(m_visibleCount * kCellWidth, kCellHeight, image::PixelFormat::kBgra32);
-        // The cell count depends on the visible count; the selection goes with the cells.
-        CommitEdit();
-        BuildCells();
-        ResetScrollBar();
-        Redraw();
-    }
+    if (m_controller) m_controller->Resize(client.x);
     event.Skip();
-}
-
-// --- Labels and icons ---
-
-void CImageLine::UpdatePictureLabels() {
-    if (!m_slideshow) return;
-    const std::vector<std::shared_ptr<CPictureItem>> items = m_slideshow->GetPictures();
-    for (std::size_t i = 0; i < items.size() && i < m_cells.size(); ++i)
-        m_cells[i]->UpdatePictureLabel(*items[i]);
-}
-
-void CImageLine::UpdateTransitionLabels() {
-    if (!m_slideshow) return;
-    const std::vector<std::shared_ptr<CPictureItem>> items = m_slideshow->GetPictures();
-    for (std::size_t i = 0; i < items.size() && i < m_cells.size(); ++i)
-        m_cells[i]->UpdateTransitionLabel(*items[i]);
-}
-
-void CImageLine::UpdateTransitionIcons(const std::vector<int>& indices) {
-    if (!m_slideshow) return;
-    const CellArt art = Art();
-    for (int i : indices) {
-        const std::shared_ptr<CPictureItem> picture = m_slideshow->GetPicture(i);
-        if (picture && i < GetCellCount())
-            m_cells[static_cast<std::size_t>(i)]->UpdateTransitionIcon(*picture, art.thumbnails);
-    }
-}
-
-void CImageLine::PostStoryboardChanged() {
-    if (wxWindow* parent = GetParent()) wxQueueEvent(parent, ui::NewMessageEvent(ui::WM_STORYBOARD_CHANGED));
-}
-
-void CImageLine::OnThumbnailsReady(std::uintptr_t wParam) {
-    if (!m_slideshow || static_cast<std::intptr_t>(wParam) != m_slideshow->GetIndex()) return;
-    const std::vector<std::shared_ptr<CPictureItem>> items = m_slideshow->GetPictures();
-    for (std::size_t i = 0; i < items.size() && i < m_cells.size(); ++i)
-        m_cells[i]->UpdateThumbnail(*items[i]);
-    Redraw();
-}
-
-// --- Selection ---
-
-void CImageLine::DeselectAll() {
-    for (const auto& cell : m_cells) cell->SetSelected(false);
-}
-
-void CImageLine::SelectRange(int a, int b) {
-    if (!m_slideshow) return;
-    for (int i : m_selectionList)
-        if (CImageLineCell* cell = Cell(i)) cell->SetSelected(false);
-    m_selectionList.clear();
-    for (int i = std::min(a, b); i <= std::max(a, b); ++i) {
-        if (!IsPictureCell(i)) continue;
-        Cell(i)->SetSelected(true);
-        m_selectionList.push_back(i);
-    }
-}
-
-int CImageLine::GetFirstSelected() const {
-    for (int i = 0; i < GetCellCount(); ++i)
-        if (m_cells[static_cast<std::size_t>(i)]->IsSelected()) return i;
-    return -1;
-}
-
-std::vector<int> CImageLine::GetSelectedIndices() const {
-    std::vector<int> indices;
-    for (int i = 0; i < GetCellCount(); ++i)
-        if (m_cells[static_cast<std::size_t>(i)]->IsSelected()) indices.push_back(i);
-    return indices;
-}
-
-void CImageLine::OnSelectAll() {
-    if (!m_slideshow) return;
-    m_anchor = 0;
-    m_end = PictureCount() - 1;
-    SelectRange(m_anchor, m_end);
-    Redraw();
 }
 
 // --- Scrolling ---
 
 void CImageLine::Scroll(wxEventType type, int trackPosition) {
-    int position = m_scrollPos;
-    if (type == wxEVT_SCROLL_LINEUP)
-        position -= storyboard::kLineStep;
-    else if (type == wxEVT_SCROLL_LINEDOWN)
-        position += storyboard::kLineStep;
-    else if (type == wxEVT_SCROLL_PAGEUP)
-        position -= storyboard::kPageStep;
-    else if (type == wxEVT_SCROLL_PAGEDOWN)
-        position += storyboard::kPageStep;
-    else if (type == wxEVT_SCROLL_THUMBTRACK || type == wxEVT_SCROLL_THUMBRELEASE)
-        position = trackPosition;
-    else
-        return;
-    CommitEdit();
-    m_scrollPos = storyboard::ClampScrollPosition(position, m_scrollMax);
-    m_firstVisible = storyboard::FirstVisibleForPosition(m_scrollPos, GetCellCount(), m_visibleCount);
-    RenderCells();
-    ConvertBackBuffer();
-    m_scrollBar->SetThumbPosition(m_scrollPos);
+    bool known = false;
+    const CStoryboardController::ScrollCode code = ScrollCodeOf(type, &known);
+    if (!known || !m_controller->Scroll(code, trackPosition)) return;
     SetFocus();
-    Refresh(false);
 }
 
 void CImageLine::OnScrollEvent(wxScrollEvent& event) {
     Scroll(event.GetEventType(), event.GetPosition());
 }
 
-void CImageLine::UpdateAutoScroll(int x) {
-    const storyboard::AutoScroll direction = storyboard::AutoScrollAt(x, GetClientSize().x);
-    if (direction == m_autoScroll) return;
-    m_autoScroll = direction;
-    if (direction == storyboard::AutoScroll::kStopped)
-        m_scrollTimer.Stop();
-    else
-        m_scrollTimer.Start(storyboard::kAutoScrollMilliseconds);
-}
-
 void CImageLine::OnTimer(wxTimerEvent&) {
-    int step = 0;
-    switch (m_autoScroll) {
-        case storyboard::AutoScroll::kLeft:
-            step = -storyboard::kLineStep;
-            break;
-        case storyboard::AutoScroll::kRight:
-            step = storyboard::kLineStep;
-            break;
-        case storyboard::AutoScroll::kStopped:
-            m_scrollTimer.Stop();
-            return;
-    }
-    m_scrollPos = storyboard::ClampScrollPosition(m_scrollPos + step, m_scrollMax);
-    m_scrollBar->SetThumbPosition(m_scrollPos);
-    m_firstVisible = storyboard::FirstVisibleForPosition(m_scrollPos, GetCellCount(), m_visibleCount);
-    if (m_mode == kModeSelecting) {
-        m_end = CellFromPoint(ScreenToClient(wxGetMousePosition()).x);
-        SelectRange(m_anchor, m_end);
-    } else if (m_mode == kModeDragging) {
-        ShowScrollDropMark();
-    }
-    Redraw();
+    const wxPoint at = ScreenToClient(wxGetMousePosition());
+    m_controller->AutoScrollTick(at.x, at.y);
 }
 
-void CImageLine::EndDragOver() {
-    m_scrollTimer.Stop();
-    m_autoScroll = storyboard::AutoScroll::kStopped;
-    bool marked = false;
-    for (const auto& cell : m_cells) {
-        marked = marked || cell->HasDropMark() || cell->HasHighlight();
-        cell->SetDropMark(false, 0, 0, 0, 0);
-        cell->SetHighlight(false);
-    }
-    if (marked) Redraw();
-}
-
-// --- Mouse ---
-
-void CImageLine::OnLeftDown(wxMouseEvent& event) {
-    // A click commits an open edit before it is handled.
-    CommitEdit();
-    SetFocus();
-    const wxPoint at = event.GetPosition();
-    const int index = CellFromPoint(at.x);
-    if (!m_slideshow) return;
-    if (IsPictureCell(index)) {
-        const wxPoint origin = GetCellOrigin(index);
-        if (CImageLineCell::IsInIconZone(at.x, at.y, origin.x, origin.y) && GetParent()) {
-            ui::WindowMessageEvent clicked(ui::evt::WM_TRANSITION_ICON_CLICKED,
-                                           ui::WM_TRANSITION_ICON_CLICKED);
-            GetParent()->GetEventHandler()->ProcessEvent(clicked);
-        }
-        if (CImageLineCell::IsInPictureLabel(at.x, at.y, origin.x, origin.y)) {
-            BeginEdit(index, kModeEditPicture);
-            return;
-        }
-        if (CImageLineCell::IsInTransitionLabel(at.x, at.y, origin.x, origin.y)) {
-            BeginEdit(index, kModeEditTransition);
-            return;
-        }
-    }
-    if (!HasCapture()) CaptureMouse();
-    const CImageLineCell* cell = GetCell(index);
-    if (cell && cell->IsSelected() && !event.ShiftDown()) {
-        m_mode = kModePressedOnSelected;
-    } else if (event.ShiftDown() && !event.ControlDown()) {
-        m_mode = kModeSelecting;
-        const int first = GetFirstSelected();
-        m_anchor = first < 0 ? index : first;
-        m_end = index;
-        DeselectAll();
-        SelectRange(m_anchor, m_end);
-        Redraw();
-    } else {
-        if (!event.ControlDown()) DeselectAll();
-        // With Ctrl the range adds this cell to those already selected.
-        m_selectionList.clear();
-        m_mode = kModeSelecting;
-        m_anchor = m_end = index;
-        SelectRange(index, index);
-        Redraw();
-    }
-}
-
-void CImageLine::OnLeftUp(wxMouseEvent&) {
-    if (HasCapture()) ReleaseMouse();
-    if (m_mode == kModeSelecting) {
-        m_mode = kModeIdle;
-        m_autoScroll = storyboard::AutoScroll::kStopped;
-        m_scrollTimer.Stop();
-        m_selectionList.clear();
-    } else if (m_mode == kModePressedOnSelected) {
-        m_mode = kModeIdle;
-        DeselectAll();
-        Redraw();
-    }
-}
-
-void CImageLine::OnMotion(wxMouseEvent& event) {
-    const wxPoint at = event.GetPosition();
-    const std::string tip = TooltipTextAt(at);
-    if (tip != m_tooltip) {
-        m_tooltip = tip;
-        if (tip.empty())
-            UnsetToolTip();
-        else
-            SetToolTip(ToWx(tip));
-    }
-    if (m_mode == kModeSelecting && event.LeftIsDown()) {
-        m_end = CellFromPoint(at.x);
-        SelectRange(m_anchor, m_end);
-        Redraw();
-    } else if (m_mode == kModePressedOnSelected && event.LeftIsDown()) {
-        m_mode = kModeDragging;
-        if (HasCapture()) ReleaseMouse();
-        // Inside the motion event with the capture released: GTK begins a drag only from
-        // the mouse event being handled.
-        BeginDrag();
-        return;
-    }
-    if (m_mode == kModeSelecting || m_mode == kModeDragging) UpdateAutoScroll(at.x);
-}
-
-void CImageLine::OnCaptureLost(wxMouseCaptureLostEvent&) {
-    if (m_mode == kModeSelecting || m_mode == kModePressedOnSelected) m_mode = kModeIdle;
-    m_scrollTimer.Stop();
-    m_autoScroll = storyboard::AutoScroll::kStopped;
-}
-
-std::string CImageLine::TooltipTextAt(wxPoint point) const {
-    const int index = CellFromPoint(point.x);
-    if (!IsPictureCell(index)) return {};
-    const std::shared_ptr<CPictureItem> picture = m_slideshow->GetPicture(index);
-    if (!picture) return {};
-    const int code = picture->GetEffect().GetMotionEffect();
-    const std::string_view name = code >= 0 && code < static_cast<int>(MotionEffectNames.size())
-                                      ? MotionEffectNames[static_cast<std::size_t>(code)]
-                                      : std::string_view();
-    std::string text = "Index:" + std::to_string(index) + "   Single Effect: " + std::string(name) + ".";
-    if (text.size() > kTooltipMaxChars) text.resize(kTooltipMaxChars);
-    return text;
-}
-
-// --- Keys and commands ---
+// --- Keys and menus ---
 
 void CImageLine::OnKeyDown(wxKeyEvent& event) {
     // Only the strip's own keys: an open edit has the focus and keeps its keys.
@@ -718,36 +386,6 @@ void CImageLine::OnKeyDown(wxKeyEvent& event) {
         return;
     }
     event.Skip();
-}
-
-void CImageLine::RunCommand(int command) {
-    switch (command) {
-        case kCmdEditTransitionDuration:
-            if (IsPictureCell(m_menuCell)) BeginEdit(m_menuCell, kModeEditTransition);
-            return;
-        case kCmdEditPictureDuration:
-            if (IsPictureCell(m_menuCell)) BeginEdit(m_menuCell, kModeEditPicture);
-            return;
-        case kCmdDeleteImage:
-        case kCmdDeleteKey:
-            OnDeleteImages();
-            return;
-        case kCmdClearMotionEffects:
-            OnClearMotionEffects();
-            return;
-        case kCmdRandomMotionEffects:
-            OnRandomMotionEffects();
-            return;
-        case kCmdRandomTransitions:
-            OnRandomTransitions();
-            return;
-        case kCmdSelectAll:
-            OnSelectAll();
-            return;
-        case kCmdPreview:
-        default:
-            return;
-    }
 }
 
 std::unique_ptr<wxMenu> CImageLine::LoadMenuPopup(int index) {
@@ -777,28 +415,12 @@ std::unique_ptr<wxMenu> CImageLine::LoadMenuPopup(int index) {
 }
 
 void CImageLine::OnRightDown(wxMouseEvent& event) {
-    CommitEdit();
     ShowContextMenu(event.GetPosition());
 }
 
 void CImageLine::ShowContextMenu(wxPoint point) {
-    const int index = CellFromPoint(point.x);
-    if (!IsPictureCell(index)) return;
-    m_menuCell = index;
-    if (!Cell(index)->IsSelected()) {
-        DeselectAll();
-        m_selectionList.clear();
-        m_anchor = m_end = index;
-        SelectRange(index, index);
-        Redraw();
-    }
-    const wxPoint origin = GetCellOrigin(index);
-    int popup = -1;
-    if (CImageLineCell::IsInTransitionPart(point.x, point.y, origin.x, origin.y))
-        popup = 0;
-    else if (CImageLineCell::IsInPicturePart(point.x, point.y, origin.x, origin.y))
-        popup = 1;
-    if (popup < 0) return;  // the divider at x 50 belongs to neither part
+    const int popup = m_controller->ContextMenuAt(point.x, point.y);
+    if (popup < 0) return;
     const std::unique_ptr<wxMenu> menu = LoadMenuPopup(popup);
     const int chosen = m_menuChooser(this, *menu, point);
     if (chosen == wxID_NONE || chosen <= 0) return;
@@ -807,284 +429,64 @@ void CImageLine::ShowContextMenu(wxPoint point) {
 
 // --- In-place edit ---
 
-void CImageLine::BeginEdit(int cellIndex, Mode mode) {
-    CommitEdit();
-    if (!IsPictureCell(cellIndex)) return;
-    const wxPoint origin = GetCellOrigin(cellIndex);
-    const draw::IRect label = mode == kModeEditPicture
-                                  ? CImageLineCell::GetPictureLabelRect(origin.x, origin.y)
-                                  : CImageLineCell::GetTransitionLabelRect(origin.x, origin.y);
-    const wxRect rect(label.x - kEditMargin, label.y - kEditMargin, label.width + 2 * kEditMargin,
-                      label.height + 2 * kEditMargin);
-    const CImageLineCell& cell = *Cell(cellIndex);
-    m_mode = mode;
-    m_editCell = cellIndex;
-    m_oldText = mode == kModeEditPicture ? cell.GetPictureLabelText() : cell.GetTransitionLabelText();
-    m_edit = new CNumberEdit(this, rect, m_oldText);
-}
-
-void CImageLine::CloseEdit() {
-    CNumberEdit* edit = m_edit;
-    m_edit = nullptr;
-    if (!edit) return;
-    // The edit may be inside one of its own handlers: it goes once they have returned.
-    edit->Hide();
-    wxTheApp->ScheduleForDestruction(edit);
-}
-
-void CImageLine::CommitEdit() {
-    if (m_edit) OnEditCommit(m_edit);
-}
-
 void CImageLine::OnEditCommit(CNumberEdit* edit) {
     if (!edit || edit != m_edit) return;  // one notice per edit
-    std::string text = FromWx(edit->GetValue());
-    if (text.empty()) text = m_oldText;
-    const int mode = m_mode;
-    const int cellIndex = m_editCell;
-    CloseEdit();
-    m_mode = kModeIdle;
-    m_oldText.clear();
-    m_editCell = -1;
-    if (m_slideshow && IsPictureCell(cellIndex)) {
-        StopPreview();
-        const int indices[] = {cellIndex};
-        if (mode == kModeEditPicture) {
-            const int seconds = storyboard::ParseEditValue(text, storyboard::kMinPictureSeconds,
-                                                           storyboard::kMaxPictureSeconds);
-            m_slideshow->SetPictureDuration(indices, seconds);
-            UpdatePictureLabels();
-        } else if (mode == kModeEditTransition) {
-            const int seconds = storyboard::ParseEditValue(text, storyboard::kMinTransitionSeconds,
-                                                           storyboard::kMaxTransitionSeconds);
-            m_slideshow->SetTransitionDuration(indices, seconds);
-            UpdateTransitionLabels();
-        }
-    }
-    PostStoryboardChanged();
-    Redraw();
+    m_controller->CommitEdit();
 }
 
 void CImageLine::OnEditCancel(CNumberEdit* edit) {
     if (!edit || edit != m_edit) return;
-    CloseEdit();
-    m_oldText.clear();
-    m_editCell = -1;
-    m_mode = kModeIdle;
+    m_controller->CancelEdit();
     SetFocus();
 }
 
-// --- Deleting ---
-
-void CImageLine::OnDeleteImages() {
-    if (!m_slideshow) return;
-    CommitEdit();
-    const std::vector<int> selected = GetSelectedIndices();
-    StopPreview();
-    m_slideshow->RemovePictures(selected);
-    RemoveImageCells(selected);
-    PostStoryboardChanged();
-}
-
-void CImageLine::RemoveImageCells(const std::vector<int>& indices) {
-    const int firstSelected = indices.empty() ? -1 : indices.front();
-    m_firstVisible = firstSelected < 0 ? 0 : std::max(0, std::min(m_firstVisible, firstSelected) - 1);
-    m_selectionList.clear();
-    if (m_slideshow->GetPictureCount() > 0) {
-        std::vector<int> sorted = indices;
-        std::sort(sorted.begin(), sorted.end());
-        sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-        int removed = 0;
-        for (auto it = sorted.rbegin(); it != sorted.rend(); ++it) {
-            if (*it < 0 || *it >= GetCellCount()) continue;
-            m_cells.erase(m_cells.begin() + *it);
-            ++removed;
-        }
-        UpdatePictureLabels();
-        AdjustCellCount(removed);
-        for (int i = 0; i < GetCellCount(); ++i) m_cells[static_cast<std::size_t>(i)]->SetIndex(i);
-        for (auto& cell : m_cells) cell->SetSelected(false);
-    } else {
-        const std::shared_ptr<CSlideshow> emptied = m_slideshow;
-        if (m_project) {
-            const int index = emptied->GetIndex();
-            // Only the project's own slideshow is removed from it.
-            if (m_project->GetSlideshow(index) == emptied) m_project->DeleteSlideshow(index);
-        }
-        m_slideshow.reset();
-        const std::shared_ptr<CSlideshow> current = m_project ? m_project->GetCurrentSlideshow() : nullptr;
-        SetSlideshow(current);
-        return;
-    }
-    Redraw();
-}
-
-void CImageLine::AdjustCellCount(int removed) {
-    (void)removed;
-    if (GetCellCount() < m_visibleCount + 2 && GetCellCount() < m_visibleCount) {
-        while (GetCellCount() < m_visibleCount + 2)
-            m_cells.push_back(std::make_unique<CImageLineCell>(GetCellCount()));
-    }
-    SetFirstVisible(m_firstVisible);
-    m_scrollPos = m_firstVisible * kCellWidth;
-    ResetScrollBar();
-}
-
-// --- Motion effects and transitions of every picture ---
-
-void CImageLine::OnClearMotionEffects() {
-    if (!m_slideshow) return;
-    StopPreview();
-    m_slideshow->SetMotionEffect(AllIndices(PictureCount()), 0);
-}
-
-void CImageLine::OnRandomMotionEffects() {
-    if (!m_slideshow) return;
-    StopPreview();
-    m_slideshow->SetMotionEffect(AllIndices(PictureCount()), 3);
-}
-
-void CImageLine::OnRandomTransitions() {
-    if (!m_slideshow || !m_project) return;
-    const CTransition* random = m_project->GetPresets().GetAt(0);
-    if (!random) return;
-    StopPreview();
-    const std::vector<int> all = AllIndices(PictureCount());
-    m_slideshow->SetTransition(all, *random);
-    UpdateTransitionIcons(all);
-    Redraw();
-}
-
-// --- Apply operations ---
-
-void CImageLine::ApplyMotionKind(bool selectedOnly, int motionKind) {
-    if (!m_slideshow) return;
-    const std::vector<int> indices = selectedOnly ? GetSelectedIndices() : AllIndices(PictureCount());
-    if (indices.empty()) return;
-    StopPreview();
-    m_slideshow->SetMotionEffect(indices, motionKind);
-    Redraw();
-}
-
-void CImageLine::ApplyPictureDuration(bool selectedOnly, int seconds) {
-    if (!m_slideshow) return;
-    const std::vector<int> indices = selectedOnly ? GetSelectedIndices() : AllIndices(PictureCount());
-    if (indices.empty()) return;
-    StopPreview();
-    m_slideshow->SetPictureDuration(indices, seconds);
-    UpdatePictureLabels();
-    Redraw();
-}
-
-void CImageLine::ApplyTransition(bool selectedOnly, const CTransition& preset) {
-    if (!m_slideshow) return;
-    const std::vector<int> indices = selectedOnly ? GetSelectedIndices() : AllIndices(PictureCount());
-    if (indices.empty()) return;
-    StopPreview();
-    m_slideshow->SetTransition(indices, preset);
-    UpdateTransitionIcons(indices);
-    Redraw();
-}
-
-void CImageLine::ApplyTransitionDuration(bool selectedOnly, int seconds) {
-    if (!m_slideshow) return;
-    const std::vector<int> indices = selectedOnly ? GetSelectedIndices() : AllIndices(PictureCount());
-    if (indices.empty()) return;
-    StopPreview();
-    m_slideshow->SetTransitionDuration(indices, seconds);
-    UpdateTransitionLabels();
-    Redraw();
-}
-
-// --- Dragging and dropping ---
+// --- Dragging ---
 
 void CImageLine::BeginDrag() {
-    const std::vector<int> selected = GetSelectedIndices();
-    if (m_mode != kModeDragging || selected.empty()) {
-        m_mode = kModeIdle;
-        return;
-    }
-    // n, then the n selected indexes, as signed 32-bit numbers.
-    std::vector<std::int32_t> block;
-    block.reserve(selected.size() + 1);
-    block.push_back(static_cast<std::int32_t>(selected.size()));
-    for (int i : selected) block.push_back(static_cast<std::int32_t>(i));
+    const std::vector<std::int32_t> block = m_controller->DragBlock();
     wxCustomDataObject data(ImageLineFormat());
     data.SetData(block.size() * sizeof(std::int32_t), block.data());
     wxDropSource source(data, this);
     source.DoDragDrop(wxDrag_AllowMove);
-    EndDragOver();
-    m_mode = kModeIdle;
-    Redraw();
+    m_controller->DragEnded();
 }
 
-void CImageLine::ShowDropMark(wxPoint point) {
-    for (const auto& cell : m_cells) cell->SetDropMark(false, 0, 0, 0, 0);
-    const int index = CellFromPoint(point.x);
-    if (m_slideshow && IsPictureCell(index) && !Cell(index)->IsSelected()) {
-        const wxPoint origin = GetCellOrigin(index);
-        Cell(index)->SetDropMark(true, point.x, point.y, origin.x, origin.y);
+// --- Mouse ---
+
+void CImageLine::OnLeftDown(wxMouseEvent& event) {
+    // A click commits an open edit before it is handled.
+    m_controller->CommitEdit();
+    SetFocus();
+    const wxPoint at = event.GetPosition();
+    if (m_controller->PressAt(at.x, at.y, event.ShiftDown(), event.ControlDown()) ==
+            CStoryboardController::Press::kCapture &&
+        !HasCapture())
+        CaptureMouse();
+}
+
+void CImageLine::OnLeftUp(wxMouseEvent&) {
+    if (HasCapture()) ReleaseMouse();
+    m_controller->Release();
+}
+
+void CImageLine::OnMotion(wxMouseEvent& event) {
+    const wxPoint at = event.GetPosition();
+    const std::string tip = TooltipTextAt(at);
+    if (tip != m_tooltip) {
+        m_tooltip = tip;
+        if (tip.empty())
+            UnsetToolTip();
+        else
+            SetToolTip(ToWx(tip));
     }
-    Redraw();
-}
-
-void CImageLine::ShowScrollDropMark() {
-    for (const auto& cell : m_cells) cell->SetDropMark(false, 0, 0, 0, 0);
-    const wxPoint at = ScreenToClient(wxGetMousePosition());
-    const int index = m_autoScroll == storyboard::AutoScroll::kLeft    ? m_firstVisible
-                      : m_autoScroll == storyboard::AutoScroll::kRight ? m_firstVisible + m_visibleCount - 1
-                                                                       : -1;
-    if (!IsPictureCell(index) || Cell(index)->IsSelected()) return;
-    const int under = CellFromPoint(at.x);
-    const wxPoint origin = GetCellOrigin(under);
-    Cell(index)->SetDropMark(true, at.x, at.y, origin.x, origin.y);
-}
-
-void CImageLine::HighlightTransitionTarget(wxPoint point) {
-    for (const auto& cell : m_cells) cell->SetHighlight(false);
-    const int index = CellFromPoint(point.x);
-    if (IsPictureCell(index)) Cell(index)->SetHighlight(true);
-    Redraw();
-}
-
-void CImageLine::DropImages(wxPoint point) {
-    const int target = CellFromPoint(point.x);
-    if (!m_slideshow || !IsPictureCell(target)) return;
-    std::vector<int> selected = GetSelectedIndices();
-    if (selected.empty() || Cell(target)->IsSelected()) {
-        Redraw();
-        return;
+    if (m_controller->MoveTo(at.x, event.LeftIsDown())) {
+        if (HasCapture()) ReleaseMouse();
+        // Inside the motion event with the capture released: GTK begins a drag only from
+        // the mouse event being handled.
+        BeginDrag();
     }
-    const bool before = Cell(target)->IsDropBefore();
-    const int n = static_cast<int>(selected.size());
-    const int oldFirst = m_firstVisible;
-    StopPreview();
-    const int h = m_slideshow->MovePictures(std::span<int>(selected), target, before);
-    BuildCells();
-    for (int i : selected)
-        if (IsPictureCell(i)) Cell(i)->SetSelected(true);
-    if (h >= 0)
-        m_firstVisible =
-            storyboard::FirstVisibleAfterDrop(target, h, oldFirst, n, GetCellCount(), m_visibleCount);
-    else
-        SetFirstVisible(m_firstVisible);
-    m_scrollPos = m_firstVisible * kCellWidth;
-    ResetScrollBar();
-    Redraw();
-    // The first picture may have changed, and with it the project's length.
-    PostStoryboardChanged();
 }
 
-void CImageLine::DropTransition(wxPoint point, int presetIndex) {
-    const int target = CellFromPoint(point.x);
-    if (!m_slideshow || !IsPictureCell(target) || !m_project) return;
-    if (presetIndex < 0 || presetIndex >= CTransitionPresets::kCount) return;
-    const CTransition* preset = m_project->GetPresets().GetAt(presetIndex);
-    if (!preset) return;
-    StopPreview();
-    const int indices[] = {target};
-    m_slideshow->SetTransition(indices, *preset);
-    UpdateTransitionIcons({target});
-    for (const auto& cell : m_cells) cell->SetHighlight(false);
-    Redraw();
+void CImageLine::OnCaptureLost(wxMouseCaptureLostEvent&) {
+    m_controller->CaptureLost();
 }

@@ -16,6 +16,7 @@
 
 #include "app/storyboard/image_line_cell.h"
 #include "app/storyboard/image_line_layout.h"
+#include "app/storyboard/storyboard_controller.h"
 #include "app/storyboard/transition_thumbnails.h"
 #include "platform/image/raster.h"
 
@@ -81,76 +82,86 @@ private:
 };
 
 /// The storyboard strip of the effects page (control 1312): the pictures of one slideshow as
-/// film cells of 138 x 100 pixels with a scroll bar below. The user selects pictures (click,
-/// Shift, Ctrl, Ctrl+A), edits display and transition seconds in place, deletes pictures
-/// (Delete or the menu), reorders them by dragging and gives one a transition by dropping a
-/// preset on it. Every change goes to the bound slideshow first (after stopping a preview);
-/// the strip then redraws its cells into a 32-bit back buffer, which painting copies, and
-/// posts WM_STORYBOARD_CHANGED to its parent where the project's length may have changed.
-/// User-interface thread only.
-class CImageLine : public wxWindow {
+/// film cells of 138 x 100 pixels with a scroll bar below. CStoryboardController decides
+/// everything (selection, the in-place edit's values, deletes, drops, menus' commands); this
+/// window makes the scroll bar, the in-place edit and the drag, turns mouse, key, scroll and
+/// timer events into the controller's calls and paints the back buffer it draws. Changes go
+/// to the bound slideshow first (after stopping a preview); WM_STORYBOARD_CHANGED goes to the
+/// parent where the project's length may have changed. User-interface thread only.
+class CImageLine : public wxWindow, private StoryboardView {
 public:
     static constexpr int kControlId = 1312;
     static constexpr int kScrollBarId = 1313;
     static constexpr int kEditId = 1314;
     static constexpr int kAutoScrollTimerId = 1150;
     /// Commands of menu 272 and of the keys.
-    static constexpr int kCmdEditTransitionDuration = 32809;
-    static constexpr int kCmdPreview = 32811;
-    static constexpr int kCmdRandomMotionEffects = 32812;
-    static constexpr int kCmdRandomTransitions = 32813;
-    static constexpr int kCmdEditPictureDuration = 32814;
-    static constexpr int kCmdDeleteImage = 32815;
-    static constexpr int kCmdClearMotionEffects = 32816;
-    static constexpr int kCmdSelectAll = 32825;
-    static constexpr int kCmdDeleteKey = 32826;
+    static constexpr int kCmdEditTransitionDuration = CStoryboardController::kCmdEditTransitionDuration;
+    static constexpr int kCmdPreview = CStoryboardController::kCmdPreview;
+    static constexpr int kCmdRandomMotionEffects = CStoryboardController::kCmdRandomMotionEffects;
+    static constexpr int kCmdRandomTransitions = CStoryboardController::kCmdRandomTransitions;
+    static constexpr int kCmdEditPictureDuration = CStoryboardController::kCmdEditPictureDuration;
+    static constexpr int kCmdDeleteImage = CStoryboardController::kCmdDeleteImage;
+    static constexpr int kCmdClearMotionEffects = CStoryboardController::kCmdClearMotionEffects;
+    static constexpr int kCmdSelectAll = CStoryboardController::kCmdSelectAll;
+    static constexpr int kCmdDeleteKey = CStoryboardController::kCmdDeleteKey;
 
-    enum Mode {
-        kModeIdle = 0,
-        kModeSelecting = 1,
-        kModePressedOnSelected = 3,
-        kModeDragging = 4,
-        kModeEditTransition = 5,
-        kModeEditPicture = 6,
-    };
+    using Mode = CStoryboardController::Mode;
+    static constexpr Mode kModeIdle = CStoryboardController::kModeIdle;
+    static constexpr Mode kModeSelecting = CStoryboardController::kModeSelecting;
+    static constexpr Mode kModePressedOnSelected = CStoryboardController::kModePressedOnSelected;
+    static constexpr Mode kModeDragging = CStoryboardController::kModeDragging;
+    static constexpr Mode kModeEditTransition = CStoryboardController::kModeEditTransition;
+    static constexpr Mode kModeEditPicture = CStoryboardController::kModeEditPicture;
 
     /// Shows a popup menu owned by `owner` at a client point of the owner and gives the
     /// chosen item's id, or wxID_NONE.
     using MenuChooser = std::function<int(wxWindow* owner, wxMenu& menu, const wxPoint& at)>;
 
-    /// An unbound strip: visible-count empty cells and the scroll bar.
-    CImageLine(wxWindow* parent, wxWindowID id = kControlId, const wxPoint& pos = wxDefaultPosition,
-               const wxSize& size = wxSize(620, 120));
+    /// An unbound strip over a project (a slideshow emptied by a delete leaves it; its presets
+    /// and default image draw the cells): visible-count empty cells and the scroll bar.
+    CImageLine(wxWindow* parent, CProjectManager& project, wxWindowID id = kControlId,
+               const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxSize(620, 120));
     ~CImageLine() override;
 
     /// Binds the strip to a slideshow (null: unbinds): an open edit is committed first, then
     /// the cells are made anew from the start, the scroll bar reset.
-    void SetSlideshow(std::shared_ptr<CSlideshow> slideshow);
+    void SetSlideshow(std::shared_ptr<CSlideshow> slideshow) {
+        m_controller->SetSlideshow(std::move(slideshow));
+    }
     /// Unbinds: visible-count empty cells.
-    void ClearSlideshow();
-    std::shared_ptr<CSlideshow> GetSlideshow() const { return m_slideshow; }
+    void ClearSlideshow() { m_controller->SetSlideshow(nullptr); }
+    std::shared_ptr<CSlideshow> GetSlideshow() const { return m_controller->GetSlideshow(); }
     /// WM_THUMBNAILS_READY (slideshow index in wParam): the bound slideshow's cells take their
     /// pictures' new thumbnails; another slideshow's notice is ignored.
-    void OnThumbnailsReady(std::uintptr_t wParam);
+    void OnThumbnailsReady(std::uintptr_t wParam) {
+        m_controller->OnThumbnailsReady(static_cast<std::intptr_t>(wParam));
+    }
 
     /// The effects page's "Apply to" commands: the selected pictures (selectedOnly) or every
     /// picture; nothing while unbound or with selectedOnly and no selection. No message.
-    void ApplyMotionKind(bool selectedOnly, int motionKind);
-    void ApplyPictureDuration(bool selectedOnly, int seconds);
-    void ApplyTransition(bool selectedOnly, const CTransition& preset);
-    void ApplyTransitionDuration(bool selectedOnly, int seconds);
+    void ApplyMotionKind(bool selectedOnly, int motionKind) {
+        m_controller->ApplyMotionKind(selectedOnly, motionKind);
+    }
+    void ApplyPictureDuration(bool selectedOnly, int seconds) {
+        m_controller->ApplyPictureDuration(selectedOnly, seconds);
+    }
+    void ApplyTransition(bool selectedOnly, const CTransition& preset) {
+        m_controller->ApplyTransition(selectedOnly, preset);
+    }
+    void ApplyTransitionDuration(bool selectedOnly, int seconds) {
+        m_controller->ApplyTransitionDuration(selectedOnly, seconds);
+    }
 
     /// The indexes of the selected cells, ascending.
-    std::vector<int> GetSelectedIndices() const;
+    std::vector<int> GetSelectedIndices() const { return m_controller->GetSelectedIndices(); }
 
     /// The transition icons the cells draw (by default the program's, loaded once).
-    void SetTransitionThumbnails(std::shared_ptr<const TransitionThumbnails> thumbnails);
+    void SetTransitionThumbnails(std::shared_ptr<const TransitionThumbnails> thumbnails) {
+        m_controller->SetTransitionThumbnails(std::move(thumbnails));
+    }
     /// The picture of cells whose picture has no thumbnail yet (by default the preferences'
     /// default image, loaded once).
-    void SetDefaultImage(image::Raster picture);
-    /// The project that a slideshow emptied by a delete is removed from (by default
-    /// theProjectManager).
-    void SetProject(CProjectManager* project) { m_project = project; }
+    void SetDefaultImage(image::Raster picture) { m_controller->SetDefaultImage(std::move(picture)); }
     void SetMenuChooser(MenuChooser chooser) { m_menuChooser = std::move(chooser); }
 
     /// Menu 272's two popups by index (0 "Image line effect", 1 "Image Line Image"); null for
@@ -160,47 +171,50 @@ public:
     static constexpr int MenuItemId(int command) { return command & 0x7FFF; }
     static constexpr int CommandOfItem(int itemId) { return itemId | 0x8000; }
     /// Runs a command of menu 272 or of the keys, as the menu or the key sends it.
-    void RunCommand(int command);
+    void RunCommand(int command) { m_controller->RunCommand(command); }
 
     /// The clipboard formats of pictures dragged inside the strip and of a dragged preset.
     static wxDataFormat ImageLineFormat();
     static wxDataFormat TransitionEffectFormat();
 
     // --- The drop target's calls, each with a client point ---
-    void DropImages(wxPoint point);
+    void DropImages(wxPoint point) { m_controller->DropImages(point.x); }
     /// Gives the picture under the point a transition made from a preset (0 Random, 1 to 18);
     /// nothing for another index.
-    void DropTransition(wxPoint point, int presetIndex);
-    void ShowDropMark(wxPoint point);
-    void HighlightTransitionTarget(wxPoint point);
-    void UpdateAutoScroll(int x);
+    void DropTransition(wxPoint point, int presetIndex) {
+        m_controller->DropTransition(point.x, presetIndex);
+    }
+    void ShowDropMark(wxPoint point) { m_controller->ShowDropMark(point.x, point.y); }
+    void HighlightTransitionTarget(wxPoint point) { m_controller->HighlightTransitionTarget(point.x); }
+    void UpdateAutoScroll(int x) { m_controller->UpdateAutoScroll(x); }
     /// A drag ended or left: auto-scroll stopped, no drop mark, no highlight.
-    void EndDragOver();
+    void EndDragOver() { m_controller->EndDragOver(); }
 
     // --- State, for the page and the tests ---
-    int GetMode() const { return m_mode; }
-    int GetCellCount() const { return static_cast<int>(m_cells.size()); }
-    int GetVisibleCount() const { return m_visibleCount; }
-    int GetFirstVisible() const { return m_firstVisible; }
-    int GetScrollPosition() const { return m_scrollPos; }
-    storyboard::AutoScroll GetAutoScroll() const { return m_autoScroll; }
+    const CStoryboardController& Controller() const { return *m_controller; }
+    int GetMode() const { return m_controller->GetMode(); }
+    int GetCellCount() const { return m_controller->GetCellCount(); }
+    int GetVisibleCount() const { return m_controller->GetVisibleCount(); }
+    int GetFirstVisible() const { return m_controller->GetFirstVisible(); }
+    int GetScrollPosition() const { return m_controller->GetScrollPosition(); }
+    storyboard::AutoScroll GetAutoScroll() const { return m_controller->GetAutoScroll(); }
     bool IsAutoScrollTimerRunning() const { return m_scrollTimer.IsRunning(); }
     /// The cell at an index; null outside the cells.
-    const CImageLineCell* GetCell(int index) const;
-    int CellFromPoint(int x) const;
-    wxPoint GetCellOrigin(int index) const;
+    const CImageLineCell* GetCell(int index) const { return m_controller->GetCell(index); }
+    int CellFromPoint(int x) const { return m_controller->CellFromPoint(x); }
+    wxPoint GetCellOrigin(int index) const { return wxPoint(m_controller->GetCellOriginX(index), 0); }
     /// The open in-place edit; null when none is open.
     wxTextCtrl* GetEdit() const { return m_edit; }
     wxScrollBar* GetScrollBar() const { return m_scrollBar; }
     /// The tooltip text at a client point: "Index:%d   Single Effect: %s." over a picture
     /// cell, empty elsewhere.
-    std::string TooltipTextAt(wxPoint point) const;
+    std::string TooltipTextAt(wxPoint point) const { return m_controller->TooltipTextAt(point.x); }
     /// The back buffer as the last render left it (visible count x 138 by 100, 32-bit).
-    const image::Raster& GetBackBuffer() const { return m_back; }
+    const image::Raster& GetBackBuffer() const { return m_controller->GetBackBuffer(); }
 
     /// The three steps of every redraw, apart for the benchmark: the visible cells into the
     /// back buffer, the back buffer into the bitmap that painting copies, and the paint.
-    void RenderCells();
+    void RenderCells() { m_controller->RenderCells(); }
     void ConvertBackBuffer();
     void PaintNow();
     /// A scroll bar event's code (wxEVT_SCROLL_...) with the tracking position.
@@ -213,35 +227,20 @@ public:
 private:
     friend class CImageLineDropTarget;
 
-    void BuildCells();
-    void ResetScrollBar();
-    void Redraw();
-    CellArt Art();
-    CImageLineCell* Cell(int index);
-    bool IsPictureCell(int index) const;
-    int PictureCount() const;
-    void DeselectAll();
-    void SelectRange(int a, int b);
-    int GetFirstSelected() const;
-    void SetFirstVisible(int first);
-    void UpdatePictureLabels();
-    void UpdateTransitionLabels();
-    void UpdateTransitionIcons(const std::vector<int>& indices);
-    void PostStoryboardChanged();
+    // StoryboardView
+    void ShowBackBuffer() override;
+    void SetScrollBar(int position, int pageSize, int range) override;
+    void SetScrollThumb(int position) override;
+    void StartAutoScrollTimer(int milliseconds) override;
+    void StopAutoScrollTimer() override;
+    void PostStoryboardChanged() override;
+    void TellTransitionIconClicked() override;
+    void OpenEdit(const draw::IRect& rect, const std::string& text) override;
+    std::string GetEditText() const override;
+    void CloseEdit() override;
+    void StopPreview() override;
 
-    void BeginEdit(int cellIndex, Mode mode);
-    /// Commits an open edit (as losing the focus does); nothing when none is open.
-    void CommitEdit();
-    void CloseEdit();
-    void OnDeleteImages();
-    void RemoveImageCells(const std::vector<int>& indices);
-    void AdjustCellCount(int removed);
-    void OnSelectAll();
-    void OnClearMotionEffects();
-    void OnRandomMotionEffects();
-    void OnRandomTransitions();
     void BeginDrag();
-    void ShowScrollDropMark();
     void ShowContextMenu(wxPoint point);
 
     void OnPaint(wxPaintEvent& event);
@@ -255,29 +254,12 @@ private:
     void OnKeyDown(wxKeyEvent& event);
     void OnTimer(wxTimerEvent& event);
 
-    std::shared_ptr<CSlideshow> m_slideshow;
-    std::vector<std::unique_ptr<CImageLineCell>> m_cells;
-    std::vector<int> m_selectionList;
-    image::Raster m_back;
     wxBitmap m_bitmap;
     wxScrollBar* m_scrollBar = nullptr;
-    int m_scrollPos = 0;
-    int m_scrollMax = 0;
-    int m_firstVisible = 0;
-    int m_visibleCount = 1;
-    int m_mode = kModeIdle;
-    int m_anchor = 0;
-    int m_end = 0;
-    storyboard::AutoScroll m_autoScroll = storyboard::AutoScroll::kStopped;
     CNumberEdit* m_edit = nullptr;
-    std::string m_oldText;
-    int m_editCell = -1;
-    int m_menuCell = -1;
     std::string m_tooltip;
     wxTimer m_scrollTimer;
-    std::shared_ptr<const TransitionThumbnails> m_thumbnails;
-    image::Raster m_defaultImage;
-    bool m_defaultImageLoaded = false;
-    CProjectManager* m_project = nullptr;
     MenuChooser m_menuChooser;
+    // Last: it is built once the window's parts above exist.
+    std::unique_ptr<CStoryboardController> m_controller;
 };

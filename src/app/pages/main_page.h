@@ -33,6 +33,8 @@ class SlideshowMainPage : public virtual ProjectTreePage {
 public:
     /// Refills the picture lists from the current slideshow.
     virtual void RefreshLists() = 0;
+    /// The project was replaced (New, Open): the tree and both picture lists from it.
+    virtual void ProjectReplaced() = 0;
     /// Stops the thumbnail loader and empties the thumbnail list.
     virtual void ClearThumbnails() = 0;
     /// Stops the thumbnail loader and returns once its thread has ended.

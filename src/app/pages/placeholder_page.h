@@ -30,6 +30,7 @@ public:
     /// The page itself stands in for its tree, so what is posted to the tree is recorded.
     wxWindow* GetProjectTreeWindow() override { return this; }
     void RefreshLists() override { Record("RefreshLists"); }
+    void ProjectReplaced() override { Record("ProjectReplaced"); }
     void ClearThumbnails() override { Record("ClearThumbnails"); }
     void StopThumbnailLoader() override { Record("StopThumbnailLoader"); }
     void ShowProjectDuration() override { Record("ShowProjectDuration"); }

@@ -17,10 +17,9 @@
 #include "controls/resource_ids.h"
 #include "controls/skin_library.h"
 #include "controls/wx_text.h"
-#include "model/file_helpers.h"
+#include "model/name_tables.h"
 #include "model/project_manager.h"
 #include "model/slideshow.h"
-#include "model/transition.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/wx/window_message_event.h"
@@ -48,12 +47,6 @@ std::vector<std::string> ChooseOneFolder(wxWindow* parent) {
     return {folder};
 }
 
-std::string FolderOfPath(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return {};
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
 constexpr int kToolbarY = 17;
 constexpr int kToolSize = 25;
 const wxRect kListRect(223, 57, 616, 362);
@@ -75,6 +68,7 @@ void SetImportFoldersHook(ImportFoldersHook hook) {
 CSlideshowPage::CSlideshowPage(wxWindow* parent, CProjectManager& project)
     : wxPanel(parent, kTemplateId, wxDefaultPosition, wxSize(kWidth, kHeight), wxTAB_TRAVERSAL),
       m_project(project),
+      m_controller(project, *this),
       m_menuChooser([](wxWindow* owner, wxMenu& menu, const wxPoint& at) {
           return owner->GetPopupMenuSelectionFromUser(menu, at);
       }) {
@@ -186,7 +180,7 @@ void CSlideshowPage::BindEvents() {
     m_tree->SetSelectionHandler([this](TreeNodeRef) { OnTreeSelChanged(); });
     m_thumbnails->SetDropHandler([this] {
         // The model recounted the start times; the project's total follows.
-        TellPicturesChanged();
+        m_controller.PicturesDropped();
     });
     m_thumbnails->Bind(wxEVT_RIGHT_DOWN,
                        [this](wxMouseEvent& event) { OnThumbnailRightClick(event.GetPosition()); });
@@ -252,17 +246,15 @@ wxWindow* CSlideshowPage::GetProjectTreeWindow() {
 }
 
 void CSlideshowPage::RefreshLists() {
-    if (!HasSlideshow()) {
-        EmptyVisibleList();
-        return;
-    }
-    FillVisibleList();
-    m_tree->Rebuild();
+    m_controller.RefreshLists();
+}
+
+void CSlideshowPage::ProjectReplaced() {
+    m_controller.ProjectReplaced();
 }
 
 void CSlideshowPage::ClearThumbnails() {
     m_thumbnails->DeleteAllItems();
-    m_shown.reset();
 }
 
 void CSlideshowPage::StopThumbnailLoader() {
@@ -270,78 +262,140 @@ void CSlideshowPage::StopThumbnailLoader() {
 }
 
 void CSlideshowPage::ShowProjectDuration() {
-    const int seconds = HasSlideshow() ? m_project.GetTotalSeconds() : 0;
-    m_duration->SetLabel(ToWx(TotalDurationText(seconds)));
+    m_controller.ShowProjectDuration();
 }
 
 int CSlideshowPage::ShowCurrentSlideshow() {
-    if (!HasSlideshow()) return -1;
-    FillVisibleList();
-    return 0;
+    return m_controller.ShowCurrentSlideshow();
 }
 
-// ---- helpers ---------------------------------------------------------------------------
+// ---- the view the controller drives ---------------------------------------------------
 
-bool CSlideshowPage::HasSlideshow() const {
-    return m_project.GetSlideshowCount() > 0;
+bool CSlideshowPage::IsLoaderRunning() const {
+    return m_thumbnails->IsLoaderBusy() && !m_thumbnails->IsLoaderStopping();
 }
 
-bool CSlideshowPage::IsLoaderBusy() const {
-    return m_thumbnails->IsLoaderBusy();
+bool CSlideshowPage::IsLoaderStopping() const {
+    return m_thumbnails->IsLoaderStopping();
 }
 
-bool CSlideshowPage::InThumbnailMode() const {
-    return m_thumbnails->GetDisplayMode() == 0;
+void CSlideshowPage::StopLoader() {
+    m_thumbnails->StopLoader();
 }
 
-std::shared_ptr<CSlideshow> CSlideshowPage::CurrentSlideshow() const {
-    return m_project.GetCurrentSlideshow();
+int CSlideshowPage::GetDisplayMode() const {
+    return m_thumbnails->GetDisplayMode();
 }
 
-void CSlideshowPage::FillVisibleList() {
-    std::shared_ptr<CSlideshow> slideshow = CurrentSlideshow();
-    if (!slideshow) return;
-    if (InThumbnailMode()) {
-        // A refill while the loader works would be refused and leave the list showing other
-        // pictures than the ones edits apply to.
-        m_thumbnails->StopLoader();
-        m_thumbnails->LoadSlideshow(slideshow.get());
-        if (m_thumbnails->GetSlideshow() == slideshow.get()) m_shown = slideshow;
-    } else {
-        m_details->Fill(slideshow.get());
-    }
+int CSlideshowPage::GetThumbnailSize() const {
+    return m_thumbnails->GetThumbnailSize();
 }
 
-void CSlideshowPage::EmptyVisibleList() {
-    if (InThumbnailMode()) {
-        ClearThumbnails();
-    } else {
-        m_details->Clear();
-    }
+void CSlideshowPage::LoadThumbnails(const std::shared_ptr<CSlideshow>& slideshow) {
+    m_thumbnails->LoadSlideshow(slideshow.get());
 }
 
-int CSlideshowPage::SelectedDetailRow() const {
+void CSlideshowPage::AppendThumbnails(const std::shared_ptr<CSlideshow>& slideshow, int start) {
+    m_thumbnails->AppendPictures(slideshow.get(), start);
+}
+
+const CSlideshow* CSlideshowPage::GetThumbnailSlideshow() const {
+    return m_thumbnails->GetSlideshow();
+}
+
+std::vector<int> CSlideshowPage::GetSelectedThumbnails() const {
+    return m_thumbnails->GetSelectedIndices();
+}
+
+void CSlideshowPage::RemoveSelectedThumbnails() {
+    m_thumbnails->RemoveSelected();
+}
+
+void CSlideshowPage::MoveSelectedThumbnail(bool up) {
+    if (up)
+        m_thumbnails->MoveSelectedUp();
+    else
+        m_thumbnails->MoveSelectedDown();
+}
+
+void CSlideshowPage::RefreshThumbnail(const std::shared_ptr<CSlideshow>& slideshow, int index) {
+    m_thumbnails->RefreshThumbnail(slideshow.get(), index);
+}
+
+void CSlideshowPage::FillDetails(const CSlideshow& slideshow) {
+    m_details->Fill(&slideshow);
+}
+
+void CSlideshowPage::ClearDetails() {
+    m_details->Clear();
+}
+
+int CSlideshowPage::GetSelectedDetailRow() const {
     return static_cast<int>(m_details->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED));
 }
 
-std::vector<int> CSlideshowPage::SelectedPictures() const {
-    if (InThumbnailMode()) return m_thumbnails->GetSelectedIndices();
-    const int row = SelectedDetailRow();
-    return row < 0 ? std::vector<int>{} : std::vector<int>{row};
+void CSlideshowPage::DeleteDetailRow(int row) {
+    m_details->DeleteItem(row);
 }
 
-void CSlideshowPage::TellSizeChanged() {
-    m_project.UpdateProjectSize();
-    ui::PostMessage(ui::WM_PROJECT_SIZE_CHANGED);
+void CSlideshowPage::MoveDetailRow(int row, bool up) {
+    if (up)
+        m_details->MoveItemUp(row);
+    else
+        m_details->MoveItemDown(row);
+    m_details->SetItemState(up ? row - 1 : row + 1, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                            wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
 }
 
-void CSlideshowPage::TellPicturesChanged() {
-    TellSizeChanged();
-    PostToTree(ui::WM_SLIDESHOW_CHANGED, m_project.GetCurrentSlideshowIndex());
+void CSlideshowPage::RebuildTree() {
+    m_tree->Rebuild();
 }
 
-void CSlideshowPage::PostToTree(unsigned message, std::intptr_t wParam) {
-    wxQueueEvent(m_tree, ui::NewMessageEvent(message, static_cast<std::uintptr_t>(wParam)));
+void CSlideshowPage::RemoveTreeNode(int index) {
+    m_tree->RemoveSlideshowNode(index);
+}
+
+int CSlideshowPage::GetTreeSelection() const {
+    return m_tree->GetSelectedSlideshow();
+}
+
+void CSlideshowPage::MoveTreeSelection(bool up) {
+    if (up)
+        m_tree->MoveSelectedUp();
+    else
+        m_tree->MoveSelectedDown();
+}
+
+void CSlideshowPage::TellTreeSlideshowChanged(int index) {
+    wxQueueEvent(m_tree, ui::NewMessageEvent(ui::WM_SLIDESHOW_CHANGED, static_cast<std::uintptr_t>(index)));
+}
+
+void CSlideshowPage::SetDurationText(const std::string& text) {
+    m_duration->SetLabel(ToWx(text));
+}
+
+bool CSlideshowPage::EditPicture(CSlideshow& slideshow, int index) {
+    const PictureEditorHook& editor = EditorHook();
+    if (!editor) return false;
+    editor(this, slideshow, index);
+    return true;
+}
+
+std::vector<std::string> CSlideshowPage::ChooseImportFolders() {
+    const ImportFoldersHook& hook = ImportHook();
+    return hook ? hook(this) : ChooseOneFolder(this);
+}
+
+void* CSlideshowPage::GetChooserOwner() {
+    return this;
+}
+
+void CSlideshowPage::BeginWait() {
+    wxBeginBusyCursor();
+}
+
+void CSlideshowPage::EndWait() {
+    wxEndBusyCursor();
 }
 
 // ---- messages and keys -----------------------------------------------------------------
@@ -454,259 +508,90 @@ void CSlideshowPage::PopupBelow(int menuIndex, wxWindow* button, bool rightEdge)
 // ---- slideshows ------------------------------------------------------------------------
 
 void CSlideshowPage::OnImportFolders() {
-    const ImportFoldersHook& hook = ImportHook();
-    const std::vector<std::string> folders = hook ? hook(this) : ChooseOneFolder(this);
-    if (folders.empty()) return;
-    wxBusyCursor wait;
-    ImportFolders(folders);
+    m_controller.ImportFolders();
 }
 
 void CSlideshowPage::ImportFolders(const std::vector<std::string>& folders) {
-    // The shown slideshow stays, but the current one changes under the loader's feet.
-    m_thumbnails->StopLoader();
-    const FolderImportOutcome outcome = ::ImportFolders(m_project, folders);
-    if (!outcome.imported && !outcome.sizeLimitReached) return;
-    m_thumbnails->StopLoader();
-    TellSizeChanged();
-    if (HasSlideshow())
-        FillVisibleList();
-    else
-        EmptyVisibleList();
-    m_tree->Rebuild();
+    m_controller.ImportFolders(folders);
 }
 
 void CSlideshowPage::OnAddSlideshow() {
-    m_thumbnails->StopLoader();
-    // The project posts WM_REFRESH_PICTURES and WM_REBUILD_PROJECT_TREE back to the page.
-    m_project.AddSlideshowFromFiles();
+    m_controller.AddSlideshow();
 }
 
 void CSlideshowPage::OnDeleteSlideshow() {
-    if (!HasSlideshow()) return;
-    const int index = m_tree->GetSelectedSlideshow();
-    if (index < 0 || index >= m_project.GetSlideshowCount()) return;
-    if (ui::MessageBox("Do you want really want to del this slideshow?", "Query",
-                       ui::kYesNo | ui::kIconQuestion) != ui::kResultYes)
-        return;
-    m_thumbnails->StopLoader();
-    m_project.DeleteSlideshow(index);
-    if (HasSlideshow())
-        FillVisibleList();
-    else
-        EmptyVisibleList();
-    TellSizeChanged();
-    m_tree->RemoveSlideshowNode(index);
+    m_controller.DeleteSlideshow();
 }
 
 void CSlideshowPage::OnDeleteAllSlideshows() {
-    if (!HasSlideshow()) return;
-    if (ui::MessageBox("Do you want really want to del this slideshow?", "Query",
-                       ui::kYesNo | ui::kIconQuestion) != ui::kResultYes)
-        return;
-    EmptyVisibleList();
-    m_thumbnails->StopLoader();
-    m_project.DeleteAllSlideshows();
-    m_shown.reset();
-    m_tree->Rebuild();
-    TellSizeChanged();
+    m_controller.DeleteAllSlideshows();
 }
 
 void CSlideshowPage::OnMoveSlideshowUp() {
-    m_tree->MoveSelectedUp();
-    if (HasSlideshow() && InThumbnailMode() && CurrentSlideshow() != m_shown) FillVisibleList();
+    m_controller.MoveSlideshow(true);
 }
 
 void CSlideshowPage::OnMoveSlideshowDown() {
-    m_tree->MoveSelectedDown();
-    if (HasSlideshow() && InThumbnailMode() && CurrentSlideshow() != m_shown) FillVisibleList();
+    m_controller.MoveSlideshow(false);
 }
 
 void CSlideshowPage::OnTreeSelChanged() {
-    const int index = m_tree->GetSelectedSlideshow();
-    if (index < 0 || index >= m_project.GetSlideshowCount() || m_thumbnails->IsLoaderStopping()) return;
-    m_project.SetCurrentSlideshow(index);
-    FillVisibleList();
+    m_controller.TreeSelectionChanged();
 }
 
 // ---- pictures --------------------------------------------------------------------------
 
 void CSlideshowPage::OnAddPictures() {
-    if (IsLoaderBusy() || !HasSlideshow()) return;
-    std::shared_ptr<CSlideshow> slideshow = CurrentSlideshow();
-    CPreferences& preferences = m_project.GetPreferences();
-    ui::OpenFilesRequest request;
-    request.filter = BuildImageFileFilter(true);
-    request.initialFolder = preferences.m_lastPictureFolder;
-    request.multiSelect = true;
-    request.owner = this;
-    const std::vector<std::string> paths = ui::ChooseFilesToOpen(request);
-    const int before = slideshow->GetPictureCount();
-    for (const std::string& path : paths) {
-        if (const std::string folder = FolderOfPath(path); !folder.empty())
-            preferences.m_lastPictureFolder = folder;
-        slideshow->AddPicture(path, m_project.GetDefaults());
-    }
-    if (slideshow->GetPictureCount() == before) return;
-    TellPicturesChanged();
-    if (InThumbnailMode()) {
-        if (m_thumbnails->GetSlideshow() == slideshow.get())
-            m_thumbnails->AppendPictures(slideshow.get(), before);
-        else
-            FillVisibleList();
-    } else {
-        m_details->Fill(slideshow.get());
-    }
+    m_controller.AddPictures();
 }
 
 void CSlideshowPage::OnDeletePictures() {
-    if (IsLoaderBusy() || !HasSlideshow()) return;
-    std::shared_ptr<CSlideshow> slideshow = CurrentSlideshow();
-    const int before = slideshow->GetPictureCount();
-    if (InThumbnailMode()) {
-        if (m_thumbnails->GetSlideshow() != slideshow.get()) return;
-        m_thumbnails->RemoveSelected();
-    } else {
-        const int row = SelectedDetailRow();
-        if (row < 0) return;
-        slideshow->RemovePicture(row);
-        m_details->DeleteItem(row);
-    }
-    if (slideshow->GetPictureCount() == before) return;
-    if (slideshow->GetPictureCount() == 0) {
-        const int index = m_project.GetCurrentSlideshowIndex();
-        m_tree->RemoveSlideshowNode(index);
-        m_project.DeleteSlideshow(index);
-        if (HasSlideshow())
-            FillVisibleList();
-        else
-            EmptyVisibleList();
-    }
-    TellPicturesChanged();
-}
-
-void CSlideshowPage::MovePicture(bool up) {
-    if (IsLoaderBusy() || !HasSlideshow()) return;
-    std::shared_ptr<CSlideshow> slideshow = CurrentSlideshow();
-    int index = -1;
-    if (InThumbnailMode()) {
-        const std::vector<int> selected = m_thumbnails->GetSelectedIndices();
-        if (selected.size() != 1 || m_thumbnails->GetSlideshow() != slideshow.get()) return;
-        index = selected[0];
-    } else {
-        index = SelectedDetailRow();
-    }
-    const int count = slideshow->GetPictureCount();
-    if (index < 0 || index >= count || (up && index == 0) || (!up && index == count - 1)) return;
-    if (up) {
-        slideshow->MovePictureUp(index);
-    } else {
-        slideshow->MovePictureDown(index);
-    }
-    if (InThumbnailMode()) {
-        if (up)
-            m_thumbnails->MoveSelectedUp();
-        else
-            m_thumbnails->MoveSelectedDown();
-    } else {
-        if (up)
-            m_details->MoveItemUp(index);
-        else
-            m_details->MoveItemDown(index);
-        m_details->SetItemState(up ? index - 1 : index + 1, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
-                                wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
-    }
-    // The start times depend on the order (the first picture counts for its fade-in only).
-    slideshow->UpdateTimes();
-    TellPicturesChanged();
+    m_controller.DeletePictures();
 }
 
 void CSlideshowPage::OnMovePictureUp() {
-    MovePicture(true);
+    m_controller.MovePicture(true);
 }
 
 void CSlideshowPage::OnMovePictureDown() {
-    MovePicture(false);
+    m_controller.MovePicture(false);
 }
 
 void CSlideshowPage::OnArrangeMenu() {
-    if (IsLoaderBusy()) return;
+    if (m_controller.IsLoaderBusy()) return;
     PopupBelow(0, GetButton(kArrangeButtonId), false);
 }
 
 void CSlideshowPage::OnSort(int command) {
-    if (IsLoaderBusy() || !HasSlideshow()) return;
-    std::shared_ptr<CSlideshow> slideshow = CurrentSlideshow();
+    using Order = CSlideshowPageController::SortOrder;
     switch (command) {
         case kSortByNameAscending:
-            slideshow->SortByNameAscending();
+            m_controller.Sort(Order::kNameAscending);
             break;
         case kSortByNameDescending:
-            slideshow->SortByNameDescending();
+            m_controller.Sort(Order::kNameDescending);
             break;
         case kSortByDateAscending:
-            slideshow->SortByTimeAscending();
+            m_controller.Sort(Order::kDateAscending);
             break;
         case kSortByDateDescending:
-            slideshow->SortByTimeDescending();
+            m_controller.Sort(Order::kDateDescending);
             break;
         default:
-            return;
+            break;
     }
-    slideshow->UpdateTimes();
-    TellPicturesChanged();
-    ShowCurrentSlideshow();
-}
-
-void CSlideshowPage::Rotate(bool left) {
-    if (IsLoaderBusy() || !HasSlideshow()) return;
-    std::shared_ptr<CSlideshow> slideshow = CurrentSlideshow();
-    const std::string folder = m_project.GetWorkingFolder();
-    std::vector<std::string> failed;
-    int turned = 0;
-    for (int index : SelectedPictures()) {
-        std::shared_ptr<CPictureItem> picture = slideshow->GetPicture(index);
-        if (!picture) continue;
-        // The turn appends its own edit record when it succeeds.
-        const int result = left ? picture->RotateLeft(folder) : picture->RotateRight(folder);
-        if (result != 0) {
-            failed.push_back(picture->GetFileName());
-            continue;
-        }
-        ++turned;
-        if (InThumbnailMode()) m_thumbnails->RefreshThumbnail(slideshow.get(), index);
-    }
-    if (!failed.empty()) {
-        std::string text =
-            failed.size() == 1 ? "Can not rotate the picture:" : "Can not rotate the pictures:";
-        for (const std::string& name : failed) text += "\n" + name;
-        ui::MessageBox(text, "", ui::kOk | ui::kIconWarning);
-    }
-    if (turned > 0) m_project.SetModified();
-    if (left && turned > 0 && !InThumbnailMode()) ui::MessageBox("Rotate successful!");
 }
 
 void CSlideshowPage::OnRotateLeft() {
-    Rotate(true);
+    m_controller.Rotate(true);
 }
 
 void CSlideshowPage::OnRotateRight() {
-    Rotate(false);
+    m_controller.Rotate(false);
 }
 
 void CSlideshowPage::OnEditPicture() {
-    if (IsLoaderBusy() || !HasSlideshow()) return;
-    const std::vector<int> selected = SelectedPictures();
-    if (selected.empty()) return;
-    const PictureEditorHook& editor = EditorHook();
-    if (!editor) return;
-    std::shared_ptr<CSlideshow> slideshow = CurrentSlideshow();
-    editor(this, *slideshow, selected.front());
-    // The editor may have changed the picture; the thumbnails are made afresh.
-    if (!HasSlideshow()) return;
-    slideshow = CurrentSlideshow();
-    m_thumbnails->StopLoader();
-    m_thumbnails->LoadSlideshow(slideshow.get());
-    if (m_thumbnails->GetSlideshow() == slideshow.get()) m_shown = slideshow;
+    m_controller.EditPicture();
 }
 
 void CSlideshowPage::OnDisplayModeMenu() {
@@ -714,59 +599,46 @@ void CSlideshowPage::OnDisplayModeMenu() {
 }
 
 void CSlideshowPage::OnSizeMenu() {
-    if (IsLoaderBusy()) return;
+    if (m_controller.IsLoaderBusy()) return;
     PopupBelow(1, m_editButton, true);
 }
 
 void CSlideshowPage::OnThumbnailSize(int sizeIndex) {
-    if (IsLoaderBusy()) return;
+    if (m_controller.IsLoaderBusy()) return;
     m_thumbnails->SetThumbnailSize(sizeIndex);
     m_thumbnails->Show();
     m_details->Hide();
-    m_thumbnails->SetDisplayMode(0);
-    if (HasSlideshow())
-        FillVisibleList();
-    else if (sizeIndex == 1)
-        ClearThumbnails();
+    m_thumbnails->SetDisplayMode(CSlideshowPageController::kThumbnailMode);
+    m_controller.SetThumbnailMode();
 }
 
 void CSlideshowPage::OnDetailMode() {
     m_thumbnails->Hide();
     m_details->Show();
-    m_thumbnails->SetDisplayMode(1);
-    ClearThumbnails();
-    if (HasSlideshow())
-        m_details->Fill(CurrentSlideshow().get());
-    else
-        m_details->Clear();
+    m_thumbnails->SetDisplayMode(CSlideshowPageController::kDetailMode);
+    m_controller.SetDetailMode();
 }
 
 void CSlideshowPage::OnToggleFileNames() {
     m_thumbnails->ShowNames(!m_thumbnails->AreNamesShown());
     m_thumbnails->SetThumbnailSize(m_thumbnails->GetThumbnailSize());
-    if (InThumbnailMode() && HasSlideshow()) FillVisibleList();
+    m_controller.ReloadThumbnails();
 }
 
 void CSlideshowPage::OnResetImageEffect() {
-    if (IsLoaderBusy() || !HasSlideshow()) return;
-    CurrentSlideshow()->SetMotionEffect(m_thumbnails->GetSelectedIndices(), 0);
+    m_controller.SetMotionKind(kMotionKindNone);
 }
 
 void CSlideshowPage::OnRandomImageEffect() {
-    if (IsLoaderBusy() || !HasSlideshow()) return;
-    CurrentSlideshow()->SetMotionEffect(m_thumbnails->GetSelectedIndices(), 3);
+    m_controller.SetMotionKind(kMotionKindPanZoomRotate);
 }
 
 void CSlideshowPage::OnRandomTransition() {
-    if (IsLoaderBusy() || !HasSlideshow()) return;
-    const CTransition* random = m_project.GetPresets().GetAt(0);
-    if (!random) return;
-    CurrentSlideshow()->SetTransition(m_thumbnails->GetSelectedIndices(), *random);
+    m_controller.RandomTransitions();
 }
 
 void CSlideshowPage::OnSetCover() {
-    if (IsLoaderBusy() || !HasSlideshow()) return;
-    CurrentSlideshow()->SetCover(m_thumbnails->GetFirstSelected());
+    m_controller.SetCover();
 }
 
 void CSlideshowPage::OnThumbnailRightClick(const wxPoint& listPoint) {
@@ -790,8 +662,5 @@ void CSlideshowPage::OnShowAddHint() {
 }
 
 void CSlideshowPage::OnRefreshThumbnail(int index) {
-    std::shared_ptr<CSlideshow> slideshow = CurrentSlideshow();
-    if (!slideshow || index < 0 || index >= slideshow->GetPictureCount()) return;
-    slideshow->GetPicture(index)->MakeThumbnail(1, true);
-    if (InThumbnailMode()) m_thumbnails->RefreshThumbnail(slideshow.get(), index);
+    m_controller.RefreshThumbnail(index);
 }

@@ -10,6 +10,7 @@
 #include <wx/weakref.h>
 
 #include "app/pages/main_page.h"
+#include "app/slideshow/slideshow_page_controller.h"
 
 class CBalloonTip;
 class CImageButton;
@@ -35,12 +36,12 @@ void SetImportFoldersHook(ImportFoldersHook hook);
 
 /// The slideshow page (template 129), the main window's first page: the project tree on the
 /// left, the current slideshow's pictures on the right as thumbnails or as a detail list, a
-/// toolbar of fifteen picture buttons above them and the project's total duration. Every
-/// change goes straight into the project; the page then refills its lists and tells the main
-/// window (WM_PROJECT_SIZE_CHANGED) and its tree (WM_SLIDESHOW_CHANGED). Picture edits are
-/// refused while the thumbnail loader runs or is being stopped; whatever changes the shown
-/// slideshow stops the loader first. Enter and Esc do nothing. User-interface thread only.
-class CSlideshowPage final : public wxPanel, public SlideshowMainPage {
+/// toolbar of fifteen picture buttons above them and the project's total duration.
+/// CSlideshowPageController decides what every command does; this window makes the controls,
+/// pops the menus, turns buttons, menus and messages into the controller's calls and its
+/// calls into the lists, the tree and the text. Enter and Esc do nothing. User-interface
+/// thread only.
+class CSlideshowPage final : public wxPanel, public SlideshowMainPage, private SlideshowPageView {
 public:
     static constexpr int kTemplateId = 129;
     static constexpr int kWidth = 848;
@@ -111,6 +112,7 @@ public:
     /// With slideshows, fills the list of the current display mode from the current
     /// slideshow and rebuilds the tree; without, empties that list.
     void RefreshLists() override;
+    void ProjectReplaced() override;
     void ClearThumbnails() override;
     void StopThumbnailLoader() override;
     /// "Total Duration hh:mm:ss" of the project.
@@ -175,24 +177,36 @@ private:
     void OnMessage(ui::WindowMessageEvent& event);
     void OnCharHook(wxKeyEvent& event);
 
-    bool HasSlideshow() const;
-    bool IsLoaderBusy() const;
-    bool InThumbnailMode() const;
-    std::shared_ptr<CSlideshow> CurrentSlideshow() const;
-    /// The loader stopped, then the visible list from the current slideshow.
-    void FillVisibleList();
-    void EmptyVisibleList();
-    /// The selected pictures of the view shown: the thumbnails' selection, or the detail
-    /// list's one row.
-    std::vector<int> SelectedPictures() const;
-    int SelectedDetailRow() const;
-    /// After the pictures of the current slideshow changed: the estimate, the main window
-    /// and the tree are told.
-    void TellPicturesChanged();
-    void TellSizeChanged();
-    void PostToTree(unsigned message, std::intptr_t wParam);
-    void Rotate(bool left);
-    void MovePicture(bool up);
+    // SlideshowPageView
+    bool IsLoaderRunning() const override;
+    bool IsLoaderStopping() const override;
+    void StopLoader() override;
+    int GetDisplayMode() const override;
+    int GetThumbnailSize() const override;
+    void LoadThumbnails(const std::shared_ptr<CSlideshow>& slideshow) override;
+    void AppendThumbnails(const std::shared_ptr<CSlideshow>& slideshow, int start) override;
+    const CSlideshow* GetThumbnailSlideshow() const override;
+    std::vector<int> GetSelectedThumbnails() const override;
+    void RemoveSelectedThumbnails() override;
+    void MoveSelectedThumbnail(bool up) override;
+    void RefreshThumbnail(const std::shared_ptr<CSlideshow>& slideshow, int index) override;
+    void FillDetails(const CSlideshow& slideshow) override;
+    void ClearDetails() override;
+    int GetSelectedDetailRow() const override;
+    void DeleteDetailRow(int row) override;
+    void MoveDetailRow(int row, bool up) override;
+    void RebuildTree() override;
+    void RemoveTreeNode(int index) override;
+    int GetTreeSelection() const override;
+    void MoveTreeSelection(bool up) override;
+    void TellTreeSlideshowChanged(int index) override;
+    void SetDurationText(const std::string& text) override;
+    bool EditPicture(CSlideshow& slideshow, int index) override;
+    std::vector<std::string> ChooseImportFolders() override;
+    void* GetChooserOwner() override;
+    void BeginWait() override;
+    void EndWait() override;
+
     /// Pops a menu below a button, runs the enabled item chosen.
     void PopupBelow(int menuIndex, wxWindow* button, bool rightEdge);
     void RunChosen(wxMenu& menu, int itemId);
@@ -209,7 +223,6 @@ private:
     wxStaticText* m_duration = nullptr;
     CThumbnailList* m_thumbnails = nullptr;
     wxWeakRef<CBalloonTip> m_balloon;
-    // The slideshow the thumbnail list shows, kept alive while the list holds it.
-    std::shared_ptr<CSlideshow> m_shown;
+    CSlideshowPageController m_controller;
     MenuChooser m_menuChooser;
 };

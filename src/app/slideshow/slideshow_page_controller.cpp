@@ -1,0 +1,371 @@
+#include "app/slideshow/slideshow_page_controller.h"
+
+#include "app/slideshow/slideshow_import.h"
+#include "model/file_helpers.h"
+#include "model/picture_item.h"
+#include "model/project_manager.h"
+#include "model/slideshow.h"
+#include "model/transition.h"
+#include "model/transition_presets.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/ui.h"
+
+namespace {
+
+std::string FolderOfPath(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return {};
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+}  // namespace
+
+CSlideshowPageController::CSlideshowPageController(CProjectManager& project, SlideshowPageView& view)
+    : m_project(project), m_view(view) {}
+
+bool CSlideshowPageController::HasSlideshow() const {
+    return m_project.GetSlideshowCount() > 0;
+}
+
+std::shared_ptr<CSlideshow> CSlideshowPageController::CurrentSlideshow() const {
+    return m_project.GetCurrentSlideshow();
+}
+
+// --- Lists ---
+
+void CSlideshowPageController::FillVisibleList() {
+    std::shared_ptr<CSlideshow> slideshow = CurrentSlideshow();
+    if (!slideshow) return;
+    if (InThumbnailMode()) {
+        // A refill while the loader works would be refused and leave the list showing other
+        // pictures than the ones edits apply to.
+        m_view.StopLoader();
+        m_view.LoadThumbnails(slideshow);
+        if (m_view.GetThumbnailSlideshow() == slideshow.get()) m_shown = slideshow;
+    } else {
+        m_view.FillDetails(*slideshow);
+    }
+}
+
+void CSlideshowPageController::EmptyVisibleList() {
+    if (InThumbnailMode()) {
+        m_view.ClearThumbnails();
+        m_shown.reset();
+    } else {
+        m_view.ClearDetails();
+    }
+}
+
+void CSlideshowPageController::ShowCurrentOrEmpty() {
+    if (HasSlideshow())
+        FillVisibleList();
+    else
+        EmptyVisibleList();
+}
+
+void CSlideshowPageController::RefreshLists() {
+    if (!HasSlideshow()) {
+        EmptyVisibleList();
+        return;
+    }
+    FillVisibleList();
+    m_view.RebuildTree();
+}
+
+void CSlideshowPageController::ProjectReplaced() {
+    // Neither list may keep pictures of the project that went, whichever one shows.
+    m_view.ClearThumbnails();
+    m_shown.reset();
+    m_view.ClearDetails();
+    m_view.RebuildTree();
+    if (HasSlideshow()) FillVisibleList();
+}
+
+void CSlideshowPageController::ShowProjectDuration() {
+    m_view.SetDurationText(TotalDurationText(HasSlideshow() ? m_project.GetTotalSeconds() : 0));
+}
+
+int CSlideshowPageController::ShowCurrentSlideshow() {
+    if (!HasSlideshow()) return -1;
+    FillVisibleList();
+    return 0;
+}
+
+std::vector<int> CSlideshowPageController::SelectedPictures() const {
+    if (InThumbnailMode()) return m_view.GetSelectedThumbnails();
+    const int row = m_view.GetSelectedDetailRow();
+    return row < 0 ? std::vector<int>{} : std::vector<int>{row};
+}
+
+void CSlideshowPageController::TellSizeChanged() {
+    m_project.UpdateProjectSize();
+    ui::PostMessage(ui::WM_PROJECT_SIZE_CHANGED);
+}
+
+void CSlideshowPageController::TellPicturesChanged() {
+    TellSizeChanged();
+    m_view.TellTreeSlideshowChanged(m_project.GetCurrentSlideshowIndex());
+}
+
+// --- Slideshows ---
+
+void CSlideshowPageController::AddSlideshow() {
+    m_view.StopLoader();
+    // The project posts WM_REFRESH_PICTURES and WM_REBUILD_PROJECT_TREE back to the page.
+    m_project.AddSlideshowFromFiles();
+}
+
+void CSlideshowPageController::ImportFolders() {
+    const std::vector<std::string> folders = m_view.ChooseImportFolders();
+    if (folders.empty()) return;
+    m_view.BeginWait();
+    ImportFolders(folders);
+    m_view.EndWait();
+}
+
+void CSlideshowPageController::ImportFolders(const std::vector<std::string>& folders) {
+    // The shown slideshow stays, but the current one changes under the loader's feet.
+    m_view.StopLoader();
+    const FolderImportOutcome outcome = ::ImportFolders(m_project, folders);
+    if (!outcome.imported && !outcome.sizeLimitReached) return;
+    TellSizeChanged();
+    ShowCurrentOrEmpty();
+    m_view.RebuildTree();
+}
+
+bool CSlideshowPageController::AskDeleteSlideshow() const {
+    return ui::MessageBox("Do you want really want to del this slideshow?", "Query",
+                          ui::kYesNo | ui::kIconQuestion) == ui::kResultYes;
+}
+
+void CSlideshowPageController::DeleteSlideshow() {
+    if (!HasSlideshow()) return;
+    const int index = m_view.GetTreeSelection();
+    if (index < 0 || index >= m_project.GetSlideshowCount() || !AskDeleteSlideshow()) return;
+    m_view.StopLoader();
+    m_project.DeleteSlideshow(index);
+    ShowCurrentOrEmpty();
+    TellSizeChanged();
+    m_view.RemoveTreeNode(index);
+}
+
+void CSlideshowPageController::DeleteAllSlideshows() {
+    if (!HasSlideshow() || !AskDeleteSlideshow()) return;
+    EmptyVisibleList();
+    m_view.StopLoader();
+    m_project.DeleteAllSlideshows();
+    m_shown.reset();
+    m_view.RebuildTree();
+    TellSizeChanged();
+}
+
+void CSlideshowPageController::MoveSlideshow(bool up) {
+    m_view.MoveTreeSelection(up);
+    if (HasSlideshow() && InThumbnailMode() && CurrentSlideshow() != m_shown) FillVisibleList();
+}
+
+void CSlideshowPageController::TreeSelectionChanged() {
+    const int index = m_view.GetTreeSelection();
+    if (index < 0 || index >= m_project.GetSlideshowCount() || m_view.IsLoaderStopping()) return;
+    m_project.SetCurrentSlideshow(index);
+    FillVisibleList();
+}
+
+// --- Pictures ---
+
+void CSlideshowPageController::AddPictures() {
+    if (IsLoaderBusy() || !HasSlideshow()) return;
+    std::shared_ptr<CSlideshow> slideshow = CurrentSlideshow();
+    CPreferences& preferences = m_project.GetPreferences();
+    ui::OpenFilesRequest request;
+    request.filter = BuildImageFileFilter(true);
+    request.initialFolder = preferences.m_lastPictureFolder;
+    request.multiSelect = true;
+    request.owner = m_view.GetChooserOwner();
+    const std::vector<std::string> paths = ui::ChooseFilesToOpen(request);
+    const int before = slideshow->GetPictureCount();
+    for (const std::string& path : paths) {
+        if (const std::string folder = FolderOfPath(path); !folder.empty())
+            preferences.m_lastPictureFolder = folder;
+        slideshow->AddPicture(path, m_project.GetDefaults());
+    }
+    if (slideshow->GetPictureCount() == before) return;
+    TellPicturesChanged();
+    if (!InThumbnailMode())
+        m_view.FillDetails(*slideshow);
+    else if (m_view.GetThumbnailSlideshow() == slideshow.get())
+        m_view.AppendThumbnails(slideshow, before);
+    else
+        FillVisibleList();
+}
+
+void CSlideshowPageController::RemoveEmptiedSlideshow() {
+    const int index = m_project.GetCurrentSlideshowIndex();
+    m_view.RemoveTreeNode(index);
+    m_project.DeleteSlideshow(index);
+    ShowCurrentOrEmpty();
+}
+
+void CSlideshowPageController::DeletePictures() {
+    if (IsLoaderBusy() || !HasSlideshow()) return;
+    std::shared_ptr<CSlideshow> slideshow = CurrentSlideshow();
+    const int before = slideshow->GetPictureCount();
+    if (InThumbnailMode()) {
+        if (m_view.GetThumbnailSlideshow() != slideshow.get()) return;
+        m_view.RemoveSelectedThumbnails();
+    } else {
+        const int row = m_view.GetSelectedDetailRow();
+        if (row < 0) return;
+        slideshow->RemovePicture(row);
+        m_view.DeleteDetailRow(row);
+    }
+    if (slideshow->GetPictureCount() == before) return;
+    if (slideshow->GetPictureCount() == 0) RemoveEmptiedSlideshow();
+    TellPicturesChanged();
+}
+
+void CSlideshowPageController::MovePicture(bool up) {
+    if (IsLoaderBusy() || !HasSlideshow()) return;
+    std::shared_ptr<CSlideshow> slideshow = CurrentSlideshow();
+    int index = -1;
+    if (InThumbnailMode()) {
+        const std::vector<int> selected = m_view.GetSelectedThumbnails();
+        if (selected.size() != 1 || m_view.GetThumbnailSlideshow() != slideshow.get()) return;
+        index = selected[0];
+    } else {
+        index = m_view.GetSelectedDetailRow();
+    }
+    const int count = slideshow->GetPictureCount();
+    if (index < 0 || index >= count || (up && index == 0) || (!up && index == count - 1)) return;
+    if (up)
+        slideshow->MovePictureUp(index);
+    else
+        slideshow->MovePictureDown(index);
+    if (InThumbnailMode())
+        m_view.MoveSelectedThumbnail(up);
+    else
+        m_view.MoveDetailRow(index, up);
+    // The start times depend on the order (the first picture counts for its fade-in only).
+    slideshow->UpdateTimes();
+    TellPicturesChanged();
+}
+
+void CSlideshowPageController::Sort(SortOrder order) {
+    if (IsLoaderBusy() || !HasSlideshow()) return;
+    std::shared_ptr<CSlideshow> slideshow = CurrentSlideshow();
+    switch (order) {
+        case SortOrder::kNameAscending:
+            slideshow->SortByNameAscending();
+            break;
+        case SortOrder::kNameDescending:
+            slideshow->SortByNameDescending();
+            break;
+        case SortOrder::kDateAscending:
+            slideshow->SortByTimeAscending();
+            break;
+        case SortOrder::kDateDescending:
+            slideshow->SortByTimeDescending();
+            break;
+    }
+    slideshow->UpdateTimes();
+    TellPicturesChanged();
+    ShowCurrentSlideshow();
+}
+
+void CSlideshowPageController::RemakeThumbnail(const std::shared_ptr<CSlideshow>& slideshow, int index) {
+    // Made in either view: the thumbnail list and the storyboard both show it later.
+    m_view.RefreshThumbnail(slideshow, index);
+}
+
+void CSlideshowPageController::Rotate(bool left) {
+    if (IsLoaderBusy() || !HasSlideshow()) return;
+    std::shared_ptr<CSlideshow> slideshow = CurrentSlideshow();
+    const std::string folder = m_project.GetWorkingFolder();
+    std::vector<std::string> failed;
+    int turned = 0;
+    for (int index : SelectedPictures()) {
+        std::shared_ptr<CPictureItem> picture = slideshow->GetPicture(index);
+        if (!picture) continue;
+        // The turn appends its own edit record when it succeeds.
+        const int result = left ? picture->RotateLeft(folder) : picture->RotateRight(folder);
+        if (result != 0) {
+            failed.push_back(picture->GetFileName());
+            continue;
+        }
+        ++turned;
+        RemakeThumbnail(slideshow, index);
+    }
+    if (!failed.empty()) {
+        std::string text =
+            failed.size() == 1 ? "Can not rotate the picture:" : "Can not rotate the pictures:";
+        for (const std::string& name : failed) text += "\n" + name;
+        ui::MessageBox(text, "", ui::kOk | ui::kIconWarning);
+    }
+    if (turned > 0) m_project.SetModified();
+    if (left && turned > 0 && !InThumbnailMode()) ui::MessageBox("Rotate successful!");
+}
+
+void CSlideshowPageController::EditPicture() {
+    if (IsLoaderBusy() || !HasSlideshow()) return;
+    const std::vector<int> selected = SelectedPictures();
+    if (selected.empty()) return;
+    std::shared_ptr<CSlideshow> slideshow = CurrentSlideshow();
+    if (!m_view.EditPicture(*slideshow, selected.front())) return;
+    if (!HasSlideshow()) return;
+    // The editor may have changed the picture: its thumbnail is made afresh, and the list
+    // is refilled (in either view).
+    m_view.StopLoader();
+    if (slideshow == CurrentSlideshow()) RemakeThumbnail(slideshow, selected.front());
+    slideshow = CurrentSlideshow();
+    m_view.LoadThumbnails(slideshow);
+    if (m_view.GetThumbnailSlideshow() == slideshow.get()) m_shown = slideshow;
+}
+
+void CSlideshowPageController::SetMotionKind(int motionKind) {
+    if (IsLoaderBusy() || !HasSlideshow()) return;
+    CurrentSlideshow()->SetMotionEffect(m_view.GetSelectedThumbnails(), motionKind);
+}
+
+void CSlideshowPageController::RandomTransitions() {
+    if (IsLoaderBusy() || !HasSlideshow()) return;
+    const CTransition* random = m_project.GetPresets().GetAt(CTransitionPresets::kRandomPosition);
+    if (!random) return;
+    CurrentSlideshow()->SetTransition(m_view.GetSelectedThumbnails(), *random);
+}
+
+void CSlideshowPageController::SetCover() {
+    if (IsLoaderBusy() || !HasSlideshow()) return;
+    const std::vector<int> selected = m_view.GetSelectedThumbnails();
+    CurrentSlideshow()->SetCover(selected.empty() ? -1 : selected.front());
+}
+
+void CSlideshowPageController::RefreshThumbnail(int index) {
+    std::shared_ptr<CSlideshow> slideshow = CurrentSlideshow();
+    if (!slideshow || index < 0 || index >= slideshow->GetPictureCount()) return;
+    slideshow->GetPicture(index)->MakeThumbnail(1, true);
+    if (InThumbnailMode()) m_view.RefreshThumbnail(slideshow, index);
+}
+
+// --- Views ---
+
+void CSlideshowPageController::SetThumbnailMode() {
+    if (HasSlideshow())
+        FillVisibleList();
+    else if (m_view.GetThumbnailSize() == 1) {
+        m_view.ClearThumbnails();
+        m_shown.reset();
+    }
+}
+
+void CSlideshowPageController::SetDetailMode() {
+    m_view.ClearThumbnails();
+    m_shown.reset();
+    if (HasSlideshow())
+        m_view.FillDetails(*CurrentSlideshow());
+    else
+        m_view.ClearDetails();
+}
+
+void CSlideshowPageController::ReloadThumbnails() {
+    if (InThumbnailMode() && HasSlideshow()) FillVisibleList();
+}

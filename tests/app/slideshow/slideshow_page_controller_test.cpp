@@ -1,0 +1,399 @@
+// The slideshow page's decisions against a fake page: the guards, picture and slideshow
+// commands, which list shows what, the thumbnails made after a turn, what a replaced project
+// leaves in the lists and what the main window and the tree are told.
+
+#include "app/slideshow/slideshow_page_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "model/file_helpers.h"
+#include "model/name_tables.h"
+#include "model/picture_item.h"
+#include "model/project_manager.h"
+#include "model/slideshow.h"
+#include "platform/sys/log.h"
+#include "platform/ui/messages.h"
+#include "project_fixtures.h"
+#include "support/recording_ui.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using Ctl = CSlideshowPageController;
+
+// The page's lists and tree as plain records; the thumbnail list shows a slideshow and its
+// selection, the detail list its rows.
+class FakePage final : public SlideshowPageView {
+public:
+    bool IsLoaderRunning() const override { return loaderRunning; }
+    bool IsLoaderStopping() const override { return loaderStopping; }
+    void StopLoader() override { ++loaderStops; }
+    int GetDisplayMode() const override { return mode; }
+    int GetThumbnailSize() const override { return 1; }
+    void LoadThumbnails(const std::shared_ptr<CSlideshow>& slideshow) override {
+        thumbnails = slideshow.get();
+        items = slideshow->GetPictureCount();
+        selected.clear();
+    }
+    void AppendThumbnails(const std::shared_ptr<CSlideshow>& slideshow, int start) override {
+        appendedFrom = start;
+        items = slideshow->GetPictureCount();
+    }
+    const CSlideshow* GetThumbnailSlideshow() const override { return thumbnails; }
+    void ClearThumbnails() override {
+        thumbnails = nullptr;
+        items = 0;
+        selected.clear();
+    }
+    std::vector<int> GetSelectedThumbnails() const override { return selected; }
+    void RemoveSelectedThumbnails() override {
+        const_cast<CSlideshow*>(thumbnails)->RemovePictures(selected);
+        items -= static_cast<int>(selected.size());
+        selected.clear();
+    }
+    void MoveSelectedThumbnail(bool up) override { selected[0] += up ? -1 : 1; }
+    void RefreshThumbnail(const std::shared_ptr<CSlideshow>& slideshow, int index) override {
+        slideshow->GetPicture(index)->MakeThumbnail(1, true);
+        refreshed.push_back(index);
+    }
+    void FillDetails(const CSlideshow& slideshow) override { rows = slideshow.GetPictureCount(); }
+    void ClearDetails() override {
+        rows = 0;
+        row = -1;
+    }
+    int GetSelectedDetailRow() const override { return row; }
+    void DeleteDetailRow(int) override {
+        --rows;
+        row = -1;
+    }
+    void MoveDetailRow(int r, bool up) override { row = up ? r - 1 : r + 1; }
+    void RebuildTree() override { ++treeRebuilds; }
+    void RemoveTreeNode(int index) override { removedNodes.push_back(index); }
+    int GetTreeSelection() const override { return treeSelection; }
+    void MoveTreeSelection(bool up) override { treeMoves.push_back(up); }
+    void TellTreeSlideshowChanged(int index) override { treeTold.push_back(index); }
+    void SetDurationText(const std::string& text) override { duration = text; }
+    bool EditPicture(CSlideshow&, int index) override {
+        if (!editorInstalled) return false;
+        edited.push_back(index);
+        return true;
+    }
+    std::vector<std::string> ChooseImportFolders() override { return folders; }
+    void* GetChooserOwner() override { return this; }
+    void BeginWait() override {}
+    void EndWait() override {}
+
+    bool loaderRunning = false, loaderStopping = false;
+    int loaderStops = 0;
+    int mode = Ctl::kThumbnailMode;
+    const CSlideshow* thumbnails = nullptr;
+    int items = 0;
+    int appendedFrom = -1;
+    std::vector<int> selected;
+    std::vector<int> refreshed;
+    int rows = 0;
+    int row = -1;
+    int treeRebuilds = 0;
+    std::vector<int> removedNodes;
+    int treeSelection = 0;
+    std::vector<bool> treeMoves;
+    std::vector<int> treeTold;
+    std::string duration;
+    bool editorInstalled = true;
+    std::vector<int> edited;
+    std::vector<std::string> folders;
+};
+
+class SlideshowPageControllerTest : public testing::Test {
+protected:
+    void SetUp() override {
+        test::WriteCatalogue(dir);
+        ASSERT_EQ(pm.Init(dir.Path()), 0);
+        pm.GetDefaults().GetEffect().SetPictureSeconds(2);
+    }
+    void TearDown() override { SetLogFilePath(""); }
+
+    // A slideshow of `count` new pictures made current and shown, as the page shows it.
+    std::shared_ptr<CSlideshow> AddShow(const std::string& name, int count) {
+        EXPECT_EQ(pm.AddSlideshow(name), 0);
+        std::shared_ptr<CSlideshow> slideshow = pm.GetSlideshow(pm.GetSlideshowCount() - 1);
+        for (int i = 0; i < count; ++i)
+            EXPECT_EQ(slideshow->AddPicture(test::WritePicture(pictures, name + std::to_string(i) + ".bmp"),
+                                            pm.GetDefaults()),
+                      0);
+        pm.SetCurrentSlideshow(slideshow->GetIndex());
+        page.ShowCurrentSlideshow();
+        ui.boxes.clear();
+        ui.posted.clear();
+        return slideshow;
+    }
+    int Posted(unsigned message) const {
+        return static_cast<int>(std::count_if(ui.posted.begin(), ui.posted.end(),
+                                              [&](const auto& p) { return p.message == message; }));
+    }
+    std::vector<std::string> Order(const CSlideshow& slideshow) const {
+        std::vector<std::string> names;
+        for (const auto& picture : slideshow.GetPictures()) names.push_back(picture->GetFileName());
+        return names;
+    }
+
+    test::TempFolder dir;
+    test::TempFolder pictures;
+    test::RecordingUi ui;
+    CProjectManager pm;
+    FakePage view;
+    CSlideshowPageController page{pm, view};
+};
+
+}  // namespace
+
+TEST_F(SlideshowPageControllerTest, WithoutASlideshowEveryPictureCommandDoesNothingAndOpensNoChooser) {
+    for (int mode : {Ctl::kThumbnailMode, Ctl::kDetailMode}) {
+        view.mode = mode;
+        page.AddPictures();
+        page.DeletePictures();
+        page.MovePicture(true);
+        page.MovePicture(false);
+        page.Sort(Ctl::SortOrder::kNameAscending);
+        page.Rotate(true);
+        page.EditPicture();
+        page.SetMotionKind(kMotionKindPanZoomRotate);
+        page.RandomTransitions();
+        page.SetCover();
+        page.RefreshThumbnail(0);
+        page.DeleteSlideshow();
+        page.DeleteAllSlideshows();
+    }
+    EXPECT_EQ(page.ShowCurrentSlideshow(), -1);
+    EXPECT_TRUE(ui.requests.empty());
+    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_TRUE(ui.posted.empty());
+    EXPECT_TRUE(view.edited.empty());
+    page.ShowProjectDuration();
+    EXPECT_EQ(view.duration, "Total Duration 00:00:00");
+}
+
+TEST_F(SlideshowPageControllerTest, PictureEditsAreRefusedWhileTheLoaderRunsOrStops) {
+    const auto show = AddShow("busy", 3);
+    view.selected = {0};
+    for (bool running : {true, false}) {
+        view.loaderRunning = running;
+        view.loaderStopping = !running;
+        ui.chosenFiles = {test::WritePicture(pictures, "more.bmp")};
+        page.AddPictures();
+        page.DeletePictures();
+        page.MovePicture(false);
+        page.Rotate(false);
+        page.EditPicture();
+        page.Sort(Ctl::SortOrder::kNameDescending);
+        page.SetCover();
+    }
+    EXPECT_TRUE(ui.requests.empty());
+    EXPECT_EQ(Order(*show), (std::vector<std::string>{"busy0.bmp", "busy1.bmp", "busy2.bmp"}));
+    EXPECT_TRUE(show->GetPicture(0)->GetEditRecords().empty());
+    EXPECT_TRUE(view.edited.empty());
+    EXPECT_TRUE(ui.posted.empty());
+}
+
+TEST_F(SlideshowPageControllerTest, AddPictureWithKnownFilesPostsNothingAndWithNewFilesAppendsOnlyThem) {
+    const auto show = AddShow("add", 2);
+    const std::vector<std::string> known = {show->GetPicture(0)->GetOriginalPath(),
+                                            show->GetPicture(1)->GetOriginalPath()};
+    ui.chosenFiles = known;
+    page.AddPictures();
+    ASSERT_EQ(ui.requests.size(), 1u);
+    EXPECT_EQ(ui.requests[0].filter, BuildImageFileFilter(true));
+    EXPECT_TRUE(ui.requests[0].multiSelect);
+    EXPECT_EQ(ui.requests[0].owner, &view);
+    EXPECT_TRUE(ui.posted.empty());
+    EXPECT_TRUE(view.treeTold.empty());
+
+    ui.chosenFiles = {known[1], test::WritePicture(pictures, "new.bmp")};
+    page.AddPictures();
+    EXPECT_EQ(show->GetPictureCount(), 3);
+    EXPECT_EQ(view.appendedFrom, 2);
+    EXPECT_EQ(view.items, 3);
+    EXPECT_EQ(Posted(ui::WM_PROJECT_SIZE_CHANGED), 1);
+    EXPECT_EQ(view.treeTold, std::vector<int>{show->GetIndex()});
+    EXPECT_EQ(pm.GetPreferences().m_lastPictureFolder, pictures.Path());
+
+    // The detail view is refilled whole.
+    view.mode = Ctl::kDetailMode;
+    ui.chosenFiles = {test::WritePicture(pictures, "newer.bmp")};
+    page.AddPictures();
+    EXPECT_EQ(view.rows, 4);
+}
+
+TEST_F(SlideshowPageControllerTest, DeletingEveryPictureRemovesTheSlideshowFromProjectAndTree) {
+    AddShow("one", 2);
+    const auto two = AddShow("two", 3);
+    view.selected = {0, 1, 2};
+    page.DeletePictures();
+    EXPECT_EQ(pm.GetSlideshowCount(), 1);
+    EXPECT_EQ(view.removedNodes, std::vector<int>{1});
+    EXPECT_EQ(view.thumbnails, pm.GetSlideshow(0).get());
+    EXPECT_EQ(view.items, 2);
+    EXPECT_EQ(Posted(ui::WM_PROJECT_SIZE_CHANGED), 1);
+
+    // The detail view deletes its one row; the last picture of the last slideshow empties it.
+    view.mode = Ctl::kDetailMode;
+    page.ShowCurrentSlideshow();
+    view.row = 0;
+    page.DeletePictures();
+    EXPECT_EQ(pm.GetSlideshow(0)->GetPictureCount(), 1);
+    page.DeletePictures();  // no row selected: nothing
+    EXPECT_EQ(pm.GetSlideshow(0)->GetPictureCount(), 1);
+    view.row = 0;
+    page.DeletePictures();
+    EXPECT_EQ(pm.GetSlideshowCount(), 0);
+    EXPECT_EQ(view.rows, 0);
+}
+
+TEST_F(SlideshowPageControllerTest, MoveUpWithTwoSelectedAndMoveDownOnTheLastChangeNothing) {
+    const auto show = AddShow("move", 3);
+    view.selected = {1, 2};
+    page.MovePicture(true);
+    view.selected = {2};
+    page.MovePicture(false);
+    EXPECT_EQ(Order(*show), (std::vector<std::string>{"move0.bmp", "move1.bmp", "move2.bmp"}));
+    EXPECT_TRUE(ui.posted.empty());
+
+    // A move that moves recounts the start times and tells the main window and the tree.
+    const int second = 1;
+    show->SetPictureDuration(std::span<const int>(&second, 1), 10);
+    page.MovePicture(true);
+    EXPECT_EQ(Order(*show), (std::vector<std::string>{"move0.bmp", "move2.bmp", "move1.bmp"}));
+    EXPECT_EQ(view.selected, std::vector<int>{1});
+    const int startOfLast = show->GetPicture(2)->GetStartSeconds();
+    show->UpdateTimes();
+    EXPECT_EQ(show->GetPicture(2)->GetStartSeconds(), startOfLast);
+    EXPECT_EQ(Posted(ui::WM_PROJECT_SIZE_CHANGED), 1);
+
+    // The detail view moves its row.
+    view.mode = Ctl::kDetailMode;
+    view.row = 0;
+    page.MovePicture(false);
+    EXPECT_EQ(Order(*show), (std::vector<std::string>{"move2.bmp", "move0.bmp", "move1.bmp"}));
+    EXPECT_EQ(view.row, 1);
+}
+
+TEST_F(SlideshowPageControllerTest, TurnsMakeTheThumbnailAgainInEitherViewAndSayWhatFailed) {
+    const auto show = AddShow("turn", 3);
+    view.selected = {0};
+    page.Rotate(true);
+    EXPECT_EQ(show->GetPicture(0)->GetEditRecords().size(), 1u);
+    EXPECT_EQ(view.refreshed, std::vector<int>{0});
+    EXPECT_TRUE(ui.boxes.empty());  // no box in the thumbnail view
+    EXPECT_TRUE(pm.IsModified());
+
+    // The detail view: a left turn says so, a right turn does not; both make the thumbnail
+    // again, which the storyboard and the thumbnail list show later.
+    view.mode = Ctl::kDetailMode;
+    page.SetDetailMode();
+    view.row = 1;
+    const auto before = show->GetPicture(1)->GetThumbnail();
+    page.Rotate(true);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, "Rotate successful!");
+    page.Rotate(false);
+    EXPECT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(view.refreshed, (std::vector<int>{0, 1, 1}));
+    EXPECT_NE(show->GetPicture(1)->GetThumbnail(), before);
+    EXPECT_EQ(show->GetPicture(1)->GetEditRecords().size(), 2u);
+
+    // A picture whose file went cannot turn: it is named, and gets no record.
+    std::filesystem::remove(show->GetPicture(2)->GetWorkingCopyPath());
+    view.row = 2;
+    ui.boxes.clear();
+    page.Rotate(true);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_NE(ui.boxes[0].text.find("turn2.bmp"), std::string::npos);
+    EXPECT_TRUE(show->GetPicture(2)->GetEditRecords().empty());
+}
+
+TEST_F(SlideshowPageControllerTest, TheEditorOpensOnTheFirstSelectedAndItsPictureGetsANewThumbnail) {
+    const auto show = AddShow("edit", 3);
+    view.selected = {2, 1};
+    view.editorInstalled = false;
+    page.EditPicture();
+    EXPECT_TRUE(view.refreshed.empty());
+
+    view.editorInstalled = true;
+    view.selected = {1, 2};
+    page.EditPicture();
+    EXPECT_EQ(view.edited, std::vector<int>{1});
+    EXPECT_EQ(view.refreshed, std::vector<int>{1});
+    EXPECT_TRUE(view.selected.empty());  // refilled
+
+    // In the detail view too, and the thumbnail list is refilled there as well.
+    view.mode = Ctl::kDetailMode;
+    page.SetDetailMode();
+    view.row = 0;
+    page.EditPicture();
+    EXPECT_EQ(view.refreshed, (std::vector<int>{1, 0}));
+    EXPECT_EQ(view.thumbnails, show.get());
+}
+
+TEST_F(SlideshowPageControllerTest, DeletingSlideshowsAsksFirst) {
+    AddShow("a", 1);
+    AddShow("b", 2);
+    ui.answer = ui::kResultNo;
+    view.treeSelection = 1;
+    page.DeleteSlideshow();
+    page.DeleteAllSlideshows();
+    EXPECT_EQ(pm.GetSlideshowCount(), 2);
+    ASSERT_EQ(ui.boxes.size(), 2u);
+    for (const auto& box : ui.boxes) {
+        EXPECT_EQ(box.text, "Do you want really want to del this slideshow?");
+        EXPECT_EQ(box.caption, "Query");
+    }
+
+    ui.answer = ui::kResultYes;
+    page.DeleteSlideshow();
+    EXPECT_EQ(pm.GetSlideshowCount(), 1);
+    EXPECT_EQ(view.removedNodes, std::vector<int>{1});
+    EXPECT_EQ(view.thumbnails, pm.GetCurrentSlideshow().get());
+
+    page.DeleteAllSlideshows();
+    EXPECT_EQ(pm.GetSlideshowCount(), 0);
+    EXPECT_EQ(view.thumbnails, nullptr);
+    EXPECT_EQ(Posted(ui::WM_PROJECT_SIZE_CHANGED), 2);
+}
+
+TEST_F(SlideshowPageControllerTest, AReplacedProjectEmptiesBothListsAndRebuildsTheTree) {
+    AddShow("old", 2);
+    view.mode = Ctl::kDetailMode;
+    page.SetDetailMode();
+    ASSERT_EQ(view.rows, 2);
+    const int rebuilds = view.treeRebuilds;
+
+    pm.DeleteAllSlideshows();
+    page.ProjectReplaced();
+    EXPECT_EQ(view.rows, 0);
+    EXPECT_EQ(view.items, 0);
+    EXPECT_EQ(view.treeRebuilds, rebuilds + 1);
+
+    // An opened project is shown in the list of the current view.
+    AddShow("opened", 3);
+    view.rows = 0;
+    page.ProjectReplaced();
+    EXPECT_EQ(view.rows, 3);
+    EXPECT_EQ(view.thumbnails, nullptr);
+}
+
+TEST_F(SlideshowPageControllerTest, TheSelectedPicturesGetTheirEffectsAndTheCover) {
+    const auto show = AddShow("effects", 3);
+    view.selected = {1, 2};
+    page.SetMotionKind(kMotionKindNone);
+    EXPECT_EQ(show->GetPicture(1)->GetEffect().GetMotionEffect(), kMotionEffectNone);
+    page.SetCover();
+    EXPECT_EQ(show->GetCoverIndex(), 1);
+    EXPECT_EQ(Posted(ui::WM_PROJECT_SIZE_CHANGED), 0);
+}
