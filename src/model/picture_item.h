@@ -129,6 +129,10 @@ public:
     /// white thumbnail. False only for a size index outside the table or when memory is
     /// short. Safe to call from several threads for the same record.
     bool MakeThumbnail(int sizeIndex, bool rebuild);
+    /// Makes the thumbnail for a row of g_thumbnailSizes from a picture in memory that is
+    /// the working copy's content (the editor's save has it at hand), without reading the
+    /// file. False for a size index outside the table or when memory is short.
+    bool MakeThumbnailFrom(const image::Raster& picture, int sizeIndex);
     /// Writes the working copy fitted into 80x60 on white as a BMP file (a white file when
     /// the picture cannot be read). The thumbnail is not changed. False when the file
     /// cannot be written.

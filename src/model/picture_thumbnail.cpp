@@ -5,6 +5,7 @@
 
 #include "platform/image/compose.h"
 #include "platform/image/image_file.h"
+#include "platform/image/resample.h"
 
 namespace {
 
@@ -12,6 +13,15 @@ image::Raster WhiteBox(int width, int height) {
     image::Raster box = image::Raster::Create(width, height, image::PixelFormat::kBgr24);
     if (!box.IsEmpty()) std::memset(box.Data(), 0xFF, box.SizeBytes());
     return box;
+}
+
+void DrawOnWhite(image::Raster& box, const image::Raster& picture, const FitRect& fit) {
+    if (picture.HasAlpha()) {
+        const image::Raster flat = FlattenOntoWhite(picture);
+        image::DrawKeyed(box, flat, fit.x, fit.y, std::nullopt);
+    } else {
+        image::DrawKeyed(box, picture, fit.x, fit.y, std::nullopt);
+    }
 }
 
 }  // namespace
@@ -60,11 +70,22 @@ image::Raster RenderFittedOnWhite(const std::string& path, int typeHint, int box
     image::LoadedImage loaded =
         image::LoadImageAtSize(path, fit.width, fit.height, image::ResampleMode::kBicubic, typeHint);
     if (!loaded.Ok()) return box;
-    if (loaded.raster.HasAlpha()) {
-        const image::Raster flat = FlattenOntoWhite(loaded.raster);
-        image::DrawKeyed(box, flat, fit.x, fit.y, std::nullopt);
-    } else {
-        image::DrawKeyed(box, loaded.raster, fit.x, fit.y, std::nullopt);
+    DrawOnWhite(box, loaded.raster, fit);
+    return box;
+}
+
+image::Raster RenderRasterFittedOnWhite(const image::Raster& picture, int boxWidth, int boxHeight) {
+    image::Raster box = WhiteBox(boxWidth, boxHeight);
+    if (box.IsEmpty()) return box;
+    const FitRect fit = FitIntoBox(picture.Width(), picture.Height(), boxWidth, boxHeight);
+    if (fit.width <= 0 || fit.height <= 0) return box;
+    if (picture.Width() == fit.width && picture.Height() == fit.height) {
+        DrawOnWhite(box, picture, fit);
+        return box;
     }
+    const image::Raster sized =
+        image::Resample(picture, fit.width, fit.height, image::ResampleMode::kBicubic);
+    if (sized.IsEmpty()) return {};
+    DrawOnWhite(box, sized, fit);
     return box;
 }

@@ -51,5 +51,9 @@ FitRect FitIntoBox(int pictureWidth, int pictureHeight, int boxWidth, int boxHei
 /// leaves the box white; the result is empty only when memory is short or the box is empty.
 image::Raster RenderFittedOnWhite(const std::string& path, int typeHint, int boxWidth, int boxHeight);
 
+/// RenderFittedOnWhite of a picture already in memory (the same pixels the file of that
+/// raster, loaded whole, gives). Empty only when memory is short or the box is empty.
+image::Raster RenderRasterFittedOnWhite(const image::Raster& picture, int boxWidth, int boxHeight);
+
 /// A 24-bit copy of a raster with any alpha laid over opaque white.
 image::Raster FlattenOntoWhite(const image::Raster& source);

@@ -43,9 +43,10 @@ struct LoadOptions {
 struct LoadedImage {
     Raster raster;                 ///< 24-bit, or 32-bit when the picture has alpha; empty on failure
     int type = kImageTypeUnknown;  ///< the format the content was read as
-    int fileWidth = 0;             ///< the picture's size in the file (before DCT scaling)
+    int fileWidth = 0;             ///< the picture's upright size in the file (before DCT scaling)
     int fileHeight = 0;
-    std::string error;  ///< why loading failed
+    int orientation = 1;  ///< the orientation the file declared (1..8), already applied to `raster`
+    std::string error;    ///< why loading failed
     bool Ok() const { return !raster.IsEmpty(); }
 };
 
@@ -59,16 +60,18 @@ struct LoadedFrames {
 /// Format and size of a picture file, read from its header alone.
 struct ImageInfo {
     int type = kImageTypeUnknown;  ///< set as soon as the content's signature is recognised
-    int width = 0;
+    int width = 0;                 ///< upright, as LoadImage gives the picture
     int height = 0;
+    int orientation = 1;  ///< the orientation the file declares (1..8)
     std::string error;
     bool Ok() const { return error.empty(); }
 };
 
-/// Loads a picture file. GIF gives its first frame, TIFF its first page, ICO its largest
-/// image; EMF and JPEG-2000 are refused as not supported. Corrupt, truncated or empty files
-/// and pictures above the raster limits fail with a reason; nothing is allocated for a
-/// declared size above the limits. Safe to call from several threads at once.
+/// Loads a picture file, upright: an orientation declared in the file (JPEG EXIF, PNG eXIf,
+/// TIFF) is applied once, and every size here (cover, file size) is the upright one.
+/// GIF gives its first frame, TIFF its first page, ICO its largest image; EMF and JPEG-2000 are refused as
+/// not supported. Corrupt, truncated or empty files and pictures above the raster limits fail with a reason;
+/// nothing is allocated for a declared size above the limits. Safe to call from several threads at once.
 LoadedImage LoadImage(const std::string& path, const LoadOptions& options = {});
 
 /// LoadImage over bytes in memory.

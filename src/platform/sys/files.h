@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sys {
 
@@ -32,6 +33,9 @@ bool ReadWholeFile(const std::string& path, std::string& data, std::string* erro
 /// the file replaced (the link stays a link); an existing file keeps its permission bits, a
 /// new one gets those of an ordinary new file. False with the reason in `error`.
 bool ReplaceFileContents(const std::string& path, std::string_view data, std::string* error = nullptr);
+/// ReplaceFileContents of the pieces one after the other, written without being joined first.
+bool ReplaceFileContents(const std::string& path, const std::vector<std::string_view>& pieces,
+                         std::string* error = nullptr);
 
 /// Appends bytes to a file in one write, creating it when missing. False on failure.
 bool AppendToFile(const std::string& path, std::string_view data);
