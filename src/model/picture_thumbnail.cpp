@@ -1,5 +1,6 @@
 #include "model/picture_thumbnail.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -13,6 +14,27 @@ image::Raster WhiteBox(int width, int height) {
     image::Raster box = image::Raster::Create(width, height, image::PixelFormat::kBgr24);
     if (!box.IsEmpty()) std::memset(box.Data(), 0xFF, box.SizeBytes());
     return box;
+}
+
+// A broken-picture mark in the middle of the box: a grey square crossed out in red.
+void DrawBrokenPictureMark(image::Raster& box) {
+    const int side = std::min(box.Width(), box.Height()) / 2;
+    if (side < 3) return;
+    const int left = (box.Width() - side) / 2, top = (box.Height() - side) / 2;
+    const auto put = [&](int x, int y, std::uint8_t b, std::uint8_t g, std::uint8_t r) {
+        std::uint8_t* p = box.Pixel(x, y);
+        p[0] = b, p[1] = g, p[2] = r;
+    };
+    for (int i = 0; i < side; ++i) {
+        put(left + i, top, 128, 128, 128);
+        put(left + i, top + side - 1, 128, 128, 128);
+        put(left, top + i, 128, 128, 128);
+        put(left + side - 1, top + i, 128, 128, 128);
+    }
+    for (int i = 1; i < side - 1; ++i) {
+        put(left + i, top + i, 0, 0, 255);
+        put(left + side - 1 - i, top + i, 0, 0, 255);
+    }
 }
 
 void DrawOnWhite(image::Raster& box, const image::Raster& picture, const FitRect& fit) {
@@ -64,12 +86,18 @@ image::Raster RenderFittedOnWhite(const std::string& path, int typeHint, int box
     image::Raster box = WhiteBox(boxWidth, boxHeight);
     if (box.IsEmpty()) return box;
     const image::ImageInfo info = image::ProbeImage(path, typeHint);
-    if (!info.Ok()) return box;
+    if (!info.Ok()) {
+        DrawBrokenPictureMark(box);
+        return box;
+    }
     const FitRect fit = FitIntoBox(info.width, info.height, boxWidth, boxHeight);
     if (fit.width <= 0 || fit.height <= 0) return box;
     image::LoadedImage loaded =
         image::LoadImageAtSize(path, fit.width, fit.height, image::ResampleMode::kBicubic, typeHint);
-    if (!loaded.Ok()) return box;
+    if (!loaded.Ok()) {
+        DrawBrokenPictureMark(box);
+        return box;
+    }
     DrawOnWhite(box, loaded.raster, fit);
     return box;
 }

@@ -18,6 +18,7 @@
 #include "controls/skin_library.h"
 #include "controls/wx_text.h"
 #include "model/file_helpers.h"
+#include "model/picture_refusals.h"
 #include "model/project_manager.h"
 #include "model/slideshow.h"
 #include "model/transition.h"
@@ -541,11 +542,16 @@ void CSlideshowPage::OnAddPictures() {
     request.owner = this;
     const std::vector<std::string> paths = ui::ChooseFilesToOpen(request);
     const int before = slideshow->GetPictureCount();
-    for (const std::string& path : paths) {
-        if (const std::string folder = FolderOfPath(path); !folder.empty())
-            preferences.m_lastPictureFolder = folder;
-        slideshow->AddPicture(path, m_project.GetDefaults());
+    PictureRefusals refused;
+    {
+        wxBusyCursor wait;  // each picture is checked the way the renderer will read it
+        for (const std::string& path : paths) {
+            if (const std::string folder = FolderOfPath(path); !folder.empty())
+                preferences.m_lastPictureFolder = folder;
+            if (refused.Admit(path)) slideshow->AddPicture(path, m_project.GetDefaults());
+        }
     }
+    refused.ShowBox();
     if (slideshow->GetPictureCount() == before) return;
     TellPicturesChanged();
     if (InThumbnailMode()) {

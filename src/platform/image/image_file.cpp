@@ -1,6 +1,7 @@
 #include "platform/image/image_file.h"
 
 #include <sys/stat.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -134,6 +135,11 @@ int DetectImageFileType(const std::string& path) {
     FilePtr file(sys::OpenRegularFileStream(path));
     if (!file) return kImageTypeUnknown;
     return DetectImageType(ReadHead(file.get()));
+}
+
+bool IsEmfFile(const std::string& path) {
+    FilePtr file(sys::OpenRegularFileStream(path));
+    return file && IsEmf(ReadHead(file.get()));
 }
 
 int ChooseJpegScaleDenominator(int width, int height, int coverWidth, int coverHeight) {
@@ -291,6 +297,55 @@ ImageInfo ProbeImage(const std::string& path, int type) {
         if (info.error.empty()) info.error = "the picture's header cannot be read";
         info.error = path + ": " + info.error;
     }
+    return info;
+}
+
+namespace {
+
+// The reason alone: the kit's texts start with the path.
+std::string WithoutPath(std::string error, const std::string& path) {
+    const std::string prefix = path + ": ";
+    if (error.compare(0, prefix.size(), prefix) == 0) error.erase(0, prefix.size());
+    return error;
+}
+
+// Whether the file ends with the format's end marker, allowing the padding some writers leave.
+bool EndsWhole(const std::string& path, int type) {
+    FilePtr file(sys::OpenRegularFileStream(path));
+    if (!file || std::fseek(file.get(), 0, SEEK_END) != 0) return false;
+    const long size = std::ftell(file.get());
+    const long tail = std::min<long>(size, 4096);
+    if (tail < 12 || std::fseek(file.get(), size - tail, SEEK_SET) != 0) return false;
+    std::string bytes(static_cast<std::size_t>(tail), '\0');
+    if (std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) return false;
+    if (type == kImageTypePng) {
+        static const std::string_view kEnd("\0\0\0\0IEND\xAE\x42\x60\x82", 12);
+        return std::string_view(bytes).substr(bytes.size() - kEnd.size()) == kEnd;
+    }
+    std::size_t end = bytes.size();
+    while (end > 0 && (bytes[end - 1] == '\0' || bytes[end - 1] == '\xFF')) --end;
+    return end >= 2 && bytes[end - 2] == '\xFF' && bytes[end - 1] == '\xD9';
+}
+
+}  // namespace
+
+ImageInfo CheckImageFile(const std::string& path, int type) {
+    ImageInfo info = ProbeImage(path, type);
+    if (info.Ok()) {
+        bool decode = true;
+        if (info.type == kImageTypeJpeg || info.type == kImageTypePng) {
+            decode = !EndsWhole(path, info.type);
+        } else {
+            struct stat st {};
+            decode = ::stat(path.c_str(), &st) != 0 || st.st_size <= kMaxCheckedDecodeBytes;
+        }
+        if (decode) {
+            // A JPEG at an eighth by DCT scaling, a PNG resampled row by row: little memory.
+            const LoadedImage loaded = LoadImageAtSize(path, 1, 1, ResampleMode::kBilinear, type);
+            if (!loaded.Ok()) info.error = loaded.error;
+        }
+    }
+    info.error = WithoutPath(info.error, path);
     return info;
 }
 

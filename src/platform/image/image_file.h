@@ -91,12 +91,24 @@ inline constexpr int kMaxAnimationFrames = 1000;
 
 ImageInfo ProbeImage(const std::string& path, int type = kImageTypeUnknown);
 
+/// Whether a picture file can be read the way LoadImage will read it: ProbeImage, then, where
+/// the header cannot tell that the data is whole (a JPEG or PNG whose end marker is missing,
+/// a format read through GraphicsMagick up to kMaxCheckedDecodeBytes), a decode to a small
+/// size. Empty, missing, unsupported (EMF), truncated and corrupt files fail with the reason;
+/// the error then holds the reason alone, without the path.
+ImageInfo CheckImageFile(const std::string& path, int type = kImageTypeUnknown);
+inline constexpr std::int64_t kMaxCheckedDecodeBytes = std::int64_t{64} << 20;
+
 /// The format whose signature the bytes start with; 0 when none matches. TGA and WBMP have
 /// no signature and are never detected; WMF and EMF both give kImageTypeWmf.
 int DetectImageType(std::string_view head);
 
 /// DetectImageType over the first bytes of a file; 0 when it cannot be read.
 int DetectImageFileType(const std::string& path);
+
+/// True when the file starts like an EMF (enhanced metafile), which the kit cannot draw
+/// (Debian has no EMF renderer for C or C++); DetectImageFileType calls it WMF.
+bool IsEmfFile(const std::string& path);
 
 /// The DCT scaling denominator (1, 2, 4 or 8) a width x height JPEG is decoded at so that
 /// the result still covers coverWidth x coverHeight: the largest d in 8, 4, 2 with
