@@ -1,5 +1,10 @@
 #include "model/owned_folders.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -27,9 +32,28 @@ std::string MarkerPath(const std::string& normalFolder) {
     return sys::JoinPath(normalFolder, OwnedFolders::kMarkerName);
 }
 
+// The folder opened for its lock (close-on-exec, so a program started from here does not
+// keep it), or -1.
+int OpenForLock(const std::string& normalFolder) {
+    return ::open(normalFolder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+bool IsMarkedNormal(const std::string& normal) {
+    std::error_code ec;
+    if (!fs::is_directory(fs::symlink_status(normal, ec))) return false;
+    const std::string marker = MarkerPath(normal);
+    if (!fs::is_regular_file(fs::symlink_status(marker, ec))) return false;
+    std::string text;
+    return sys::ReadWholeFile(marker, text) && text == MarkerText(normal);
+}
+
 }  // namespace
 
-bool OwnedFolders::Create(const std::string& folder, std::string* error) {
+OwnedFolders::~OwnedFolders() {
+    for (const auto& [folder, fd] : m_held) ::close(fd);
+}
+
+bool OwnedFolders::Create(const std::string& folder, std::string* error, bool hold) {
     const std::string normal = Normal(folder);
     std::error_code ec;
     if (!fs::create_directory(normal, ec)) {
@@ -38,19 +62,49 @@ bool OwnedFolders::Create(const std::string& folder, std::string* error) {
         if (error) *error = normal + ": " + ec.message();
         return false;
     }
+    // Held before it is marked: another run never finds it marked and free.
+    if (hold) {
+        const int fd = OpenForLock(normal);
+        if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            Release(normal);
+            m_held[normal] = fd;
+        } else if (fd >= 0) {
+            ::close(fd);
+        }
+    }
     if (sys::ReplaceFileContents(MarkerPath(normal), MarkerText(normal))) m_folders.insert(normal);
     return true;
 }
 
+bool OwnedFolders::IsMarked(const std::string& folder) {
+    return IsMarkedNormal(Normal(folder));
+}
+
+bool OwnedFolders::IsHeld(const std::string& folder) {
+    const int fd = OpenForLock(Normal(folder));
+    if (fd < 0) return false;
+    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
+
+bool OwnedFolders::Adopt(const std::string& folder) {
+    const std::string normal = Normal(folder);
+    if (!IsMarkedNormal(normal)) return false;
+    m_folders.insert(normal);
+    return true;
+}
+
+void OwnedFolders::Release(const std::string& normalFolder) {
+    const auto held = m_held.find(normalFolder);
+    if (held == m_held.end()) return;
+    ::close(held->second);
+    m_held.erase(held);
+}
+
 bool OwnedFolders::Owns(const std::string& folder) const {
     const std::string normal = Normal(folder);
-    if (!m_folders.contains(normal)) return false;
-    std::error_code ec;
-    if (!fs::is_directory(fs::symlink_status(normal, ec))) return false;
-    const std::string marker = MarkerPath(normal);
-    if (!fs::is_regular_file(fs::symlink_status(marker, ec))) return false;
-    std::string text;
-    return sys::ReadWholeFile(marker, text) && text == MarkerText(normal);
+    return m_folders.contains(normal) && IsMarkedNormal(normal);
 }
 
 bool OwnedFolders::DeleteTree(const std::string& folder) {
@@ -60,6 +114,7 @@ bool OwnedFolders::DeleteTree(const std::string& folder) {
     std::error_code ec;
     if (fs::exists(fs::symlink_status(normal, ec))) return false;
     m_folders.erase(normal);
+    Release(normal);
     return true;
 }
 
@@ -77,5 +132,6 @@ bool OwnedFolders::RemoveIfEmpty(const std::string& folder) {
         return false;
     }
     m_folders.erase(normal);
+    Release(normal);
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <set>
 #include <string>
 
@@ -13,10 +14,27 @@ public:
     /// The marker file's name inside every folder the program made.
     static constexpr const char* kMarkerName = ".made-by-program";
 
+    OwnedFolders() = default;
+    /// Lets go of the folders it holds.
+    ~OwnedFolders();
+    OwnedFolders(const OwnedFolders&) = delete;
+    OwnedFolders& operator=(const OwnedFolders&) = delete;
+
     /// Makes the folder (its parent must exist) and marks it as the program's own. True when
     /// the folder exists afterwards; one that existed before stays unmarked and not owned.
-    /// False with "<folder>: <the system's reason>" in `error`.
-    bool Create(const std::string& folder, std::string* error = nullptr);
+    /// False with "<folder>: <the system's reason>" in `error`. With `hold`, a folder it made
+    /// is held (a lock on the folder, taken before its marker is written) until it is removed
+    /// or this object goes, so that another run of the program sees it in use (IsHeld).
+    bool Create(const std::string& folder, std::string* error = nullptr, bool hold = false);
+
+    /// True when the folder is a real folder, not a symbolic link, holding the marker that
+    /// names it: a folder the program made, in this run or an earlier one.
+    static bool IsMarked(const std::string& folder);
+    /// True when a running copy of the program holds the folder (Create with `hold`).
+    static bool IsHeld(const std::string& folder);
+    /// Takes a folder an earlier run made (IsMarked) as made by this object, so that
+    /// DeleteTree and RemoveIfEmpty may remove it. False, and nothing taken, otherwise.
+    bool Adopt(const std::string& folder);
 
     /// True when this object made the folder and it still holds its marker (a regular file
     /// naming this folder), and the folder is a real folder, not a symbolic link.
@@ -31,5 +49,8 @@ public:
     bool RemoveIfEmpty(const std::string& folder);
 
 private:
+    void Release(const std::string& normalFolder);
+
     std::set<std::string> m_folders;
+    std::map<std::string, int> m_held;  ///< folder, the descriptor that holds its lock
 };

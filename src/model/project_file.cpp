@@ -504,6 +504,7 @@ bool CProjectManager::WriteProjectFile(bool tellUser) {
         return false;
     }
     ClearModified();
+    NoteSavedProject(path);
     if (tellUser) ui::MessageBox("Save to '" + path + "' Success!", "", ui::kOk);
     return true;
 }

@@ -317,7 +317,8 @@ void CProjectManager::CreateWorkingFolders(bool withOutput) {
     if (withOutput) folders.push_back(m_defaults.GetOutputFolder());
     for (const std::string& folder : folders) {
         std::string error;
-        if (m_folders.Create(folder, &error)) continue;
+        // The working folder is held for the run: another start leaves it alone.
+        if (m_folders.Create(folder, &error, folder == folders.front())) continue;
         WriteLog("Can not create the working folder " + error);
         ui::MessageBox("Can not create the working folder\n" + error, "", ui::kOk | ui::kIconError);
         return;  // the folders inside it cannot be made either

@@ -286,6 +286,16 @@ private:
     std::string AudioModulePath() const;
     bool RecountProjectSize();
     void CreateWorkingFolders(bool withOutput);
+    /// Start-up: tidies the working folders that earlier runs left in the data folder (a
+    /// run that was killed never removed its own). Of each folder the program made that no
+    /// running copy holds, the movies an export left unfinished ("<name>.part" in its Output
+    /// folder) are removed; unless a saved project names the folder (a project file of the
+    /// data folder, or one saved from that run), its temp folder is deleted and its Output
+    /// and working folders are removed when empty. Finished movies always stay.
+    void RemoveStaleWorkingFolders();
+    /// Notes in the working folder that a project file was saved from it, so that a later
+    /// start keeps the folder for that project.
+    void NoteSavedProject(const std::string& path);
     void RebaseSlideshows(const std::string& oldTemp, const std::string& newTemp,
                           const std::vector<std::string>& moved);
 

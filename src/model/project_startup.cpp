@@ -3,13 +3,17 @@
 #include <sys/stat.h>
 #include <cerrno>
 #include <climits>
+#include <filesystem>
+#include <map>
 #include <utility>
 #include <vector>
 
 #include "model/audio_duration.h"
 #include "model/project_manager.h"
 #include "model/xml_document.h"
+#include "platform/sys/files.h"
 #include "platform/sys/log.h"
+#include "platform/sys/paths.h"
 #include "platform/sys/text.h"
 
 namespace {
@@ -32,6 +36,67 @@ bool FileIsMissing(const std::string& path) {
     return ::stat(path.c_str(), &st) != 0 && errno == ENOENT;
 }
 
+namespace fs = std::filesystem;
+
+// The file in a working folder that lists the project files saved from its run.
+constexpr const char* kSavedProjectsName = ".saved-projects";
+constexpr std::string_view kWorkingFolderPrefix = "Project_";
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        if (end > at) lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return lines;
+}
+
+// True when the project file names a path inside the folder (its working, temp or output
+// folder, a picture's working copy), as written or with XML's escapes. Each project file is
+// read once (`texts`), however many folders are looked for in it.
+bool ProjectNamesFolder(const std::string& projectFile, const std::string& folder,
+                        std::map<std::string, std::string>& texts) {
+    auto [at, added] = texts.try_emplace(projectFile);
+    if (added) sys::ReadWholeFile(projectFile, at->second);
+    const std::string& text = at->second;
+    std::string escaped;
+    for (const char c : folder) escaped += c == '&' ? std::string("&amp;") : std::string(1, c);
+    for (const std::string& name : {folder, escaped})
+        for (const char after : {'/', '<', '"'})
+            if (text.find(name + after) != std::string::npos) return true;
+    return false;
+}
+
+// The project files that may name an earlier run's folder: those of the data folder and
+// those saved from that run.
+std::vector<std::string> CandidateProjects(const std::string& dataFolder, const std::string& folder) {
+    std::vector<std::string> projects;
+    std::error_code ec;
+    for (fs::directory_iterator it(dataFolder, ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().extension() == ".prg") projects.push_back(it->path().string());
+    std::string saved;
+    if (sys::ReadWholeFile(sys::JoinPath(folder, kSavedProjectsName), saved))
+        for (std::string& path : Lines(saved)) projects.push_back(std::move(path));
+    return projects;
+}
+
+// Removes the unfinished movies ("<name>.part", regular files only) of a folder.
+void RemoveUnfinishedMovies(const std::string& folder) {
+    std::error_code ec;
+    std::vector<std::string> parts;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() > 5 && name.ends_with(".part") && it->is_regular_file(ec) && !it->is_symlink(ec))
+            parts.push_back(it->path().string());
+    }
+    for (const std::string& part : parts) {
+        if (sys::RemoveRegularFile(part)) WriteLog("Removed the unfinished movie " + part);
+    }
+}
+
 }  // namespace
 
 int CProjectManager::Init(const std::string& programFolder, const std::string& dataFolder) {
@@ -45,6 +110,7 @@ int CProjectManager::Init(const std::string& programFolder, const std::string& d
     m_defaults.SetBaseFolder(m_preferences.m_workingFolder);
     ReadPreferences();
     CreateWorkingFolders(false);
+    RemoveStaleWorkingFolders();
     m_preferences.UpdateProjectFileName();
     if (!m_profiles.Load(m_preferences.m_appFolder)) WriteLog("Can not load the output profiles");
     if (const COutputProfile* profile = m_profiles.GetCurrentProfile()) {
@@ -150,4 +216,42 @@ int CProjectManager::WritePreferences() {
     m_defaults.GetEffect().ApplyRandomFlags(m_preferences.m_randomImageEffect,
                                             m_preferences.m_randomTransition);
     return 0;
+}
+
+void CProjectManager::RemoveStaleWorkingFolders() {
+    const std::string& dataFolder = m_preferences.m_dataFolder;
+    std::vector<std::string> folders;
+    std::error_code ec;
+    for (fs::directory_iterator it(dataFolder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const std::string folder = it->path().string();
+        if (name.starts_with(kWorkingFolderPrefix) && folder != m_preferences.m_workingFolder)
+            folders.push_back(folder);
+    }
+    std::map<std::string, std::string> projectTexts;
+    for (const std::string& folder : folders) {
+        if (!OwnedFolders::IsMarked(folder) || OwnedFolders::IsHeld(folder)) continue;
+        const std::string temp = sys::JoinPath(folder, "temp");
+        const std::string output = sys::JoinPath(folder, "Output");
+        if (OwnedFolders::IsMarked(output)) RemoveUnfinishedMovies(output);
+        bool named = false;
+        for (const std::string& project : CandidateProjects(dataFolder, folder))
+            named = named || ProjectNamesFolder(project, folder, projectTexts);
+        if (named) continue;
+        m_folders.Adopt(folder);
+        if (m_folders.Adopt(temp)) m_folders.DeleteTree(temp);
+        if (m_folders.Adopt(output)) m_folders.RemoveIfEmpty(output);
+        sys::RemoveRegularFile(sys::JoinPath(folder, kSavedProjectsName));
+        if (m_folders.RemoveIfEmpty(folder))
+            WriteLog("Removed the working folder " + folder + " of an earlier run");
+    }
+}
+
+void CProjectManager::NoteSavedProject(const std::string& path) {
+    const std::string list = sys::JoinPath(m_preferences.m_workingFolder, kSavedProjectsName);
+    std::string saved;
+    sys::ReadWholeFile(list, saved);
+    for (const std::string& line : Lines(saved))
+        if (line == path) return;
+    if (!sys::AppendToFile(list, path + "\n")) WriteLog("Can not note the saved project in " + list);
 }

@@ -168,8 +168,14 @@ TEST_F(ProgramProcess, AStartAfterTheRunningCopyWasKilledRuns) {
     ASSERT_TRUE(fs::exists(home + "/.PictavoDisc.lock"));  // the killed copy's lock file stays
 
     const pid_t next = Start();
-    ASSERT_TRUE(WaitForLogLines(3)) << Outputs();
-    EXPECT_TRUE(IsStartLine(LogLines()[2]));
+    // The killed copy's working folder goes first, then the start is told.
+    ASSERT_TRUE(WaitForLogLines(4)) << Outputs();
+    EXPECT_NE(
+        LogLines()[2].find("Removed the working folder " + programFolder + "/Project_1 of an earlier run"),
+        std::string::npos)
+        << LogLines()[2];
+    EXPECT_TRUE(IsStartLine(LogLines()[3]));
+    EXPECT_FALSE(fs::exists(programFolder + "/Project_1"));
     EXPECT_TRUE(IsRunning(next)) << Outputs();
 }
 

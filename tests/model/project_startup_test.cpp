@@ -313,3 +313,49 @@ TEST_F(StartUpTest, AWorkingFolderThatCannotBeMadeSaysWhichAndWhy) {
 }
 
 }  // namespace
+
+// A run that was killed leaves its folders behind: the next start tidies them.
+TEST_F(StartUpTest, AStartTidiesTheFoldersKilledRunsLeftAndKeepsWhatIsInUseOrSaved) {
+    // A run that saved its project elsewhere.
+    test::TempFolder elsewhere;
+    {
+        CProjectManager& saver = Start();
+        saver.GetPreferences().m_projectFile = elsewhere / "mine.prg";
+        saver.SetModified();
+        ASSERT_TRUE(saver.SaveProjectQuietly());
+        runs.clear();
+    }
+    // Folders of runs that ended without removing them, made as a run makes them.
+    auto leftBehind = [&](const std::string& name, bool keepHeld = false) {
+        const std::string folder = dir / name;
+        auto made = std::make_unique<OwnedFolders>();
+        EXPECT_TRUE(made->Create(folder, nullptr, keepHeld));
+        EXPECT_TRUE(made->Create(folder + "/temp"));
+        EXPECT_TRUE(made->Create(folder + "/Output"));
+        dir.Write(name + "/temp/picture.jpg", "a working copy");
+        dir.Write(name + "/Output/show.mpg.part", "the movie of an export that was killed");
+        return keepHeld ? std::move(made) : nullptr;
+    };
+    leftBehind("Project_2");
+    leftBehind("Project_3");
+    dir.Write("Project_3/Output/earlier.mpg", "a finished movie");
+    leftBehind("Project_4");
+    dir.Write("project0.prg", "<Working Path>" + dir / "Project_4" + "</Working Path>");
+    const auto running = leftBehind("Project_8", true);
+    // Not the program's.
+    fs::create_directories(dir / "Project_9/temp");
+    dir.Write("Project_9/Output/show.mpg.part", "the user's own file");
+
+    Start();
+    EXPECT_FALSE(fs::exists(dir / "Project_2")) << "nothing in it was worth keeping";
+    EXPECT_FALSE(fs::exists(dir / "Project_3/temp"));
+    EXPECT_FALSE(fs::exists(dir / "Project_3/Output/show.mpg.part"));
+    EXPECT_EQ(test::ReadFile(dir / "Project_3/Output/earlier.mpg"), "a finished movie");
+    EXPECT_TRUE(fs::is_directory(dir / "Project_1/temp")) << "saved as " << elsewhere / "mine.prg";
+    EXPECT_TRUE(fs::is_regular_file(dir / "Project_4/temp/picture.jpg")) << "saved as project0.prg";
+    EXPECT_FALSE(fs::exists(dir / "Project_4/Output/show.mpg.part")) << "an unfinished movie is of no use";
+    EXPECT_TRUE(fs::is_regular_file(dir / "Project_8/temp/picture.jpg"));
+    EXPECT_TRUE(fs::is_regular_file(dir / "Project_8/Output/show.mpg.part")) << "its export may be running";
+    EXPECT_TRUE(fs::is_regular_file(dir / "Project_9/Output/show.mpg.part"));
+    EXPECT_TRUE(fs::is_directory(dir / "Project_9/temp"));
+}

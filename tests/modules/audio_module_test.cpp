@@ -7,6 +7,7 @@
 #include "modules/audio/audio_module.h"
 #include "platform/media/loaded_module.h"
 #include "platform/sys/events.h"
+#include "platform/sys/log.h"
 #include "support/audio_fixtures.h"
 #include "support/hostile_files.h"
 #include "support/temp_folder.h"
@@ -16,12 +17,15 @@ namespace {
 constexpr std::size_t kMp2FrameBytes = 672;  // 144 x 224000 / 48000, no padding at 48 kHz
 constexpr double kMp2FrameSeconds = 1152.0 / 48000;
 
-// Loads a copy of the module from a program folder of its own, so its log lands there.
+// Loads a copy of the module from a program folder of its own, as the program does, with
+// the program's log in a data folder elsewhere.
 class AudioModuleTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         s_folder = new test::TempFolder;
+        s_data = new test::TempFolder;
         std::filesystem::copy_file(AUDIO_MODULE_PATH, *s_folder / AUDIO_MODULE_FILE_NAME);
+        SetLogFilePath(*s_data / "log.txt");
         s_module = new media::LoadedModule;
         ASSERT_TRUE(s_module->Load(*s_folder / AUDIO_MODULE_FILE_NAME)) << s_module->Error();
         s_convert = s_module->Function<XToMp2Function>("xToMp2");
@@ -30,13 +34,15 @@ protected:
     static void TearDownTestSuite() {
         delete s_module;
         delete s_folder;
+        delete s_data;
+        SetLogFilePath("");
     }
     void SetUp() override {
         ASSERT_NE(s_convert, nullptr);
         ASSERT_NE(s_length, nullptr);
     }
 
-    static std::string Log() { return test::ReadFile(*s_folder / "log.txt"); }
+    static std::string Log() { return test::ReadFile(*s_data / "log.txt"); }
     static int Convert(const std::string& from, const std::string& to, sys::AutoResetEvent* stop = nullptr) {
         return s_convert(from.c_str(), to.c_str(), stop);
     }
@@ -45,6 +51,7 @@ protected:
 
     test::TempFolder m_files;
     static inline test::TempFolder* s_folder = nullptr;
+    static inline test::TempFolder* s_data = nullptr;
     static inline media::LoadedModule* s_module = nullptr;
     static inline XToMp2Function* s_convert = nullptr;
     static inline GetFileTimeLengthFunction* s_length = nullptr;
@@ -198,6 +205,26 @@ TEST_F(AudioModuleTest, AFifoOrADeviceHasNoLengthAndConvertsToNothing) {
     }
     const std::string log = Log();
     EXPECT_NE(log.find("'" + fifo + "' is not a regular file (a FIFO)"), std::string::npos) << log;
+    EXPECT_FALSE(std::filesystem::exists(*s_folder / "log.txt")) << "the reasons go to the program's log";
+}
+
+TEST_F(AudioModuleTest, APlaylistUnderAMusicNameIsRefusedNotFollowed) {
+    // One naming a FIFO would block the reader for good; one naming a readable file would
+    // pull that file's audio in.
+    test::MakeFifo(m_files / "fifo.mp2");
+    test::WriteMp2(m_files / "tone.mp2", 48000, 2, 3.0);
+    for (const char* target : {"fifo.mp2", "tone.mp2"}) {
+        for (const std::string& list : test::WritePlaylistsNaming(m_files, target)) {
+            SCOPED_TRACE(list + " naming " + target);
+            const std::string fifo = m_files / "fifo.mp2";
+            EXPECT_EQ(test::CallGuardedAgainstFifo(fifo, [&] { return s_length(list.c_str()); }), 0);
+            EXPECT_EQ(
+                test::CallGuardedAgainstFifo(fifo, [&] { return Convert(list, m_files / "piece.mp2"); }),
+                XTOMP2_FAILED);
+            EXPECT_FALSE(std::filesystem::exists(m_files / "piece.mp2"));
+        }
+    }
+    EXPECT_NE(Log().find("GetFileTimeLength cannot read " + m_files / "hls.mp3"), std::string::npos) << Log();
 }
 
 }  // namespace

@@ -36,6 +36,7 @@ public:
         encode = reinterpret_cast<EncOneFrameFunction>(dlsym(m_handle, "EncOneFrame"));
         close = reinterpret_cast<CloseEncoderFunction>(dlsym(m_handle, "closeEncoder"));
         setAspect = reinterpret_cast<SetDisplayAspectFunction>(dlsym(m_handle, "setDisplayAspect"));
+        setLogFile = reinterpret_cast<int (*)(const char*)>(dlsym(m_handle, "setLogFile"));
     }
     ~EncoderModule() {
         if (m_handle) dlclose(m_handle);
@@ -49,6 +50,7 @@ public:
     EncOneFrameFunction encode = nullptr;
     CloseEncoderFunction close = nullptr;
     SetDisplayAspectFunction setAspect = nullptr;  ///< optional
+    int (*setLogFile)(const char*) = nullptr;      ///< optional
 
 private:
     void* m_handle;
@@ -684,13 +686,45 @@ TEST_F(EncoderModuleFailures, LibavMessagesGoToTheLogNotTheTerminal) {
 }
 
 TEST_F(EncoderModuleFailures, AFullDiskFailsWithItsReason) {
-    std::filesystem::create_symlink("/dev/full", m_dir / "full.avi");
+    std::filesystem::create_symlink("/dev/full", m_dir / "full.avi.part");
     int rc = InitWith(*m_module, kAvi, m_dir / "full.avi", m_dir / "tone.mp2");
     for (int i = 0; rc == 0 && i < 50; ++i) rc = SendFrames(*m_module, 320, 240, 1, i);
     if (rc == 0) rc = m_module->close();
     EXPECT_EQ(rc, 1);
     EXPECT_NE(Log().find("No space left on device"), std::string::npos) << Log();
     EXPECT_EQ(m_module->close(), 0);
+}
+
+TEST_F(EncoderModuleFailures, AMovieHasItsNameOnlyOnceItIsFinished) {
+    const std::string movie = m_dir.Write("a.avi", "the movie of an earlier export");
+    const std::string part = movie + ".part";
+    ASSERT_EQ(InitWith(*m_module, kAvi, movie, m_dir / "tone.mp2"), 0);
+    ASSERT_EQ(SendFrames(*m_module, 320, 240, 3), 0);
+    // An export killed now leaves the earlier movie as it was and an unfinished part.
+    EXPECT_EQ(test::ReadFile(movie), "the movie of an earlier export");
+    EXPECT_TRUE(std::filesystem::is_regular_file(part));
+    EXPECT_EQ(m_module->close(), 0);
+    EXPECT_FALSE(std::filesystem::exists(part));
+    EXPECT_EQ(test::ProbeMovie(movie).frames.size(), 3u);
+
+    // A failed movie leaves neither.
+    ASSERT_EQ(InitWith(*m_module, kAvi, m_dir / "b.avi", m_dir / "tone.mp2"), 0);
+    EXPECT_EQ(m_module->encode(nullptr), 1);
+    EXPECT_EQ(m_module->close(), 1);
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "b.avi"));
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "b.avi.part"));
+}
+
+TEST_F(EncoderModuleFailures, TheReasonsGoToTheLogTheProgramNamed) {
+    // A read-only install: the program keeps its log in a data folder of its own.
+    test::TempFolder data;
+    ASSERT_NE(m_module->setLogFile, nullptr);
+    EXPECT_EQ(m_module->setLogFile((data / "log.txt").c_str()), 0);
+    EXPECT_EQ(InitWith(*m_module, kAvi, m_dir / "a.avi", m_dir / "missing.mp2"), 1);
+    const std::string log = test::ReadFile(data / "log.txt");
+    EXPECT_NE(log.find("cannot open the soundtrack '" + m_dir / "missing.mp2" + "'"), std::string::npos)
+        << log;
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "log.txt"));
 }
 
 TEST_F(EncoderModuleFailures, OpeningASecondMovieFinishesTheFirst) {

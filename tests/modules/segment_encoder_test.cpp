@@ -415,7 +415,7 @@ TEST_F(JoinedSegments, OnlyVariableRateMpegVideoInMpegStreamsIsJoined) {
 }
 
 TEST_F(JoinedSegments, AFullDiskFailsWithItsReasonAndAnUnfinishedMovieCanBeDropped) {
-    std::filesystem::create_symlink("/dev/full", m_dir / "full.mpg");
+    std::filesystem::create_symlink("/dev/full", m_dir / "full.mpg.part");
     encoder::MovieSettings settings = SettingsOf(kDvdNtsc, m_dir / "full.mpg", m_dir / "tone.mp2");
     settings.segmentWorkers = 3;
     {

@@ -188,4 +188,32 @@ TEST_F(MusicPlayerTest, AFifoOrADeviceIsRefusedWithoutOpeningIt) {
     }
 }
 
+TEST_F(MusicPlayerTest, APlaylistUnderAMusicNameIsRefusedNotFollowed) {
+    const std::string fifo = test::MakeFifo(m_files / "fifo.mp2");
+    test::WriteMp2(m_files / "tone.mp2", 48000, 2, 2.0);
+    for (const char* target : {"fifo.mp2", "tone.mp2"}) {
+        for (const std::string& list : test::WritePlaylistsNaming(m_files, target)) {
+            SCOPED_TRACE(list + " naming " + target);
+            media::AudioDecoder decoder;
+            EXPECT_FALSE(test::CallGuardedAgainstFifo(fifo, [&] { return decoder.Open(list, {48000, 2}); }));
+            EXPECT_NE(decoder.Error().find("cannot open '" + list + "'"), std::string::npos)
+                << decoder.Error();
+            media::MusicPlayer player;
+            EXPECT_FALSE(test::CallGuardedAgainstFifo(fifo, [&] { return player.Open(list); }));
+        }
+    }
+}
+
+TEST_F(MusicPlayerTest, AVariableRateMp3LastsAsLongAsItsAudioNotItsHeader) {
+    // 6 s of silence at the lowest rate, then 3 s of loud noise: the length guessed from the
+    // start's bit rate is far longer than the audio.
+    const std::string mp3 = test::WriteVbrMp3WithoutFrameCount(m_files / "vbr.mp3", 6.0, 3.0);
+    media::AudioDecoder decoder;
+    ASSERT_TRUE(decoder.Open(mp3, {48000, 2})) << decoder.Error();
+    ASSERT_GT(decoder.DurationMs(), 12000) << "the fixture states a wrong length";
+    media::MusicPlayer player;
+    ASSERT_TRUE(player.Open(mp3)) << player.Error();
+    EXPECT_NEAR(static_cast<double>(player.DurationMs()), 9000, 100);
+}
+
 }  // namespace

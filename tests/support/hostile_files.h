@@ -12,6 +12,9 @@
 #include <future>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include "support/temp_folder.h"
 
 namespace test {
 
@@ -25,6 +28,15 @@ inline std::string MakeFifo(const std::string& path) {
 inline std::string MakeZeroDeviceLink(const std::string& path) {
     EXPECT_EQ(::symlink("/dev/zero", path.c_str()), 0) << path;
     return path;
+}
+
+/// Playlists that pass for music files: an HLS playlist and an ffconcat list, both named
+/// .mp3, written into `folder` and naming `target`, a file of that folder. A reader that
+/// follows either one opens the target.
+inline std::vector<std::string> WritePlaylistsNaming(const TempFolder& folder, const std::string& target) {
+    return {folder.Write("hls.mp3",
+                         "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\n" + target + "\n#EXT-X-ENDLIST\n"),
+            folder.Write("concat.mp3", "ffconcat version 1.0\nfile '" + target + "'\n")};
 }
 
 /// Runs `call` on a thread of its own and gives it a generous while. A call still running

@@ -3,16 +3,14 @@
 
 #include "modules/audio/audio_module.h"
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <climits>
-#include <filesystem>
-#include <mutex>
 #include <string>
 
 #include "modules/audio/mp2_conversion.h"
+#include "platform/media/audio_decoder.h"
 #include "platform/media/av_log_route.h"
+#include "platform/media/module_log.h"
 #include "platform/sys/events.h"
 #include "platform/sys/log.h"
 
@@ -20,30 +18,14 @@
 
 namespace {
 
-void LogQuietly(const char* text) noexcept {
-    try {
-        WriteLog(text);
-    } catch (...) {
-    }
-}
-
 // libav calls into this module's code while the module routes its messages: the route
 // ends before the module is unloaded.
 struct AvLogRouteEnd {
     ~AvLogRouteEnd() { media::StopRoutingAvLog(); }
 } g_avLogRouteEnd;
 
-// The module keeps its own copy of the log code; it writes to log.txt in the folder it
-// was loaded from, the program folder, and so do libav's messages.
 void UseProgramLog() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        Dl_info info{};
-        if (dladdr(reinterpret_cast<void*>(&UseProgramLog), &info) && info.dli_fname) {
-            SetLogFilePath((std::filesystem::path(info.dli_fname).parent_path() / "log.txt").string());
-        }
-        media::RouteAvLog(LogQuietly);
-    });
+    media::UseModuleLog(reinterpret_cast<const void*>(&UseProgramLog));
 }
 
 std::string Text(const char* s) {
@@ -67,7 +49,7 @@ extern "C" AUDIO_MODULE_EXPORT int xToMp2(const char* sourcePath, const char* mp
         }
         return result;
     } catch (...) {
-        LogQuietly("xToMp2 failed: out of memory");
+        media::WriteLogQuietly("xToMp2 failed: out of memory");
         return XTOMP2_FAILED;
     }
 }
@@ -77,7 +59,7 @@ extern "C" AUDIO_MODULE_EXPORT int GetFileTimeLength(const char* path) {
         UseProgramLog();
         if (!path || !*path) return 0;
         std::string error;
-        const long long ms = audio_module::MusicFileLengthMs(path, error);
+        const long long ms = media::MeasureAudioLengthMs(path, error);
         if (ms < 0) {
             WriteLog("GetFileTimeLength cannot read " + Text(path) + ": " + error);
             return 0;
@@ -85,5 +67,14 @@ extern "C" AUDIO_MODULE_EXPORT int GetFileTimeLength(const char* path) {
         return static_cast<int>(std::min<long long>(ms / 1000, INT_MAX));
     } catch (...) {
         return 0;
+    }
+}
+
+extern "C" AUDIO_MODULE_EXPORT int setLogFile(const char* path) {
+    try {
+        media::UseModuleLog(reinterpret_cast<const void*>(&UseProgramLog), path);
+        return 0;
+    } catch (...) {
+        return 1;
     }
 }

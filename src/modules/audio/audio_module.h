@@ -13,8 +13,8 @@
  * usual DVD rate for stereo Layer II, so a DVD movie takes the soundtrack as it is; the
  * encoder module resamples it for other profiles.
  *
- * Failures are written with the libav reason to log.txt beside the module, which is the
- * program's log in the program folder.
+ * Failures are written with the libav reason to the program's log, which setLogFile names;
+ * until it is called, to log.txt beside the module.
  */
 
 #ifdef __cplusplus
@@ -53,6 +53,12 @@ typedef int XToMp2Function(const char* sourcePath, const char* mp2Path, void* st
  */
 int GetFileTimeLength(const char* path);
 typedef int GetFileTimeLengthFunction(const char* path);
+
+/*
+ * Optional for the program, looked up by name: the program's log file, where the module's
+ * lines and libav's messages go from now on. Returns 0.
+ */
+int setLogFile(const char* path);
 
 #ifdef __cplusplus
 }

@@ -82,38 +82,4 @@ int ConvertToMp2(const std::string& source, const std::string& target, const sys
     return XTOMP2_DONE;
 }
 
-long long MusicFileLengthMs(const std::string& path, std::string& error) {
-    media::AudioDecoder decoder;
-    std::vector<std::int16_t> first;
-    if (!decoder.Open(path, kPcm)) {
-        error = decoder.Error();
-        return -1;
-    }
-    const auto result = decoder.Next(first);
-    if (result != media::AudioDecoder::Result::kData) {
-        error = result == media::AudioDecoder::Result::kEnd ? "no audio frame decodes" : decoder.Error();
-        return -1;
-    }
-    // A length guessed from the bit rate is wrong for variable-rate files, and a frame count
-    // in a file's header is wrong once the file was cut: MPEG audio is counted by its packets.
-    const long long stated = decoder.DurationIsGuessed() ? 0 : decoder.DurationMs();
-    if (decoder.PacketsTellDuration()) {
-        const long long counted = decoder.CountPacketDurationsMs();
-        if (counted > 0) return stated > 0 ? std::min(stated, counted) : counted;
-        if (!decoder.Open(path, kPcm)) {
-            error = decoder.Error();
-            return -1;
-        }
-        first.clear();
-    } else if (stated > 0) {
-        return stated;
-    }
-    const long long rest = decoder.CountRemainingFrames();
-    if (rest < 0) {
-        error = decoder.Error();
-        return -1;
-    }
-    return (rest + static_cast<long long>(first.size()) / kPcm.channels) * 1000 / kPcm.sampleRate;
-}
-
 }  // namespace audio_module

@@ -14,8 +14,4 @@ namespace audio_module {
 int ConvertToMp2(const std::string& source, const std::string& target, const sys::AutoResetEvent* stop,
                  std::string& error);
 
-/// The length of a music file in milliseconds; -1 (reason in `error`) when no audio of it
-/// decodes.
-long long MusicFileLengthMs(const std::string& path, std::string& error);
-
 }  // namespace audio_module

@@ -1,14 +1,12 @@
 #include "modules/encoder/encoder_module.h"
 
-#include <dlfcn.h>
-
-#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <new>
 
 #include "modules/encoder/movie_encoder.h"
 #include "platform/media/av_log_route.h"
+#include "platform/media/module_log.h"
 #include "platform/sys/log.h"
 
 #define ENCODER_EXPORT extern "C" __attribute__((visibility("default")))
@@ -19,32 +17,14 @@ std::mutex g_mutex;
 std::unique_ptr<encoder::MovieEncoder> g_movie;
 AVRational g_displayAspect{4, 3};
 
-void LogQuietly(const char* text) noexcept {
-    try {
-        WriteLog(text);
-    } catch (...) {
-    }
-}
-
 // libav calls into this module's code while the module routes its messages: the route
 // ends before the module is unloaded.
 struct AvLogRouteEnd {
     ~AvLogRouteEnd() { media::StopRoutingAvLog(); }
 } g_avLogRouteEnd;
 
-/// The module's lines, and libav's messages, go to log.txt beside the module, which lives
-/// in the program folder.
 void UseProgramLog() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        Dl_info info{};
-        if (dladdr(reinterpret_cast<void*>(&UseProgramLog), &info) && info.dli_fname) {
-            std::error_code ec;
-            const std::filesystem::path module = std::filesystem::absolute(info.dli_fname, ec);
-            if (!ec) SetLogFilePath((module.parent_path() / "log.txt").string());
-        }
-        media::RouteAvLog(LogQuietly);
-    });
+    media::UseModuleLog(reinterpret_cast<const void*>(&UseProgramLog));
 }
 
 void Log(const std::string& text) {
@@ -104,6 +84,15 @@ ENCODER_EXPORT int initEncoder(int width, int height, const char* moviePath, con
         return 0;
     } catch (const std::exception& e) {
         Log(std::string("initEncoder: ") + e.what());
+        return 1;
+    }
+}
+
+ENCODER_EXPORT int setLogFile(const char* path) {
+    try {
+        media::UseModuleLog(reinterpret_cast<const void*>(&UseProgramLog), path);
+        return 0;
+    } catch (const std::exception&) {
         return 1;
     }
 }

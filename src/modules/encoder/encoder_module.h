@@ -5,7 +5,7 @@
 // loads it at run time and looks the three functions up by these names. One movie is open
 // at a time; the functions may be called from any one thread at a time (they serialise
 // themselves). Every failure returns 1 and appends the reason, with libav's error text, to
-// log.txt in the folder the module was loaded from, which is the program's log.
+// the program's log, which setLogFile names (until then log.txt beside the module).
 
 #ifdef __cplusplus
 extern "C" {
@@ -56,6 +56,10 @@ int closeEncoder(void);
 /// Until it is called movies are shown at 4:3. It holds for every initEncoder after it.
 /// Returns 0, or 1 for a side that is not positive (nothing changes then).
 int setDisplayAspect(int num, int den);
+
+/// Optional, looked up by name: the program's log file, where the module's lines and
+/// libav's messages go from now on. Returns 0.
+int setLogFile(const char* path);
 
 typedef int (*SetDisplayAspectFunction)(int, int);
 typedef int (*InitEncoderFunction)(int, int, const char*, const char*, const char*, const char*, const char*,

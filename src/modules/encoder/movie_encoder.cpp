@@ -7,6 +7,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -360,7 +361,9 @@ bool MovieEncoder::Open(const MovieSettings& settings) {
     const MovieSettings& s = m_settings;
     AVFormatContext* output = nullptr;
     // The movie is a local file whatever its name looks like: "http://..." is a file name.
-    const std::string url = FileUrl(s.moviePath);
+    // It is written under a working name until it is finished, so an export that is killed
+    // leaves no cut-off movie under the name the user gave.
+    const std::string url = FileUrl(PartPath());
     int rc = avformat_alloc_output_context2(&output, s.container, nullptr, url.c_str());
     if (rc < 0) return Fail("cannot set up the container '" + std::string(s.container->name) + "'", rc);
     m_output.reset(output);
@@ -390,10 +393,18 @@ bool MovieEncoder::Open(const MovieSettings& settings) {
     return true;
 }
 
+MovieEncoder::~MovieEncoder() {
+    if (m_open) Abandon();
+}
+
+std::string MovieEncoder::PartPath() const {
+    return m_settings.moviePath + kPartSuffix;
+}
+
 void MovieEncoder::Abandon() {
     m_segments.reset();
     m_output.reset();
-    std::remove(m_settings.moviePath.c_str());
+    std::remove(PartPath().c_str());
 }
 
 bool MovieEncoder::Encode(AVCodecContext* codec, AVStream* stream, const AVFrame* frame) {
@@ -488,9 +499,14 @@ bool MovieEncoder::Finish() {
     }
     if (rc < 0) {
         Abandon();
-        return Fail("cannot finish the movie file '" + m_settings.moviePath + "'", rc);
+        return Fail("cannot finish the movie file '" + PartPath() + "'", rc);
     }
     m_output.reset();
+    if (std::rename(PartPath().c_str(), m_settings.moviePath.c_str()) != 0) {
+        const int error = errno;
+        Abandon();
+        return Fail("cannot rename '" + PartPath() + "' to '" + m_settings.moviePath + "'", AVERROR(error));
+    }
     return true;
 }
 

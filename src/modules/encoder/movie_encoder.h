@@ -23,22 +23,27 @@ using namespace media;
 /// movie has a single video encoder.
 class MovieEncoder {
 public:
+    /// What a movie's file is called while it is written: "<movie path>.part".
+    static constexpr const char* kPartSuffix = ".part";
+
     MovieEncoder() = default;
-    /// An unfinished movie is closed as it stands.
-    ~MovieEncoder() = default;
+    /// An unfinished movie is removed.
+    ~MovieEncoder();
     MovieEncoder(const MovieEncoder&) = delete;
     MovieEncoder& operator=(const MovieEncoder&) = delete;
 
-    /// Creates the movie file, always a local file whatever its name looks like, and opens
-    /// the encoders and the soundtrack. On failure no file is left behind.
+    /// Creates the movie file under its working name (kPartSuffix), always a local file
+    /// whatever its name looks like, and opens the encoders and the soundtrack. On failure
+    /// no file is left behind.
     bool Open(const MovieSettings& settings);
 
     /// Encodes one frame (width x height luma bytes, then the quarter-size Cb and Cr planes),
     /// copied in so the caller may reuse its buffer at once, and the audio up to its end.
     bool AddFrame(const uint8_t* yuv420);
 
-    /// Writes the audio up to the video's end, flushes the encoders and finishes the file.
-    /// A movie that failed, here or before, is removed: no partial file is left.
+    /// Writes the audio up to the video's end, flushes the encoders, finishes the file and
+    /// gives it the movie's name, replacing a file of that name. A movie that failed, here
+    /// or before, is removed: no partial file is left.
     bool Finish();
 
     const std::string& Error() const { return m_error; }
@@ -64,6 +69,7 @@ private:
     bool Encode(AVCodecContext* codec, AVStream* stream, const AVFrame* frame);
     bool EncodeAudioUntil(int64_t samples, bool videoEnded);
     int64_t AudioSamplesAt(int64_t frames) const;
+    std::string PartPath() const;
     void Abandon();
 
     MovieSettings m_settings;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/media/audio_decoder.h"
+
 namespace encoder {
 
 SoundtrackReader::~SoundtrackReader() {
@@ -22,12 +24,9 @@ bool SoundtrackReader::Open(const std::string& path, const AVChannelLayout& layo
     int rc = av_channel_layout_copy(&m_layout, &layout);
     if (rc < 0) return Fail("cannot set up the soundtrack", rc);
 
-    AVFormatContext* input = nullptr;
-    Dictionary local;
-    local.Set("protocol_whitelist", "file");
-    rc = avformat_open_input(&input, FileUrl(path).c_str(), nullptr, local.Address());
-    if (rc < 0) return Fail("cannot open the soundtrack", rc);
-    m_input.reset(input);
+    // A playlist named like a soundtrack is refused, never followed to the files it names.
+    if (!OpenAudioInput(path, m_input, m_error, "the soundtrack ")) return false;
+    AVFormatContext* input = m_input.get();
     rc = avformat_find_stream_info(input, nullptr);
     if (rc < 0) return Fail("cannot read the soundtrack", rc);
     const AVCodec* decoder = nullptr;

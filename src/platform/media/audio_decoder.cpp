@@ -1,5 +1,6 @@
 #include "platform/media/audio_decoder.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/media/av_handles.h"
@@ -134,6 +135,28 @@ struct AudioDecoder::State {
     }
 };
 
+bool OpenAudioInput(const std::string& path, InputFormatPtr& input, std::string& error,
+                    const std::string& what) {
+    input.reset();
+    const std::string cannotOpen = "cannot open ";
+    // libav's file reader would block on a FIFO and read a device for ever.
+    if (!sys::CheckRegularFile(path, &error)) {
+        if (error.compare(0, cannotOpen.size(), cannotOpen) == 0) error.insert(cannotOpen.size(), what);
+        return false;
+    }
+    Dictionary options;
+    options.Set("protocol_whitelist", "file");
+    options.Set("format_whitelist", kAudioDemuxers);
+    AVFormatContext* raw = nullptr;
+    const int rc = avformat_open_input(&raw, FileUrl(path).c_str(), nullptr, options.Address());
+    if (rc < 0) {
+        error = cannotOpen + what + "'" + path + "': " + AvErrorText(rc);
+        return false;
+    }
+    input.reset(raw);
+    return true;
+}
+
 AudioDecoder::AudioDecoder() : m(std::make_unique<State>()) {}
 AudioDecoder::~AudioDecoder() = default;
 
@@ -147,16 +170,8 @@ bool AudioDecoder::Open(const std::string& path, PcmFormat out) {
     av_channel_layout_default(m->outLayout.get(), out.channels);
     if (!m->packet || !m->frame) return m->Fail("cannot allocate", AVERROR(ENOMEM));
 
-    // libav's file reader would block on a FIFO and read a device for ever.
-    if (!sys::CheckRegularFile(path, &m->error)) return false;
-    AVFormatContext* raw = nullptr;
-    // Local files only: a playlist naming network addresses is not followed.
-    Dictionary local;
-    local.Set("protocol_whitelist", "file");
-    int rc = avformat_open_input(&raw, FileUrl(path).c_str(), nullptr, local.Address());
-    if (rc < 0) return m->Fail("cannot open '" + path + "'", rc);
-    m->format.reset(raw);
-    rc = avformat_find_stream_info(m->format.get(), nullptr);
+    if (!OpenAudioInput(path, m->format, m->error)) return false;
+    int rc = avformat_find_stream_info(m->format.get(), nullptr);
     if (rc < 0) return m->Fail("cannot read the streams of '" + path + "'", rc);
     const AVCodec* decoder = nullptr;
     rc = av_find_best_stream(m->format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
@@ -295,6 +310,41 @@ std::int64_t AudioDecoder::CountPacketDurationsMs() {
     }
     if (m->packetWithoutDuration) return -1;
     return av_rescale_q(m->packetTicks, m->format->streams[m->streamIndex]->time_base, AVRational{1, 1000});
+}
+
+std::int64_t MeasureAudioLengthMs(const std::string& path, std::string& error) {
+    constexpr PcmFormat kPcm{48000, 2};
+    AudioDecoder decoder;
+    std::vector<std::int16_t> first;
+    if (!decoder.Open(path, kPcm)) {
+        error = decoder.Error();
+        return -1;
+    }
+    const auto result = decoder.Next(first);
+    if (result != AudioDecoder::Result::kData) {
+        error = result == AudioDecoder::Result::kEnd ? "no audio frame decodes" : decoder.Error();
+        return -1;
+    }
+    // A length guessed from the bit rate is wrong for variable-rate files, and a frame count
+    // in a file's header is wrong once the file was cut: MPEG audio is counted by its packets.
+    const std::int64_t stated = decoder.DurationIsGuessed() ? 0 : decoder.DurationMs();
+    if (decoder.PacketsTellDuration()) {
+        const std::int64_t counted = decoder.CountPacketDurationsMs();
+        if (counted > 0) return stated > 0 ? std::min(stated, counted) : counted;
+        if (!decoder.Open(path, kPcm)) {
+            error = decoder.Error();
+            return -1;
+        }
+        first.clear();
+    } else if (stated > 0) {
+        return stated;
+    }
+    const std::int64_t rest = decoder.CountRemainingFrames();
+    if (rest < 0) {
+        error = decoder.Error();
+        return -1;
+    }
+    return (rest + static_cast<std::int64_t>(first.size()) / kPcm.channels) * 1000 / kPcm.sampleRate;
 }
 
 }  // namespace media

@@ -5,7 +5,22 @@
 #include <string>
 #include <vector>
 
+#include "platform/media/av_handles.h"
+
 namespace media {
+
+/// The demuxers music and soundtracks are read with: MPEG audio (mp3, and the mp2 the
+/// program makes), WAV and WMA (asf). None of them opens a file other than its own.
+inline constexpr const char* kAudioDemuxers = "mp3,wav,asf";
+
+/// Opens a music file or soundtrack for reading its streams: only a regular file
+/// (sys::CheckRegularFile), only through libav's file protocol and only with the demuxers
+/// of kAudioDemuxers, so that a playlist under a music file's name (HLS, ffconcat) is
+/// refused rather than followed to the paths it names, a FIFO among them. False with the
+/// reason in `error`: "cannot open <what>'<path>': <cause>", or "'<path>' is not a regular
+/// file (...)"; `what` names the file for the reader ("the soundtrack ").
+bool OpenAudioInput(const std::string& path, InputFormatPtr& input, std::string& error,
+                    const std::string& what = "");
 
 /// Interleaved signed 16-bit samples at one rate and channel count.
 struct PcmFormat {
@@ -26,9 +41,9 @@ public:
     AudioDecoder(const AudioDecoder&) = delete;
     AudioDecoder& operator=(const AudioDecoder&) = delete;
 
-    /// Opens the file and readies the decoder of its audio stream. False with the reason
-    /// in Error() when the file is not a regular file (sys::CheckRegularFile: a FIFO or a
-    /// device is never opened), cannot be opened or holds no audio stream libav decodes.
+    /// Opens the file (OpenAudioInput: a FIFO, a device or a playlist is never followed) and
+    /// readies the decoder of its audio stream. False with the reason in Error() when it
+    /// cannot be opened or holds no audio stream libav decodes.
     bool Open(const std::string& path, PcmFormat out);
 
     /// The stream's length in milliseconds as the file states it (0 when it does not).
@@ -66,5 +81,12 @@ private:
     struct State;
     std::unique_ptr<State> m;
 };
+
+/// The length of a music file's audio in milliseconds, as the soundtrack will hold it: MPEG
+/// audio (mp3, mp2) is counted packet by packet, so a variable-rate file and a cut-off file
+/// give their real lengths whatever their headers say; another file's stated length is
+/// taken unless libav only guessed it from the bit rate, and its audio is decoded and
+/// counted otherwise. -1 (reason in `error`) when no audio of it decodes.
+std::int64_t MeasureAudioLengthMs(const std::string& path, std::string& error);
 
 }  // namespace media

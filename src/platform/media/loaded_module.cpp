@@ -6,7 +6,9 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/media/module_log.h"
 #include "platform/media/program_av_log.h"
+#include "platform/sys/log.h"
 #include "platform/sys/text.h"
 
 namespace media {
@@ -65,6 +67,10 @@ bool LoadedModule::Load(const std::string& path) {
         m_error = reason ? reason : "cannot load '" + file + "'";
         return false;
     }
+    // A module that keeps a log of its own writes it where the program writes its log.
+    dlerror();
+    if (auto* setLogFile = reinterpret_cast<SetLogFileFunction*>(dlsym(m_handle, kSetLogFileExport)))
+        setLogFile(GetLogFilePath().c_str());
     return true;
 }
 

@@ -16,7 +16,8 @@ public:
     LoadedModule& operator=(const LoadedModule&) = delete;
 
     /// Loads the library at `path` (unloading any earlier one), resolving all its symbols
-    /// now and keeping them to itself. When no file has that exact name, a file of the same
+    /// now and keeping them to itself, and hands it the program's log file when it exports
+    /// kSetLogFileExport (module_log.h). When no file has that exact name, a file of the same
     /// folder whose name differs only in letter case is taken. False with the reason in
     /// Error().
     bool Load(const std::string& path);

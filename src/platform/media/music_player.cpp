@@ -109,7 +109,11 @@ bool MusicPlayer::Open(const std::string& path) {
         return false;
     }
     m->path = path;
-    m->durationMs = m->decoder.DurationMs();
+    // The length the soundtrack will give the file: a variable-rate MP3's header may say
+    // another.
+    std::string ignored;
+    const std::int64_t measured = MeasureAudioLengthMs(path, ignored);
+    m->durationMs = measured > 0 ? measured : m->decoder.DurationMs();
     m->decoderFresh = true;
     return true;
 }

@@ -22,8 +22,8 @@ public:
     /// Stops any playback and opens a music file that libav decodes. False with the
     /// reason in Error() when it does not; the player then has no file.
     bool Open(const std::string& path);
-    /// The opened file's length in milliseconds as the file states it; 0 without a file or
-    /// when the file does not say.
+    /// The opened file's length in milliseconds as measured (MeasureAudioLengthMs), the
+    /// length its piece of the soundtrack has; 0 without a file.
     std::int64_t DurationMs() const;
     /// Plays the opened file from its start (again, after an earlier play). False with the
     /// reason in Error() without a file or an audio device.

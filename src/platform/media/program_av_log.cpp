@@ -3,29 +3,22 @@
 #include <atomic>
 
 #include "platform/media/av_log_route.h"
-#include "platform/sys/log.h"
+#include "platform/media/module_log.h"
 
 namespace media {
 namespace {
 
 std::atomic<bool> g_wanted{false};
 
-void ToProgramLog(const char* line) noexcept {
-    try {
-        WriteLog(line);
-    } catch (...) {
-    }
-}
-
 }  // namespace
 
 void LogAvMessagesToProgramLog() {
     g_wanted = true;
-    RouteAvLog(ToProgramLog);
+    RouteAvLog(WriteLogQuietly);
 }
 
 void RestoreProgramAvLog() {
-    if (g_wanted) RouteAvLog(ToProgramLog);
+    if (g_wanted) RouteAvLog(WriteLogQuietly);
 }
 
 }  // namespace media
