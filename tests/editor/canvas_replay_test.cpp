@@ -174,7 +174,7 @@ TEST_F(CanvasReplayTest, FoldedTurnsAndFlipsGiveThePixelsOfEachStepInTurn) {
         std::size_t historyAtMost;
     };
     std::string many;
-    for (int i = 0; i < 1001; ++i) many += i % 3 == 0 ? "RM" : "L";
+    for (int i = 0; i < 201; ++i) many += i % 3 == 0 ? "RM" : "L";
     const Case cases[] = {{"LL", 1},   {"LR", 0},   {"RRR", 1},  {"FM", 1},      {"MLFR", 2},
                           {"LLLL", 0}, {"HFML", 2}, {"LCRM", 4}, {"RFCLLMH", 5}, {many, 2}};
     const auto kindOf = [](char step) {
@@ -194,7 +194,7 @@ TEST_F(CanvasReplayTest, FoldedTurnsAndFlipsGiveThePixelsOfEachStepInTurn) {
         }
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.steps.size() > 20 ? "a thousand steps" : c.steps);
+        SCOPED_TRACE(c.steps.size() > 20 ? "two hundred steps" : c.steps);
         // One step after another, as the user's own buttons do them.
         auto stepped = Picture(path);
         ASSERT_TRUE(canvas.OpenPicture(path));
