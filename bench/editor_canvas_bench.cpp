@@ -1,8 +1,9 @@
 // The photo editor's canvas on a generated 6000x4000 JPEG: opening it with the replay of an
 // edit list (a crop, 30 texts and 30 decorations), Render with the 60 items, one 50 ms tick of
 // the selection outline, a paint and a save of the edited copy. Prints the best of a few runs in
-// milliseconds beside the goals (open under 500, Render under 5, tick under 1), and what of the
-// save is the baking of the items.
+// milliseconds beside the goals (open at most 350, save at most 1000, Render under 5, tick under
+// 1) and beside a plain decode of the same JPEG, and what of the save is the baking of the items
+// and the writing of the file.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -78,6 +79,10 @@ int main() {
     editor::CPictureCanvas canvas(host, painter);
 
     const int rounds = 5;
+    // The floor both are measured against: one plain decode of the same JPEG.
+    const double decode = BestMs(rounds, [&] {
+        if (!image::LoadImage(photo).Ok()) std::fprintf(stderr, "decode failed\n");
+    });
     const double open = BestMs(rounds, [&] { canvas.OpenPicture(photo); });
     const std::size_t items = canvas.Items().size();
     const double render = BestMs(20, [&] { canvas.Render(); });
@@ -90,18 +95,25 @@ int main() {
     const double bake = BestMs(3, [&] {
         if (canvas.BakeItems().IsEmpty()) std::fprintf(stderr, "bake failed\n");
     });
+    const image::Raster baked = canvas.BakeItems();
+    const std::string bmp = (folder / "baked.bmp").string();
+    const double write = BestMs(3, [&] {
+        if (!image::SaveImage(baked, bmp, image::kImageTypeBmp)) std::fprintf(stderr, "write failed\n");
+    });
     bool saved = true;
     const double save = BestMs(3, [&] { saved = canvas.SaveEdits() && saved; });
     const image::Raster& size = canvas.FullSizeCopy().Image();
     std::printf("6000x4000 JPEG, canvas %dx%d, %zu items (%zu selected)\n", canvas.GetCanvasSize().width,
                 canvas.GetCanvasSize().height, items, selected);
-    std::printf("open with replay:         %8.1f ms  (goal < 500)\n", open);
+    std::printf("plain decode of the JPEG: %8.1f ms\n", decode);
+    std::printf("open with replay:         %8.1f ms  (goal <= 350; %.2f decodes)\n", open, open / decode);
     std::printf("Render with the items:    %8.2f ms  (goal < 5)\n", render);
     std::printf("tick of %2zu outlines:      %8.3f ms  (goal < 1)\n", selected, tick);
     std::printf("paint (frame + overlays): %8.2f ms\n", paint);
     std::printf("items baked into a copy:  %8.1f ms\n", bake);
-    std::printf("save %dx%d BMP:       %8.1f ms%s\n", size.Width(), size.Height(), save,
-                saved ? "" : "  FAILED");
+    std::printf("BMP written (synced):     %8.1f ms\n", write);
+    std::printf("save %dx%d BMP:       %8.1f ms  (goal <= 1000; %.2f decodes)%s\n", size.Width(),
+                size.Height(), save, save / decode, saved ? "" : "  FAILED");
     fs::remove_all(folder);
     return saved ? 0 : 1;
 }

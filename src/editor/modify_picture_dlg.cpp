@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <wx/font.h>
+#include <wx/utils.h>
 
 #include "controls/wx_dialog_units.h"
 #include "editor/photo_editor.h"
@@ -145,12 +146,17 @@ void CModifyPictureDlg::MarkPictureModified() {
 
 void CModifyPictureDlg::OpenCurrent() {
     if (!m_picture) return;
+    wxBusyCursor wait;  // a camera picture and its replay take a noticeable moment
     Canvas().OpenPicture(m_picture->GetOriginalPath());
 }
 
 bool CModifyPictureDlg::SaveNow() {
     if (!m_picture) return true;
-    if (m_picture->IsModifiedInEditor() && !Canvas().SaveEdits()) return false;
+    if (m_picture->IsModifiedInEditor()) {
+        wxBusyCursor wait;
+        if (!Canvas().SaveEdits()) return false;
+        m_slideshow.RefreshCoverAfterEdit(m_index);
+    }
     m_picture->SetModifiedInEditor(false);
     if (m_services.markProjectModified) m_services.markProjectModified();
     return true;
@@ -216,6 +222,7 @@ void CModifyPictureDlg::OnRemove(wxCommandEvent&) {
 
 void CModifyPictureDlg::OnReset(wxCommandEvent&) {
     if (!m_picture) return;
+    wxBusyCursor wait;
     Canvas().RemoveAllItems();
     Canvas().ReloadPicture(m_picture->GetOriginalPath());
     MarkPictureModified();

@@ -9,14 +9,14 @@
 #include "platform/ui/ui.h"
 
 const std::array<ImageFileType, 8> g_imageFileTypes = {{
-    {true, true, "Supported files", "*.bmp;*.gif;*.jpg;*.jpeg;*.png;*.ico;*.tif;*.tiff;*.wmf;*.emf"},
+    {true, true, "Supported files", "*.bmp;*.gif;*.jpg;*.jpeg;*.png;*.ico;*.tif;*.tiff;*.wmf"},
     {true, true, "BMP files", "*.bmp"},
     {true, true, "GIF files", "*.gif"},
     {true, true, "JPG files", "*.jpg;*.jpeg"},
     {true, true, "PNG files", "*.png"},
     {true, true, "TIF files", "*.tif;*.tiff"},
     {true, true, "ICON files", "*.ico"},
-    {true, false, "WMF EMF files", "*.wmf;*.emf"},
+    {true, false, "WMF files", "*.wmf"},
 }};
 
 std::string GetProgramFolder() {
@@ -31,8 +31,9 @@ bool IsImageFile(const std::string& path) {
         case kImageTypePng:
         case kImageTypeIco:
         case kImageTypeTiff:
-        case kImageTypeWmf:
             return true;
+        case kImageTypeWmf:
+            return !image::IsEmfFile(path);
         default:
             return false;
     }

@@ -25,8 +25,9 @@ using enum image::ImageType;
 std::string GetProgramFolder();
 
 /// True when the image kit's probe recognises the file's content as one of the picture
-/// formats of the open dialogs: BMP, GIF, JPEG, PNG, ICO, TIFF, WMF (placeable or plain)
-/// or EMF, whatever the extension. Missing or unreadable files give false.
+/// formats of the open dialogs: BMP, GIF, JPEG, PNG, ICO, TIFF or WMF (placeable or plain),
+/// whatever the extension. EMF, which the kit cannot draw, and missing or unreadable files
+/// give false.
 bool IsImageFile(const std::string& path);
 
 /// The wildcard of a file dialog ("description|patterns|..."), from the rows that are

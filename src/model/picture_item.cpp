@@ -242,6 +242,19 @@ bool CPictureItem::MakeThumbnail(int sizeIndex, bool rebuild) {
     return true;
 }
 
+bool CPictureItem::MakeThumbnailFrom(const image::Raster& picture, int sizeIndex) {
+    if (sizeIndex < 0 || sizeIndex >= static_cast<int>(g_thumbnailSizes.size())) return false;
+    const ThumbnailSize box = g_thumbnailSizes[static_cast<std::size_t>(sizeIndex)];
+    image::Raster raster = RenderRasterFittedOnWhite(picture, box.width, box.height);
+    if (raster.IsEmpty()) return false;
+    auto thumbnail = std::make_shared<const image::Raster>(std::move(raster));
+    std::lock_guard build(m_buildMutex);
+    std::lock_guard lock(m_mutex);
+    m_thumbnail = std::move(thumbnail);
+    m_thumbnailSizeIndex = sizeIndex;
+    return true;
+}
+
 bool CPictureItem::SaveScaledBmp(const std::string& path) const {
     const std::string source = GetWorkingCopyPath();
     const ThumbnailSize box = g_thumbnailSizes[kCoverThumbnailSizeIndex];

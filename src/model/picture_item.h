@@ -126,11 +126,15 @@ public:
     int GetThumbnailSizeIndex() const;
     /// Makes the thumbnail for a row of g_thumbnailSizes from the working copy, unless one
     /// made for that row exists and `rebuild` is false. A picture that cannot be read gives a
-    /// white thumbnail. False only for a size index outside the table or when memory is
+    /// broken-picture mark on white. False only for a size index outside the table or when memory is
     /// short. Safe to call from several threads for the same record.
     bool MakeThumbnail(int sizeIndex, bool rebuild);
-    /// Writes the working copy fitted into 80x60 on white as a BMP file (a white file when
-    /// the picture cannot be read). The thumbnail is not changed. False when the file
+    /// Makes the thumbnail for a row of g_thumbnailSizes from a picture in memory that is
+    /// the working copy's content (the editor's save has it at hand), without reading the
+    /// file. False for a size index outside the table or when memory is short.
+    bool MakeThumbnailFrom(const image::Raster& picture, int sizeIndex);
+    /// Writes the working copy fitted into 80x60 on white as a BMP file (the broken-picture
+    /// mark when the picture cannot be read). The thumbnail is not changed. False when the file
     /// cannot be written.
     bool SaveScaledBmp(const std::string& path) const;
 

@@ -1,10 +1,12 @@
 #include "model/picture_thumbnail.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
 #include "platform/image/compose.h"
 #include "platform/image/image_file.h"
+#include "platform/image/resample.h"
 
 namespace {
 
@@ -12,6 +14,36 @@ image::Raster WhiteBox(int width, int height) {
     image::Raster box = image::Raster::Create(width, height, image::PixelFormat::kBgr24);
     if (!box.IsEmpty()) std::memset(box.Data(), 0xFF, box.SizeBytes());
     return box;
+}
+
+// A broken-picture mark in the middle of the box: a grey square crossed out in red.
+void DrawBrokenPictureMark(image::Raster& box) {
+    const int side = std::min(box.Width(), box.Height()) / 2;
+    if (side < 3) return;
+    const int left = (box.Width() - side) / 2, top = (box.Height() - side) / 2;
+    const auto put = [&](int x, int y, std::uint8_t b, std::uint8_t g, std::uint8_t r) {
+        std::uint8_t* p = box.Pixel(x, y);
+        p[0] = b, p[1] = g, p[2] = r;
+    };
+    for (int i = 0; i < side; ++i) {
+        put(left + i, top, 128, 128, 128);
+        put(left + i, top + side - 1, 128, 128, 128);
+        put(left, top + i, 128, 128, 128);
+        put(left + side - 1, top + i, 128, 128, 128);
+    }
+    for (int i = 1; i < side - 1; ++i) {
+        put(left + i, top + i, 0, 0, 255);
+        put(left + side - 1 - i, top + i, 0, 0, 255);
+    }
+}
+
+void DrawOnWhite(image::Raster& box, const image::Raster& picture, const FitRect& fit) {
+    if (picture.HasAlpha()) {
+        const image::Raster flat = FlattenOntoWhite(picture);
+        image::DrawKeyed(box, flat, fit.x, fit.y, std::nullopt);
+    } else {
+        image::DrawKeyed(box, picture, fit.x, fit.y, std::nullopt);
+    }
 }
 
 }  // namespace
@@ -54,17 +86,34 @@ image::Raster RenderFittedOnWhite(const std::string& path, int typeHint, int box
     image::Raster box = WhiteBox(boxWidth, boxHeight);
     if (box.IsEmpty()) return box;
     const image::ImageInfo info = image::ProbeImage(path, typeHint);
-    if (!info.Ok()) return box;
+    if (!info.Ok()) {
+        DrawBrokenPictureMark(box);
+        return box;
+    }
     const FitRect fit = FitIntoBox(info.width, info.height, boxWidth, boxHeight);
     if (fit.width <= 0 || fit.height <= 0) return box;
     image::LoadedImage loaded =
         image::LoadImageAtSize(path, fit.width, fit.height, image::ResampleMode::kBicubic, typeHint);
-    if (!loaded.Ok()) return box;
-    if (loaded.raster.HasAlpha()) {
-        const image::Raster flat = FlattenOntoWhite(loaded.raster);
-        image::DrawKeyed(box, flat, fit.x, fit.y, std::nullopt);
-    } else {
-        image::DrawKeyed(box, loaded.raster, fit.x, fit.y, std::nullopt);
+    if (!loaded.Ok()) {
+        DrawBrokenPictureMark(box);
+        return box;
     }
+    DrawOnWhite(box, loaded.raster, fit);
+    return box;
+}
+
+image::Raster RenderRasterFittedOnWhite(const image::Raster& picture, int boxWidth, int boxHeight) {
+    image::Raster box = WhiteBox(boxWidth, boxHeight);
+    if (box.IsEmpty()) return box;
+    const FitRect fit = FitIntoBox(picture.Width(), picture.Height(), boxWidth, boxHeight);
+    if (fit.width <= 0 || fit.height <= 0) return box;
+    if (picture.Width() == fit.width && picture.Height() == fit.height) {
+        DrawOnWhite(box, picture, fit);
+        return box;
+    }
+    const image::Raster sized =
+        image::Resample(picture, fit.width, fit.height, image::ResampleMode::kBicubic);
+    if (sized.IsEmpty()) return {};
+    DrawOnWhite(box, sized, fit);
     return box;
 }

@@ -48,8 +48,14 @@ FitRect FitIntoBox(int pictureWidth, int pictureHeight, int boxWidth, int boxHei
 /// Draws a picture file contained and centred on white into a new 24-bit box of
 /// boxWidth x boxHeight (bicubic, JPEG decoded to size; alpha is laid over white).
 /// `typeHint` is the format its name suggests (0 detects). A picture that cannot be read
-/// leaves the box white; the result is empty only when memory is short or the box is empty.
+/// (missing, changed on disk, damaged) gives a broken-picture mark on white: a grey square
+/// crossed out in red in the middle. The result is empty only when memory is short or the
+/// box is empty.
 image::Raster RenderFittedOnWhite(const std::string& path, int typeHint, int boxWidth, int boxHeight);
+
+/// RenderFittedOnWhite of a picture already in memory (the same pixels the file of that
+/// raster, loaded whole, gives). Empty only when memory is short or the box is empty.
+image::Raster RenderRasterFittedOnWhite(const image::Raster& picture, int boxWidth, int boxHeight);
 
 /// A 24-bit copy of a raster with any alpha laid over opaque white.
 image::Raster FlattenOntoWhite(const image::Raster& source);

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "model/file_helpers.h"
+#include "model/picture_refusals.h"
 #include "platform/sys/files.h"
 #include "platform/sys/log.h"
 #include "platform/sys/paths.h"
@@ -119,15 +120,17 @@ int CProjectManager::AddSlideshowFromFiles() {
         request.filter = BuildImageFileFilter(true);
         request.initialFolder = m_preferences.m_lastPictureFolder;
         request.multiSelect = true;
+        PictureRefusals refused;
         for (const std::string& path : ui::ChooseFilesToOpen(request)) {
             if (path.find('/') != std::string::npos) m_preferences.m_lastPictureFolder = FolderOf(path);
-            if (slideshow.AddPicture(path, m_defaults) != 0) continue;
+            if (!refused.Admit(path) || slideshow.AddPicture(path, m_defaults) != 0) continue;
             UpdateProjectSize();
             if (IsOverSizeLimit()) {
                 slideshow.RemovePicture(slideshow.GetPictureCount() - 1);
                 RecountProjectSize();
             }
         }
+        refused.ShowBox();
         if (slideshow.GetPictureCount() > 0) {
             WriteLog("Add Slideshow named " + slideshow.GetName());
             SetModified();

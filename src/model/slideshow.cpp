@@ -12,6 +12,7 @@
 #include "model/project_context.h"
 #include "model/safe_file_name.h"
 #include "model/transition.h"
+#include "platform/image/image_file.h"
 #include "platform/sys/files.h"
 #include "platform/sys/log.h"
 #include "platform/sys/paths.h"
@@ -362,6 +363,21 @@ bool CSlideshow::WriteCoverImage() {
     if (cover->SaveScaledBmp(m_coverPicturePath)) return true;
     WriteLog("Can not write the cover picture " + m_coverPicturePath);
     return false;
+}
+
+bool CSlideshow::RefreshCoverAfterEdit(int index) {
+    if (index != m_coverIndex || index < 0 || index >= GetPictureCount()) return false;
+    const std::shared_ptr<CPictureItem> cover = GetCoverPicture();
+    const std::shared_ptr<const image::Raster> thumbnail = cover ? cover->GetThumbnail() : nullptr;
+    bool written = false;
+    if (thumbnail && cover->GetThumbnailSizeIndex() == kCoverThumbnailSizeIndex) {
+        written = image::SaveImage(*thumbnail, m_coverPicturePath, image::kImageTypeBmp);
+        if (!written) WriteLog("Can not write the cover picture " + m_coverPicturePath);
+    } else {
+        written = WriteCoverImage();
+    }
+    ui::PostMessage(ui::WM_REFRESH_CURRENT_TREE, 0, 0);
+    return written;
 }
 
 void CSlideshow::AddAudioFromDialog() {

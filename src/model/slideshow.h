@@ -146,6 +146,11 @@ public:
     /// Writes the cover picture fitted into 80x60 as a BMP to the cover picture path;
     /// false for an empty slideshow or when the file cannot be written.
     bool WriteCoverImage();
+    /// After the picture at `index` was saved in the photo editor: when it is the cover, the
+    /// cover picture file is written again from the picture as it now is (from its new
+    /// 80x60 thumbnail when it has one, without reading the file) and the tree is told with
+    /// WM_REFRESH_CURRENT_TREE. False when it is not the cover or the file cannot be written.
+    bool RefreshCoverAfterEdit(int index);
     const std::string& GetCoverPicturePath() const { return m_coverPicturePath; }
 
     // --- Music ---

@@ -165,6 +165,84 @@ TEST_F(CanvasReplayTest, FlipsHalfTurnsAndCropsCarryItemsToo) {
     }
 }
 
+// A run of turns and flips replays folded into one turn and at most one flip, with the same
+// full-size pixels, canvas size and scale as doing each step in turn.
+TEST_F(CanvasReplayTest, FoldedTurnsAndFlipsGiveThePixelsOfEachStepInTurn) {
+    const std::string path = WritePicture("beach.png", 300, 200);
+    struct Case {
+        std::string steps;  // L, R: quarter turns; H: half turn; F: upside down; M: left to right; C: crop
+        std::size_t historyAtMost;
+    };
+    std::string many;
+    for (int i = 0; i < 201; ++i) many += i % 3 == 0 ? "RM" : "L";
+    const Case cases[] = {{"LL", 1},   {"LR", 0},   {"RRR", 1},  {"FM", 1},      {"MLFR", 2},
+                          {"LLLL", 0}, {"HFML", 2}, {"LCRM", 4}, {"RFCLLMH", 5}, {many, 2}};
+    const auto kindOf = [](char step) {
+        switch (step) {
+            case 'L':
+                return EditRecordKind::RotateLeft90;
+            case 'R':
+                return EditRecordKind::RotateRight90;
+            case 'H':
+                return EditRecordKind::Rotate180;
+            case 'F':
+                return EditRecordKind::FlipHorizontally;
+            case 'M':
+                return EditRecordKind::FlipVertically;
+            default:
+                return EditRecordKind::Crop;
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.steps.size() > 20 ? "two hundred steps" : c.steps);
+        // One step after another, as the user's own buttons do them.
+        auto stepped = Picture(path);
+        ASSERT_TRUE(canvas.OpenPicture(path));
+        for (char step : c.steps) {
+            switch (kindOf(step)) {
+                case EditRecordKind::RotateLeft90:
+                    ASSERT_TRUE(canvas.RotateLeft());
+                    break;
+                case EditRecordKind::RotateRight90:
+                    ASSERT_TRUE(canvas.RotateRight());
+                    break;
+                case EditRecordKind::Rotate180:
+                    canvas.Rotate180();
+                    break;
+                case EditRecordKind::FlipHorizontally:
+                    canvas.Flip();
+                    break;
+                case EditRecordKind::FlipVertically:
+                    canvas.Mirror();
+                    break;
+                default:
+                    ASSERT_TRUE(canvas.ReplayCrop(20, 10, 150, 120));
+            }
+        }
+        const image::Raster expected = canvas.FullSizeCopy().Image().Clone();
+        const CanvasSize expectedSize = canvas.GetCanvasSize();
+        const float expectedScale = canvas.GetScale();
+
+        // The same steps as the picture's stored edit list.
+        auto replayed = Picture(path);
+        for (char step : c.steps)
+            replayed->AddEditRecord(step == 'C' ? std::make_shared<CCropEditRecord>(20, 10, 150, 120)
+                                                : std::make_shared<CEditRecord>(),
+                                    kindOf(step));
+        ASSERT_TRUE(canvas.OpenPicture(path));
+        const image::Raster& full = canvas.FullSizeCopy().Image();
+        ASSERT_EQ(full.Width(), expected.Width());
+        ASSERT_EQ(full.Height(), expected.Height());
+        for (int y = 0; y < full.Height(); ++y)
+            ASSERT_EQ(std::memcmp(full.Row(y), expected.Row(y), static_cast<std::size_t>(full.Width()) * 3),
+                      0)
+                << "row " << y;
+        EXPECT_EQ(canvas.GetCanvasSize(), expectedSize);
+        EXPECT_EQ(canvas.GetScale(), expectedScale);
+        EXPECT_LE(canvas.EditHistory().size(), c.historyAtMost);
+    }
+}
+
 TEST_F(CanvasReplayTest, ResetLeavesThePicturesEditListForCancel) {
     const std::string path = WritePicture("p.png", 640, 480);
     auto picture = Picture(path);

@@ -23,6 +23,7 @@
 #include "model/project_setting.h"
 #include "model/slideshow.h"
 #include "platform/image/image_file.h"
+#include "platform/sys/files.h"
 #include "platform/ui/wx/wx_user_interface.h"
 #include "support/gui/gui_support.h"
 #include "support/temp_folder.h"
@@ -386,6 +387,32 @@ TEST_F(ModifyPictureDlgTest, AFailedSaveKeepsTheChangesAndAsksAgain) {
     Press(CModifyPictureDlg::kNext);
     EXPECT_EQ(QuestionsAsked(), 2);
     EXPECT_EQ(dialog->GetPictureIndex(), 2);
+}
+
+TEST_F(ModifyPictureDlgTest, SavingAnEditOfTheCoverPictureRewritesTheCover) {
+    const auto read = [](const std::string& path) {
+        std::string bytes;
+        sys::ReadWholeFile(path, bytes);
+        return bytes;
+    };
+    const std::string cover = show->GetCoverPicturePath();
+    ASSERT_TRUE(show->WriteCoverImage());
+    const std::string before = read(cover);
+    Open(0);
+    AddText();
+    Press(CModifyPictureDlg::kSave);
+    ASSERT_EQ(Picture().GetWorkingCopyPath(), Picture().GetEditedPicturePath());
+    const std::string after = read(cover);
+    EXPECT_NE(after, before) << "the cover shows the edited picture";
+    const std::string fresh = temp / "fresh_cover.bmp";
+    ASSERT_TRUE(Picture().SaveScaledBmp(fresh));
+    EXPECT_EQ(after, read(fresh)) << "the same cover as one made from the edited copy's file";
+
+    // Another picture's edit leaves the cover alone.
+    Press(CModifyPictureDlg::kNext);
+    AddText();
+    Press(CModifyPictureDlg::kSave);
+    EXPECT_EQ(read(cover), after);
 }
 
 TEST_F(ModifyPictureDlgTest, RedRecoloursTheSelectedTextAndTheButtonWhileTheNextAddStaysBlack) {

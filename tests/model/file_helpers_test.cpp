@@ -93,18 +93,20 @@ TEST(BuildImageFileFilter, OpenDialogsListAllEightRowsSupportedFirst) {
     ASSERT_EQ(parts.size(), 16u);
     EXPECT_EQ(parts[0], "Supported files");
     const char* descriptions[] = {"Supported files", "BMP files", "GIF files",  "JPG files",
-                                  "PNG files",       "TIF files", "ICON files", "WMF EMF files"};
+                                  "PNG files",       "TIF files", "ICON files", "WMF files"};
     for (int i = 0; i < 8; ++i) EXPECT_EQ(parts[2 * i], descriptions[i]);
     EXPECT_EQ(Split(BuildImageFileFilter(false), '|').size(), 14u);
-    EXPECT_EQ(BuildImageFileFilter(false).find("WMF EMF"), std::string::npos);
+    EXPECT_EQ(BuildImageFileFilter(false).find("WMF files"), std::string::npos);
+    EXPECT_EQ(BuildImageFileFilter(true).find("emf"), std::string::npos) << "EMF pictures cannot be drawn";
 }
 
 TEST(BuildImageFileFilter, PatternsMatchUpperAndLowerCaseNames) {
     const std::string supported = Split(BuildImageFileFilter(true), '|')[1];
     for (const char* name : {"a.jpg", "A.JPG", "b.jpeg", "B.JPEG", "c.png", "C.PNG", "d.tif", "D.TIFF",
-                             "e.bmp", "E.BMP", "f.gif", "g.ico", "h.wmf", "i.EMF"})
+                             "e.bmp", "E.BMP", "f.gif", "g.ico", "h.wmf"})
         EXPECT_TRUE(Matches(supported, name)) << name;
-    for (const char* name : {"a.mp3", "b.txt", "jpg"}) EXPECT_FALSE(Matches(supported, name)) << name;
+    for (const char* name : {"a.mp3", "b.txt", "jpg", "i.emf", "I.EMF"})
+        EXPECT_FALSE(Matches(supported, name)) << name;
 }
 
 TEST(FormatFileSize, TruncatesToTheUnitOfItsRung) {
@@ -137,7 +139,7 @@ TEST(IsImageFile, RecognisesPictureHeadersNotExtensions) {
         {"f.tif", "MM\0*"s + pad, true},
         {"g.ico", "\0\0\1\0\1\0"s + pad, true},
         {"h.wmf", "\xD7\xCD\xC6\x9A"s + pad, true},
-        {"i.emf", "\1\0\0\0"s + std::string(36, '\0') + " EMF" + pad, true},
+        {"i.emf", "\1\0\0\0"s + std::string(36, '\0') + " EMF" + pad, false},
         {"photo.jpg", "this is a text file, not a picture", false},
         {"song.mp3", "ID3\3\0" + pad, false},
         {"empty.png", "", false},

@@ -7,6 +7,7 @@
 #include "model/file_helpers.h"
 #include "model/picture_item.h"
 #include "picture_fixtures.h"
+#include "support/exif_jpeg.h"
 #include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -132,6 +133,43 @@ TEST_F(PictureItemTest, QuarterTurnsWriteAWorkingCopyAndRecordTheTurn) {
     }
 }
 
+// A phone's portrait: stored on its side with the tag "turn clockwise". The user's turn is
+// made on the upright picture and written upright without the tag, so it is turned once.
+TEST_F(PictureItemTest, ATaggedPortraitTurnedByTheUserIsWrittenUprightOnce) {
+    // Upright it is 32 x 64: red over green; stored turned back, 64 x 32: red | green.
+    image::Raster stored = SolidRaster(64, 32, kRed);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 32; x < 64; ++x) SetPixel(stored, x, y, kGreen);
+    const std::string original = dir / "portrait.jpg";
+    ASSERT_TRUE(test::WriteTaggedJpeg(original, stored, 6));
+    const image::Raster upright = LoadPicture(original);
+    ASSERT_EQ(upright.Width(), 32);
+    EXPECT_TRUE(PixelNear(upright, 16, 8, kRed, 12));
+    EXPECT_TRUE(PixelNear(upright, 16, 56, kGreen, 12));
+
+    auto item = CPictureItem::Open(original);
+    ASSERT_EQ(item->RotateRight(Working()), 0);
+    // Turned clockwise once from upright: 64 x 32, green | red.
+    const auto expectTurned = [&](const std::string& path) {
+        const image::LoadedImage again = image::LoadImage(path);
+        ASSERT_TRUE(again.Ok()) << again.error;
+        EXPECT_EQ(again.orientation, 1) << "written without the tag";
+        ASSERT_EQ(again.raster.Width(), 64);
+        ASSERT_EQ(again.raster.Height(), 32);
+        EXPECT_TRUE(PixelNear(again.raster, 16, 16, kGreen, 12));
+        EXPECT_TRUE(PixelNear(again.raster, 48, 16, kRed, 12));
+    };
+    expectTurned(item->GetWorkingCopyPath());
+    ASSERT_TRUE(item->MakeThumbnail(1, true));
+    EXPECT_TRUE(PixelNear(*item->GetThumbnail(), 20, 30, kGreen, 12))
+        << "the thumbnail shows it the same way";
+    // Turning back gives the upright picture again.
+    ASSERT_EQ(item->RotateLeft(Working()), 0);
+    const image::Raster back = LoadPicture(item->GetWorkingCopyPath());
+    ASSERT_EQ(back.Width(), 32);
+    EXPECT_TRUE(PixelNear(back, 16, 8, kRed, 12));
+}
+
 TEST_F(PictureItemTest, TurningTwiceRewritesTheSameCopy) {
     auto item = CPictureItem::Open(WriteCorners("p.png", kImageTypePng));
     ASSERT_EQ(item->RotateLeft(Working()), 0);
@@ -241,15 +279,24 @@ TEST_F(PictureItemTest, AlphaIsLaidOverWhite) {
     EXPECT_EQ(PixelAt(*item->GetThumbnail(), 40, 30), kWhite);
 }
 
-TEST_F(PictureItemTest, AnUnreadablePictureGivesAWhiteThumbnailAndCover) {
-    auto item = CPictureItem::Open(dir.Write("garbage.jpg", "not a picture at all"));
+TEST_F(PictureItemTest, APictureThatCannotBeReadLaterGivesABrokenPictureMark) {
+    const image::Raster blue = SolidRaster(400, 300, kBlue);
+    const std::string path = WritePicture(dir / "photo.jpg", blue, kImageTypeJpeg);
+    auto item = CPictureItem::Open(path);
     ASSERT_TRUE(item->MakeThumbnail(0, false));
+    EXPECT_NE(PixelAt(*item->GetThumbnail(), 30, 22), kWhite);
+    // The file is damaged on disk after it was added: its first 30 bytes are left.
+    std::string bytes = test::ReadFile(path);
+    dir.Write("photo.jpg", bytes.substr(0, 30));
+    ASSERT_TRUE(item->MakeThumbnail(0, true));
     const auto thumb = item->GetThumbnail();
     EXPECT_EQ(thumb->Width(), 60);
     EXPECT_EQ(PixelAt(*thumb, 0, 0), kWhite);
     EXPECT_EQ(PixelAt(*thumb, 59, 44), kWhite);
+    EXPECT_EQ(PixelAt(*thumb, 30, 22), kRed) << "the red cross of the mark";
     ASSERT_TRUE(item->SaveScaledBmp(dir / "cover.bmp"));
-    EXPECT_EQ(PixelAt(LoadPicture(dir / "cover.bmp"), 40, 30), kWhite);
+    EXPECT_EQ(PixelAt(LoadPicture(dir / "cover.bmp"), 40, 30), kRed);
+    EXPECT_EQ(PixelAt(LoadPicture(dir / "cover.bmp"), 0, 0), kWhite);
 }
 
 TEST_F(PictureItemTest, SaveScaledBmpWritesAn80x60BmpAndLeavesTheThumbnail) {

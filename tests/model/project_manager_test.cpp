@@ -8,6 +8,7 @@
 
 #include "model/file_helpers.h"
 #include "model/project_manager.h"
+#include "platform/image/image_file.h"
 #include "platform/sys/log.h"
 #include "platform/ui/messages.h"
 #include "project_fixtures.h"
@@ -373,6 +374,33 @@ TEST_F(ProjectTest, PicturesThatTakeTheEstimateAboveTheLimitAreTakenOutAgain) {
               (std::vector<unsigned>{ui::WM_REFRESH_CURRENT_TREE, ui::WM_REFRESH_PICTURES,
                                      ui::WM_REBUILD_PROJECT_TREE, ui::WM_PROJECT_SIZE_CHANGED}));
     EXPECT_NE(test::ReadFile(dir / "log.txt").find(": Add Slideshow named Slideshow_0\n"), std::string::npos);
+}
+
+// Pictures that cannot be read are refused as they are picked, all named in one box.
+TEST_F(ProjectTest, PicturesThatCannotBeReadAreRefusedAtAddAndNamedInOneBox) {
+    image::Raster noise = image::Raster::Create(400, 300, image::PixelFormat::kBgr24);
+    std::uint32_t seed = 12345;
+    for (std::size_t i = 0; i < noise.SizeBytes(); ++i) {
+        seed = seed * 1103515245u + 12345u;
+        noise.Data()[i] = static_cast<std::uint8_t>(seed >> 16);
+    }
+    std::string jpeg;
+    ASSERT_TRUE(image::EncodeImage(noise, image::kImageTypeJpeg, jpeg, {95}));
+    ASSERT_GT(jpeg.size(), 30000u);
+    const std::string emf =
+        std::string("\1\0\0\0", 4) + std::string(36, '\0') + " EMF" + std::string(64, '\0');
+    ui.chosenFiles = {test::WritePicture(pictures, "good.bmp"),
+                      pictures.Write("cut.jpg", jpeg.substr(0, 30000)), pictures.Write("empty.png", ""),
+                      pictures.Write("drawing.emf", emf)};
+    EXPECT_EQ(pm.AddSlideshowFromFiles(), 0);
+    ASSERT_EQ(pm.GetSlideshowCount(), 1);
+    ASSERT_EQ(pm.GetSlideshow(0)->GetPictureCount(), 1);
+    EXPECT_EQ(pm.GetSlideshow(0)->GetPicture(0)->GetFileName(), "good.bmp");
+    const std::vector<std::string> boxes = test::BoxTexts(ui);
+    ASSERT_EQ(boxes.size(), 1u);
+    for (const char* line : {"\ncut.jpg: ", "\nempty.png: the file is empty", "\ndrawing.emf: EMF pictures"})
+        EXPECT_NE(boxes[0].find(line), std::string::npos) << line << " in " << boxes[0];
+    EXPECT_EQ(boxes[0].find("good.bmp"), std::string::npos);
 }
 
 TEST_F(ProjectTest, ASlideshowWithoutAnyPictureIsNotKept) {

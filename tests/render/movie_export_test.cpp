@@ -25,6 +25,7 @@
 #include "render/frame_pipeline.h"
 #include "render/movie_export.h"
 #include "render_fakes.h"
+#include "support/exif_jpeg.h"
 #include "support/temp_folder.h"
 
 extern "C" {
@@ -764,6 +765,50 @@ TEST(MovieExportShape, AFourThreePhotoFillsAFourThreeDiscFrame) {
         const auto [width, height] = BrightExtent(movie);
         EXPECT_GE(width, movie.width - 2);
         EXPECT_GE(height, movie.height - 2);
+    }
+}
+
+// A camera's picture is exported as it is meant to be seen, whichever of the eight ways its
+// file says it is stored: the white quarter that is top-left upright is top-left in the movie.
+TEST(MovieExportOrientation, EveryOrientationOfACameraPictureIsExportedUpright) {
+    av_log_set_level(AV_LOG_QUIET);
+    // For each orientation, which upright quarter (0 top-left, 1 top-right, 2 bottom-left,
+    // 3 bottom-right) lies in each corner of the stored picture.
+    constexpr int kStoredQuarters[9][4] = {{},           {0, 1, 2, 3}, {1, 0, 3, 2},
+                                           {3, 2, 1, 0}, {2, 3, 0, 1}, {0, 2, 1, 3},
+                                           {1, 3, 0, 2}, {3, 1, 2, 0}, {2, 0, 3, 1}};
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        SCOPED_TRACE("orientation " + std::to_string(orientation));
+        const bool side = orientation >= 5;
+        const int w = side ? 128 : 192, h = side ? 192 : 128;
+        image::Raster stored = render_test::Solid(w, h, 0xFF000000u);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (kStoredQuarters[orientation][(y >= h / 2 ? 2 : 0) + (x >= w / 2 ? 1 : 0)] == 0)
+                    std::fill_n(stored.Pixel(x, y), 3, std::uint8_t{255});
+        ExportRun run(ENCODER_MODULE_PATH, true);
+        run.UseProfile(kDvdNtsc);
+        ASSERT_TRUE(test::WriteToneMp2(run.job.soundtrackPath, 2.0));
+        const std::string path = run.folder / "camera.jpg";
+        ASSERT_TRUE(test::WriteTaggedJpeg(path, stored, orientation));
+        ASSERT_EQ(run.slideshow->AddPictureUnchecked(path), 0);
+        run.slideshow->GetPicture(0)->GetEffect().SetMotionEffect(20);
+        ASSERT_EQ(run.Run(), 0) << run.Log();
+
+        const test::MovieProbe movie = test::ProbeMovie(run.MoviePath());
+        ASSERT_TRUE(movie.opened) << movie.error;
+        ASSERT_FALSE(movie.lastLuma.empty());
+        double sumX = 0, sumY = 0, count = 0;
+        for (int y = 0; y < movie.height; ++y)
+            for (int x = 0; x < movie.width; ++x)
+                if (movie.lastLuma[static_cast<std::size_t>(y) * movie.width + x] > 126)
+                    sumX += x, sumY += y, ++count;
+        ASSERT_GT(count, 0);
+        EXPECT_LT(sumX / count, movie.width / 2.0) << "the white quarter is on the left";
+        EXPECT_LT(sumY / count, movie.height / 2.0) << "the white quarter is at the top";
+        const auto [width, height] = BrightExtent(movie);
+        EXPECT_GT(width * av_q2d(movie.frameSampleAspect), height)
+            << "upright the picture is wider than tall";
     }
 }
 

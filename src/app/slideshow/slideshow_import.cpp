@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "model/picture_refusals.h"
 #include "model/project_manager.h"
 #include "model/slideshow.h"
 #include "platform/sys/text.h"
@@ -43,8 +44,9 @@ std::string GetExtensionLower(std::string_view path) {
 }
 
 bool IsImageFileExtension(std::string_view path) {
-    static constexpr std::array<std::string_view, 10> kExtensions = {"bmp", "gif",  "jpg", "jpeg", "png",
-                                                                     "tif", "tiff", "ico", "wmf",  "emf"};
+    // No "emf": the image kit cannot draw EMF pictures.
+    static constexpr std::array<std::string_view, 9> kExtensions = {"bmp", "gif",  "jpg", "jpeg", "png",
+                                                                    "tif", "tiff", "ico", "wmf"};
     const std::string extension = GetExtensionLower(path);
     return std::find(kExtensions.begin(), kExtensions.end(), extension) != kExtensions.end();
 }
@@ -87,7 +89,8 @@ std::string SlideshowNameAttempt(std::string_view name, int attempt) {
     return result;
 }
 
-int ImportFolder(CProjectManager& project, const std::string& folder, const std::vector<std::string>& files) {
+int ImportFolder(CProjectManager& project, const std::string& folder, const std::vector<std::string>& files,
+                 PictureRefusals* refused) {
     const std::string name = GetFolderName(folder);
     if (files.empty()) return kFolderSkipped;
 
@@ -107,7 +110,8 @@ int ImportFolder(CProjectManager& project, const std::string& folder, const std:
     std::shared_ptr<CSlideshow> slideshow = project.GetSlideshow(index);
     bool overflow = false;
     for (const std::string& file : files) {
-        if (slideshow->AddPicture(file, project.GetDefaults()) != 0) continue;
+        if ((refused && !refused->Admit(file)) || slideshow->AddPicture(file, project.GetDefaults()) != 0)
+            continue;
         project.UpdateProjectSizeQuietly();
         if (project.IsOverSizeLimit()) {
             slideshow->RemovePicture(slideshow->GetPictureCount() - 1);
@@ -127,9 +131,10 @@ int ImportFolder(CProjectManager& project, const std::string& folder, const std:
 
 FolderImportOutcome ImportFolders(CProjectManager& project, const std::vector<std::string>& folders) {
     FolderImportOutcome outcome;
+    PictureRefusals refused;
     for (std::size_t i = 0; i < folders.size(); ++i) {
         const int before = project.GetSlideshowCount();
-        const int result = ImportFolder(project, folders[i], ListImageFiles(folders[i]));
+        const int result = ImportFolder(project, folders[i], ListImageFiles(folders[i]), &refused);
         if (project.GetSlideshowCount() > before) outcome.imported = true;
         if (result == kNoFreeName) outcome.unnamed.push_back(folders[i]);
         if (result == kSizeLimitReached) {
@@ -143,6 +148,7 @@ FolderImportOutcome ImportFolders(CProjectManager& project, const std::vector<st
             break;
         }
     }
+    refused.ShowBox();
     if (!outcome.unnamed.empty()) {
         std::string text = "No free slideshow name was found for these folders; they were not imported:";
         for (const std::string& folder : outcome.unnamed) text += "\n" + folder;

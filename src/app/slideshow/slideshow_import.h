@@ -5,6 +5,7 @@
 #include <vector>
 
 class CProjectManager;
+class PictureRefusals;
 
 // Slideshows made from whole folders: which files of a folder are pictures, the name a
 // folder's slideshow takes, the retry when that name is taken, and the import itself with
@@ -14,8 +15,8 @@ class CProjectManager;
 /// a dot is taken whole.
 std::string GetExtensionLower(std::string_view path);
 
-/// True when the extension is one of bmp, gif, jpg, jpeg, png, tif, tiff, ico, wmf, emf, in
-/// any letter case.
+/// True when the extension is one of bmp, gif, jpg, jpeg, png, tif, tiff, ico, wmf, in any
+/// letter case (EMF pictures cannot be drawn).
 bool IsImageFileExtension(std::string_view path);
 
 /// The picture files of a folder ("<folder>/<name>"), sorted by name in byte order: regular
@@ -49,7 +50,9 @@ enum ImportFolderResult : int {
 /// refuses is skipped, a picture that takes the estimate above the size limit is taken out
 /// again (every file is tried). An empty slideshow is removed again; a kept one gets the
 /// default music and becomes the current one. The estimate is recounted without warnings.
-int ImportFolder(CProjectManager& project, const std::string& folder, const std::vector<std::string>& files);
+/// A file that cannot be read is refused and kept in `refused` when given.
+int ImportFolder(CProjectManager& project, const std::string& folder, const std::vector<std::string>& files,
+                 PictureRefusals* refused = nullptr);
 
 /// What ImportFolders did.
 struct FolderImportOutcome {
@@ -65,8 +68,8 @@ struct FolderImportOutcome {
 
 /// Imports the folders in order (ListImageFiles, then ImportFolder). At the size limit it
 /// shows "Add too many images then output disk can contain!" and ends; at the slideshow
-/// limit it ends after the model's box. Folders without a free name are named in one box
-/// at the end.
+/// limit it ends after the model's box. Pictures that cannot be read are named in one box,
+/// then folders without a free name in another, at the end.
 FolderImportOutcome ImportFolders(CProjectManager& project, const std::vector<std::string>& folders);
 
 /// "Total Duration %02d:%02d:%02d" of whole seconds (the hours not limited to two digits).

@@ -3,6 +3,7 @@
 #include "app/slideshow/slideshow_import.h"
 #include "model/file_helpers.h"
 #include "model/picture_item.h"
+#include "model/picture_refusals.h"
 #include "model/project_manager.h"
 #include "model/slideshow.h"
 #include "model/transition.h"
@@ -184,11 +185,13 @@ void CSlideshowPageController::AddPictures() {
     request.owner = m_view.GetChooserOwner();
     const std::vector<std::string> paths = ui::ChooseFilesToOpen(request);
     const int before = slideshow->GetPictureCount();
+    PictureRefusals refused;  // each picture is checked the way the renderer will read it
     for (const std::string& path : paths) {
         if (const std::string folder = FolderOfPath(path); !folder.empty())
             preferences.m_lastPictureFolder = folder;
-        slideshow->AddPicture(path, m_project.GetDefaults());
+        if (refused.Admit(path)) slideshow->AddPicture(path, m_project.GetDefaults());
     }
+    refused.ShowBox();
     if (slideshow->GetPictureCount() == before) return;
     TellPicturesChanged();
     if (!InThumbnailMode())

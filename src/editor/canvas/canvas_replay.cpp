@@ -38,6 +38,19 @@ int Round(double v) {
     return static_cast<int>(std::lround(std::clamp(v, -2.0e9, 2.0e9)));
 }
 
+bool IsTurnOrFlip(EditRecordKind kind) {
+    switch (kind) {
+        case EditRecordKind::RotateLeft90:
+        case EditRecordKind::RotateRight90:
+        case EditRecordKind::Rotate180:
+        case EditRecordKind::FlipHorizontally:
+        case EditRecordKind::FlipVertically:
+            return true;
+        default:
+            return false;
+    }
+}
+
 bool SameFolder(const std::string& file, const std::string& folder) {
     const fs::path a = fs::path(file).parent_path().lexically_normal();
     const fs::path b = (fs::path(folder) / "").lexically_normal().parent_path();
@@ -109,9 +122,19 @@ void CPictureCanvas::Replay(CPictureItem& picture) {
         explicit DeferRender(bool& f) : flag(f) { flag = true; }
         ~DeferRender() { flag = false; }
     } defer(m_deferRender);
-    for (const auto& record : records) {
+    for (std::size_t at = 0; at < records.size(); ++at) {
+        const auto& record = records[at];
         if (!record) continue;
         const EditRecordKind kind = record->GetKind();
+        if (IsTurnOrFlip(kind)) {
+            // A run of turns and flips is one turn and at most one flip: the full-size copy
+            // ends with the same pixels, however long the run.
+            std::size_t end = at;
+            while (end < records.size() && records[end] && IsTurnOrFlip(records[end]->GetKind())) ++end;
+            ReplayTurns(records, at, end);
+            at = end - 1;
+            continue;
+        }
         const CanvasSize before = m_canvasSize;
         const float scaleBefore = m_scale;
         bool changed = true;
@@ -168,6 +191,60 @@ void CPictureCanvas::Replay(CPictureItem& picture) {
         // Items restored before this step were placed on the picture as it was then.
         if (changed && !m_items.empty()) CarryItems(kind, before, scaleBefore, cropped);
     }
+}
+
+TurnFold FoldTurns(const std::vector<std::shared_ptr<CEditRecord>>& records, std::size_t begin,
+                   std::size_t end) {
+    // The run as "mirror left to right (when set), then `quarters` quarter turns clockwise".
+    TurnFold fold;
+    for (std::size_t i = begin; i < end; ++i) {
+        if (!records[i]) continue;
+        switch (records[i]->GetKind()) {
+            case EditRecordKind::RotateRight90:
+                fold.quarters += 1;
+                fold.anyQuarter = true;
+                break;
+            case EditRecordKind::RotateLeft90:
+                fold.quarters += 3;
+                fold.anyQuarter = true;
+                break;
+            case EditRecordKind::Rotate180:
+                fold.quarters += 2;
+                break;
+            case EditRecordKind::FlipVertically:  // left to right: turns before it run backwards
+                fold.mirror = !fold.mirror;
+                fold.quarters = 4 - fold.quarters;
+                break;
+            case EditRecordKind::FlipHorizontally:  // upside down: a mirror and a half turn
+                fold.mirror = !fold.mirror;
+                fold.quarters = 6 - fold.quarters;
+                break;
+            default:
+                break;
+        }
+        fold.quarters %= 4;
+    }
+    return fold;
+}
+
+void CPictureCanvas::ReplayTurns(const std::vector<std::shared_ptr<CEditRecord>>& records, std::size_t begin,
+                                 std::size_t end) {
+    const TurnFold fold = FoldTurns(records, begin, end);
+    const auto step = [this](EditRecordKind kind, auto&& apply) {
+        const CanvasSize before = m_canvasSize;
+        const float scaleBefore = m_scale;
+        if (apply() && !m_items.empty()) CarryItems(kind, before, scaleBefore, {});
+    };
+    if (fold.mirror && fold.quarters == 2) {
+        step(EditRecordKind::FlipHorizontally, [this] { return Flip(), true; });
+    } else {
+        if (fold.mirror) step(EditRecordKind::FlipVertically, [this] { return Mirror(), true; });
+        if (fold.quarters == 1) step(EditRecordKind::RotateRight90, [this] { return RotateRight(); });
+        if (fold.quarters == 2) step(EditRecordKind::Rotate180, [this] { return Rotate180(), true; });
+        if (fold.quarters == 3) step(EditRecordKind::RotateLeft90, [this] { return RotateLeft(); });
+    }
+    // Quarter turns that cancel out still fit the picture anew, as each of them would have.
+    if (fold.anyQuarter && fold.quarters % 2 == 0) RefitTurned();
 }
 
 void CPictureCanvas::CarryItems(EditRecordKind kind, CanvasSize before, float scaleBefore,
@@ -311,7 +388,8 @@ bool CPictureCanvas::SaveEdits() {
         picture->AddEditRecordFromCanvas(facts);
     }
     picture->SetAdjustments(m_adjustments);
-    picture->MakeThumbnail(1, true);
+    // From the baked picture in memory: decoding the file just written takes seconds.
+    if (!picture->MakeThumbnailFrom(baked, 1)) picture->MakeThumbnail(1, true);
     return true;
 }
 

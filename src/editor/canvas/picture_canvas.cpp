@@ -194,6 +194,23 @@ bool CPictureCanvas::QuarterTurn(bool left) {
     return true;
 }
 
+void CPictureCanvas::RefitTurned() {
+    const image::Raster& full = m_fullSizeCopy.Image();
+    image::Raster& display = m_displayCopy.Image();
+    if (full.IsEmpty() || display.IsEmpty()) return;
+    const CanvasFit fit = FitTurnedPicture(full.Width(), full.Height());
+    if (display.Width() != fit.size.width || display.Height() != fit.size.height) {
+        image::Raster resized =
+            image::Resample(display, fit.size.width, fit.size.height, image::ResampleMode::kBilinear);
+        if (resized.IsEmpty()) return;
+        display = std::move(resized);
+    }
+    m_displayCopy.SetBoxSize(0, 0, display.Width(), display.Height());
+    m_scale = fit.scale;
+    AfterGeometryChange({display.Width(), display.Height()});
+    Render();
+}
+
 void CPictureCanvas::AfterGeometryChange(CanvasSize size) {
     ResizeBackBuffer(size);
     PlaceCanvas();

@@ -20,6 +20,18 @@ struct CanvasMouseEvent {
     int y = 0;
 };
 
+/// A run of turn and flip records folded into one: a left-to-right mirror (when set)
+/// followed by a number of quarter turns clockwise.
+struct TurnFold {
+    bool mirror = false;
+    int quarters = 0;         ///< 0..3
+    bool anyQuarter = false;  ///< the run held a quarter turn (each re-fits the picture)
+};
+
+/// Folds records[begin, end), all turns and flips, into one TurnFold.
+TurnFold FoldTurns(const std::vector<std::shared_ptr<CEditRecord>>& records, std::size_t begin,
+                   std::size_t end);
+
 /// At most this many texts and as many decorations are added per opening of a picture.
 inline constexpr int kMaxItemsPerKind = 30;
 
@@ -194,6 +206,9 @@ private:
     bool LoadAndFit(const std::string& path);
     void ResetPictureState();
     void Replay(CPictureItem& picture);
+    void ReplayTurns(const std::vector<std::shared_ptr<CEditRecord>>& records, std::size_t begin,
+                     std::size_t end);
+    void RefitTurned();
     void CarryItems(EditRecordKind kind, CanvasSize before, float scaleBefore, const CanvasRect& cropped);
     /// Sets the picture's modified-in-editor flag and clears its edits-saved flag.
     void MarkPictureModified();

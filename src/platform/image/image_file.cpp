@@ -1,13 +1,17 @@
 #include "platform/image/image_file.h"
 
 #include <sys/stat.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "platform/image/jpeg_codec.h"
 #include "platform/image/magick_codec.h"
+#include "platform/image/orientation.h"
 #include "platform/image/png_codec.h"
 #include "platform/sys/files.h"
 
@@ -133,6 +137,11 @@ int DetectImageFileType(const std::string& path) {
     return DetectImageType(ReadHead(file.get()));
 }
 
+bool IsEmfFile(const std::string& path) {
+    FilePtr file(sys::OpenRegularFileStream(path));
+    return file && IsEmf(ReadHead(file.get()));
+}
+
 int ChooseJpegScaleDenominator(int width, int height, int coverWidth, int coverHeight) {
     if (coverWidth <= 0 && coverHeight <= 0) return 1;
     for (int d : {8, 4, 2}) {
@@ -151,19 +160,26 @@ LoadedImage LoadImageFromMemory(std::string_view bytes, const LoadOptions& optio
     }
     const std::string_view head = bytes.substr(0, kHeadBytes);
     out.type = ResolveType(head, options.type);
+    bool decoded = false;
     switch (out.type == kImageTypeUnknown ? Route::kUnsupported : RouteOf(out.type, head)) {
         case Route::kJpeg:
-            if (detail::DecodeJpeg(bytes, options.coverWidth, options.coverHeight, out)) return out;
+            decoded = detail::DecodeJpeg(bytes, options.coverWidth, options.coverHeight, out);
             break;
         case Route::kPng:
-            if (detail::DecodePng(bytes, options, out)) return out;
+            decoded = detail::DecodePng(bytes, options, out);
             break;
         case Route::kMagick:
-            if (detail::DecodeWithMagick(bytes, out.type, out)) return out;
+            decoded = detail::DecodeWithMagick(bytes, out.type, out);
             break;
         case Route::kUnsupported:
             out.error = UnsupportedText(out.type, head);
             return out;
+    }
+    if (decoded) {
+        // Turned once here, at the decoded (possibly already small) size.
+        if (SwapsSides(out.orientation)) std::swap(out.fileWidth, out.fileHeight);
+        if (ApplyOrientation(out.raster, out.orientation)) return out;
+        out.error = "not enough memory to turn the picture upright";
     }
     out.raster.Reset();
     out.error = std::string(ImageTypeName(out.type)) + ": " + out.error;
@@ -269,6 +285,7 @@ ImageInfo ProbeImage(const std::string& path, int type) {
             info.error = UnsupportedText(info.type, head);
             break;
     }
+    if (ok && SwapsSides(info.orientation)) std::swap(info.width, info.height);
     if (ok &&
         (info.width <= 0 || info.height <= 0 || info.width > kMaxRasterDimension ||
          info.height > kMaxRasterDimension || std::int64_t{info.width} * info.height > kMaxRasterPixels)) {
@@ -280,6 +297,55 @@ ImageInfo ProbeImage(const std::string& path, int type) {
         if (info.error.empty()) info.error = "the picture's header cannot be read";
         info.error = path + ": " + info.error;
     }
+    return info;
+}
+
+namespace {
+
+// The reason alone: the kit's texts start with the path.
+std::string WithoutPath(std::string error, const std::string& path) {
+    const std::string prefix = path + ": ";
+    if (error.compare(0, prefix.size(), prefix) == 0) error.erase(0, prefix.size());
+    return error;
+}
+
+// Whether the file ends with the format's end marker, allowing the padding some writers leave.
+bool EndsWhole(const std::string& path, int type) {
+    FilePtr file(sys::OpenRegularFileStream(path));
+    if (!file || std::fseek(file.get(), 0, SEEK_END) != 0) return false;
+    const long size = std::ftell(file.get());
+    const long tail = std::min<long>(size, 4096);
+    if (tail < 12 || std::fseek(file.get(), size - tail, SEEK_SET) != 0) return false;
+    std::string bytes(static_cast<std::size_t>(tail), '\0');
+    if (std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) return false;
+    if (type == kImageTypePng) {
+        static const std::string_view kEnd("\0\0\0\0IEND\xAE\x42\x60\x82", 12);
+        return std::string_view(bytes).substr(bytes.size() - kEnd.size()) == kEnd;
+    }
+    std::size_t end = bytes.size();
+    while (end > 0 && (bytes[end - 1] == '\0' || bytes[end - 1] == '\xFF')) --end;
+    return end >= 2 && bytes[end - 2] == '\xFF' && bytes[end - 1] == '\xD9';
+}
+
+}  // namespace
+
+ImageInfo CheckImageFile(const std::string& path, int type) {
+    ImageInfo info = ProbeImage(path, type);
+    if (info.Ok()) {
+        bool decode = true;
+        if (info.type == kImageTypeJpeg || info.type == kImageTypePng) {
+            decode = !EndsWhole(path, info.type);
+        } else {
+            struct stat st {};
+            decode = ::stat(path.c_str(), &st) != 0 || st.st_size <= kMaxCheckedDecodeBytes;
+        }
+        if (decode) {
+            // A JPEG at an eighth by DCT scaling, a PNG resampled row by row: little memory.
+            const LoadedImage loaded = LoadImageAtSize(path, 1, 1, ResampleMode::kBilinear, type);
+            if (!loaded.Ok()) info.error = loaded.error;
+        }
+    }
+    info.error = WithoutPath(info.error, path);
     return info;
 }
 
@@ -303,11 +369,11 @@ bool CanWriteImageType(int type) {
 
 namespace {
 
-/// A 24-bit picture as an uncompressed BMP file: rows bottom-up, each padded to four bytes.
-/// Written here rather than by GraphicsMagick, whose pixel-by-pixel writer takes seconds for
-/// a camera picture.
-bool EncodeBmp24(const Raster& raster, std::string& bytes, std::string& reason) {
-    const std::uint64_t rowBytes = (static_cast<std::uint64_t>(raster.Width()) * 3 + 3) / 4 * 4;
+/// The 54-byte header of a 24-bit picture as an uncompressed BMP file: rows bottom-up, each
+/// padded to four bytes. Written here rather than by GraphicsMagick, whose pixel-by-pixel
+/// writer takes seconds for a camera picture. False when the picture is too large for BMP.
+bool Bmp24Header(const Raster& raster, std::string& header, std::uint64_t& rowBytes, std::string& reason) {
+    rowBytes = (static_cast<std::uint64_t>(raster.Width()) * 3 + 3) / 4 * 4;
     const std::uint64_t imageBytes = rowBytes * static_cast<std::uint64_t>(raster.Height());
     if (imageBytes + 54 > 0xFFFFFFFFull) {
         reason = "the picture is too large for a BMP file";
@@ -316,13 +382,8 @@ bool EncodeBmp24(const Raster& raster, std::string& bytes, std::string& reason) 
     const auto put32 = [](char* p, std::uint32_t v) {
         for (int i = 0; i < 4; ++i) p[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
     };
-    try {
-        bytes.assign(static_cast<std::size_t>(54 + imageBytes), '\0');
-    } catch (const std::bad_alloc&) {
-        reason = "not enough memory to save the picture";
-        return false;
-    }
-    char* h = bytes.data();
+    header.assign(54, '\0');
+    char* h = header.data();
     h[0] = 'B';
     h[1] = 'M';
     put32(h + 2, static_cast<std::uint32_t>(54 + imageBytes));
@@ -335,9 +396,37 @@ bool EncodeBmp24(const Raster& raster, std::string& bytes, std::string& reason) 
     put32(h + 34, static_cast<std::uint32_t>(imageBytes));
     put32(h + 38, 2835);  // 72 dpi
     put32(h + 42, 2835);
-    for (int y = 0; y < raster.Height(); ++y)
-        std::memcpy(h + 54 + rowBytes * static_cast<std::uint64_t>(raster.Height() - 1 - y), raster.Row(y),
-                    static_cast<std::size_t>(raster.Width()) * 3);
+    return true;
+}
+
+/// The BMP file's pieces in order: the header, then each row bottom-up with its padding.
+std::vector<std::string_view> Bmp24Pieces(const Raster& raster, const std::string& header,
+                                          std::uint64_t rowBytes) {
+    static constexpr char kZeros[4] = {};
+    const std::size_t pixels = static_cast<std::size_t>(raster.Width()) * 3;
+    const std::size_t padding = static_cast<std::size_t>(rowBytes) - pixels;
+    std::vector<std::string_view> pieces;
+    pieces.reserve(1 + 2 * static_cast<std::size_t>(raster.Height()));
+    pieces.emplace_back(header);
+    for (int y = raster.Height() - 1; y >= 0; --y) {
+        pieces.emplace_back(reinterpret_cast<const char*>(raster.Row(y)), pixels);
+        if (padding) pieces.emplace_back(kZeros, padding);
+    }
+    return pieces;
+}
+
+bool EncodeBmp24(const Raster& raster, std::string& bytes, std::string& reason) {
+    std::string header;
+    std::uint64_t rowBytes = 0;
+    if (!Bmp24Header(raster, header, rowBytes, reason)) return false;
+    try {
+        bytes.clear();
+        bytes.reserve(header.size() + static_cast<std::size_t>(rowBytes) * raster.Height());
+        for (std::string_view piece : Bmp24Pieces(raster, header, rowBytes)) bytes.append(piece);
+    } catch (const std::bad_alloc&) {
+        reason = "not enough memory to save the picture";
+        return false;
+    }
     return true;
 }
 
@@ -365,6 +454,15 @@ bool EncodeImage(const Raster& raster, int type, std::string& bytes, const SaveO
 bool SaveImage(const Raster& raster, const std::string& path, int type, const SaveOptions& options,
                std::string* error) {
     std::string bytes, reason;
+    if (type == kImageTypeBmp && !raster.IsEmpty() && raster.Format() == PixelFormat::kBgr24) {
+        // Straight from the rows to the file: no copy of a camera picture's 70 MB on the way.
+        std::uint64_t rowBytes = 0;
+        if (!Bmp24Header(raster, bytes, rowBytes, reason)) {
+            if (error) *error = path + ": " + reason;
+            return false;
+        }
+        return sys::ReplaceFileContents(path, Bmp24Pieces(raster, bytes, rowBytes), error);
+    }
     if (!EncodeImage(raster, type, bytes, options, &reason)) {
         if (error) *error = path + ": " + reason;
         return false;

@@ -43,9 +43,10 @@ struct LoadOptions {
 struct LoadedImage {
     Raster raster;                 ///< 24-bit, or 32-bit when the picture has alpha; empty on failure
     int type = kImageTypeUnknown;  ///< the format the content was read as
-    int fileWidth = 0;             ///< the picture's size in the file (before DCT scaling)
+    int fileWidth = 0;             ///< the picture's upright size in the file (before DCT scaling)
     int fileHeight = 0;
-    std::string error;  ///< why loading failed
+    int orientation = 1;  ///< the orientation the file declared (1..8), already applied to `raster`
+    std::string error;    ///< why loading failed
     bool Ok() const { return !raster.IsEmpty(); }
 };
 
@@ -59,16 +60,18 @@ struct LoadedFrames {
 /// Format and size of a picture file, read from its header alone.
 struct ImageInfo {
     int type = kImageTypeUnknown;  ///< set as soon as the content's signature is recognised
-    int width = 0;
+    int width = 0;                 ///< upright, as LoadImage gives the picture
     int height = 0;
+    int orientation = 1;  ///< the orientation the file declares (1..8)
     std::string error;
     bool Ok() const { return error.empty(); }
 };
 
-/// Loads a picture file. GIF gives its first frame, TIFF its first page, ICO its largest
-/// image; EMF and JPEG-2000 are refused as not supported. Corrupt, truncated or empty files
-/// and pictures above the raster limits fail with a reason; nothing is allocated for a
-/// declared size above the limits. Safe to call from several threads at once.
+/// Loads a picture file, upright: an orientation declared in the file (JPEG EXIF, PNG eXIf,
+/// TIFF) is applied once, and every size here (cover, file size) is the upright one.
+/// GIF gives its first frame, TIFF its first page, ICO its largest image; EMF and JPEG-2000 are refused as
+/// not supported. Corrupt, truncated or empty files and pictures above the raster limits fail with a reason;
+/// nothing is allocated for a declared size above the limits. Safe to call from several threads at once.
 LoadedImage LoadImage(const std::string& path, const LoadOptions& options = {});
 
 /// LoadImage over bytes in memory.
@@ -88,12 +91,24 @@ inline constexpr int kMaxAnimationFrames = 1000;
 
 ImageInfo ProbeImage(const std::string& path, int type = kImageTypeUnknown);
 
+/// Whether a picture file can be read the way LoadImage will read it: ProbeImage, then, where
+/// the header cannot tell that the data is whole (a JPEG or PNG whose end marker is missing,
+/// a format read through GraphicsMagick up to kMaxCheckedDecodeBytes), a decode to a small
+/// size. Empty, missing, unsupported (EMF), truncated and corrupt files fail with the reason;
+/// the error then holds the reason alone, without the path.
+ImageInfo CheckImageFile(const std::string& path, int type = kImageTypeUnknown);
+inline constexpr std::int64_t kMaxCheckedDecodeBytes = std::int64_t{64} << 20;
+
 /// The format whose signature the bytes start with; 0 when none matches. TGA and WBMP have
 /// no signature and are never detected; WMF and EMF both give kImageTypeWmf.
 int DetectImageType(std::string_view head);
 
 /// DetectImageType over the first bytes of a file; 0 when it cannot be read.
 int DetectImageFileType(const std::string& path);
+
+/// True when the file starts like an EMF (enhanced metafile), which the kit cannot draw
+/// (Debian has no EMF renderer for C or C++); DetectImageFileType calls it WMF.
+bool IsEmfFile(const std::string& path);
 
 /// The DCT scaling denominator (1, 2, 4 or 8) a width x height JPEG is decoded at so that
 /// the result still covers coverWidth x coverHeight: the largest d in 8, 4, 2 with

@@ -4,11 +4,14 @@
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 // jpeglib.h needs size_t and FILE declared first, and jerror.h needs jpeglib.h.
 #include <jpeglib.h>
 
 #include <jerror.h>
+
+#include "platform/image/orientation.h"
 
 namespace image::detail {
 namespace {
@@ -103,12 +106,23 @@ void InitErrorManager(ErrorManager& err) {
     err.sawEnd = false;
 }
 
+// The orientation of the first EXIF block among the saved APP1 markers.
+int SavedOrientation(j_decompress_ptr cinfo) {
+    for (jpeg_saved_marker_ptr m = cinfo->marker_list; m; m = m->next)
+        if (m->marker == JPEG_APP0 + 1 && m->data_length >= 6 && std::memcmp(m->data, "Exif\0\0", 6) == 0)
+            return ReadExifOrientation(
+                std::string_view(reinterpret_cast<const char*>(m->data), m->data_length));
+    return kOrientationNormal;
+}
+
 struct Decoder {
     jpeg_decompress_struct cinfo{};
     ErrorManager err{};
     jpeg_progress_mgr progress{};
     LoadedImage* out = nullptr;
     unsigned char* cmykRow = nullptr;
+    int coverWidth = 0;  // here rather than on RunDecode's stack, which the jump may clobber
+    int coverHeight = 0;
 
     Decoder() {
         InitErrorManager(err);
@@ -151,20 +165,24 @@ void CmykRowToBgr(const unsigned char* cmyk, unsigned char* bgr, int width, bool
     }
 }
 
-bool RunDecode(Decoder& d, const unsigned char* data, std::size_t size, int coverWidth, int coverHeight) {
+bool RunDecode(Decoder& d, const unsigned char* data, std::size_t size) {
     if (setjmp(d.err.jump)) return false;
     jpeg_create_decompress(&d.cinfo);
     d.cinfo.mem->max_memory_to_use = kMaxDecoderMemory;
     d.cinfo.progress = &d.progress;
     jpeg_mem_src(&d.cinfo, data, static_cast<unsigned long>(size));
+    jpeg_save_markers(&d.cinfo, JPEG_APP0 + 1, 0xFFFF);
     jpeg_read_header(&d.cinfo, TRUE);
     d.out->fileWidth = static_cast<int>(d.cinfo.image_width);
     d.out->fileHeight = static_cast<int>(d.cinfo.image_height);
+    d.out->orientation = SavedOrientation(&d.cinfo);
     if (!CheckDeclaredSize(d)) return false;
+    // The cover is asked for upright; the stored rows may lie on their side.
+    if (SwapsSides(d.out->orientation)) std::swap(d.coverWidth, d.coverHeight);
 
     d.cinfo.scale_num = 1;
     d.cinfo.scale_denom = static_cast<unsigned>(
-        ChooseJpegScaleDenominator(d.out->fileWidth, d.out->fileHeight, coverWidth, coverHeight));
+        ChooseJpegScaleDenominator(d.out->fileWidth, d.out->fileHeight, d.coverWidth, d.coverHeight));
     const bool cmyk = d.cinfo.jpeg_color_space == JCS_CMYK || d.cinfo.jpeg_color_space == JCS_YCCK;
     d.cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
     jpeg_start_decompress(&d.cinfo);
@@ -215,9 +233,11 @@ bool RunProbe(Prober& p, std::FILE* file, ImageInfo& info) {
     if (setjmp(p.err.jump)) return false;
     jpeg_create_decompress(&p.cinfo);
     jpeg_stdio_src(&p.cinfo, file);
+    jpeg_save_markers(&p.cinfo, JPEG_APP0 + 1, 0xFFFF);
     jpeg_read_header(&p.cinfo, TRUE);
     info.width = static_cast<int>(p.cinfo.image_width);
     info.height = static_cast<int>(p.cinfo.image_height);
+    info.orientation = SavedOrientation(&p.cinfo);
     return true;
 }
 
@@ -264,9 +284,9 @@ bool RunEncode(Encoder& e, const Raster& raster, int quality) {
 bool DecodeJpeg(std::string_view bytes, int coverWidth, int coverHeight, LoadedImage& out) {
     Decoder d;
     d.out = &out;
-    if (RunDecode(d, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), coverWidth,
-                  coverHeight))
-        return true;
+    d.coverWidth = coverWidth;
+    d.coverHeight = coverHeight;
+    if (RunDecode(d, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size())) return true;
     out.raster.Reset();
     out.error = d.err.message;
     return false;

@@ -142,6 +142,12 @@ bool WithinLimits(unsigned long width, unsigned long height) {
            static_cast<std::int64_t>(width) * static_cast<std::int64_t>(height) <= kMaxMagickPixels;
 }
 
+// The orientation the file declares (a TIFF's own tag); 1 when it declares none.
+int OrientationOf(const Image* image) {
+    const int value = static_cast<int>(image->orientation);
+    return value >= 1 && value <= 8 ? value : 1;
+}
+
 std::string SizeText(unsigned long width, unsigned long height) {
     return "the picture is too large (" + std::to_string(width) + "x" + std::to_string(height) + ")";
 }
@@ -187,6 +193,7 @@ bool DecodeWithMagick(std::string_view bytes, int type, LoadedImage& out) {
         }
     }
     out.raster = std::move(raster);
+    out.orientation = OrientationOf(image);
     return true;
 }
 
@@ -268,6 +275,7 @@ bool ProbeWithMagick(std::FILE* file, int type, ImageInfo& result) {
     Image* image = type == kImageTypeIco ? Largest(list.get()) : list.get();
     result.width = static_cast<int>(std::min<unsigned long>(image->columns, INT32_MAX));
     result.height = static_cast<int>(std::min<unsigned long>(image->rows, INT32_MAX));
+    result.orientation = OrientationOf(image);
     if (!WithinLimits(image->columns, image->rows)) {
         result.error = SizeText(image->columns, image->rows);
         return false;

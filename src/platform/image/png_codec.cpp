@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include <png.h>
 
+#include "platform/image/orientation.h"
 #include "platform/image/row_resampler.h"
 
 namespace image::detail {
@@ -49,6 +51,20 @@ struct Decoder {
 
 void OnWarning(png_structp, png_const_charp) {}
 
+// The orientation of an eXIf chunk met before the pixels.
+int ChunkOrientation(png_structp png, png_infop info) {
+#ifdef PNG_eXIf_SUPPORTED
+    png_uint_32 size = 0;
+    png_bytep exif = nullptr;
+    if (png_get_eXIf_1(png, info, &size, &exif) != 0 && exif && size > 0)
+        return ReadExifOrientation(std::string_view(reinterpret_cast<const char*>(exif), size), true);
+#else
+    (void)png;
+    (void)info;
+#endif
+    return kOrientationNormal;
+}
+
 void ReadData(png_structp png, png_bytep to, std::size_t length) {
     auto* d = static_cast<Decoder*>(png_get_io_ptr(png));
     if (d->file) {
@@ -71,6 +87,7 @@ bool RunProbe(Decoder& d, ImageInfo& info) {
     png_read_info(d.png, d.info);
     info.width = static_cast<int>(png_get_image_width(d.png, d.info));
     info.height = static_cast<int>(png_get_image_height(d.png, d.info));
+    info.orientation = ChunkOrientation(d.png, d.info);
     return true;
 }
 
@@ -115,11 +132,15 @@ bool RunDecode(Decoder& d, const LoadOptions& options, LoadedImage& out) {
         FailWith(d.png, "the picture's pixel layout is not supported");
 
     const int w = static_cast<int>(width), h = static_cast<int>(height);
+    out.orientation = ChunkOrientation(d.png, d.info);
+    // The cover is asked for upright; the stored rows may lie on their side.
+    int coverWidth = options.coverWidth, coverHeight = options.coverHeight;
+    if (SwapsSides(out.orientation)) std::swap(coverWidth, coverHeight);
     const std::size_t fullBytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * channels;
     bool stream = false;
-    if (passes == 1 && options.resampleMode && options.coverWidth > 0 && options.coverHeight > 0 &&
-        (options.coverWidth != w || options.coverHeight != h)) {
-        out.raster = Raster::Create(options.coverWidth, options.coverHeight, format);
+    if (passes == 1 && options.resampleMode && coverWidth > 0 && coverHeight > 0 &&
+        (coverWidth != w || coverHeight != h)) {
+        out.raster = Raster::Create(coverWidth, coverHeight, format);
         if (out.raster.IsEmpty()) FailWith(d.png, "not enough memory for the picture");
         stream = d.resampler.Start(w, h, out.raster, *options.resampleMode, fullBytes);
     }

@@ -1,9 +1,27 @@
 #include "platform/image/raster.h"
 
+#include <sys/mman.h>
+
 #include <cstring>
 #include <utility>
 
 namespace image {
+namespace {
+
+// Above this a buffer is mapped on its own, on 2 MiB boundaries, and offered to the kernel
+// for huge pages: a camera picture's fresh 72 MB raster then costs a few dozen page faults
+// on first touch instead of some eighteen thousand.
+constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
+constexpr std::size_t kMappedFrom = 8 * kHugePageBytes;
+
+}  // namespace
+
+void detail::PixelDeleter::operator()(std::uint8_t* p) const {
+    if (length)
+        ::munmap(mapping, length);
+    else
+        std::free(p);
+}
 
 Raster& Raster::operator=(Raster&& other) noexcept {
     m_pixels = std::move(other.m_pixels);
@@ -37,11 +55,25 @@ Raster Raster::Create(int width, int height, PixelFormat format) {
     if (std::int64_t{width} * height > kMaxRasterPixels) return r;
     const std::ptrdiff_t stride =
         (std::ptrdiff_t{width} * image::BytesPerPixel(format) + 3) & ~std::ptrdiff_t{3};
-    // calloc: large buffers come as fresh zero pages, so clearing costs nothing up front.
-    auto* p = static_cast<std::uint8_t*>(
-        std::calloc(static_cast<std::size_t>(stride), static_cast<std::size_t>(height)));
-    if (!p) return r;
-    r.m_pixels.reset(p);
+    const std::size_t bytes = static_cast<std::size_t>(stride) * static_cast<std::size_t>(height);
+    if (bytes >= kMappedFrom) {
+        // Fresh mappings are zero pages, so clearing costs nothing up front.
+        const std::size_t length = bytes + kHugePageBytes;
+        void* mapping = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapping == MAP_FAILED) return r;
+        const auto base = reinterpret_cast<std::uintptr_t>(mapping);
+        auto* p = reinterpret_cast<std::uint8_t*>((base + kHugePageBytes - 1) & ~(kHugePageBytes - 1));
+#ifdef MADV_HUGEPAGE
+        ::madvise(p, bytes & ~(kHugePageBytes - 1), MADV_HUGEPAGE);  // a hint: refused is fine
+#endif
+        r.m_pixels =
+            std::unique_ptr<std::uint8_t, detail::PixelDeleter>(p, detail::PixelDeleter{mapping, length});
+    } else {
+        // calloc: large buffers come as fresh zero pages, so clearing costs nothing up front.
+        auto* p = static_cast<std::uint8_t*>(std::calloc(bytes, 1));
+        if (!p) return r;
+        r.m_pixels.reset(p);
+    }
     r.m_width = width;
     r.m_height = height;
     r.m_stride = stride;

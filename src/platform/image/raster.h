@@ -23,6 +23,15 @@ inline constexpr int kMaxRasterDimension = 65535;
 /// Largest pixel count a raster may have (256 Mpixel, 1 GiB at 32 bits).
 inline constexpr std::int64_t kMaxRasterPixels = std::int64_t{1} << 28;
 
+namespace detail {
+/// Frees pixels from calloc, or unmaps a large buffer mapped on its own (`length` set).
+struct PixelDeleter {
+    void* mapping = nullptr;
+    std::size_t length = 0;
+    void operator()(std::uint8_t* p) const;
+};
+}  // namespace detail
+
 /// An owning picture in memory: rows top row first, each Stride() bytes apart (a multiple
 /// of 4, at least Width() * BytesPerPixel()). Moves are cheap; copies are explicit
 /// (Clone()). A default-constructed raster is empty (0 x 0, no pixels).
@@ -75,11 +84,7 @@ public:
     bool CropInPlace(int left, int top, int right, int bottom);
 
 private:
-    struct FreeDeleter {
-        void operator()(std::uint8_t* p) const { std::free(p); }
-    };
-
-    std::unique_ptr<std::uint8_t, FreeDeleter> m_pixels;
+    std::unique_ptr<std::uint8_t, detail::PixelDeleter> m_pixels;
     int m_width = 0;
     int m_height = 0;
     std::ptrdiff_t m_stride = 0;

@@ -224,6 +224,11 @@ bool IsReplacementName(std::string_view name, std::string_view file) {
 }  // namespace
 
 bool ReplaceFileContents(const std::string& path, std::string_view data, std::string* error) {
+    return ReplaceFileContents(path, std::vector<std::string_view>{data}, error);
+}
+
+bool ReplaceFileContents(const std::string& path, const std::vector<std::string_view>& pieces,
+                         std::string* error) {
     std::string target;
     if (!ResolveLinks(path, target, error)) return false;
     std::string temp = target + ".XXXXXX";
@@ -243,7 +248,9 @@ bool ReplaceFileContents(const std::string& path, std::string_view data, std::st
         mode = 0666 & ~mask;
     }
     ::fchmod(fd, mode);  // a file system without modes keeps mkstemp's private 0600
-    bool ok = WriteAll(fd, data) && ::fsync(fd) == 0;
+    bool ok = true;
+    for (std::size_t i = 0; i < pieces.size() && ok; ++i) ok = WriteAll(fd, pieces[i]);
+    ok = ok && ::fsync(fd) == 0;
     if (!ok) SetError(error, "cannot write", temp);
     if (::close(fd) != 0 && ok) {
         SetError(error, "cannot write", temp);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sys {
 
@@ -35,6 +36,9 @@ bool ReadWholeFile(const std::string& path, std::string& data, std::string* erro
 /// existing file keeps its permission bits, a new one gets those of an ordinary new file.
 /// False with the reason in `error`.
 bool ReplaceFileContents(const std::string& path, std::string_view data, std::string* error = nullptr);
+/// ReplaceFileContents of the pieces one after the other, written without being joined first.
+bool ReplaceFileContents(const std::string& path, const std::vector<std::string_view>& pieces,
+                         std::string* error = nullptr);
 
 /// Removes the temporary files that ReplaceFileContents of the same path left when the
 /// program was ended during a write: "<file>.XXXXXX" beside the file the path finally

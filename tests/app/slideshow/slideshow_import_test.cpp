@@ -7,6 +7,7 @@
 #include "app/slideshow/slideshow_import.h"
 #include "model/project_manager.h"
 #include "model/slideshow.h"
+#include "platform/image/image_file.h"
 #include "platform/sys/log.h"
 #include "project_fixtures.h"
 #include "support/recording_ui.h"
@@ -34,13 +35,13 @@ TEST(FolderNameTest, TakesTheLastComponentAndNamesTheRootRoot) {
     }
 }
 
-TEST(ImageExtensionTest, MatchesTheTenExtensionsInAnyCase) {
+TEST(ImageExtensionTest, MatchesTheNineExtensionsInAnyCaseButNotEmf) {
     for (const char* path : {"a.bmp", "a.GIF", "a.Jpg", "a.jpeg", "a.PNG", "a.tif", "a.tiff", "a.ico",
-                             "a.wmf", "a.EMF", "/x.y/b.jpg", "jpg"}) {
+                             "a.wmf", "/x.y/b.jpg", "jpg"}) {
         SCOPED_TRACE(path);
         EXPECT_TRUE(IsImageFileExtension(path));
     }
-    for (const char* path : {"a.txt", "a.jpg.txt", "/photos.jpg/readme", "a.", ""}) {
+    for (const char* path : {"a.txt", "a.jpg.txt", "/photos.jpg/readme", "a.", "", "a.emf", "a.EMF"}) {
         SCOPED_TRACE(path);
         EXPECT_FALSE(IsImageFileExtension(path));
     }
@@ -143,6 +144,27 @@ TEST_F(FolderImportTest, NamesSlideshowsAfterTheirFoldersAndSkipsFoldersWithoutP
     EXPECT_EQ(pm.GetCurrentSlideshowIndex(), 3);
     for (const auto& s : pm.GetSlideshows()) EXPECT_EQ(s->GetAudioCount(), 1) << s->GetName();
     EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(FolderImportTest, PicturesThatCannotBeReadAreRefusedAndNamedInOneBoxAfterEveryFolder) {
+    Init();
+    const std::string a = Folder("a/Trip", 1), b = Folder("b/Home", 1);
+    image::Raster photo = image::Raster::Create(200, 150, image::PixelFormat::kBgr24);
+    for (std::size_t i = 0; i < photo.SizeBytes(); ++i)
+        photo.Data()[i] = static_cast<std::uint8_t>(i * 7 % 251);
+    std::string jpeg;
+    ASSERT_TRUE(image::EncodeImage(photo, image::kImageTypeJpeg, jpeg));
+    pictures.Write("a/Trip/whole.jpg", jpeg);
+    pictures.Write("a/Trip/cut.jpg", jpeg.substr(0, jpeg.size() * 3 / 4));
+    pictures.Write("b/Home/empty.bmp", "");
+    pictures.Write("b/Home/drawing.emf", std::string("\1\0\0\0", 4) + std::string(36, '\0') + " EMF");
+    ImportFolders(pm, {a, b});
+    EXPECT_EQ(Counts(), (std::vector<int>{2, 1}));
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    const std::string& text = ui.boxes[0].text;
+    EXPECT_NE(text.find("\ncut.jpg: "), std::string::npos) << text;
+    EXPECT_NE(text.find("\nempty.bmp: the file is empty"), std::string::npos) << text;
+    EXPECT_EQ(text.find("drawing.emf"), std::string::npos) << "EMF pictures are not listed at all";
 }
 
 TEST_F(FolderImportTest, NothingImportedFromFoldersWithoutPictures) {
