@@ -82,12 +82,13 @@ image::Raster FlattenOntoWhite(const image::Raster& source) {
     return out;
 }
 
-image::Raster RenderFittedOnWhite(const std::string& path, int typeHint, int boxWidth, int boxHeight) {
+image::Raster RenderFittedOnWhite(const std::string& path, int typeHint, int boxWidth, int boxHeight,
+                                  UnreadablePicture unreadable) {
     image::Raster box = WhiteBox(boxWidth, boxHeight);
     if (box.IsEmpty()) return box;
     const image::ImageInfo info = image::ProbeImage(path, typeHint);
     if (!info.Ok()) {
-        DrawBrokenPictureMark(box);
+        if (unreadable == UnreadablePicture::kBrokenMark) DrawBrokenPictureMark(box);
         return box;
     }
     const FitRect fit = FitIntoBox(info.width, info.height, boxWidth, boxHeight);
@@ -95,7 +96,7 @@ image::Raster RenderFittedOnWhite(const std::string& path, int typeHint, int box
     image::LoadedImage loaded =
         image::LoadImageAtSize(path, fit.width, fit.height, image::ResampleMode::kBicubic, typeHint);
     if (!loaded.Ok()) {
-        DrawBrokenPictureMark(box);
+        if (unreadable == UnreadablePicture::kBrokenMark) DrawBrokenPictureMark(box);
         return box;
     }
     DrawOnWhite(box, loaded.raster, fit);

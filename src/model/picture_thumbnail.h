@@ -49,9 +49,11 @@ FitRect FitIntoBox(int pictureWidth, int pictureHeight, int boxWidth, int boxHei
 /// boxWidth x boxHeight (bicubic, JPEG decoded to size; alpha is laid over white).
 /// `typeHint` is the format its name suggests (0 detects). A picture that cannot be read
 /// (missing, changed on disk, damaged) gives a broken-picture mark on white: a grey square
-/// crossed out in red in the middle. The result is empty only when memory is short or the
-/// box is empty.
-image::Raster RenderFittedOnWhite(const std::string& path, int typeHint, int boxWidth, int boxHeight);
+/// crossed out in red in the middle, or stays white where `unreadable` says so (the program's
+/// own covers). The result is empty only when memory is short or the box is empty.
+enum class UnreadablePicture { kBrokenMark, kWhite };
+image::Raster RenderFittedOnWhite(const std::string& path, int typeHint, int boxWidth, int boxHeight,
+                                  UnreadablePicture unreadable = UnreadablePicture::kBrokenMark);
 
 /// RenderFittedOnWhite of a picture already in memory (the same pixels the file of that
 /// raster, loaded whole, gives). Empty only when memory is short or the box is empty.

@@ -51,8 +51,9 @@ wxDataFormat CTransitionList::TransitionEffectFormat() {
 
 void CTransitionList::FillTransitions(const CTransitionPresets& presets) {
     for (int i = 0; i < kCount; ++i) {
+        // A cover missing from the program folder stays white, as an empty preset's does.
         image::Raster image = RenderFittedOnWhite(presets.GetCoverPath(i), 0, effects::kListImageWidth,
-                                                  effects::kListImageHeight);
+                                                  effects::kListImageHeight, UnreadablePicture::kWhite);
         m_images[static_cast<std::size_t>(i)] = image.IsEmpty() ? wxBitmap() : ToWxBitmap(image);
     }
     m_filled = true;
