@@ -1,8 +1,8 @@
 #include "render/colour_conversion.h"
 
 #include <limits>
-#include <vector>
 
+#include "platform/draw/kernel_registry.h"
 #include "render/colour_kernels.h"
 
 namespace colour_kernels {
@@ -43,22 +43,18 @@ constexpr Kernel kScalar{"scalar", ScalarRowPair<3>, ScalarRowPair<4>};
 
 }  // namespace
 
+using Registry = draw::KernelRegistry<Kernel, kScalar, X86Kernels>;
+
 const Kernel& ScalarKernel() {
-    return kScalar;
+    return Registry::Scalar();
 }
 
 std::span<const Kernel> AvailableKernels() {
-    static const std::vector<Kernel> kernels = [] {
-        std::vector<Kernel> all{kScalar};
-        for (const Kernel& k : X86Kernels()) all.push_back(k);
-        return all;
-    }();
-    return kernels;
+    return Registry::Available();
 }
 
 const Kernel& BestKernel() {
-    static const Kernel& best = AvailableKernels().back();
-    return best;
+    return Registry::Best();
 }
 
 bool ConvertFrame(const Kernel& kernel, int bytesPerPixel, const Yuv420Planes& out,

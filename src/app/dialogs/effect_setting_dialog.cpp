@@ -5,10 +5,8 @@
 
 #include <wx/button.h>
 #include <wx/choice.h>
-#include <wx/dcbuffer.h>
 #include <wx/stattext.h>
 
-#include "controls/wx_raster.h"
 #include "controls/wx_text.h"
 #include "model/name_tables.h"
 #include "model/project_manager.h"
@@ -33,32 +31,6 @@ wxString SecondsText(int seconds) {
 }
 
 }  // namespace
-
-CEffectPreviewWindow::CEffectPreviewWindow(wxWindow* parent, wxWindowID id, const wxPoint& pos,
-                                           const wxSize& size)
-    : wxWindow(parent, id, pos, size, wxBORDER_NONE) {
-    SetBackgroundStyle(wxBG_STYLE_PAINT);
-    std::weak_ptr<int> token = m_token;
-    m_presenter = std::make_unique<LatestFramePresenter>([this, token] {
-        // Preview thread: only ask for a repaint; the window may be gone when it runs.
-        ui::PostTask([this, token] {
-            if (token.lock()) Refresh(false);
-        });
-    });
-    Bind(wxEVT_PAINT, &CEffectPreviewWindow::OnPaint, this);
-}
-
-CEffectPreviewWindow::~CEffectPreviewWindow() {
-    m_token.reset();
-}
-
-void CEffectPreviewWindow::OnPaint(wxPaintEvent&) {
-    wxAutoBufferedPaintDC dc(this);
-    dc.SetBackground(wxBrush(wxColour(128, 128, 128)));
-    dc.Clear();
-    m_presenter->PaintLatest(
-        [&](const image::Raster& frame) { dc.DrawBitmap(ToWxBitmap(frame), 0, 0, false); });
-}
 
 CEffectSettingDlg::CEffectSettingDlg(wxWindow* parent, CProjectManager* project)
     : wxDialog(parent, wxID_ANY, "Effect Setting", wxDefaultPosition, wxSize(490, 260),
@@ -91,8 +63,7 @@ CEffectSettingDlg::CEffectSettingDlg(wxWindow* parent, CProjectManager* project)
     m_transition->SetSelection(
         Nearest(effect.GetTransition().GetType(), static_cast<int>(TransitionNames.size())));
 
-    m_preview =
-        new CEffectPreviewWindow(this, kPreviewId, wxPoint(250, 10), wxSize(kFrameWidth, kFrameHeight));
+    m_preview = new CPreviewWindow(this, kPreviewId, wxPoint(250, 10), wxSize(kFrameWidth, kFrameHeight));
     new wxButton(this, kSaveId, "Save", wxPoint(250, 190), wxSize(100, 28));
     new wxButton(this, kCancelId, "Cancel", wxPoint(374, 190), wxSize(100, 28));
     (new wxButton(this, kStartId, "START", wxPoint(10, 190), wxSize(60, 28)))->Hide();

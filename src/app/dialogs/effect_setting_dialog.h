@@ -4,29 +4,13 @@
 
 #include <wx/dialog.h>
 
+#include "app/dialogs/preview_window.h"
 #include "render/latest_frame_presenter.h"
 #include "render/preview_requests.h"
 
 class CProjectManager;
 class CTransition;
 class wxChoice;
-
-/// The window the effect-setting dialog draws its preview in: the newest frame of its
-/// presenter at the top left, grey before the first. The preview thread only touches the
-/// presenter, whose notifier asks the user-interface thread for a repaint through a weak token.
-class CEffectPreviewWindow : public wxWindow {
-public:
-    CEffectPreviewWindow(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size);
-    ~CEffectPreviewWindow() override;
-
-    LatestFramePresenter& Presenter() { return *m_presenter; }
-
-private:
-    void OnPaint(wxPaintEvent& event);
-
-    std::shared_ptr<int> m_token = std::make_shared<int>(0);
-    std::unique_ptr<LatestFramePresenter> m_presenter;
-};
 
 /// "Effect Setting": picture seconds, motion effect, transition seconds and transition with a
 /// preview of the chosen transition between the program's two sample pictures
@@ -77,7 +61,7 @@ private:
     wxChoice* m_motionEffect = nullptr;
     wxChoice* m_transitionSeconds = nullptr;
     wxChoice* m_transition = nullptr;
-    CEffectPreviewWindow* m_preview = nullptr;
+    CPreviewWindow* m_preview = nullptr;
     TransitionPreviewRequest m_request;
     std::unique_ptr<CTransition> m_previewTransition;
 };

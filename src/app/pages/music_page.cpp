@@ -6,6 +6,7 @@
 
 #include "app/music/music_layout.h"
 #include "app/pages/audio_track_list.h"
+#include "app/pages/page_keys.h"
 #include "app/pages/project_tree.h"
 #include "app/pages/slideshow_preview.h"
 #include "controls/image_button.h"
@@ -257,15 +258,6 @@ void CMusicPage::OnTimer() {
 }
 
 void CMusicPage::OnCharHook(wxKeyEvent& event) {
-    // Enter and Esc end nothing on this page: they reach only a label being edited in the
-    // tree and a focused button, which use them.
-    const int key = event.GetKeyCode();
-    if (key != WXK_RETURN && key != WXK_NUMPAD_ENTER && key != WXK_ESCAPE) {
-        event.Skip();
-        return;
-    }
-    const wxWindow* focus = wxWindow::FindFocus();
-    if (dynamic_cast<const wxTextCtrl*>(focus) ||
-        (key != WXK_ESCAPE && dynamic_cast<const CImageButton*>(focus)))
-        event.Skip();
+    // Enter and Esc reach only a label being edited in the tree and a focused button.
+    HandlePageEnterEsc(event, IsTextControlFocused());
 }

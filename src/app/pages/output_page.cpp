@@ -14,6 +14,7 @@
 #include "app/export/export_controller.h"
 #include "app/export/output_drive.h"
 #include "app/export/project_export_services.h"
+#include "app/pages/page_keys.h"
 #include "app/pages/wx_export_desktop.h"
 #include "controls/file_folder_dialog.h"
 #include "controls/image_button.h"
@@ -232,17 +233,8 @@ void COutputPage::OnCreateVideoFiles() {
 }
 
 void COutputPage::OnCharHook(wxKeyEvent& event) {
-    // Enter and Esc end nothing on this page: they reach only an open choice in the
-    // settings list and a focused button, which both use them.
-    const int key = event.GetKeyCode();
-    if (key != WXK_RETURN && key != WXK_NUMPAD_ENTER && key != WXK_ESCAPE) {
-        event.Skip();
-        return;
-    }
-    const wxWindow* focus = wxWindow::FindFocus();
-    if (m_settingsList->IsCellEditControlShown() ||
-        (key != WXK_ESCAPE && dynamic_cast<const CImageButton*>(focus)))
-        event.Skip();
+    // Enter and Esc reach only an open choice in the settings list and a focused button.
+    HandlePageEnterEsc(event, m_settingsList->IsCellEditControlShown());
 }
 
 // --- OutputPageView ---

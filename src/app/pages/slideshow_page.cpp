@@ -6,6 +6,7 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include "app/pages/page_keys.h"
 #include "app/pages/picture_detail_list.h"
 #include "app/pages/project_tree.h"
 #include "app/pages/thumbnail_list.h"
@@ -432,17 +433,8 @@ void CSlideshowPage::OnMessage(ui::WindowMessageEvent& event) {
 }
 
 void CSlideshowPage::OnCharHook(wxKeyEvent& event) {
-    // Enter and Esc end nothing on this page; a label being edited in the tree and a focused
-    // button still take them.
-    const int key = event.GetKeyCode();
-    if (key != WXK_RETURN && key != WXK_NUMPAD_ENTER && key != WXK_ESCAPE) {
-        event.Skip();
-        return;
-    }
-    const wxWindow* focus = wxWindow::FindFocus();
-    if (dynamic_cast<const wxTextCtrl*>(focus) ||
-        (key != WXK_ESCAPE && dynamic_cast<const CImageButton*>(focus)))
-        event.Skip();
+    // Enter and Esc reach only a label being edited in the tree and a focused button.
+    HandlePageEnterEsc(event, IsTextControlFocused());
 }
 
 void CSlideshowPage::RunCommand(int command) {

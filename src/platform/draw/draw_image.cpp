@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <vector>
 
+#include "platform/draw/kernel_registry.h"
 #include "platform/draw/pixel_ops.h"
 #include "platform/draw/sampling.h"
 #include "platform/draw/scale_kernels.h"
@@ -500,22 +500,18 @@ void DrawImageRectRect(image::Raster& dst, const image::Raster& src, const RectF
 
 namespace scale_kernels {
 
+using Registry = KernelRegistry<Kernel, kScalarKernel, X86Kernels>;
+
 const Kernel& ScalarKernel() {
-    return kScalarKernel;
+    return Registry::Scalar();
 }
 
 std::span<const Kernel> AvailableKernels() {
-    static const std::vector<Kernel> kernels = [] {
-        std::vector<Kernel> all{kScalarKernel};
-        for (const Kernel& k : X86Kernels()) all.push_back(k);
-        return all;
-    }();
-    return kernels;
+    return Registry::Available();
 }
 
 const Kernel& BestKernel() {
-    static const Kernel& best = AvailableKernels().back();
-    return best;
+    return Registry::Best();
 }
 
 void DrawImageRectRectWith(const Kernel& kernel, image::Raster& dst, const image::Raster& src,
