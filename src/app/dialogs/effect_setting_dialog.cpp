@@ -60,10 +60,10 @@ void CEffectPreviewWindow::OnPaint(wxPaintEvent&) {
         [&](const image::Raster& frame) { dc.DrawBitmap(ToWxBitmap(frame), 0, 0, false); });
 }
 
-CEffectSettingDlg::CEffectSettingDlg(wxWindow* parent, CProjectManager* project)
+CEffectSettingDlg::CEffectSettingDlg(wxWindow* parent, CProjectManager& project)
     : wxDialog(parent, wxID_ANY, "Effect Setting", wxDefaultPosition, wxSize(490, 260),
                wxDEFAULT_DIALOG_STYLE),
-      m_project(project ? *project : theProjectManager) {
+      m_project(project) {
     const CPictureEffect& effect = m_project.GetDefaults().GetEffect();
     const auto label = [this](const char* text, int y) {
         new wxStaticText(this, wxID_ANY, text, wxPoint(10, y + 4));
