@@ -103,7 +103,7 @@ CEffectSettingDlg::CEffectSettingDlg(wxWindow* parent, CProjectManager& project)
     m_request.aspect = m_project.GetPreferences().m_aspectRatio;
     m_request.pictureA = program + "menu_pic/0.jpg";
     m_request.pictureB = program + "menu_pic/1.jpg";
-    m_request.motionEffect = 20;
+    m_request.motionEffect = kMotionEffectNone;
     m_request.displaySeconds = m_pictureSeconds->GetSelection() + 1;
     m_request.transitionSeconds = m_transitionSeconds->GetSelection() + 1;
     m_request.transition = nullptr;
