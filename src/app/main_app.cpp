@@ -99,7 +99,9 @@ bool CMainApp::InitInstance() {
         [ui = m_userInterface.get()] { return ui->GetDefaultParent(); });
     InstallTransitionSettingsEditor(m_transitionDialogs.get());
     // The slideshow page's Edit Picture and Import open the photo editor and the folder dialog.
-    SetPictureEditorHook(&RunPhotoEditor);
+    SetPictureEditorHook([](wxWindow* parent, CSlideshow& slideshow, int pictureIndex) {
+        RunPhotoEditor(parent, theProjectManager, slideshow, pictureIndex);
+    });
     SetImportFoldersHook(&RunImportFolderDialog);
 
     theProjectManager.Init(WithoutSlash(sys::ProgramFolder()), WithoutSlash(dataFolder.folder));

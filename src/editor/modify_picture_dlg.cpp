@@ -34,11 +34,11 @@ constexpr ButtonPlace kButtons[] = {
 
 }  // namespace
 
-CModifyPictureDlg::Services CModifyPictureDlg::ProjectServices() {
+CModifyPictureDlg::Services CModifyPictureDlg::ProjectServices(CProjectManager& project) {
     Services services;
-    services.markProjectModified = [] { theProjectManager.SetModified(); };
-    services.tempFolder = theProjectManager.GetDefaults().GetTempFolder();
-    services.aspectPreference = theProjectManager.GetPreferences().m_aspectRatio;
+    services.markProjectModified = [&project] { project.SetModified(); };
+    services.tempFolder = project.GetDefaults().GetTempFolder();
+    services.aspectPreference = project.GetPreferences().m_aspectRatio;
     services.programFolder = sys::ProgramFolder();
     return services;
 }
@@ -262,8 +262,9 @@ void CModifyPictureDlg::OnClose(wxCloseEvent& event) {
 
 }  // namespace editor
 
-void RunPhotoEditor(wxWindow* parent, CSlideshow& slideshow, int pictureIndex) {
+void RunPhotoEditor(wxWindow* parent, CProjectManager& project, CSlideshow& slideshow, int pictureIndex) {
     if (pictureIndex < 0 || pictureIndex >= slideshow.GetPictureCount()) return;
-    editor::CModifyPictureDlg dialog(parent, slideshow, pictureIndex);
+    editor::CModifyPictureDlg dialog(parent, slideshow, pictureIndex,
+                                     editor::CModifyPictureDlg::ProjectServices(project));
     dialog.ShowModal();
 }

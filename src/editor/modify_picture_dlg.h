@@ -12,6 +12,7 @@
 #include "editor/tool_pages.h"
 
 class CPictureItem;
+class CProjectManager;
 class CSlideshow;
 
 namespace editor {
@@ -40,7 +41,7 @@ public:
     static constexpr const char* kFirstPicture = "This is the first Picture!";
     static constexpr const char* kLastPicture = "This is the last Picture!";
 
-    /// What the dialog reaches outside the slideshow; by default the project of this run.
+    /// What the dialog reaches outside the slideshow.
     struct Services {
         /// Marks the project modified after a save.
         std::function<void()> markProjectModified;
@@ -51,12 +52,12 @@ public:
         /// The program folder, which holds decorate_pics.
         std::string programFolder;
     };
-    static Services ProjectServices();
+    /// The services of a project: its temp folder and aspect preference, its modified flag.
+    static Services ProjectServices(CProjectManager& project);
 
     /// Builds the dialog over picture `index` of `slideshow` (which must outlive it) and
     /// opens the picture's original file in the canvas; the Transform page shows.
-    CModifyPictureDlg(wxWindow* parent, CSlideshow& slideshow, int index,
-                      Services services = ProjectServices());
+    CModifyPictureDlg(wxWindow* parent, CSlideshow& slideshow, int index, Services services);
     ~CModifyPictureDlg() override;
 
     int GetPictureIndex() const { return m_index; }

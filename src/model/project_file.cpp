@@ -28,7 +28,6 @@ namespace {
 
 // A picture's display or transition time beyond an hour is no time a user gave it.
 constexpr int kMaxSeconds = 3600;
-constexpr int kMaxMotionKind = 3;
 constexpr std::size_t kFaceNameCharsRead = 30;
 
 // --- Writing ---
@@ -247,7 +246,7 @@ bool IsUsableSetting(const CProjectSetting& setting) {
     return InRange(effect.GetPictureSeconds(), 0, kMaxSeconds) &&
            InRange(effect.GetTransitionSeconds(), 0, kMaxSeconds) &&
            InRange(effect.GetMotionEffect(), 0, kMotionEffectNone) &&
-           InRange(effect.GetMotionKind(), 0, kMaxMotionKind) &&
+           InRange(effect.GetMotionKind(), kMotionKindNone, kMotionKindPanZoomRotate) &&
            InRange(setting.GetTvStandard(), kTvNtsc, kTvPal);
 }
 

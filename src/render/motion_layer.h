@@ -4,6 +4,7 @@ class BandWorkers;
 
 #include <cstdint>
 
+#include "model/name_tables.h"
 #include "platform/image/raster.h"
 
 /// The motion effect codes the renderer draws: 0 to 7 pans, 8 to 12 zoom in and 13 to 17
@@ -24,7 +25,7 @@ enum MotionEffectCode : int {
     kMotionZoomRightDownOut = 17,
     kMotionZoomInRotate = 18,
     kMotionZoomOutRotate = 19,
-    kMotionNone = 20,
+    kMotionNone = kMotionEffectNone,
 };
 
 /// The geometry of a segment's motion, all in single precision: the size the picture is

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/audio_player.h"
+#include "model/name_tables.h"
 #include "model/picture_item.h"
 #include "model/slideshow.h"
 #include "model/transition.h"
@@ -27,7 +28,6 @@ namespace {
 constexpr int kPreviewWidth = 224;
 constexpr int kPreviewHeight = 168;
 constexpr int kPreviewWideHeight = 126;
-constexpr int kMotionRandom = 21;
 // The slideshow preview waits this long before its first frame, and looks for a stop this
 // often meanwhile.
 constexpr std::uint32_t kSlideshowLeadInMs = 1000;
@@ -191,7 +191,7 @@ void PreviewPlayer::SetServices(PreviewServices services) {
 int PreviewPlayer::StartTransitionPreview(TransitionPreviewRequest* request) {
     if (!request || m_stopping.load()) return 1;
     StopPreview();
-    if (request->motionEffect == kMotionRandom)
+    if (request->motionEffect == kMotionEffectRandom)
         request->motionEffect = sys::Random15() * 20 / sys::kRandom15Max;
 
     auto run = std::make_unique<PreviewRun>();

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "model/name_tables.h"
+
 class CSlideshow;
 class CTransition;
 class FramePresenter;
@@ -20,7 +22,7 @@ struct TransitionPreviewRequest {
     std::string pictureB;
     /// Picture B's motion effect code; 21 (random) is replaced here by a code drawn when the
     /// preview starts.
-    int motionEffect = 20;
+    int motionEffect = kMotionEffectNone;
     /// Seconds of picture B after its transition.
     int displaySeconds = 3;
     /// The transition to show (not owned); null or a type outside 0..17 shows none.

@@ -180,7 +180,8 @@ TEST_F(NewUser, ImportsTypesEditsAddsMusicPreviewsExportsTwiceSavesAndOpensAgain
     int edited = -1;
     SetPictureEditorHook([&edited](wxWindow* parent, CSlideshow& slideshow, int index) {
         edited = index;
-        editor::CModifyPictureDlg dialog(parent, slideshow, index);
+        editor::CModifyPictureDlg dialog(parent, slideshow, index,
+                                         editor::CModifyPictureDlg::ProjectServices(theProjectManager));
         dialog.CallAfter([&dialog] {
             const auto click = [](wxWindow* button) {
                 ASSERT_NE(button, nullptr);

@@ -66,7 +66,7 @@ protected:
 }  // namespace
 
 TEST_F(SpareWindowsTest, EffectDialogPreviewsTheChosenTransitionType) {
-    CEffectSettingDlg dialog(frame, &project);
+    CEffectSettingDlg dialog(frame, project);
     EXPECT_EQ(dialog.GetTitle(), "Effect Setting");
     EXPECT_EQ(dialog.PreviewRequest().pictureA, program / "menu_pic/0.jpg");
     EXPECT_EQ(dialog.PreviewRequest().pictureB, program / "menu_pic/1.jpg");
@@ -104,14 +104,14 @@ TEST_F(SpareWindowsTest, EffectDialogSelectsTheNearestEntryForStoredDefaultsOutO
     defaults.SetPictureSeconds(500);
     defaults.SetMotionEffect(-4);
     defaults.SetTransitionSeconds(0);
-    CEffectSettingDlg dialog(frame, &project);
+    CEffectSettingDlg dialog(frame, project);
     EXPECT_EQ(dialog.PictureSecondsChoice()->GetSelection(), 59);
     EXPECT_EQ(dialog.MotionEffectChoice()->GetSelection(), 0);
     EXPECT_EQ(dialog.TransitionSecondsChoice()->GetSelection(), 0);
 }
 
 TEST_F(SpareWindowsTest, EffectDialogSaveStoresTheChoicesAndGivesThemToEveryPicture) {
-    CEffectSettingDlg dialog(frame, &project);
+    CEffectSettingDlg dialog(frame, project);
     dialog.PictureSecondsChoice()->SetSelection(6);
     dialog.MotionEffectChoice()->SetSelection(20);
     dialog.TransitionSecondsChoice()->SetSelection(3);
@@ -144,7 +144,7 @@ TEST_F(SpareWindowsTest, EffectDialogSaveStoresTheChoicesAndGivesThemToEveryPict
 TEST_F(SpareWindowsTest, EffectDialogCancelStoresNothing) {
     const int seconds = project.GetDefaults().GetEffect().GetPictureSeconds();
     const int transition = project.GetDefaults().GetEffect().GetTransition().GetType();
-    CEffectSettingDlg dialog(frame, &project);
+    CEffectSettingDlg dialog(frame, project);
     dialog.Show();
     dialog.PictureSecondsChoice()->SetSelection(seconds + 4);
     dialog.TransitionChoice()->SetSelection(transition == 2 ? 3 : 2);

@@ -32,10 +32,10 @@ wxString SecondsText(int seconds) {
 
 }  // namespace
 
-CEffectSettingDlg::CEffectSettingDlg(wxWindow* parent, CProjectManager* project)
+CEffectSettingDlg::CEffectSettingDlg(wxWindow* parent, CProjectManager& project)
     : wxDialog(parent, wxID_ANY, "Effect Setting", wxDefaultPosition, wxSize(490, 260),
                wxDEFAULT_DIALOG_STYLE),
-      m_project(project ? *project : theProjectManager) {
+      m_project(project) {
     const CPictureEffect& effect = m_project.GetDefaults().GetEffect();
     const auto label = [this](const char* text, int y) {
         new wxStaticText(this, wxID_ANY, text, wxPoint(10, y + 4));
@@ -74,7 +74,7 @@ CEffectSettingDlg::CEffectSettingDlg(wxWindow* parent, CProjectManager* project)
     m_request.aspect = m_project.GetPreferences().m_aspectRatio;
     m_request.pictureA = program + "menu_pic/0.jpg";
     m_request.pictureB = program + "menu_pic/1.jpg";
-    m_request.motionEffect = 20;
+    m_request.motionEffect = kMotionEffectNone;
     m_request.displaySeconds = m_pictureSeconds->GetSelection() + 1;
     m_request.transitionSeconds = m_transitionSeconds->GetSelection() + 1;
     m_request.transition = nullptr;

@@ -33,7 +33,7 @@ public:
     static constexpr int kMaxPictureSeconds = 60;
     static constexpr int kMaxTransitionSeconds = 10;
 
-    explicit CEffectSettingDlg(wxWindow* parent, CProjectManager* project = nullptr);
+    CEffectSettingDlg(wxWindow* parent, CProjectManager& project);
     ~CEffectSettingDlg() override;
 
     /// The commands, as their controls give them (callable by tests).

@@ -161,7 +161,7 @@ void CSlideshowSettingPage::OnDown() {
 }
 
 void CSlideshowSettingPage::OnTransitionEffect() {
-    CEffectSettingDlg dialog(this, &m_project);
+    CEffectSettingDlg dialog(this, m_project);
     dialog.ShowModal();
     RefreshTotal();
 }

@@ -11,7 +11,6 @@ namespace {
 
 constexpr const char* kNoPresetMarked = "No select Transtion Effect in list!";
 // The motion code of no motion.
-constexpr int kNoMotion = 20;
 
 }  // namespace
 
@@ -44,7 +43,7 @@ void CEffectsController::InitRequest() {
     m_request.aspect = 0;
     m_request.pictureA = m_programFolder + "menu_pic/0.jpg";
     m_request.pictureB = m_programFolder + "menu_pic/1.jpg";
-    m_request.motionEffect = kNoMotion;
+    m_request.motionEffect = kMotionEffectNone;
     m_request.transition = nullptr;
     m_request.background = 0xFF000000;
     m_previewer.Stop();

@@ -198,7 +198,7 @@ void CEffectsPage::CreateControls() {
     m_displaySecondsCombo = new wxChoice(this, kDisplaySecondsComboId);
     m_motionKindCombo = new wxChoice(this, kMotionKindComboId);
     m_tree = new CProjectTree(this, kTreeId, wxPoint(8, 57), wxSize(202, 361),
-                              std::make_unique<ProjectManagerTreeProject>(&m_project));
+                              std::make_unique<ProjectManagerTreeProject>(m_project));
     m_list = new CTransitionList(this, kListId);
     CreateStrip();
     m_preview = new CTransitionPreview(this, sys::ProgramFolder(), kPreviewId);

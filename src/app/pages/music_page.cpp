@@ -89,7 +89,8 @@ void CMusicPage::CreateControls() {
     m_paneFrame = new wxStaticBox(this, kPaneFrameId, wxString());
     for (std::size_t i = 0; i < m_slideshowButtons.size(); ++i)
         m_slideshowButtons[i] = new CImageButton(this, kSlideshowButtons[i].id);
-    m_tree = new CProjectTree(this, kTreeId, wxDefaultPosition, wxDefaultSize);
+    m_tree = new CProjectTree(this, kTreeId, wxDefaultPosition, wxDefaultSize,
+                              std::make_unique<ProjectManagerTreeProject>(m_project));
     m_preview = new CSlideshowPreview(this, kPreviewPaneId, m_project, wxDefaultPosition, wxDefaultSize);
     m_previewButton = new CImageButton(this, kPreviewSlideshowId, "Preview Slideshow");
     m_stopPreviewButton = new CImageButton(this, kStopPreviewId, "Stop Preview");

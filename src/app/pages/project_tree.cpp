@@ -33,7 +33,7 @@ public:
 CProjectTree::CProjectTree(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
                            std::unique_ptr<ProjectTreeProject> project)
     : wxTreeCtrl(parent, id, pos, size, kTreeStyle),
-      m_project(project ? std::move(project) : std::make_unique<ProjectManagerTreeProject>()),
+      m_project(std::move(project)),
       m_controller(*this, *m_project),
       m_tooltips(std::make_unique<SuperTooltip>(this)),
       m_menuChooser([](wxWindow* owner, wxMenu& menu, const wxPoint& at) {

@@ -31,9 +31,8 @@ public:
     /// What the page hears of a selection the user made.
     using SelectionHandler = std::function<void(TreeNodeRef node)>;
 
-    /// `project` null: the program's project manager.
     CProjectTree(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
-                 std::unique_ptr<ProjectTreeProject> project = nullptr);
+                 std::unique_ptr<ProjectTreeProject> project);
     ~CProjectTree() override;
 
     /// wx menu items take ids below 32767 only, so an item of menu 140 carries its command's

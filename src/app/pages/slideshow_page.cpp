@@ -111,7 +111,7 @@ void CSlideshowPage::CreateControls() {
         MakeToolButton(kImportButtonId, 282, 278, 281, "Add Slideshow, Import Images From Folder");
     m_details = new CPictureDetailList(this, kDetailListId, kListRect.GetPosition(), kListRect.GetSize());
     m_tree = new CProjectTree(this, kTreeId, kTreeRect.GetPosition(), kTreeRect.GetSize(),
-                              std::make_unique<ProjectManagerTreeProject>(&m_project));
+                              std::make_unique<ProjectManagerTreeProject>(m_project));
     MakeToolButton(kRotateRightButtonId, 200, 201, 202, "Rotate right Picture");
     MakeToolButton(kRotateLeftButtonId, 199, 197, 198, "Rotate left Picture");
     MakeToolButton(kMovePictureUpButtonId, 188, 189, 190, "Move Up Picture");

@@ -46,8 +46,7 @@ unsigned MessageForCommand(int command) {
 
 // --- The project manager as the tree's project ---
 
-ProjectManagerTreeProject::ProjectManagerTreeProject(CProjectManager* project)
-    : m_project(project ? *project : theProjectManager) {}
+ProjectManagerTreeProject::ProjectManagerTreeProject(CProjectManager& project) : m_project(project) {}
 
 int ProjectManagerTreeProject::GetSlideshowCount() const {
     return m_project.GetSlideshowCount();

@@ -72,11 +72,11 @@ public:
     virtual int MoveSlideshowDown(int index) = 0;
 };
 
-/// The project manager as the tree's project (by default theProjectManager). The seconds are
+/// The project manager as the tree's project. The seconds are
 /// the slideshow's total seconds, truncated.
 class ProjectManagerTreeProject final : public ProjectTreeProject {
 public:
-    explicit ProjectManagerTreeProject(CProjectManager* project = nullptr);
+    explicit ProjectManagerTreeProject(CProjectManager& project);
     int GetSlideshowCount() const override;
     std::optional<SlideshowSummary> GetSlideshow(int index) const override;
     int GetCurrentSlideshowIndex() const override;

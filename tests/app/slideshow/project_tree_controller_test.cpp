@@ -138,7 +138,7 @@ protected:
     test::TempFolder pictureDir;
     test::RecordingUi ui;
     CProjectManager pm;
-    ProjectManagerTreeProject project{&pm};
+    ProjectManagerTreeProject project{pm};
     FakeTreeView view;
     ProjectTreeController tree{view, project};
 };

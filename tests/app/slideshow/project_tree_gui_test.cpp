@@ -52,7 +52,7 @@ protected:
         test::WriteCatalogue(dir);
         pm.Init(dir.Path());
         tree = new CProjectTree(frame, 1001, wxPoint(10, 10), wxSize(200, 300),
-                                std::make_unique<ProjectManagerTreeProject>(&pm));
+                                std::make_unique<ProjectManagerTreeProject>(pm));
         tree->Init();
         tree->SetSelectionHandler([this](TreeNodeRef node) { heard.push_back(node); });
         tree->SetMenuChooser([this](wxWindow*, wxMenu& menu, const wxPoint&) {
