@@ -34,10 +34,10 @@ std::vector<std::string> ListDecorationFiles(const std::string& folder) {
     return paths;
 }
 
-ThumbnailRect FitThumbnail(int width, int height) {
+draw::IRect FitThumbnail(int width, int height) {
     if (width <= 0 || height <= 0) return {};
     const float ratio = static_cast<float>(height) / static_cast<float>(width);
-    ThumbnailRect r;
+    draw::IRect r;
     if (height > width) {
         r.height = kThumbnailSide;
         r.width = std::max(1, static_cast<int>(static_cast<float>(kThumbnailSide) / ratio));
@@ -55,7 +55,7 @@ image::Raster MakeThumbnail(const image::Raster& picture) {
     image::Raster out = image::Raster::Create(kThumbnailSide, kThumbnailSide, image::PixelFormat::kBgr24);
     if (out.IsEmpty()) return out;
     for (int y = 0; y < kThumbnailSide; ++y) std::fill_n(out.Row(y), kThumbnailSide * 3, std::uint8_t{255});
-    const ThumbnailRect place = FitThumbnail(picture.Width(), picture.Height());
+    const draw::IRect place = FitThumbnail(picture.Width(), picture.Height());
     const image::Raster sized =
         image::Resample(picture, place.width, place.height, image::ResampleMode::kBilinear);
     if (!sized.IsEmpty()) {

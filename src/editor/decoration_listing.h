@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/draw/geometry.h"
 #include "platform/image/raster.h"
 
 // The AddImage page's decorations without wx: the category folders, their listing and the
@@ -24,15 +25,10 @@ std::string CategoryFolder(const std::string& programFolder, int category);
 /// does not exist or cannot be read gives nothing.
 std::vector<std::string> ListDecorationFiles(const std::string& folder);
 
-struct ThumbnailRect {
-    int x = 0, y = 0, width = 0, height = 0;
-    friend bool operator==(const ThumbnailRect&, const ThumbnailRect&) = default;
-};
-
 /// Where a width x height picture goes in its 70 by 70 thumbnail, keeping its aspect ratio:
 /// a tall one 70 high and 70 / (height / width) wide, centred across; any other 70 wide and
 /// 70 x (height / width) high, centred down (single precision, cut toward zero).
-ThumbnailRect FitThumbnail(int width, int height);
+draw::IRect FitThumbnail(int width, int height);
 
 /// The 70 by 70 thumbnail: white, the picture stretched into its place (drawn over white
 /// where it is transparent), a one-pixel silver frame round the edge. Empty for an empty

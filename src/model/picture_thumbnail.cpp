@@ -37,7 +37,7 @@ void DrawBrokenPictureMark(image::Raster& box) {
     }
 }
 
-void DrawOnWhite(image::Raster& box, const image::Raster& picture, const FitRect& fit) {
+void DrawOnWhite(image::Raster& box, const image::Raster& picture, const draw::IRect& fit) {
     if (picture.HasAlpha()) {
         const image::Raster flat = FlattenOntoWhite(picture);
         image::DrawKeyed(box, flat, fit.x, fit.y, std::nullopt);
@@ -48,12 +48,12 @@ void DrawOnWhite(image::Raster& box, const image::Raster& picture, const FitRect
 
 }  // namespace
 
-FitRect FitIntoBox(int pictureWidth, int pictureHeight, int boxWidth, int boxHeight) {
+draw::IRect FitIntoBox(int pictureWidth, int pictureHeight, int boxWidth, int boxHeight) {
     if (pictureWidth <= 0 || pictureHeight <= 0 || boxWidth <= 0 || boxHeight <= 0) return {};
     const double w = pictureWidth, h = pictureHeight, W = boxWidth, H = boxHeight;
     const double sx = static_cast<float>(W / w);
     const double sy = static_cast<float>(H / h);
-    FitRect fit;
+    draw::IRect fit;
     if (sy < sx) {
         fit.x = static_cast<int>((W - w * sy) * 0.5);
         fit.width = static_cast<int>(w * sy);
@@ -91,7 +91,7 @@ image::Raster RenderFittedOnWhite(const std::string& path, int typeHint, int box
         if (unreadable == UnreadablePicture::kBrokenMark) DrawBrokenPictureMark(box);
         return box;
     }
-    const FitRect fit = FitIntoBox(info.width, info.height, boxWidth, boxHeight);
+    const draw::IRect fit = FitIntoBox(info.width, info.height, boxWidth, boxHeight);
     if (fit.width <= 0 || fit.height <= 0) return box;
     image::LoadedImage loaded =
         image::LoadImageAtSize(path, fit.width, fit.height, image::ResampleMode::kBicubic, typeHint);
@@ -106,7 +106,7 @@ image::Raster RenderFittedOnWhite(const std::string& path, int typeHint, int box
 image::Raster RenderRasterFittedOnWhite(const image::Raster& picture, int boxWidth, int boxHeight) {
     image::Raster box = WhiteBox(boxWidth, boxHeight);
     if (box.IsEmpty()) return box;
-    const FitRect fit = FitIntoBox(picture.Width(), picture.Height(), boxWidth, boxHeight);
+    const draw::IRect fit = FitIntoBox(picture.Width(), picture.Height(), boxWidth, boxHeight);
     if (fit.width <= 0 || fit.height <= 0) return box;
     if (picture.Width() == fit.width && picture.Height() == fit.height) {
         DrawOnWhite(box, picture, fit);

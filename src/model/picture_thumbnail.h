@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "platform/draw/geometry.h"
 #include "platform/image/raster.h"
 
 /// A thumbnail box in pixels.
@@ -29,21 +30,12 @@ inline constexpr std::array<ThumbnailSize, 10> g_thumbnailSizes = {{
 /// The size index of the slideshow cover picture's box.
 inline constexpr int kCoverThumbnailSizeIndex = 1;
 
-/// Where a picture lands in a box.
-struct FitRect {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    friend bool operator==(const FitRect&, const FitRect&) = default;
-};
-
 /// Fits a w x h picture into a W x H box, contained and centred: sx = W / w and sy = H / h
 /// rounded to float; the smaller one scales (sx when they are equal) and the free space of
 /// the other axis is halved. Products are taken in double with the float scale and
 /// truncated, so 4000x3000 into 80x60 gives 79x59 at (0, 0). Empty for a side that is not
 /// positive.
-FitRect FitIntoBox(int pictureWidth, int pictureHeight, int boxWidth, int boxHeight);
+draw::IRect FitIntoBox(int pictureWidth, int pictureHeight, int boxWidth, int boxHeight);
 
 /// Draws a picture file contained and centred on white into a new 24-bit box of
 /// boxWidth x boxHeight (bicubic, JPEG decoded to size; alpha is laid over white).

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr tab_strip::StripRect kStrip{0, 0, 524, 27};
+constexpr draw::IRect kStrip{0, 0, 524, 27};
 
 TEST(TabStripLayout, AClickSelectsTheCellUnderIt) {
     struct Case {

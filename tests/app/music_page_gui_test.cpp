@@ -286,7 +286,7 @@ TEST_F(MusicPageTest, ThePaneShowsTheSlideshowTheTreeSelectsAndTheRootTheFirst) 
     tree.SelectItem(tree.GetRootItem());
     PumpUntilIdle();
     EXPECT_EQ(Pane().GetShownSlideshow(), 0);
-    EXPECT_EQ(Pane().GetPlacedPicture(), (music::PixelRect{0, 0, 224, 168}));
+    EXPECT_EQ(Pane().GetPlacedPicture(), (draw::IRect{0, 0, 224, 168}));
 }
 
 TEST_F(MusicPageTest, TheAspectMessageMovesThePaneAndItsFrameAndTheFrameSize) {
@@ -304,9 +304,9 @@ TEST_F(MusicPageTest, TheAspectMessageMovesThePaneAndItsFrameAndTheFrameSize) {
     EXPECT_EQ(Pane().GetRequest()->width, 224);
     EXPECT_EQ(Pane().GetRequest()->height, 126);
     EXPECT_EQ(Pane().GetShownSlideshow(), 0);
-    EXPECT_EQ(Pane().GetClipRect(), (music::PixelRect{0, 0, 224, 126}));
+    EXPECT_EQ(Pane().GetClipRect(), (draw::IRect{0, 0, 224, 126}));
     // The 4:3 picture: 168 x 126 at x 28, black at both sides.
-    EXPECT_EQ(Pane().GetPlacedPicture(), (music::PixelRect{28, 0, 168, 126}));
+    EXPECT_EQ(Pane().GetPlacedPicture(), (draw::IRect{28, 0, 168, 126}));
     const wxImage pane = GrabPane();
     ASSERT_EQ(pane.GetWidth(), 224);
     ASSERT_EQ(pane.GetHeight(), 126);
@@ -332,7 +332,7 @@ TEST_F(MusicPageTest, APictureThatCannotBeReadLeavesThePaneBlack) {
     Music().ShowSlideshowPreview(theProjectManager.GetSlideshow(0));
     PumpUntilIdle();
     EXPECT_EQ(Pane().GetShownSlideshow(), 0);
-    EXPECT_EQ(Pane().GetPlacedPicture(), music::PixelRect{});
+    EXPECT_EQ(Pane().GetPlacedPicture(), draw::IRect{});
     const wxImage pane = GrabPane();
     for (const wxPoint& at : {wxPoint(0, 0), wxPoint(112, 84), wxPoint(223, 167)})
         EXPECT_EQ(gui::PixelAt(pane, at.x, at.y), wxColour(0, 0, 0));
@@ -343,7 +343,7 @@ TEST_F(MusicPageTest, ASlideshowWithoutPicturesShowsBlackAndPlaysNothing) {
     ASSERT_EQ(theProjectManager.GetSlideshow(0)->RemovePicture(0), 0);
     Music().ShowSlideshowPreview(theProjectManager.GetSlideshow(0));
     EXPECT_EQ(Pane().GetShownSlideshow(), 0);
-    EXPECT_EQ(Pane().GetPlacedPicture(), music::PixelRect{});
+    EXPECT_EQ(Pane().GetPlacedPicture(), draw::IRect{});
 
     Click(CMusicPage::kPreviewSlideshowId);
     EXPECT_FALSE(IsPreviewRunning());
@@ -360,7 +360,7 @@ TEST_F(MusicPageTest, ASlideshowThatLeftTheProjectIsNoLongerShownNorPlayed) {
     theProjectManager.DeleteAllSlideshows();
     Music().RebuildProjectTree();
     EXPECT_EQ(Pane().GetShownSlideshow(), -1);
-    EXPECT_EQ(Pane().GetPlacedPicture(), music::PixelRect{});
+    EXPECT_EQ(Pane().GetPlacedPicture(), draw::IRect{});
     EXPECT_EQ(gui::PixelAt(GrabPane(), 112, 84), wxColour(0, 0, 0));
 
     AddSlideshowOf({MakePicture("b.bmp", 0x0000FF)});
@@ -385,7 +385,7 @@ TEST_F(MusicPageTest, AnAspectChangeHandledWhileAStopWaitsRenewsTheRequestSafely
     EXPECT_FALSE(IsPreviewRunning());
     EXPECT_EQ(Pane().GetRect(), wxRect(422, 38, 224, 126));
     EXPECT_EQ(Pane().GetRequest()->height, 126);
-    EXPECT_EQ(Pane().GetPlacedPicture(), (music::PixelRect{28, 0, 168, 126}));
+    EXPECT_EQ(Pane().GetPlacedPicture(), (draw::IRect{28, 0, 168, 126}));
 
     // The renewed request plays at the new size.
     Click(CMusicPage::kPreviewSlideshowId);

@@ -58,7 +58,7 @@ TEST(DecorationListing, CategoryFoldersLieUnderTheProgramFolder) {
 TEST(DecorationThumbnail, TallAndWidePicturesKeepTheirShapeCentred) {
     struct Case {
         int width, height;
-        ThumbnailRect place;
+        draw::IRect place;
     };
     const Case cases[] = {
         {100, 200, {17, 0, 35, 70}}, {200, 100, {0, 17, 70, 35}}, {70, 70, {0, 0, 70, 70}},

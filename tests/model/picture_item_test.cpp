@@ -17,7 +17,7 @@ namespace {
 
 struct FitCase {
     int w, h, boxW, boxH;
-    FitRect expected;
+    draw::IRect expected;
 };
 
 TEST(ThumbnailFit, ContainsAndCentresWithTheFloatScale) {

@@ -50,11 +50,11 @@ FloatRect IdlePictureRect(int pictureWidth, int pictureHeight) {
     return {0.0f, (boxH - drawnH) / 2.0f, boxW, drawnH};
 }
 
-FitRect ListImageRect(int pictureWidth, int pictureHeight) {
+draw::IRect ListImageRect(int pictureWidth, int pictureHeight) {
     return FitIntoBox(pictureWidth, pictureHeight, kListImageWidth, kListImageHeight);
 }
 
-FitRect ItemFrameRect(const FitRect& iconRect) {
+draw::IRect ItemFrameRect(const draw::IRect& iconRect) {
     return {iconRect.x + 1, iconRect.y, iconRect.width - 2, iconRect.height};
 }
 

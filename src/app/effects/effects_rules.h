@@ -55,12 +55,12 @@ struct FloatRect {
 FloatRect IdlePictureRect(int pictureWidth, int pictureHeight);
 
 /// Where a cover picture (w x h) lands in a list image: contained and centred in 80 x 60.
-FitRect ListImageRect(int pictureWidth, int pictureHeight);
+draw::IRect ListImageRect(int pictureWidth, int pictureHeight);
 
 /// An item's white frame (drawn before the item) and dark-blue frame (after a selected item):
 /// 2 pixels wide, from left + 1 across width - 2, over the icon rectangle's full height.
 inline constexpr int kItemFrameWidth = 2;
 inline constexpr unsigned kSelectedFrameArgb = 0xFF00008B;
-FitRect ItemFrameRect(const FitRect& iconRect);
+draw::IRect ItemFrameRect(const draw::IRect& iconRect);
 
 }  // namespace effects

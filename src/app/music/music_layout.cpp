@@ -6,15 +6,16 @@ int PaneHeight(int aspect) {
     return aspect == kAspect16x9 ? 126 : 168;
 }
 
-PixelRect PreviewPaneRect(int aspect) {
-    return aspect == kAspect16x9 ? PixelRect{422, 38, kPaneWidth, 126} : PixelRect{422, 17, kPaneWidth, 168};
+draw::IRect PreviewPaneRect(int aspect) {
+    return aspect == kAspect16x9 ? draw::IRect{422, 38, kPaneWidth, 126}
+                                 : draw::IRect{422, 17, kPaneWidth, 168};
 }
 
-PixelRect PreviewFrameRect(int aspect) {
-    return aspect == kAspect16x9 ? PixelRect{419, 28, 230, 140} : PixelRect{419, 7, 230, 182};
+draw::IRect PreviewFrameRect(int aspect) {
+    return aspect == kAspect16x9 ? draw::IRect{419, 28, 230, 140} : draw::IRect{419, 7, 230, 182};
 }
 
-PixelRect MusicButtonRect(int i) {
+draw::IRect MusicButtonRect(int i) {
     return {230 + 83 * i, 220, 80, 24};
 }
 

@@ -2,17 +2,11 @@
 
 #include <array>
 
+#include "platform/draw/geometry.h"
+
 // The music page's places in page pixels, and the track list's column widths.
 
 namespace music {
-
-struct PixelRect {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    friend bool operator==(const PixelRect&, const PixelRect&) = default;
-};
 
 /// The preferences' aspect ratios.
 inline constexpr int kAspect4x3 = 0;
@@ -25,11 +19,11 @@ int PaneHeight(int aspect);
 
 /// The preview pane and the frame around it: 4:3 at (422, 17) in (419, 7, 230, 182), 16:9
 /// 21 pixels lower in (419, 28, 230, 140). Any aspect other than 16:9 counts as 4:3.
-PixelRect PreviewPaneRect(int aspect);
-PixelRect PreviewFrameRect(int aspect);
+draw::IRect PreviewPaneRect(int aspect);
+draw::IRect PreviewFrameRect(int aspect);
 
 /// The six music buttons side by side, i = 0 to 5: (230 + 83 i, 220, 80, 24).
-PixelRect MusicButtonRect(int i);
+draw::IRect MusicButtonRect(int i);
 
 /// The four columns of the track list over its usable width (the list's width less a
 /// vertical scroll bar and 2 pixels): 4/64, 30/64 and 15/64 of it (integer divisions), the

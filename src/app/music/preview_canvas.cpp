@@ -25,8 +25,8 @@ PreviewCanvas MakePreviewCanvas(const std::string& picturePath, int width, int h
         return result;
     }
     const draw::RectF fit = FitRect(width, height, info.width, info.height);
-    const PixelRect place{static_cast<int>(fit.x), static_cast<int>(fit.y), static_cast<int>(fit.width),
-                          static_cast<int>(fit.height)};
+    const draw::IRect place{static_cast<int>(fit.x), static_cast<int>(fit.y), static_cast<int>(fit.width),
+                            static_cast<int>(fit.height)};
     if (place.width <= 0 || place.height <= 0) {
         result.error = "the picture has no pixels";
         return result;

@@ -12,7 +12,7 @@ namespace music {
 struct PreviewCanvas {
     image::Raster canvas;
     /// Where the picture was drawn (whole pixels, truncated); empty when it was not.
-    PixelRect placed;
+    draw::IRect placed;
     /// Why the picture is missing; empty when it was drawn.
     std::string error;
 };

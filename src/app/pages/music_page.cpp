@@ -18,7 +18,7 @@
 
 namespace {
 
-wxRect ToWxRect(const music::PixelRect& rect) {
+wxRect ToWxRect(const draw::IRect& rect) {
     return {rect.x, rect.y, rect.width, rect.height};
 }
 

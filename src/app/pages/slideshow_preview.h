@@ -43,9 +43,9 @@ public:
     int GetShownSlideshow() const { return m_shown; }
     const SlideshowPreviewRequest* GetRequest() const { return m_request.get(); }
     /// The visible part of the canvas; all 0 until a slideshow is shown.
-    const music::PixelRect& GetClipRect() const { return m_clip; }
+    const draw::IRect& GetClipRect() const { return m_clip; }
     /// Where the picture was drawn in the canvas; all 0 when it was not.
-    const music::PixelRect& GetPlacedPicture() const { return m_placed; }
+    const draw::IRect& GetPlacedPicture() const { return m_placed; }
 
 private:
     int Aspect() const;
@@ -54,7 +54,7 @@ private:
     CProjectManager& m_project;
     int m_shown = -1;
     std::weak_ptr<CSlideshow> m_shownSlideshow;
-    music::PixelRect m_clip;
-    music::PixelRect m_placed;
+    draw::IRect m_clip;
+    draw::IRect m_placed;
     std::unique_ptr<SlideshowPreviewRequest> m_request;
 };

@@ -21,7 +21,7 @@ wxRect ToWxRect(const thumbnails::Rect& rect) {
 }
 
 // A 2-pixel frame inside a rectangle.
-void DrawFrame(wxDC& dc, const FitRect& rect, const wxColour& colour) {
+void DrawFrame(wxDC& dc, const draw::IRect& rect, const wxColour& colour) {
     dc.SetPen(wxPen(colour, effects::kItemFrameWidth));
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
     dc.DrawRectangle(rect.x, rect.y, rect.width, rect.height);
@@ -129,7 +129,7 @@ void CTransitionList::OnPaint(wxPaintEvent&) {
     dc.SetFont(GetFont());
     for (int i = first; i <= last; ++i) {
         const thumbnails::Rect icon = grid.IconRectOf(i);
-        const FitRect frame = effects::ItemFrameRect({icon.x, icon.y, icon.width, icon.height});
+        const draw::IRect frame = effects::ItemFrameRect({icon.x, icon.y, icon.width, icon.height});
         DrawFrame(dc, frame, *wxWHITE);
         const thumbnails::Rect image = grid.ImageRectOf(i);
         const wxBitmap& bitmap = m_images[static_cast<std::size_t>(i)];

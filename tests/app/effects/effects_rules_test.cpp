@@ -93,7 +93,7 @@ TEST(EffectsRules, ListImageIsContainedAndCentredInItsBox) {
     struct Case {
         int width;
         int height;
-        FitRect rect;
+        draw::IRect rect;
     };
     for (const Case& c : {Case{640, 480, {0, 0, 80, 60}}, Case{1600, 900, {0, 7, 80, 45}},
                           Case{480, 640, {17, 0, 45, 60}}, Case{40, 30, {0, 0, 80, 60}}}) {
@@ -103,7 +103,7 @@ TEST(EffectsRules, ListImageIsContainedAndCentredInItsBox) {
 }
 
 TEST(EffectsRules, ItemFramesLieOneInFromTheIconRectanglesSides) {
-    EXPECT_EQ(effects::ItemFrameRect({10, 20, 96, 64}), (FitRect{11, 20, 94, 64}));
+    EXPECT_EQ(effects::ItemFrameRect({10, 20, 96, 64}), (draw::IRect{11, 20, 94, 64}));
 }
 
 }  // namespace

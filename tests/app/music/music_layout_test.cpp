@@ -7,12 +7,10 @@
 
 namespace {
 
-using music::PixelRect;
-
 TEST(MusicLayout, ThePaneAndItsFrameSitByTheAspectRatio) {
     const struct {
         int aspect;
-        PixelRect pane, frame;
+        draw::IRect pane, frame;
         int height;
     } cases[] = {
         {music::kAspect4x3, {422, 17, 224, 168}, {419, 7, 230, 182}, 168},
@@ -30,8 +28,8 @@ TEST(MusicLayout, ThePaneAndItsFrameSitByTheAspectRatio) {
 }
 
 TEST(MusicLayout, TheMusicButtonsStand83PixelsApart) {
-    EXPECT_EQ(music::MusicButtonRect(0), (PixelRect{230, 220, 80, 24}));
-    EXPECT_EQ(music::MusicButtonRect(5), (PixelRect{645, 220, 80, 24}));
+    EXPECT_EQ(music::MusicButtonRect(0), (draw::IRect{230, 220, 80, 24}));
+    EXPECT_EQ(music::MusicButtonRect(5), (draw::IRect{645, 220, 80, 24}));
 }
 
 TEST(MusicLayout, TheColumnsShareTheWidthLeftBesideTheScrollBar) {

@@ -8,11 +8,9 @@
 
 namespace {
 
-using music::PixelRect;
-
 // The picture's colour reaches each of its edges, and black lies just outside each edge
 // that is inside the canvas.
-void ExpectPlaced(const image::Raster& canvas, const PixelRect& r, test::Colour colour) {
+void ExpectPlaced(const image::Raster& canvas, const draw::IRect& r, test::Colour colour) {
     const int midX = r.x + r.width / 2, midY = r.y + r.height / 2;
     const int tolerance = 12;  // JPEG
     EXPECT_TRUE(test::PixelNear(canvas, r.x, midY, colour, tolerance));
@@ -40,7 +38,7 @@ TEST(PreviewCanvas, APictureIsFittedIntoTheCanvasKeepingItsProportions) {
         const char* name;
         int width, height, type;
         int canvasHeight;
-        PixelRect placed;
+        draw::IRect placed;
     } cases[] = {
         {"4x3 in 16x9.bmp", 64, 48, image::kImageTypeBmp, 126, {28, 0, 168, 126}},
         {"3x4 in 4x3.png", 48, 64, image::kImageTypePng, 168, {49, 0, 126, 168}},
@@ -68,7 +66,7 @@ TEST(PreviewCanvas, AMissingOrUnreadablePictureLeavesTheCanvasBlack) {
         SCOPED_TRACE(path);
         const music::PreviewCanvas made = music::MakePreviewCanvas(path, 224, 126);
         EXPECT_FALSE(made.error.empty());
-        EXPECT_EQ(made.placed, PixelRect{});
+        EXPECT_EQ(made.placed, draw::IRect{});
         ASSERT_EQ(made.canvas.Height(), 126);
         for (int y = 0; y < 126; y += 25)
             for (int x = 0; x < 224; x += 37) ASSERT_EQ(test::PixelAt(made.canvas, x, y), test::kBlack);
