@@ -50,15 +50,15 @@ void KeepOnScreen(wxFrame* frame) {
 
 }  // namespace
 
-CHelpManual::CHelpManual() = default;
+HelpManual::HelpManual() = default;
 
-CHelpManual::~CHelpManual() = default;
+HelpManual::~HelpManual() = default;
 
-std::string CHelpManual::BookPath() {
+std::string HelpManual::BookPath() {
     return sys::JoinPath(sys::ProgramFolder(), kBookFile);
 }
 
-bool CHelpManual::OpenBook() {
+bool HelpManual::OpenBook() {
     static const bool filterAdded = (wxHtmlWindow::AddFilter(new HtmPageFilter), true);
     (void)filterAdded;
     if (!m_controller) {
@@ -71,7 +71,7 @@ bool CHelpManual::OpenBook() {
     return m_bookAdded;
 }
 
-bool CHelpManual::ShowStartTopic() {
+bool HelpManual::ShowStartTopic() {
     const std::string book = BookPath();
     wxLogNull quiet;  // the failure is told below, in the program's own way
     if (OpenBook() && m_controller->Display(ToWx(kStartTopic))) {
@@ -82,7 +82,7 @@ bool CHelpManual::ShowStartTopic() {
     return false;
 }
 
-bool CHelpManual::ShowContext(int context) {
+bool HelpManual::ShowContext(int context) {
     {
         wxLogNull quiet;
         if (OpenBook() && (m_controller->Display(context) || m_controller->Display(ToWx(kStartTopic)))) {

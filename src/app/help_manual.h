@@ -9,18 +9,18 @@ class wxHtmlHelpController;
 /// The program's help manual: our own help book in the program folder, shown by a
 /// wxHtmlHelpController in a window of its own (no owner, and it does not keep the program
 /// running). User-interface thread only.
-class CHelpManual {
+class HelpManual {
 public:
     /// The book's project file, in the program folder.
     static constexpr std::string_view kBookFile = "help/slideshow-studio.hhp";
     /// The page the Help command opens.
     static constexpr std::string_view kStartTopic = "GettingStart/Getting Starte.htm";
 
-    CHelpManual();
+    HelpManual();
     /// Closes the help window.
-    ~CHelpManual();
-    CHelpManual(const CHelpManual&) = delete;
-    CHelpManual& operator=(const CHelpManual&) = delete;
+    ~HelpManual();
+    HelpManual(const HelpManual&) = delete;
+    HelpManual& operator=(const HelpManual&) = delete;
 
     /// Opens the help window at the start topic; the book is read on first use. False, after
     /// a message naming the book, when the book or the topic cannot be read.

@@ -68,7 +68,7 @@ CImageButton* MakeTextButton(wxWindow* parent, int id, const wxString& caption, 
 
 CImageButton* MakePictureButton(wxWindow* parent, int id, int bitmapId, const wxString& tooltip,
                                 const wxPoint& at) {
-    auto* button = new CDimmingImageButton(parent, id, wxString(), at, wxSize(32, 32));
+    auto* button = new DimmingImageButton(parent, id, wxString(), at, wxSize(32, 32));
     const wxColour key = ResourceKeyColour();
     button->SetBitmaps(bitmapId, key, bitmapId, key, bitmapId, key);
     button->SetTooltipText(tooltip, true);
@@ -78,7 +78,7 @@ CImageButton* MakePictureButton(wxWindow* parent, int id, int bitmapId, const wx
 
 }  // namespace
 
-void ReadRegistrySettings(const CRegistry& registry) {
+void ReadRegistrySettings(const Registry& registry) {
     g_strVersion = registry.ReadKeyValue("Software\\Pictavo\\Version").value_or(kProgramVersion);
     g_szHomeLink = registry.ReadKeyValue("Software\\Pictavo\\Link\\Home").value_or(g_strHomeUrl);
     g_szUpdateLink = registry.ReadKeyValue("Software\\Pictavo\\Link\\Update").value_or(g_strHomeUrl);
@@ -205,7 +205,7 @@ void CMainDlg::CreatePages(const PageMakers& makers) {
 }
 
 void CMainDlg::ReadRegistrySettings() {
-    ::ReadRegistrySettings(CRegistry());
+    ::ReadRegistrySettings(Registry());
 }
 
 CImageButton* CMainDlg::GetButton(int id) const {

@@ -14,7 +14,7 @@
 
 class CImageButton;
 class CProjectManager;
-class CRegistry;
+class Registry;
 class CSizeMeter;
 class CTabStripButton;
 class wxPanel;
@@ -35,7 +35,7 @@ extern bool g_bShowTipAtStart;
 /// version, kProgramVersion, when missing),
 /// g_szHomeLink and g_szUpdateLink (g_strHomeUrl when missing) and g_bShowTipAtStart (true
 /// when the value's leading number is not 0; a missing value leaves the flag as it is).
-void ReadRegistrySettings(const CRegistry& registry);
+void ReadRegistrySettings(const Registry& registry);
 
 /// The program's one main window: the tab strip over the four pages (slideshow, effects,
 /// music, output), the Project and Help buttons with their popup menus, the project's size
@@ -162,7 +162,7 @@ public:
     /// Every call made on the placeholder pages and every message they got, in order; it
     /// outlives the window for whoever holds it.
     std::shared_ptr<std::vector<std::string>> PlaceholderCalls() const { return m_placeholderCalls; }
-    const CHelpManual& GetHelpManual() const { return m_help; }
+    const HelpManual& GetHelpManual() const { return m_help; }
     void SetMenuChooser(MenuChooser chooser) { m_menuChooser = std::move(chooser); }
 
 private:
@@ -202,7 +202,7 @@ private:
     OutputMainPage* m_outputPage = nullptr;
     std::shared_ptr<std::vector<std::string>> m_placeholderCalls =
         std::make_shared<std::vector<std::string>>();
-    CHelpManual m_help;
+    HelpManual m_help;
     MenuChooser m_menuChooser;
     bool m_ending = false;
 };

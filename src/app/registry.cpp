@@ -38,11 +38,11 @@ bool SplitRegistryKey(std::string_view key, std::string& group, std::string& ent
     }
 }
 
-CRegistry::CRegistry() : CRegistry(sys::JoinPath(sys::DataFolder(), kFileName)) {}
+Registry::Registry() : Registry(sys::JoinPath(sys::DataFolder(), kFileName)) {}
 
-CRegistry::CRegistry(std::string path) : m_path(std::move(path)) {}
+Registry::Registry(std::string path) : m_path(std::move(path)) {}
 
-std::optional<std::string> CRegistry::ReadKeyValue(std::string_view key) const {
+std::optional<std::string> Registry::ReadKeyValue(std::string_view key) const {
     std::string group, entry;
     if (!SplitRegistryKey(key, group, entry)) return std::nullopt;
     const std::unique_ptr<wxFileConfig> config = OpenConfig(m_path);
@@ -54,7 +54,7 @@ std::optional<std::string> CRegistry::ReadKeyValue(std::string_view key) const {
     return bytes;
 }
 
-bool CRegistry::WriteKeyValue(std::string_view key, std::string_view value) {
+bool Registry::WriteKeyValue(std::string_view key, std::string_view value) {
     std::string group, entry;
     if (!SplitRegistryKey(key, group, entry)) return false;
     wxLogNull quiet;  // also over the flush when the file goes

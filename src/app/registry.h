@@ -8,7 +8,7 @@
 /// held in one settings file of the program folder (a wxFileConfig). A key's value is
 /// stored as the entry named after the key's last part in the group of the rest
 /// ("[Software/Pictavo]", "Version=..."). User-interface thread only.
-class CRegistry {
+class Registry {
 public:
     /// The settings file's name in the program folder.
     static constexpr std::string_view kFileName = "settings.ini";
@@ -16,9 +16,9 @@ public:
     static constexpr std::size_t kMaxValueBytes = 255;
 
     /// The registry of the running program: the settings file of the data folder (sys::DataFolder).
-    CRegistry();
+    Registry();
     /// A registry kept in another file.
-    explicit CRegistry(std::string path);
+    explicit Registry(std::string path);
 
     /// The value of a key ("Software\\Pictavo\\Link\\Home"); none when the file, the key or
     /// its value is missing, or the value is longer than kMaxValueBytes.

@@ -6,8 +6,8 @@
 #include <wx/dcmemory.h>
 #include <wx/image.h>
 
-void CDimmingImageButton::PaintImage(wxDC& dc, bool hasCaption, const wxRect& item, wxRect& caption,
-                                     bool pressed, bool disabled) {
+void DimmingImageButton::PaintImage(wxDC& dc, bool hasCaption, const wxRect& item, wxRect& caption,
+                                    bool pressed, bool disabled) {
     if (!disabled || item.IsEmpty()) {
         CImageButton::PaintImage(dc, hasCaption, item, caption, pressed, disabled);
         return;
@@ -24,7 +24,7 @@ void CDimmingImageButton::PaintImage(wxDC& dc, bool hasCaption, const wxRect& it
 }
 
 CTabStripButton::CTabStripButton(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
-    : CDimmingImageButton(parent, id, wxString(), pos, size), m_key(ResourceKeyColour()) {}
+    : DimmingImageButton(parent, id, wxString(), pos, size), m_key(ResourceKeyColour()) {}
 
 void CTabStripButton::SetStrip(int bitmapId, const wxColour& key, int cells) {
     SetBitmaps(bitmapId, key, bitmapId, key, bitmapId, key);
@@ -55,7 +55,7 @@ void CTabStripButton::SelectPage(int index) {
 }
 
 void CTabStripButton::OnClicked() {
-    CDimmingImageButton::OnClicked();
+    DimmingImageButton::OnClicked();
     wxPoint at = LastClickPosition();
     if (at == wxDefaultPosition) at = ScreenToClient(wxGetMousePosition());
     const wxSize client = GetClientSize();

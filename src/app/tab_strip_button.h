@@ -6,7 +6,7 @@
 
 /// A picture button whose picture turns grey while it is disabled, so that a button that
 /// ignores clicks also looks so (the plain picture button keeps its colours).
-class CDimmingImageButton : public CImageButton {
+class DimmingImageButton : public CImageButton {
 public:
     using CImageButton::CImageButton;
 
@@ -19,7 +19,7 @@ protected:
 /// selected page (base id + page index), that shows one page of its array at a time. A
 /// click selects the page under the pointer, then goes on to the parent as the strip's
 /// wxEVT_BUTTON (command 1000).
-class CTabStripButton final : public CDimmingImageButton {
+class CTabStripButton final : public DimmingImageButton {
 public:
     CTabStripButton(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size);
 

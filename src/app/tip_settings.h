@@ -20,7 +20,7 @@ public:
     }
 
 private:
-    CRegistry m_registry;
+    Registry m_registry;
 };
 
 /// The tips file of the running program.

@@ -10,7 +10,7 @@ const std::vector<std::string> kNoChoices;
 
 }  // namespace
 
-CInCellChoiceList::CInCellChoiceList(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
+InCellChoiceList::InCellChoiceList(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
     : wxGrid(parent, id, pos, size, wxWANTS_CHARS | wxBORDER_SUNKEN) {
     CreateGrid(0, 0, wxGridSelectRows);
     SetRowLabelSize(0);
@@ -20,23 +20,23 @@ CInCellChoiceList::CInCellChoiceList(wxWindow* parent, wxWindowID id, const wxPo
     SetColLabelAlignment(wxALIGN_LEFT, wxALIGN_CENTRE);
     SetDefaultCellAlignment(wxALIGN_LEFT, wxALIGN_CENTRE);
     SetCellHighlightPenWidth(0);
-    Bind(wxEVT_GRID_CELL_LEFT_CLICK, &CInCellChoiceList::OnCellLeftClick, this);
-    Bind(wxEVT_GRID_CELL_CHANGED, &CInCellChoiceList::OnCellChanged, this);
+    Bind(wxEVT_GRID_CELL_LEFT_CLICK, &InCellChoiceList::OnCellLeftClick, this);
+    Bind(wxEVT_GRID_CELL_CHANGED, &InCellChoiceList::OnCellChanged, this);
 }
 
-void CInCellChoiceList::SetColumns(const std::vector<std::string>& titles) {
+void InCellChoiceList::SetColumns(const std::vector<std::string>& titles) {
     DeleteAllRows();
     if (GetNumberCols() > 0) DeleteCols(0, GetNumberCols());
     AppendCols(static_cast<int>(titles.size()));
     for (std::size_t c = 0; c < titles.size(); ++c) SetColLabelValue(static_cast<int>(c), ToWx(titles[c]));
 }
 
-void CInCellChoiceList::SetColumnWidths(const std::vector<int>& widths) {
+void InCellChoiceList::SetColumnWidths(const std::vector<int>& widths) {
     const int columns = std::min(GetNumberCols(), static_cast<int>(widths.size()));
     for (int c = 0; c < columns; ++c) SetColSize(c, std::max(0, widths[static_cast<std::size_t>(c)]));
 }
 
-void CInCellChoiceList::DeleteAllRows() {
+void InCellChoiceList::DeleteAllRows() {
     if (IsCellEditControlEnabled()) {
         HideCellEditControl();
         EnableCellEditControl(false);
@@ -45,7 +45,7 @@ void CInCellChoiceList::DeleteAllRows() {
     if (GetNumberRows() > 0) DeleteRows(0, GetNumberRows());
 }
 
-int CInCellChoiceList::AppendRow(const std::vector<std::string>& texts, bool bold) {
+int InCellChoiceList::AppendRow(const std::vector<std::string>& texts, bool bold) {
     AppendRows(1);
     const int row = GetNumberRows() - 1;
     for (int c = 0; c < GetNumberCols(); ++c) {
@@ -57,8 +57,8 @@ int CInCellChoiceList::AppendRow(const std::vector<std::string>& texts, bool bol
     return row;
 }
 
-void CInCellChoiceList::SetCellChoices(int row, int column, const std::vector<std::string>& choices,
-                                       const std::string& shown) {
+void InCellChoiceList::SetCellChoices(int row, int column, const std::vector<std::string>& choices,
+                                      const std::string& shown) {
     if (row < 0 || row >= GetNumberRows() || column < 0 || column >= GetNumberCols()) return;
     wxArrayString items;
     for (const std::string& choice : choices) items.Add(ToWx(choice));
@@ -68,21 +68,21 @@ void CInCellChoiceList::SetCellChoices(int row, int column, const std::vector<st
     m_choices[{row, column}] = choices;
 }
 
-bool CInCellChoiceList::HasChoices(int row, int column) const {
+bool InCellChoiceList::HasChoices(int row, int column) const {
     return m_choices.contains({row, column});
 }
 
-const std::vector<std::string>& CInCellChoiceList::GetCellChoices(int row, int column) const {
+const std::vector<std::string>& InCellChoiceList::GetCellChoices(int row, int column) const {
     const auto it = m_choices.find({row, column});
     return it == m_choices.end() ? kNoChoices : it->second;
 }
 
-std::string CInCellChoiceList::GetCellText(int row, int column) const {
+std::string InCellChoiceList::GetCellText(int row, int column) const {
     if (row < 0 || row >= GetNumberRows() || column < 0 || column >= GetNumberCols()) return {};
     return FromWx(GetCellValue(row, column));
 }
 
-bool CInCellChoiceList::OpenChoice(int row, int column) {
+bool InCellChoiceList::OpenChoice(int row, int column) {
     if (!HasChoices(row, column)) return false;
     SetGridCursor(row, column);
     MakeCellVisible(row, column);
@@ -90,7 +90,7 @@ bool CInCellChoiceList::OpenChoice(int row, int column) {
     return IsCellEditControlShown();
 }
 
-wxWindow* CInCellChoiceList::GetOpenChoiceWindow() const {
+wxWindow* InCellChoiceList::GetOpenChoiceWindow() const {
     if (!IsCellEditControlShown()) return nullptr;
     wxGridCellEditor* editor = GetCellEditor(GetGridCursorRow(), GetGridCursorCol());
     wxWindow* window = editor ? editor->GetWindow() : nullptr;
@@ -98,13 +98,13 @@ wxWindow* CInCellChoiceList::GetOpenChoiceWindow() const {
     return window;
 }
 
-void CInCellChoiceList::OnCellLeftClick(wxGridEvent& event) {
+void InCellChoiceList::OnCellLeftClick(wxGridEvent& event) {
     event.Skip();
     const int row = event.GetRow(), column = event.GetCol();
     if (HasChoices(row, column)) CallAfter([this, row, column] { OpenChoice(row, column); });
 }
 
-void CInCellChoiceList::OnCellChanged(wxGridEvent& event) {
+void InCellChoiceList::OnCellChanged(wxGridEvent& event) {
     const int row = event.GetRow(), column = event.GetCol();
     const std::vector<std::string>& choices = GetCellChoices(row, column);
     const std::string text = GetCellText(row, column);

@@ -13,7 +13,7 @@
 /// click on such a cell opens its choice. The pick handler hears of the user's picks only,
 /// never of texts that code sets, so a page can apply exactly what the user changed. Every
 /// other cell is read-only. User-interface thread only.
-class CInCellChoiceList : public wxGrid {
+class InCellChoiceList : public wxGrid {
 public:
     /// What the user picked: the cell, the place of the text among its choices (-1 when the
     /// text is not among them) and the text.
@@ -25,8 +25,8 @@ public:
     };
     using PickHandler = std::function<void(const Pick&)>;
 
-    CInCellChoiceList(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
-                      const wxSize& size = wxDefaultSize);
+    InCellChoiceList(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
+                     const wxSize& size = wxDefaultSize);
 
     /// The columns and their titles; the list then has no rows.
     void SetColumns(const std::vector<std::string>& titles);

@@ -94,7 +94,7 @@ bool CTextEditRecord::ReadXml(const CXmlDocument& doc) {
     return true;
 }
 
-bool CMenuButtonRecord::WriteXml(CXmlDocument& doc) const {
+bool MenuButtonRecord::WriteXml(CXmlDocument& doc) const {
     AttributeWriter w(doc, "PM_DVDMENUBUTTON_TAG");
     w.Number("PM_DVDMENUBUTTON_X", x)
         .Number("PM_DVDMENUBUTTON_Y", y)
@@ -104,7 +104,7 @@ bool CMenuButtonRecord::WriteXml(CXmlDocument& doc) const {
     return w.ok;
 }
 
-bool CMenuButtonRecord::ReadXml(const CXmlDocument& doc) {
+bool MenuButtonRecord::ReadXml(const CXmlDocument& doc) {
     if (doc.GetElementName() != "PM_DVDMENUBUTTON_TAG") return false;
     x = ReadNumber(doc, "PM_DVDMENUBUTTON_X");
     y = ReadNumber(doc, "PM_DVDMENUBUTTON_Y");
@@ -114,7 +114,7 @@ bool CMenuButtonRecord::ReadXml(const CXmlDocument& doc) {
     return true;
 }
 
-bool CMenuControlButtonRecord::WriteXml(CXmlDocument& doc) const {
+bool MenuControlButtonRecord::WriteXml(CXmlDocument& doc) const {
     AttributeWriter w(doc, "PM_DVDMENU_CONTROL_BUTTON_TAG");
     w.Number("PM_DVDMENU_CONTROL_BUTTON_X", x)
         .Number("PM_DVDMENU_CONTROL_BUTTON_Y", y)
@@ -125,7 +125,7 @@ bool CMenuControlButtonRecord::WriteXml(CXmlDocument& doc) const {
     return w.ok;
 }
 
-bool CMenuControlButtonRecord::ReadXml(const CXmlDocument& doc) {
+bool MenuControlButtonRecord::ReadXml(const CXmlDocument& doc) {
     if (doc.GetElementName() != "PM_DVDMENU_CONTROL_BUTTON_TAG") return false;
     x = ReadNumber(doc, "PM_DVDMENU_CONTROL_BUTTON_X");
     y = ReadNumber(doc, "PM_DVDMENU_CONTROL_BUTTON_Y");

@@ -120,10 +120,10 @@ struct CanvasItemFacts {
 };
 
 /// A button of the (unused) disc-menu layout that opens one slideshow.
-class CMenuButtonRecord {
+class MenuButtonRecord {
 public:
-    CMenuButtonRecord() = default;
-    CMenuButtonRecord(int x, int y, int width, int height, int slideshowIndex)
+    MenuButtonRecord() = default;
+    MenuButtonRecord(int x, int y, int width, int height, int slideshowIndex)
         : x(x), y(y), width(width), height(height), slideshowIndex(slideshowIndex) {}
 
     /// Appends "PM_DVDMENUBUTTON_TAG" with the fields as attributes; it becomes current.
@@ -135,10 +135,10 @@ public:
 };
 
 /// A control button (a picture with a type) of the (unused) disc-menu layout.
-class CMenuControlButtonRecord {
+class MenuControlButtonRecord {
 public:
-    CMenuControlButtonRecord() = default;
-    CMenuControlButtonRecord(int x, int y, int width, int height, std::string path, int type)
+    MenuControlButtonRecord() = default;
+    MenuControlButtonRecord(int x, int y, int width, int height, std::string path, int type)
         : x(x), y(y), width(width), height(height), path(std::move(path)), type(type) {}
 
     /// Appends "PM_DVDMENU_CONTROL_BUTTON_TAG" with the fields as attributes; it becomes current.

@@ -104,22 +104,22 @@ bool WriteElement(CXmlDocument& doc, int type, TransitionParams params);
 
 /// A type with one parameter.
 template <int kType>
-class CTransitionOneParam : public CTransition {
+class TransitionOneParam : public CTransition {
 public:
     static int DefaultParams() { return transition_table::DefaultParams(kType).first; }
     static int RandomParams() { return transition_table::RandomParams(kType).first; }
 
     /// Random parameters when `random`, else the defaults.
-    explicit CTransitionOneParam(bool random)
+    explicit TransitionOneParam(bool random)
         : CTransition(kType, random ? transition_table::RandomParams(kType)
                                     : transition_table::DefaultParams(kType)) {}
     /// The preset's parameter when the preset is of this type, else a random one.
-    explicit CTransitionOneParam(const CTransition& preset)
+    explicit TransitionOneParam(const CTransition& preset)
         : CTransition(kType, preset.GetType() == kType ? preset.GetParams()
                                                        : transition_table::RandomParams(kType)) {}
     /// Exactly the given value, as read from a file (no range check).
-    explicit CTransitionOneParam(TransitionParams stored) : CTransition(kType, {stored.first, 0}) {}
-    CTransitionOneParam(const CTransition*) = delete;  // a pointer would silently pick the bool constructor
+    explicit TransitionOneParam(TransitionParams stored) : CTransition(kType, {stored.first, 0}) {}
+    TransitionOneParam(const CTransition*) = delete;  // a pointer would silently pick the bool constructor
 
     /// Stores the value unchanged, without a range check.
     void SetParams(int first) { StoreParams({first, 0}); }
@@ -131,7 +131,7 @@ public:
 
 /// A type with two parameters; `Second` is int, or bool for the flags of Clock and Wipe.
 template <int kType, class Second>
-class CTransitionTwoParams : public CTransition {
+class TransitionTwoParams : public CTransition {
     static_assert(std::is_same_v<Second, int> || std::is_same_v<Second, bool>);
 
 public:
@@ -140,15 +140,15 @@ public:
     static Pair DefaultParams() { return ToPair(transition_table::DefaultParams(kType)); }
     static Pair RandomParams() { return ToPair(transition_table::RandomParams(kType)); }
 
-    explicit CTransitionTwoParams(bool random)
+    explicit TransitionTwoParams(bool random)
         : CTransition(kType, random ? transition_table::RandomParams(kType)
                                     : transition_table::DefaultParams(kType)) {}
-    explicit CTransitionTwoParams(const CTransition& preset)
+    explicit TransitionTwoParams(const CTransition& preset)
         : CTransition(kType, preset.GetType() == kType ? preset.GetParams()
                                                        : transition_table::RandomParams(kType)) {}
     /// The given values as read from a file; a flag is true for anything but 0.
-    explicit CTransitionTwoParams(TransitionParams stored) : CTransition(kType, Normalized(stored)) {}
-    CTransitionTwoParams(const CTransition*) = delete;
+    explicit TransitionTwoParams(TransitionParams stored) : CTransition(kType, Normalized(stored)) {}
+    TransitionTwoParams(const CTransition*) = delete;
 
     /// Stores the values unchanged, without a range check.
     void SetParams(int first, Second second) { StoreParams({first, static_cast<std::int32_t>(second)}); }
@@ -169,129 +169,129 @@ private:
 // values, defaults and random rules are in the type table of transition.cpp.
 
 /// Mode: 0 cross-fade, 1 through white, 2 through black.
-class CTransitionAlpha final : public CTransitionOneParam<kTransitionAlpha> {
+class CTransitionAlpha final : public TransitionOneParam<kTransitionAlpha> {
 public:
-    using CTransitionOneParam::CTransitionOneParam;
+    using TransitionOneParam::TransitionOneParam;
     void EditSettings() override;
 };
 
 /// Direction: 0 left to right, 1 right to left.
-class CTransitionAccordion final : public CTransitionOneParam<kTransitionAccordion> {
+class CTransitionAccordion final : public TransitionOneParam<kTransitionAccordion> {
 public:
-    using CTransitionOneParam::CTransitionOneParam;
+    using TransitionOneParam::TransitionOneParam;
     void EditSettings() override;
 };
 
 /// Direction (0, 1) and number of blinds (4 to 10).
-class CTransitionBlinds final : public CTransitionTwoParams<kTransitionBlinds, int> {
+class CTransitionBlinds final : public TransitionTwoParams<kTransitionBlinds, int> {
 public:
-    using CTransitionTwoParams::CTransitionTwoParams;
+    using TransitionTwoParams::TransitionTwoParams;
     void EditSettings() override;
 };
 
 /// Direction (0 small to big, 1 big to small) and edge width (1 to 80).
-class CTransitionCircle final : public CTransitionTwoParams<kTransitionCircle, int> {
+class CTransitionCircle final : public TransitionTwoParams<kTransitionCircle, int> {
 public:
-    using CTransitionTwoParams::CTransitionTwoParams;
+    using TransitionTwoParams::TransitionTwoParams;
     void EditSettings() override;
 };
 
 /// Hands (0 one, 1 two, 2 four) and the smooth flag.
-class CTransitionClock final : public CTransitionTwoParams<kTransitionClock, bool> {
+class CTransitionClock final : public TransitionTwoParams<kTransitionClock, bool> {
 public:
-    using CTransitionTwoParams::CTransitionTwoParams;
+    using TransitionTwoParams::TransitionTwoParams;
     void EditSettings() override;
 };
 
 /// Direction: 0 bottom to up, 1 up to bottom, 2 left to right, 3 right to left.
-class CTransitionCubeFly final : public CTransitionOneParam<kTransitionCubeFly> {
+class CTransitionCubeFly final : public TransitionOneParam<kTransitionCubeFly> {
 public:
-    using CTransitionOneParam::CTransitionOneParam;
+    using TransitionOneParam::TransitionOneParam;
     void EditSettings() override;
 };
 
 /// Direction (0, 1) and edge width (1 to 80).
-class CTransitionDiagonalSweep final : public CTransitionTwoParams<kTransitionDiagonalSweep, int> {
+class CTransitionDiagonalSweep final : public TransitionTwoParams<kTransitionDiagonalSweep, int> {
 public:
-    using CTransitionTwoParams::CTransitionTwoParams;
+    using TransitionTwoParams::TransitionTwoParams;
     void EditSettings() override;
 };
 
 /// Mode: 0 open, 1 close.
-class CTransitionDoor final : public CTransitionOneParam<kTransitionDoor> {
+class CTransitionDoor final : public TransitionOneParam<kTransitionDoor> {
 public:
-    using CTransitionOneParam::CTransitionOneParam;
+    using TransitionOneParam::TransitionOneParam;
     void EditSettings() override;
 };
 
 /// Axis: 0 vertical, 1 horizontal.
-class CTransitionFlip final : public CTransitionOneParam<kTransitionFlip> {
+class CTransitionFlip final : public TransitionOneParam<kTransitionFlip> {
 public:
-    using CTransitionOneParam::CTransitionOneParam;
+    using TransitionOneParam::TransitionOneParam;
     void EditSettings() override;
 };
 
 /// Mode: 0 fly in, 1 fly out.
-class CTransitionFly final : public CTransitionOneParam<kTransitionFly> {
+class CTransitionFly final : public TransitionOneParam<kTransitionFly> {
 public:
-    using CTransitionOneParam::CTransitionOneParam;
+    using TransitionOneParam::TransitionOneParam;
     void EditSettings() override;
 };
 
 /// Number of corners (3 to 9) and mode (0 fly in, 1 fly out); the mode is drawn first.
-class CTransitionPolygon final : public CTransitionTwoParams<kTransitionPolygon, int> {
+class CTransitionPolygon final : public TransitionTwoParams<kTransitionPolygon, int> {
 public:
-    using CTransitionTwoParams::CTransitionTwoParams;
+    using TransitionTwoParams::TransitionTwoParams;
     void EditSettings() override;
 };
 
 /// Sense: 0 clockwise, 1 anticlockwise.
-class CTransitionRotateIn final : public CTransitionOneParam<kTransitionRotateIn> {
+class CTransitionRotateIn final : public TransitionOneParam<kTransitionRotateIn> {
 public:
-    using CTransitionOneParam::CTransitionOneParam;
+    using TransitionOneParam::TransitionOneParam;
     void EditSettings() override;
 };
 
 /// Direction (0 vertical, 1 horizontal) and edge width (1 to 80).
-class CTransitionShutter final : public CTransitionTwoParams<kTransitionShutter, int> {
+class CTransitionShutter final : public TransitionTwoParams<kTransitionShutter, int> {
 public:
-    using CTransitionTwoParams::CTransitionTwoParams;
+    using TransitionTwoParams::TransitionTwoParams;
     void EditSettings() override;
 };
 
 /// Sense: 0 clockwise, 1 anticlockwise.
-class CTransitionSpin final : public CTransitionOneParam<kTransitionSpin> {
+class CTransitionSpin final : public TransitionOneParam<kTransitionSpin> {
 public:
-    using CTransitionOneParam::CTransitionOneParam;
+    using TransitionOneParam::TransitionOneParam;
     void EditSettings() override;
 };
 
 /// Direction (0 left to right, 1 right to left, 2 bottom to up, 3 up to bottom) and edge
 /// width (1 to 80).
-class CTransitionSweep final : public CTransitionTwoParams<kTransitionSweep, int> {
+class CTransitionSweep final : public TransitionTwoParams<kTransitionSweep, int> {
 public:
-    using CTransitionTwoParams::CTransitionTwoParams;
+    using TransitionTwoParams::TransitionTwoParams;
     void EditSettings() override;
 };
 
 /// Direction: 0 left to right, 1 right to left.
-class CTransitionTwist final : public CTransitionOneParam<kTransitionTwist> {
+class CTransitionTwist final : public TransitionOneParam<kTransitionTwist> {
 public:
-    using CTransitionOneParam::CTransitionOneParam;
+    using TransitionOneParam::TransitionOneParam;
     void EditSettings() override;
 };
 
 /// Direction (as Sweep) and the push flag.
-class CTransitionWipe final : public CTransitionTwoParams<kTransitionWipe, bool> {
+class CTransitionWipe final : public TransitionTwoParams<kTransitionWipe, bool> {
 public:
-    using CTransitionTwoParams::CTransitionTwoParams;
+    using TransitionTwoParams::TransitionTwoParams;
     void EditSettings() override;
 };
 
 /// Mode: 0 zoom in, 1 zoom out.
-class CTransitionZoom final : public CTransitionOneParam<kTransitionZoom> {
+class CTransitionZoom final : public TransitionOneParam<kTransitionZoom> {
 public:
-    using CTransitionOneParam::CTransitionOneParam;
+    using TransitionOneParam::TransitionOneParam;
     void EditSettings() override;
 };
 

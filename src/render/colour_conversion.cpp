@@ -43,18 +43,18 @@ constexpr Kernel kScalar{"scalar", ScalarRowPair<3>, ScalarRowPair<4>};
 
 }  // namespace
 
-using Registry = draw::KernelRegistry<Kernel, kScalar, X86Kernels>;
+using Kernels = draw::KernelRegistry<Kernel, kScalar, X86Kernels>;
 
 const Kernel& ScalarKernel() {
-    return Registry::Scalar();
+    return Kernels::Scalar();
 }
 
 std::span<const Kernel> AvailableKernels() {
-    return Registry::Available();
+    return Kernels::Available();
 }
 
 const Kernel& BestKernel() {
-    return Registry::Best();
+    return Kernels::Best();
 }
 
 bool ConvertFrame(const Kernel& kernel, int bytesPerPixel, const Yuv420Planes& out,

@@ -46,7 +46,7 @@ protected:
         project.Init(program.Path());
         output = project.GetDefaults().GetOutputFolder();
         services = std::make_unique<FakeServices>(project.GetDefaults().GetTempFolder());
-        controller = std::make_unique<CExportController>(project, view, *services, desktop, freeSpace);
+        controller = std::make_unique<ExportController>(project, view, *services, desktop, freeSpace);
     }
     void TearDown() override {
         controller.reset();
@@ -96,7 +96,7 @@ protected:
     FakeDesktop desktop;
     FakeFreeSpace freeSpace;
     std::unique_ptr<FakeServices> services;
-    std::unique_ptr<CExportController> controller;
+    std::unique_ptr<ExportController> controller;
 };
 
 // --- A run that ends on its own ----------------------------------------------------------
@@ -169,7 +169,7 @@ TEST_P(ExportFailures, SayWhatFailedKeepTheFinishedMoviesAndNeverShutDown) {
         SCOPED_TRACE(std::string(c.what) + (shutdownTicked ? ", shut-down ticked" : ""));
         view.shutdownTicked = shutdownTicked;
         services = std::make_unique<FakeServices>(project.GetDefaults().GetTempFolder());
-        controller = std::make_unique<CExportController>(project, view, *services, desktop, freeSpace);
+        controller = std::make_unique<ExportController>(project, view, *services, desktop, freeSpace);
         services->soundtrackResult = c.soundtrack;
         services->results = c.results;
         services->failures = {"", "cannot write the movie file: No space left on device"};

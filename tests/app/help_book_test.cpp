@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kBook = fs::path(SLIDESHOW_DATA_DIR) / CHelpManual::kBookFile;
+const fs::path kBook = fs::path(SLIDESHOW_DATA_DIR) / HelpManual::kBookFile;
 
 // The book's [FILES] section.
 std::vector<std::string> BookPages() {
@@ -48,10 +48,10 @@ std::vector<std::string> LinksOf(const fs::path& file) {
 TEST(HelpBook, HoldsTheStartTopicAndEveryPageItNames) {
     const std::vector<std::string> pages = BookPages();
     ASSERT_FALSE(pages.empty());
-    EXPECT_NE(std::find(pages.begin(), pages.end(), std::string(CHelpManual::kStartTopic)), pages.end());
+    EXPECT_NE(std::find(pages.begin(), pages.end(), std::string(HelpManual::kStartTopic)), pages.end());
     for (const std::string& page : pages)
         EXPECT_TRUE(fs::is_regular_file(kBook.parent_path() / page)) << page;
-    EXPECT_NE(test::ReadFile(kBook.string()).find("Default topic=" + std::string(CHelpManual::kStartTopic)),
+    EXPECT_NE(test::ReadFile(kBook.string()).find("Default topic=" + std::string(HelpManual::kStartTopic)),
               std::string::npos);
 }
 

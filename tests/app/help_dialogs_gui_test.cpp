@@ -42,8 +42,8 @@ protected:
         harness::MainWindowTest::SetUp();
         g_bShowTipAtStart = false;
     }
-    CRegistry Registry() const { return CRegistry(ProgramPath("settings.ini")); }
-    std::optional<std::string> Stored(const char* key) const { return Registry().ReadKeyValue(key); }
+    Registry Settings() const { return Registry(ProgramPath("settings.ini")); }
+    std::optional<std::string> Stored(const char* key) const { return Settings().ReadKeyValue(key); }
 
     // What a tip dialog shows, from its controls.
     struct Shown {
@@ -141,13 +141,13 @@ TEST_F(HelpDialogs, TipEverydayShowsTheTipsInTurnAndCloseStoresTheBox) {
 TEST_F(HelpDialogs, TheStartUpTipComesOnlyWithTheFlagSet) {
     WriteTips("One\nTwo\nThree\n");
     const std::string stamp = tips::ModificationTimeText(ProgramPath("Tips.txt"));
-    Registry().WriteKeyValue(kStampKey, stamp);
-    Registry().WriteKeyValue(kPosKey, "4");
+    Settings().WriteKeyValue(kStampKey, stamp);
+    Settings().WriteKeyValue(kPosKey, "4");
 
     // Without the flag, and with "0": no tip, and the position stays.
     for (const char* flag : {"", "0"}) {
         SCOPED_TRACE(std::string("flag '") + flag + "'");
-        if (*flag) Registry().WriteKeyValue(kFlagKey, flag);
+        if (*flag) Settings().WriteKeyValue(kFlagKey, flag);
         bool shown = false;
         const auto stop = WhenModal<wxDialog>([&](wxDialog& dialog) {
             shown = true;
@@ -164,7 +164,7 @@ TEST_F(HelpDialogs, TheStartUpTipComesOnlyWithTheFlagSet) {
     }
 
     // With "1": the tip after the stored position, and the position moves on.
-    Registry().WriteKeyValue(kFlagKey, "1");
+    Settings().WriteKeyValue(kFlagKey, "1");
     std::string text;
     WhenModal<wxDialog>([&](wxDialog& dialog) {
         text = Read(dialog).text;
@@ -245,8 +245,8 @@ TEST_F(HelpDialogs, TheAboutBoxShowsTheTitleWithTheVersionAndTheLink) {
     EXPECT_EQ(link, "Official web site ");
     EXPECT_EQ(linkControl, nullptr) << "no home address: plain text";
 
-    Registry().WriteKeyValue("Software\\Pictavo\\Version", "3.1.4");
-    Registry().WriteKeyValue("Software\\Pictavo\\Link\\Home", "https://home.example/");
+    Settings().WriteKeyValue("Software\\Pictavo\\Version", "3.1.4");
+    Settings().WriteKeyValue("Software\\Pictavo\\Link\\Home", "https://home.example/");
     Reopen();
     WhenModal<wxDialog>([&](wxDialog& dialog) {
         auto& about = dynamic_cast<CAboutDlg&>(dialog);

@@ -104,7 +104,7 @@ protected:
         g_bShowTipAtStart = false;
     }
     test::TempFolder temp;
-    CRegistry registry{temp / "settings.ini"};
+    Registry registry{temp / "settings.ini"};
 };
 
 TEST_F(RegistrySettingsTest, MissingValuesFallBack) {
@@ -133,7 +133,7 @@ TEST_F(RegistrySettingsTest, TheTipFlagIsTheValuesLeadingNumber) {
                  {"x7", true, false}, {nullptr, true, true}, {nullptr, false, false}};
     for (const auto& c : cases) {
         test::TempFolder folder;
-        CRegistry own(folder / "settings.ini");
+        Registry own(folder / "settings.ini");
         if (c.value) {
             ASSERT_TRUE(own.WriteKeyValue("Software\\Pictavo\\TipEveryDay\\TipDisplayFlag", c.value));
         }
@@ -155,7 +155,7 @@ TEST_F(RegistrySettingsTest, AnUnreadableFileIsARegistryWithoutValues) {
     temp.Write("settings.ini", std::string("\0\xff[[[\n=\n", 9));
     ReadRegistrySettings(registry);
     EXPECT_EQ(g_strVersion, kProgramVersion);
-    CRegistry folder(temp.Path());  // a folder where the file should be
+    Registry folder(temp.Path());  // a folder where the file should be
     EXPECT_FALSE(folder.ReadKeyValue("Software\\Pictavo\\Version"));
     EXPECT_FALSE(folder.WriteKeyValue("Software\\Pictavo\\Version", "1"));
 }

@@ -847,7 +847,7 @@ TEST_F(MainWindow, TheProjectMenuOffersTheProjectCommands) {
 }
 
 TEST_F(MainWindow, TheHelpMenuOffersUpdateOnlyWithAnAddressToOpen) {
-    CRegistry(ProgramPath("settings.ini"))
+    Registry(ProgramPath("settings.ini"))
         .WriteKeyValue("Software\\Pictavo\\Link\\Update", "https://update.example/");
     Start();
     EXPECT_EQ(g_szUpdateLink, "https://update.example/");

@@ -223,7 +223,7 @@ TEST_F(OutputPageWithShippedProfiles, TheProfileChoiceOffersEveryShippedProfile)
 }
 
 TEST_F(OutputPageOnFakeDrives, TheSettingsListShowsTheProfilesOptionsWithTheirChoices) {
-    CInCellChoiceList* list = page->GetSettingsList();
+    InCellChoiceList* list = page->GetSettingsList();
     ASSERT_EQ(list->GetRowCount(), 10);
     const char* items[] = {
         "  Video", "  Video Codec", "  Video Size",    "  Video Bitrate", "  Video Frame Rate",
@@ -250,7 +250,7 @@ TEST_F(OutputPageOnFakeDrives, OnlyAUsersPickInTheListIsApplied) {
     EXPECT_TRUE(ui.posted.empty()) << "filling applies nothing";
     ASSERT_EQ(project.GetDefaults().GetTvStandard(), kTvNtsc);
 
-    CInCellChoiceList* list = page->GetSettingsList();
+    InCellChoiceList* list = page->GetSettingsList();
     ASSERT_TRUE(list->OpenChoice(4, 1));
     auto* combo = dynamic_cast<wxComboBox*>(list->GetOpenChoiceWindow());
     ASSERT_NE(combo, nullptr);

@@ -130,22 +130,22 @@ TEST(TextEditRecord, XmlRoundTripRebuildsThePlainFont) {
 }
 
 TEST(MenuRecords, XmlRoundTrips) {
-    const CMenuButtonRecord button(1, 2, 84, 85, 3);
+    const MenuButtonRecord button(1, 2, 84, 85, 3);
     CXmlDocument doc;
     ASSERT_TRUE(button.WriteXml(doc));
     EXPECT_EQ(doc.Text(),
               "<PM_DVDMENUBUTTON_TAG PM_DVDMENUBUTTON_X=\"1\" PM_DVDMENUBUTTON_Y=\"2\" "
               "PM_DVDMENUBUTTON_WIDTH=\"84\" "
               "PM_DVDMENUBUTTON_HEIGHT=\"85\" PM_DVDMENUBUTTON_SS_INDEX=\"3\"/>\r\n");
-    CMenuButtonRecord readButton;
+    MenuButtonRecord readButton;
     ASSERT_TRUE(readButton.ReadXml(doc));
     EXPECT_EQ(readButton.slideshowIndex, 3);
     EXPECT_EQ(readButton.height, 85);
 
-    const CMenuControlButtonRecord control(5, 6, 40, 20, "/menu/next.png", 2);
+    const MenuControlButtonRecord control(5, 6, 40, 20, "/menu/next.png", 2);
     CXmlDocument doc2;
     ASSERT_TRUE(control.WriteXml(doc2));
-    CMenuControlButtonRecord readControl;
+    MenuControlButtonRecord readControl;
     EXPECT_FALSE(readControl.ReadXml(doc)) << "another element";
     ASSERT_TRUE(readControl.ReadXml(doc2));
     EXPECT_EQ(readControl.x, 5);

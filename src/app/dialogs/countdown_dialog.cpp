@@ -6,7 +6,7 @@
 
 #include "controls/wx_text.h"
 
-CCountdownDialog::CCountdownDialog(wxWindow* parent)
+CountdownDialog::CountdownDialog(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, ShutdownCountdown::kCaption, wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE) {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -28,7 +28,7 @@ CCountdownDialog::CCountdownDialog(wxWindow* parent)
     m_timer.Start(1000);
 }
 
-void CCountdownDialog::Tick() {
+void CountdownDialog::Tick() {
     const bool up = m_countdown.Tick();
     ShowSecondsLeft();
     if (up) {
@@ -37,6 +37,6 @@ void CCountdownDialog::Tick() {
     }
 }
 
-void CCountdownDialog::ShowSecondsLeft() {
+void CountdownDialog::ShowSecondsLeft() {
     m_ok->SetLabel(wxString::Format("OK (%d)", m_countdown.SecondsLeft()));
 }

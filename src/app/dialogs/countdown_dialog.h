@@ -10,9 +10,9 @@ class wxButton;
 /// The box before the computer is powered off after an export: its text, OK and Cancel, and
 /// a countdown of a tick a second after which OK presses itself. ShowModal gives wxID_OK or
 /// wxID_CANCEL.
-class CCountdownDialog : public wxDialog {
+class CountdownDialog : public wxDialog {
 public:
-    explicit CCountdownDialog(wxWindow* parent);
+    explicit CountdownDialog(wxWindow* parent);
 
     /// One second has passed (the timer's step, callable by tests): the OK button shows the
     /// seconds left, and at the last one the dialog ends with wxID_OK.

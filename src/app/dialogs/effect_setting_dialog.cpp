@@ -63,7 +63,7 @@ CEffectSettingDlg::CEffectSettingDlg(wxWindow* parent, CProjectManager& project)
     m_transition->SetSelection(
         Nearest(effect.GetTransition().GetType(), static_cast<int>(TransitionNames.size())));
 
-    m_preview = new CPreviewWindow(this, kPreviewId, wxPoint(250, 10), wxSize(kFrameWidth, kFrameHeight));
+    m_preview = new PreviewWindow(this, kPreviewId, wxPoint(250, 10), wxSize(kFrameWidth, kFrameHeight));
     new wxButton(this, kSaveId, "Save", wxPoint(250, 190), wxSize(100, 28));
     new wxButton(this, kCancelId, "Cancel", wxPoint(374, 190), wxSize(100, 28));
     (new wxButton(this, kStartId, "START", wxPoint(10, 190), wxSize(60, 28)))->Hide();

@@ -61,7 +61,7 @@ private:
     wxChoice* m_motionEffect = nullptr;
     wxChoice* m_transitionSeconds = nullptr;
     wxChoice* m_transition = nullptr;
-    CPreviewWindow* m_preview = nullptr;
+    PreviewWindow* m_preview = nullptr;
     TransitionPreviewRequest m_request;
     std::unique_ptr<CTransition> m_previewTransition;
 };

@@ -5,7 +5,7 @@
 #include "controls/wx_raster.h"
 #include "platform/ui/ui.h"
 
-CPreviewWindow::CPreviewWindow(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
+PreviewWindow::PreviewWindow(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
     : wxWindow(parent, id, pos, size, wxBORDER_NONE) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     std::weak_ptr<int> token = m_token;
@@ -15,23 +15,23 @@ CPreviewWindow::CPreviewWindow(wxWindow* parent, wxWindowID id, const wxPoint& p
             if (token.lock()) Refresh(false);
         });
     });
-    Bind(wxEVT_PAINT, &CPreviewWindow::OnPaint, this);
+    Bind(wxEVT_PAINT, &PreviewWindow::OnPaint, this);
 }
 
-CPreviewWindow::~CPreviewWindow() {
+PreviewWindow::~PreviewWindow() {
     DropRepaints();
 }
 
-void CPreviewWindow::PaintContent(wxDC& dc) {
+void PreviewWindow::PaintContent(wxDC& dc) {
     PaintLatestFrame(dc);
 }
 
-bool CPreviewWindow::PaintLatestFrame(wxDC& dc) {
+bool PreviewWindow::PaintLatestFrame(wxDC& dc) {
     return m_presenter->PaintLatest(
         [&](const image::Raster& frame) { dc.DrawBitmap(ToWxBitmap(frame), 0, 0, false); });
 }
 
-void CPreviewWindow::OnPaint(wxPaintEvent&) {
+void PreviewWindow::OnPaint(wxPaintEvent&) {
     wxAutoBufferedPaintDC dc(this);
     dc.SetBackground(wxBrush(wxColour(128, 128, 128)));
     dc.Clear();

@@ -12,10 +12,10 @@ class wxDC;
 /// that paints the presenter's newest frame at the top left, unscaled. The preview thread
 /// only touches the presenter, whose notifier asks the user-interface thread for a repaint
 /// through a weak token, so a frame that arrives after the window has gone does nothing.
-class CPreviewWindow : public wxWindow {
+class PreviewWindow : public wxWindow {
 public:
-    CPreviewWindow(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size);
-    ~CPreviewWindow() override;
+    PreviewWindow(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size);
+    ~PreviewWindow() override;
 
     LatestFramePresenter& Presenter() { return *m_presenter; }
     const LatestFramePresenter& Presenter() const { return *m_presenter; }

@@ -14,8 +14,8 @@ constexpr const char* kNoPresetMarked = "No select Transtion Effect in list!";
 
 }  // namespace
 
-CEffectsController::CEffectsController(CProjectManager& project, EffectsPageView& view, EffectsStrip& strip,
-                                       EffectsPreviewer& previewer, const std::string& programFolder)
+EffectsController::EffectsController(CProjectManager& project, EffectsPageView& view, EffectsStrip& strip,
+                                     EffectsPreviewer& previewer, const std::string& programFolder)
     : m_project(project),
       m_view(view),
       m_strip(strip),
@@ -25,7 +25,7 @@ CEffectsController::CEffectsController(CProjectManager& project, EffectsPageView
     m_lastTransitionSeconds = DefaultEntries().transitionSeconds + effects::kFirstTransitionSeconds;
 }
 
-CEffectsController::Entries CEffectsController::DefaultEntries() const {
+EffectsController::Entries EffectsController::DefaultEntries() const {
     const CPictureEffect& effect = m_project.GetDefaults().GetEffect();
     Entries entries;
     entries.motionKind =
@@ -37,7 +37,7 @@ CEffectsController::Entries CEffectsController::DefaultEntries() const {
     return entries;
 }
 
-void CEffectsController::InitRequest() {
+void EffectsController::InitRequest() {
     m_request = TransitionPreviewRequest{};
     m_request.tvStandard = m_project.GetDefaults().GetTvStandard();
     m_request.aspect = 0;
@@ -50,13 +50,13 @@ void CEffectsController::InitRequest() {
     m_request.transitionSeconds = TransitionSeconds();
 }
 
-int CEffectsController::TransitionSeconds() {
+int EffectsController::TransitionSeconds() {
     m_lastTransitionSeconds =
         effects::TransitionSecondsFromText(m_view.GetTransitionSecondsText(), m_lastTransitionSeconds);
     return m_lastTransitionSeconds;
 }
 
-void CEffectsController::PreviewSelectedTransition() {
+void EffectsController::PreviewSelectedTransition() {
     const int mark = m_view.GetSelectionMark();
     if (mark < 0 || mark >= CTransitionPresets::kCount) return;
     if (m_previewer.IsStopping()) return;
@@ -70,31 +70,31 @@ void CEffectsController::PreviewSelectedTransition() {
     m_previewer.Start(m_request);
 }
 
-void CEffectsController::ApplyMotionKind(bool selectedOnly) {
+void EffectsController::ApplyMotionKind(bool selectedOnly) {
     const int kind = m_view.GetMotionKindSelection();
     if (kind < 0) return;
     m_strip.ApplyMotionKind(selectedOnly, kind);
 }
 
-void CEffectsController::ApplyPictureDuration(bool selectedOnly) {
+void EffectsController::ApplyPictureDuration(bool selectedOnly) {
     const int entry = m_view.GetDisplaySecondsSelection();
     if (entry < 0) return;
     m_strip.ApplyPictureDuration(selectedOnly, entry + effects::kFirstDisplaySeconds);
     OnStoryboardChanged();
 }
 
-void CEffectsController::ApplyTransition(bool selectedOnly) {
+void EffectsController::ApplyTransition(bool selectedOnly) {
     const CTransition* preset = m_project.GetPresets().GetAt(m_view.GetSelectedPreset());
     if (!preset) return;
     m_strip.ApplyTransition(selectedOnly, *preset);
 }
 
-void CEffectsController::ApplyTransitionDuration(bool selectedOnly) {
+void EffectsController::ApplyTransitionDuration(bool selectedOnly) {
     m_strip.ApplyTransitionDuration(selectedOnly, TransitionSeconds());
     OnStoryboardChanged();
 }
 
-void CEffectsController::TransitionCustom() {
+void EffectsController::TransitionCustom() {
     const int mark = m_view.GetSelectionMark();
     if (mark < 0 || mark >= CTransitionPresets::kCount) {
         ui::MessageBox(kNoPresetMarked, "", ui::kOk);
@@ -105,7 +105,7 @@ void CEffectsController::TransitionCustom() {
     m_project.GetPresets().EditSettings(mark);
 }
 
-void CEffectsController::OnSlideshowSelChanged(int index) {
+void EffectsController::OnSlideshowSelChanged(int index) {
     if (index < 0 || index >= m_project.GetSlideshowCount()) return;
     if (index != m_project.GetCurrentSlideshowIndex()) {
         m_project.SetCurrentSlideshow(index);
@@ -115,13 +115,13 @@ void CEffectsController::OnSlideshowSelChanged(int index) {
                     static_cast<std::uintptr_t>(m_project.GetCurrentSlideshowIndex()));
 }
 
-void CEffectsController::OnStoryboardChanged() {
+void EffectsController::OnStoryboardChanged() {
     m_project.UpdateProjectSize();
     ui::PostMessage(ui::WM_PROJECT_SIZE_CHANGED);
     m_view.RebuildProjectTree();
 }
 
-void CEffectsController::ResetPreview() {
+void EffectsController::ResetPreview() {
     m_previewer.Stop();
     m_request.tvStandard = m_project.GetDefaults().GetTvStandard();
     m_request.aspect = 0;

@@ -55,7 +55,7 @@ public:
 /// what follows a change of the storyboard. The messages go through the user interface
 /// (WM_PROJECT_SIZE_CHANGED and WM_SELECT_SLIDESHOW to the main window, which hands the
 /// latter to the slideshow page's tree). User-interface thread only.
-class CEffectsController {
+class EffectsController {
 public:
     /// The combos' entries at start-up.
     struct Entries {
@@ -64,8 +64,8 @@ public:
         int transitionSeconds = 0;
     };
 
-    CEffectsController(CProjectManager& project, EffectsPageView& view, EffectsStrip& strip,
-                       EffectsPreviewer& previewer, const std::string& programFolder);
+    EffectsController(CProjectManager& project, EffectsPageView& view, EffectsStrip& strip,
+                      EffectsPreviewer& previewer, const std::string& programFolder);
 
     /// The entries that show the project defaults (the nearest one for a default outside a
     /// list).

@@ -57,8 +57,8 @@ bool MakeFolder(CProjectManager& project, const std::string& folder, std::string
 
 }  // namespace
 
-CExportController::CExportController(CProjectManager& project, OutputPageView& view, ExportServices& services,
-                                     ExportDesktop& desktop, const FreeSpaceSource& freeSpace)
+ExportController::ExportController(CProjectManager& project, OutputPageView& view, ExportServices& services,
+                                   ExportDesktop& desktop, const FreeSpaceSource& freeSpace)
     : m_project(project),
       m_view(view),
       m_services(services),
@@ -66,16 +66,16 @@ CExportController::CExportController(CProjectManager& project, OutputPageView& v
       m_freeSpace(freeSpace),
       m_uiThread(std::this_thread::get_id()) {}
 
-CExportController::~CExportController() {
+ExportController::~ExportController() {
     m_worker.reset();
 }
 
-void CExportController::AssertUiThread() const {
+void ExportController::AssertUiThread() const {
     assert(std::this_thread::get_id() == m_uiThread &&
            "the output page belongs to the user-interface thread");
 }
 
-bool CExportController::CheckDiskSpace() {
+bool ExportController::CheckDiskSpace() {
     AssertUiThread();
     const CProjectSetting& defaults = m_project.GetDefaults();
     const DiskSpaceVerdict verdict = CheckFreeSpace(
@@ -85,7 +85,7 @@ bool CExportController::CheckDiskSpace() {
     return verdict.enough;
 }
 
-void CExportController::ApplySettings(const ProfileTexts& texts) {
+void ExportController::ApplySettings(const ProfileTexts& texts) {
     AssertUiThread();
     COutputProfile* profile = m_project.GetProfiles().GetCurrentProfile();
     if (!profile) return;
@@ -97,7 +97,7 @@ void CExportController::ApplySettings(const ProfileTexts& texts) {
     ApplyTvStandard();
 }
 
-void CExportController::ApplyTvStandard() {
+void ExportController::ApplyTvStandard() {
     const COutputProfile* profile = m_project.GetProfiles().GetCurrentProfile();
     if (!profile) return;
     CProjectSetting& defaults = m_project.GetDefaults();
@@ -107,7 +107,7 @@ void CExportController::ApplyTvStandard() {
     ui::PostMessage(ui::WM_PROJECT_SIZE_CHANGED);
 }
 
-bool CExportController::StartExport() {
+bool ExportController::StartExport() {
     AssertUiThread();
     if (m_busy || !CheckDiskSpace()) return false;
     m_project.ApplyOutputProfileNames();
@@ -159,15 +159,15 @@ bool CExportController::StartExport() {
 
     const int runId = ++m_runId;
     const std::weak_ptr<int> alive = m_alive;
-    auto post = [this, alive, runId](void (CExportController::*handler)(int)) {
+    auto post = [this, alive, runId](void (ExportController::*handler)(int)) {
         ui::PostTask([this, alive, runId, handler] {
             if (alive.lock()) (this->*handler)(runId);
         });
     };
-    CExportWorker::Notices notices;
-    notices.progressWaiting = [post] { post(&CExportController::OnProgressWaiting); };
-    notices.finished = [post] { post(&CExportController::OnWorkerFinished); };
-    m_worker = std::make_unique<CExportWorker>(m_services, std::move(plan), std::move(notices));
+    ExportWorker::Notices notices;
+    notices.progressWaiting = [post] { post(&ExportController::OnProgressWaiting); };
+    notices.finished = [post] { post(&ExportController::OnWorkerFinished); };
+    m_worker = std::make_unique<ExportWorker>(m_services, std::move(plan), std::move(notices));
 
     m_busy = true;
     m_settingsDeferred = false;
@@ -190,14 +190,14 @@ bool CExportController::StartExport() {
     return true;
 }
 
-void CExportController::OnProgressWaiting(int runId) {
+void ExportController::OnProgressWaiting(int runId) {
     if (runId != m_runId || !m_worker) return;
     const int position = m_worker->TakeProgress();
     m_view.SetProgressPosition(position);
     m_view.SetClockProgress(position);
 }
 
-void CExportController::OnWorkerFinished(int runId) {
+void ExportController::OnWorkerFinished(int runId) {
     // A cancel that waits ends the run itself once the worker is done.
     if (runId != m_runId || !m_worker || m_cancelling) return;
     const int result = TakeWorkerEnd();
@@ -208,7 +208,7 @@ void CExportController::OnWorkerFinished(int runId) {
     EndRun(result, RunEnd::kFinished);
 }
 
-int CExportController::TakeWorkerEnd() {
+int ExportController::TakeWorkerEnd() {
     m_worker->Join();
     const int result = m_worker->Result();
     m_failure = m_worker->FailureReason();
@@ -217,12 +217,12 @@ int CExportController::TakeWorkerEnd() {
     return result;
 }
 
-void CExportController::HoldRunEnd() {
+void ExportController::HoldRunEnd() {
     AssertUiThread();
     if (m_busy) m_endHeld = true;
 }
 
-void CExportController::ReleaseRunEnd() {
+void ExportController::ReleaseRunEnd() {
     AssertUiThread();
     m_endHeld = false;
     if (m_heldResult < 0) return;
@@ -231,19 +231,19 @@ void CExportController::ReleaseRunEnd() {
     EndRun(result, RunEnd::kFinished);
 }
 
-void CExportController::CancelFromButton() {
+void ExportController::CancelFromButton() {
     AssertUiThread();
     if (!m_busy) return;
     m_view.EnableCreateButton(false);
     if (Cancel(RunEnd::kCancelledByButton) < 0) m_view.EnableCreateButton(true);
 }
 
-int CExportController::CancelExport() {
+int ExportController::CancelExport() {
     AssertUiThread();
     return Cancel(RunEnd::kCancelled);
 }
 
-int CExportController::Cancel(RunEnd how) {
+int ExportController::Cancel(RunEnd how) {
     if (m_busy && m_heldResult >= 0) {
         // The run ended while its end was held: it ends now as a cancelled one.
         const int result = m_heldResult;
@@ -262,7 +262,7 @@ int CExportController::Cancel(RunEnd how) {
     return result;
 }
 
-void CExportController::EndRun(int result, RunEnd how) {
+void ExportController::EndRun(int result, RunEnd how) {
     const bool cancelled = how != RunEnd::kFinished;
     m_busy = false;
     m_endHeld = false;
@@ -282,8 +282,8 @@ void CExportController::EndRun(int result, RunEnd how) {
     }
 }
 
-void CExportController::ShowOutcome(int result, bool cancelled, const std::string& failure,
-                                    const std::vector<std::string>& unreadPictures) {
+void ExportController::ShowOutcome(int result, bool cancelled, const std::string& failure,
+                                   const std::vector<std::string>& unreadPictures) {
     const bool shutDown = m_view.IsShutdownTicked();
     // Pictures that could not be read go under the run's own box.
     std::string unread;
@@ -308,7 +308,7 @@ void CExportController::ShowOutcome(int result, bool cancelled, const std::strin
     }
 }
 
-void CExportController::ShutDownComputer() {
+void ExportController::ShutDownComputer() {
     if (!m_desktop.ConfirmShutdown()) {
         WriteLog("The shut-down was cancelled");
         return;

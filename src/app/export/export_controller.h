@@ -8,7 +8,7 @@
 #include "app/export/output_drive.h"
 #include "model/output_profile.h"
 
-class CExportWorker;
+class ExportWorker;
 class CProjectManager;
 class ExportDesktop;
 class ExportServices;
@@ -21,17 +21,17 @@ class OutputPageView;
 /// back with ui::PostTask, and this side joins it before it ends the run. A posted notice
 /// carries its run's id and a weak token of this controller, so one that comes after its run
 /// ended, or after the controller went, does nothing.
-class CExportController {
+class ExportController {
 public:
     /// How long one wait for a cancelled worker lasts before the events are pumped again.
     static constexpr int kCancelPumpMs = 20;
 
-    CExportController(CProjectManager& project, OutputPageView& view, ExportServices& services,
-                      ExportDesktop& desktop, const FreeSpaceSource& freeSpace);
+    ExportController(CProjectManager& project, OutputPageView& view, ExportServices& services,
+                     ExportDesktop& desktop, const FreeSpaceSource& freeSpace);
     /// Stops a running worker and joins it (no window is touched then).
-    ~CExportController();
-    CExportController(const CExportController&) = delete;
-    CExportController& operator=(const CExportController&) = delete;
+    ~ExportController();
+    ExportController(const ExportController&) = delete;
+    ExportController& operator=(const ExportController&) = delete;
 
     /// An export was started and has not ended yet (the button reads "Cancel").
     bool IsBusy() const { return m_busy; }
@@ -106,7 +106,7 @@ private:
     const FreeSpaceSource& m_freeSpace;
     const std::thread::id m_uiThread;
 
-    std::unique_ptr<CExportWorker> m_worker;
+    std::unique_ptr<ExportWorker> m_worker;
     int m_runId = 0;
     bool m_busy = false;
     bool m_cancelling = false;

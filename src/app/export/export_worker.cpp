@@ -13,19 +13,19 @@
 #include "platform/ui/progress_range.h"
 #include "render/video_job.h"
 
-CExportWorker::CExportWorker(ExportServices& services, ExportPlan plan, Notices notices)
+ExportWorker::ExportWorker(ExportServices& services, ExportPlan plan, Notices notices)
     : m_services(services), m_plan(std::move(plan)), m_notices(std::move(notices)) {}
 
-CExportWorker::~CExportWorker() {
+ExportWorker::~ExportWorker() {
     if (m_thread.joinable()) {
         RequestStop();
         m_thread.join();
     }
 }
 
-bool CExportWorker::Start() {
+bool ExportWorker::Start() {
     try {
-        m_thread = std::thread(&CExportWorker::Run, this);
+        m_thread = std::thread(&ExportWorker::Run, this);
     } catch (const std::system_error& e) {
         WriteLog(std::string("Can not start the export: ") + e.what());
         return false;
@@ -33,26 +33,26 @@ bool CExportWorker::Start() {
     return true;
 }
 
-bool CExportWorker::WaitFinished(int timeoutMs) const {
+bool ExportWorker::WaitFinished(int timeoutMs) const {
     std::unique_lock lock(m_finishedMutex);
     return m_finishedCv.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return m_finished; });
 }
 
-void CExportWorker::Join() {
+void ExportWorker::Join() {
     if (m_thread.joinable()) m_thread.join();
 }
 
-int CExportWorker::TakeProgress() {
+int ExportWorker::TakeProgress() {
     m_progressPending.store(false);
     return m_position.load();
 }
 
-void CExportWorker::Publish(int position) {
+void ExportWorker::Publish(int position) {
     m_position.store(position);
     if (!m_progressPending.exchange(true) && m_notices.progressWaiting) m_notices.progressWaiting();
 }
 
-void CExportWorker::Finish(int result) {
+void ExportWorker::Finish(int result) {
     m_result.store(result);
     {
         std::lock_guard lock(m_finishedMutex);
@@ -62,7 +62,7 @@ void CExportWorker::Finish(int result) {
     if (m_notices.finished) m_notices.finished();
 }
 
-void CExportWorker::Run() {
+void ExportWorker::Run() {
     WriteLog("Begin make Video files process");
     Publish(0);
     WriteLog("Begin make slideshow audio");
@@ -93,7 +93,7 @@ void CExportWorker::Run() {
     Finish(result);
 }
 
-int CExportWorker::ExportSlideshow(int index, std::int64_t framesBefore, const std::string& soundtrack) {
+int ExportWorker::ExportSlideshow(int index, std::int64_t framesBefore, const std::string& soundtrack) {
     const std::shared_ptr<const CSlideshow>& slideshow = m_plan.slideshows[static_cast<std::size_t>(index)];
     const ExportProgress progress = MakeExportProgress(
         index, framesBefore, m_plan.frames[static_cast<std::size_t>(index)], m_plan.totalFrames);

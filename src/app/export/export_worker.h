@@ -35,7 +35,7 @@ struct ExportPlan {
 /// removed; the joined soundtrack is removed at the run's end, whatever its outcome. The worker touches no
 /// window: it publishes its progress as one position (with at most one notice pending) and,
 /// at its end, its result.
-class CExportWorker {
+class ExportWorker {
 public:
     /// Both are called on the worker thread and may only post to the user-interface thread:
     /// `progressWaiting` when a new position waits and no earlier notice is pending (the
@@ -46,11 +46,11 @@ public:
         std::function<void()> finished;
     };
 
-    CExportWorker(ExportServices& services, ExportPlan plan, Notices notices);
+    ExportWorker(ExportServices& services, ExportPlan plan, Notices notices);
     /// Asks a run that still goes on to stop and joins its thread.
-    ~CExportWorker();
-    CExportWorker(const CExportWorker&) = delete;
-    CExportWorker& operator=(const CExportWorker&) = delete;
+    ~ExportWorker();
+    ExportWorker(const ExportWorker&) = delete;
+    ExportWorker& operator=(const ExportWorker&) = delete;
 
     /// Starts the thread; false when it cannot be made (nothing runs then).
     bool Start();

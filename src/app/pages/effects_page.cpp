@@ -138,7 +138,7 @@ CEffectsPage::CEffectsPage(wxWindow* parent, CProjectManager& project)
     m_previewer = std::make_unique<PreviewerOnControl>(*m_preview);
     EffectsPageView& view = *this;
     m_controller =
-        std::make_unique<CEffectsController>(project, view, *m_strip, *m_previewer, sys::ProgramFolder());
+        std::make_unique<EffectsController>(project, view, *m_strip, *m_previewer, sys::ProgramFolder());
     InitControls();
     BindEvents();
 }
@@ -249,7 +249,7 @@ void CEffectsPage::InitControls() {
     for (int s = effects::kFirstTransitionSeconds;
          s < effects::kFirstTransitionSeconds + effects::kTransitionSecondsCount; ++s)
         m_transitionSecondsCombo->Append(std::to_string(s));
-    const CEffectsController::Entries entries = m_controller->DefaultEntries();
+    const EffectsController::Entries entries = m_controller->DefaultEntries();
     m_motionKindCombo->SetSelection(entries.motionKind);
     m_displaySecondsCombo->SetSelection(entries.displaySeconds);
     m_transitionSecondsCombo->SetSelection(entries.transitionSeconds);

@@ -25,7 +25,7 @@ class wxStaticText;
 /// preset list with the preview of the marked preset, the motion kind, display seconds and
 /// transition seconds with their "Apply to ..." menus, "Transition Effect Custom", and the
 /// storyboard strip of the current slideshow, which takes presets dragged from the list. A
-/// CEffectsController decides; this page makes the windows and turns their events into its
+/// EffectsController decides; this page makes the windows and turns their events into its
 /// calls. Handles WM_STORYBOARD_CHANGED, WM_PREVIEW_TRANSITION and WM_RESET_PREVIEW_PICTURE
 /// queued for it. User-interface thread only.
 class CEffectsPage final : public wxPanel, public EffectsMainPage, private EffectsPageView {
@@ -104,7 +104,7 @@ public:
     wxChoice* GetDisplaySecondsCombo() const { return m_displaySecondsCombo; }
     wxComboBox* GetTransitionSecondsCombo() const { return m_transitionSecondsCombo; }
     CImageButton* GetButton(int id) const;
-    CEffectsController& Controller() { return *m_controller; }
+    EffectsController& Controller() { return *m_controller; }
     void SetMenuChooser(MenuChooser chooser) { m_menuChooser = std::move(chooser); }
 
 private:
@@ -147,6 +147,6 @@ private:
     CTransitionPreview* m_preview = nullptr;
     std::unique_ptr<EffectsStrip> m_strip;
     std::unique_ptr<PreviewerOnControl> m_previewer;
-    std::unique_ptr<CEffectsController> m_controller;
+    std::unique_ptr<EffectsController> m_controller;
     MenuChooser m_menuChooser;
 };

@@ -16,14 +16,14 @@
 
 namespace {
 
-CStoryboardController::ScrollCode ScrollCodeOf(wxEventType type, bool* known) {
+StoryboardController::ScrollCode ScrollCodeOf(wxEventType type, bool* known) {
     *known = true;
-    if (type == wxEVT_SCROLL_LINEUP) return CStoryboardController::ScrollCode::kLineLeft;
-    if (type == wxEVT_SCROLL_LINEDOWN) return CStoryboardController::ScrollCode::kLineRight;
-    if (type == wxEVT_SCROLL_PAGEUP) return CStoryboardController::ScrollCode::kPageLeft;
-    if (type == wxEVT_SCROLL_PAGEDOWN) return CStoryboardController::ScrollCode::kPageRight;
+    if (type == wxEVT_SCROLL_LINEUP) return StoryboardController::ScrollCode::kLineLeft;
+    if (type == wxEVT_SCROLL_LINEDOWN) return StoryboardController::ScrollCode::kLineRight;
+    if (type == wxEVT_SCROLL_PAGEUP) return StoryboardController::ScrollCode::kPageLeft;
+    if (type == wxEVT_SCROLL_PAGEDOWN) return StoryboardController::ScrollCode::kPageRight;
     *known = type == wxEVT_SCROLL_THUMBTRACK || type == wxEVT_SCROLL_THUMBRELEASE;
-    return CStoryboardController::ScrollCode::kTrack;
+    return StoryboardController::ScrollCode::kTrack;
 }
 
 }  // namespace
@@ -215,7 +215,7 @@ CImageLine::CImageLine(wxWindow* parent, CProjectManager& project, wxWindowID id
                                storyboard::kScrollBarBottom - storyboard::kScrollBarTop),
                         wxSB_HORIZONTAL);
     StoryboardView& view = *this;
-    m_controller = std::make_unique<CStoryboardController>(view, client.x);
+    m_controller = std::make_unique<StoryboardController>(view, client.x);
     m_controller->SetProject(&project);
     m_controller->Start();
     SetDropTarget(new CImageLineDropTarget(this));
@@ -355,7 +355,7 @@ void CImageLine::OnSize(wxSizeEvent& event) {
 
 void CImageLine::Scroll(wxEventType type, int trackPosition) {
     bool known = false;
-    const CStoryboardController::ScrollCode code = ScrollCodeOf(type, &known);
+    const StoryboardController::ScrollCode code = ScrollCodeOf(type, &known);
     if (!known || !m_controller->Scroll(code, trackPosition)) return;
     SetFocus();
 }
@@ -459,7 +459,7 @@ void CImageLine::OnLeftDown(wxMouseEvent& event) {
     SetFocus();
     const wxPoint at = event.GetPosition();
     if (m_controller->PressAt(at.x, at.y, event.ShiftDown(), event.ControlDown()) ==
-            CStoryboardController::Press::kCapture &&
+            StoryboardController::Press::kCapture &&
         !HasCapture())
         CaptureMouse();
 }

@@ -82,7 +82,7 @@ private:
 };
 
 /// The storyboard strip of the effects page (control 1312): the pictures of one slideshow as
-/// film cells of 138 x 100 pixels with a scroll bar below. CStoryboardController decides
+/// film cells of 138 x 100 pixels with a scroll bar below. StoryboardController decides
 /// everything (selection, the in-place edit's values, deletes, drops, menus' commands); this
 /// window makes the scroll bar, the in-place edit and the drag, turns mouse, key, scroll and
 /// timer events into the controller's calls and paints the back buffer it draws. Changes go
@@ -95,23 +95,23 @@ public:
     static constexpr int kEditId = 1314;
     static constexpr int kAutoScrollTimerId = 1150;
     /// Commands of menu 272 and of the keys.
-    static constexpr int kCmdEditTransitionDuration = CStoryboardController::kCmdEditTransitionDuration;
-    static constexpr int kCmdPreview = CStoryboardController::kCmdPreview;
-    static constexpr int kCmdRandomMotionEffects = CStoryboardController::kCmdRandomMotionEffects;
-    static constexpr int kCmdRandomTransitions = CStoryboardController::kCmdRandomTransitions;
-    static constexpr int kCmdEditPictureDuration = CStoryboardController::kCmdEditPictureDuration;
-    static constexpr int kCmdDeleteImage = CStoryboardController::kCmdDeleteImage;
-    static constexpr int kCmdClearMotionEffects = CStoryboardController::kCmdClearMotionEffects;
-    static constexpr int kCmdSelectAll = CStoryboardController::kCmdSelectAll;
-    static constexpr int kCmdDeleteKey = CStoryboardController::kCmdDeleteKey;
+    static constexpr int kCmdEditTransitionDuration = StoryboardController::kCmdEditTransitionDuration;
+    static constexpr int kCmdPreview = StoryboardController::kCmdPreview;
+    static constexpr int kCmdRandomMotionEffects = StoryboardController::kCmdRandomMotionEffects;
+    static constexpr int kCmdRandomTransitions = StoryboardController::kCmdRandomTransitions;
+    static constexpr int kCmdEditPictureDuration = StoryboardController::kCmdEditPictureDuration;
+    static constexpr int kCmdDeleteImage = StoryboardController::kCmdDeleteImage;
+    static constexpr int kCmdClearMotionEffects = StoryboardController::kCmdClearMotionEffects;
+    static constexpr int kCmdSelectAll = StoryboardController::kCmdSelectAll;
+    static constexpr int kCmdDeleteKey = StoryboardController::kCmdDeleteKey;
 
-    using Mode = CStoryboardController::Mode;
-    static constexpr Mode kModeIdle = CStoryboardController::kModeIdle;
-    static constexpr Mode kModeSelecting = CStoryboardController::kModeSelecting;
-    static constexpr Mode kModePressedOnSelected = CStoryboardController::kModePressedOnSelected;
-    static constexpr Mode kModeDragging = CStoryboardController::kModeDragging;
-    static constexpr Mode kModeEditTransition = CStoryboardController::kModeEditTransition;
-    static constexpr Mode kModeEditPicture = CStoryboardController::kModeEditPicture;
+    using Mode = StoryboardController::Mode;
+    static constexpr Mode kModeIdle = StoryboardController::kModeIdle;
+    static constexpr Mode kModeSelecting = StoryboardController::kModeSelecting;
+    static constexpr Mode kModePressedOnSelected = StoryboardController::kModePressedOnSelected;
+    static constexpr Mode kModeDragging = StoryboardController::kModeDragging;
+    static constexpr Mode kModeEditTransition = StoryboardController::kModeEditTransition;
+    static constexpr Mode kModeEditPicture = StoryboardController::kModeEditPicture;
 
     /// Shows a popup menu owned by `owner` at a client point of the owner and gives the
     /// chosen item's id, or wxID_NONE.
@@ -191,7 +191,7 @@ public:
     void EndDragOver() { m_controller->EndDragOver(); }
 
     // --- State, for the page and the tests ---
-    const CStoryboardController& Controller() const { return *m_controller; }
+    const StoryboardController& Controller() const { return *m_controller; }
     int GetMode() const { return m_controller->GetMode(); }
     int GetCellCount() const { return m_controller->GetCellCount(); }
     int GetVisibleCount() const { return m_controller->GetVisibleCount(); }
@@ -261,5 +261,5 @@ private:
     wxTimer m_scrollTimer;
     MenuChooser m_menuChooser;
     // Last: it is built once the window's parts above exist.
-    std::unique_ptr<CStoryboardController> m_controller;
+    std::unique_ptr<StoryboardController> m_controller;
 };

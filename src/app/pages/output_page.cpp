@@ -48,7 +48,7 @@ COutputPage::COutputPage(wxWindow* parent, CProjectManager& project, const Outpu
     const FreeSpaceSource* freeSpace = services.freeSpace;
     if (!freeSpace) freeSpace = (m_ownFreeSpace = std::make_unique<FreeSpaceSource>()).get();
     OutputPageView& view = *this;
-    m_controller = std::make_unique<CExportController>(project, view, *exportServices, *desktop, *freeSpace);
+    m_controller = std::make_unique<ExportController>(project, view, *exportServices, *desktop, *freeSpace);
 
     skin::RemoveWindowSkin(this);
     skin::SetWindowSkin(this, "childdialog3");
@@ -72,7 +72,7 @@ COutputPage::COutputPage(wxWindow* parent, CProjectManager& project, const Outpu
     m_browseButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnBrowse(); });
     m_createButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnCreateVideoFiles(); });
     m_profileCombo->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnProfileChanged(); });
-    m_settingsList->SetPickHandler([this](const CInCellChoiceList::Pick&) { OnSettingsItemChanged(); });
+    m_settingsList->SetPickHandler([this](const InCellChoiceList::Pick&) { OnSettingsItemChanged(); });
 }
 
 COutputPage::~COutputPage() {
@@ -94,7 +94,7 @@ void COutputPage::CreateControls() {
     m_statusText = new wxStaticText(this, kStatusTextId, "Totle Complete:", wxDefaultPosition, wxDefaultSize,
                                     wxST_NO_AUTORESIZE);
     m_diskBar = new wxGauge(this, kDiskBarId, 1);
-    m_settingsList = new CInCellChoiceList(this, kSettingsListId);
+    m_settingsList = new InCellChoiceList(this, kSettingsListId);
     m_profileCombo = new wxChoice(this, kProfileComboId);
     m_profileLabel = new wxStaticText(this, kProfileLabelId, "Profile:");
     m_settingsLabel = new wxStaticText(this, kSettingsLabelId, "Advanced Settings:");

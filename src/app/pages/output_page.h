@@ -11,9 +11,9 @@
 #include "app/export/output_settings.h"
 #include "app/pages/main_page.h"
 
-class CExportController;
+class ExportController;
 class CImageButton;
-class CInCellChoiceList;
+class InCellChoiceList;
 class CProjectManager;
 class CRemainingTimeClock;
 class ExportDesktop;
@@ -36,7 +36,7 @@ struct OutputPageServices {
 /// The output page (template 132): the output folder with its Browse button and its drive's
 /// free space, the profile choice with its advanced settings list, "Create Video Files" (which
 /// turns into "Cancel" while the export runs), the progress bar, the remaining-time clock and
-/// the shut-down box. The export itself is a CExportController; this page is its windows.
+/// the shut-down box. The export itself is a ExportController; this page is its windows.
 /// User-interface thread only.
 class COutputPage : public wxPanel, public OutputMainPage, private OutputPageView {
 public:
@@ -70,7 +70,7 @@ public:
     wxWindow* GetWindow() override { return this; }
     /// The folder text becomes the project's output folder.
     void ShowOutputFolder() override;
-    /// The free-space check (CExportController::CheckDiskSpace).
+    /// The free-space check (ExportController::CheckDiskSpace).
     void CheckDiskSpace() override;
     /// Refills the settings list from the current profile: ten rows, the headings bold, each
     /// option's Value cell offering its texts.
@@ -79,7 +79,7 @@ public:
     bool IsExportRunning() const override;
     /// Stops a running export and returns once its worker has ended, without a box.
     void CancelExport() override;
-    /// CExportController::HoldRunEnd and ReleaseRunEnd.
+    /// ExportController::HoldRunEnd and ReleaseRunEnd.
     void HoldExportEnd() override;
     void ReleaseExportEnd() override;
 
@@ -99,7 +99,7 @@ public:
 
     CImageButton* GetCreateButton() const { return m_createButton; }
     CImageButton* GetBrowseButton() const { return m_browseButton; }
-    CInCellChoiceList* GetSettingsList() const { return m_settingsList; }
+    InCellChoiceList* GetSettingsList() const { return m_settingsList; }
     wxChoice* GetProfileCombo() const { return m_profileCombo; }
     wxCheckBox* GetShutdownBox() const { return m_shutdownBox; }
     wxGauge* GetProgressBar() const { return m_progressBar; }
@@ -108,7 +108,7 @@ public:
     wxStaticText* GetFreeSpaceText() const { return m_freeSpaceText; }
     wxTextCtrl* GetFolderEdit() const { return m_folderEdit; }
     CRemainingTimeClock* GetClock() const { return m_clock; }
-    const CExportController& GetController() const { return *m_controller; }
+    const ExportController& GetController() const { return *m_controller; }
 
 private:
     void CreateControls();
@@ -133,7 +133,7 @@ private:
     std::unique_ptr<ExportServices> m_ownServices;
     std::unique_ptr<ExportDesktop> m_ownDesktop;
     std::unique_ptr<FreeSpaceSource> m_ownFreeSpace;
-    std::unique_ptr<CExportController> m_controller;
+    std::unique_ptr<ExportController> m_controller;
 
     wxGauge* m_progressBar = nullptr;
     wxStaticText* m_freeSpaceText = nullptr;
@@ -146,7 +146,7 @@ private:
     std::string m_folderText;
     wxStaticText* m_statusText = nullptr;
     wxGauge* m_diskBar = nullptr;
-    CInCellChoiceList* m_settingsList = nullptr;
+    InCellChoiceList* m_settingsList = nullptr;
     wxChoice* m_profileCombo = nullptr;
     wxStaticText* m_profileLabel = nullptr;
     wxStaticText* m_settingsLabel = nullptr;

@@ -7,7 +7,7 @@
 #include "render/previews.h"
 
 PreviewPane::PreviewPane(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
-    : CPreviewWindow(parent, id, pos, size) {}
+    : PreviewWindow(parent, id, pos, size) {}
 
 PreviewPane::~PreviewPane() {
     DropRepaints();

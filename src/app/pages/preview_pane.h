@@ -12,7 +12,7 @@ struct TransitionPreviewRequest;
 /// A window that shows previews: the newest frame of the latest preview, while that preview
 /// is one this pane started (its last frame stays until ShowIdle), else its idle picture (grey until one is
 /// given). The pane stops its own preview before it goes.
-class PreviewPane : public CPreviewWindow {
+class PreviewPane : public PreviewWindow {
 public:
     PreviewPane(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size);
     ~PreviewPane() override;

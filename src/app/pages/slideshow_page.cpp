@@ -555,7 +555,7 @@ void CSlideshowPage::OnArrangeMenu() {
 }
 
 void CSlideshowPage::OnSort(int command) {
-    using Order = CSlideshowPageController::SortOrder;
+    using Order = SlideshowPageController::SortOrder;
     switch (command) {
         case kSortByNameAscending:
             m_controller.Sort(Order::kNameAscending);
@@ -600,14 +600,14 @@ void CSlideshowPage::OnThumbnailSize(int sizeIndex) {
     m_thumbnails->SetThumbnailSize(sizeIndex);
     m_thumbnails->Show();
     m_details->Hide();
-    m_thumbnails->SetDisplayMode(CSlideshowPageController::kThumbnailMode);
+    m_thumbnails->SetDisplayMode(SlideshowPageController::kThumbnailMode);
     m_controller.SetThumbnailMode();
 }
 
 void CSlideshowPage::OnDetailMode() {
     m_thumbnails->Hide();
     m_details->Show();
-    m_thumbnails->SetDisplayMode(CSlideshowPageController::kDetailMode);
+    m_thumbnails->SetDisplayMode(SlideshowPageController::kDetailMode);
     m_controller.SetDetailMode();
 }
 

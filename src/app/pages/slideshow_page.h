@@ -37,7 +37,7 @@ void SetImportFoldersHook(ImportFoldersHook hook);
 /// The slideshow page (template 129), the main window's first page: the project tree on the
 /// left, the current slideshow's pictures on the right as thumbnails or as a detail list, a
 /// toolbar of fifteen picture buttons above them and the project's total duration.
-/// CSlideshowPageController decides what every command does; this window makes the controls,
+/// SlideshowPageController decides what every command does; this window makes the controls,
 /// pops the menus, turns buttons, menus and messages into the controller's calls and its
 /// calls into the lists, the tree and the text. Enter and Esc do nothing. User-interface
 /// thread only.
@@ -223,6 +223,6 @@ private:
     wxStaticText* m_duration = nullptr;
     CThumbnailList* m_thumbnails = nullptr;
     wxWeakRef<CBalloonTip> m_balloon;
-    CSlideshowPageController m_controller;
+    SlideshowPageController m_controller;
     MenuChooser m_menuChooser;
 };

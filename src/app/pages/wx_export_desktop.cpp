@@ -13,7 +13,7 @@ void WxExportDesktop::OpenFolder(const std::string& folder) {
 }
 
 bool WxExportDesktop::ConfirmShutdown() {
-    CCountdownDialog dialog(m_owner);
+    CountdownDialog dialog(m_owner);
     return dialog.ShowModal() == wxID_OK;
 }
 

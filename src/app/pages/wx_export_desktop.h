@@ -7,7 +7,7 @@
 class wxWindow;
 
 /// The desktop over wx: the output folder opened by the desktop's default application, the
-/// countdown box (CCountdownDialog) and the power-off command.
+/// countdown box (CountdownDialog) and the power-off command.
 class WxExportDesktop final : public ExportDesktop {
 public:
     /// `owner` owns the countdown box.

@@ -21,20 +21,20 @@ std::string FolderOfPath(const std::string& path) {
 
 }  // namespace
 
-CSlideshowPageController::CSlideshowPageController(CProjectManager& project, SlideshowPageView& view)
+SlideshowPageController::SlideshowPageController(CProjectManager& project, SlideshowPageView& view)
     : m_project(project), m_view(view) {}
 
-bool CSlideshowPageController::HasSlideshow() const {
+bool SlideshowPageController::HasSlideshow() const {
     return m_project.GetSlideshowCount() > 0;
 }
 
-std::shared_ptr<CSlideshow> CSlideshowPageController::CurrentSlideshow() const {
+std::shared_ptr<CSlideshow> SlideshowPageController::CurrentSlideshow() const {
     return m_project.GetCurrentSlideshow();
 }
 
 // --- Lists ---
 
-void CSlideshowPageController::FillVisibleList() {
+void SlideshowPageController::FillVisibleList() {
     std::shared_ptr<CSlideshow> slideshow = CurrentSlideshow();
     if (!slideshow) return;
     if (InThumbnailMode()) {
@@ -48,7 +48,7 @@ void CSlideshowPageController::FillVisibleList() {
     }
 }
 
-void CSlideshowPageController::EmptyVisibleList() {
+void SlideshowPageController::EmptyVisibleList() {
     if (InThumbnailMode()) {
         m_view.ClearThumbnails();
         m_shown.reset();
@@ -57,14 +57,14 @@ void CSlideshowPageController::EmptyVisibleList() {
     }
 }
 
-void CSlideshowPageController::ShowCurrentOrEmpty() {
+void SlideshowPageController::ShowCurrentOrEmpty() {
     if (HasSlideshow())
         FillVisibleList();
     else
         EmptyVisibleList();
 }
 
-void CSlideshowPageController::RefreshLists() {
+void SlideshowPageController::RefreshLists() {
     if (!HasSlideshow()) {
         EmptyVisibleList();
         return;
@@ -73,7 +73,7 @@ void CSlideshowPageController::RefreshLists() {
     m_view.RebuildTree();
 }
 
-void CSlideshowPageController::ProjectReplaced() {
+void SlideshowPageController::ProjectReplaced() {
     // Neither list may keep pictures of the project that went, whichever one shows.
     m_view.ClearThumbnails();
     m_shown.reset();
@@ -82,41 +82,41 @@ void CSlideshowPageController::ProjectReplaced() {
     if (HasSlideshow()) FillVisibleList();
 }
 
-void CSlideshowPageController::ShowProjectDuration() {
+void SlideshowPageController::ShowProjectDuration() {
     m_view.SetDurationText(TotalDurationText(HasSlideshow() ? m_project.GetTotalSeconds() : 0));
 }
 
-int CSlideshowPageController::ShowCurrentSlideshow() {
+int SlideshowPageController::ShowCurrentSlideshow() {
     if (!HasSlideshow()) return -1;
     FillVisibleList();
     return 0;
 }
 
-std::vector<int> CSlideshowPageController::SelectedPictures() const {
+std::vector<int> SlideshowPageController::SelectedPictures() const {
     if (InThumbnailMode()) return m_view.GetSelectedThumbnails();
     const int row = m_view.GetSelectedDetailRow();
     return row < 0 ? std::vector<int>{} : std::vector<int>{row};
 }
 
-void CSlideshowPageController::TellSizeChanged() {
+void SlideshowPageController::TellSizeChanged() {
     m_project.UpdateProjectSize();
     ui::PostMessage(ui::WM_PROJECT_SIZE_CHANGED);
 }
 
-void CSlideshowPageController::TellPicturesChanged() {
+void SlideshowPageController::TellPicturesChanged() {
     TellSizeChanged();
     m_view.TellTreeSlideshowChanged(m_project.GetCurrentSlideshowIndex());
 }
 
 // --- Slideshows ---
 
-void CSlideshowPageController::AddSlideshow() {
+void SlideshowPageController::AddSlideshow() {
     m_view.StopLoader();
     // The project posts WM_REFRESH_PICTURES and WM_REBUILD_PROJECT_TREE back to the page.
     m_project.AddSlideshowFromFiles();
 }
 
-void CSlideshowPageController::ImportFolders() {
+void SlideshowPageController::ImportFolders() {
     const std::vector<std::string> folders = m_view.ChooseImportFolders();
     if (folders.empty()) return;
     m_view.BeginWait();
@@ -124,7 +124,7 @@ void CSlideshowPageController::ImportFolders() {
     m_view.EndWait();
 }
 
-void CSlideshowPageController::ImportFolders(const std::vector<std::string>& folders) {
+void SlideshowPageController::ImportFolders(const std::vector<std::string>& folders) {
     // The shown slideshow stays, but the current one changes under the loader's feet.
     m_view.StopLoader();
     const FolderImportOutcome outcome = ::ImportFolders(m_project, folders);
@@ -134,12 +134,12 @@ void CSlideshowPageController::ImportFolders(const std::vector<std::string>& fol
     m_view.RebuildTree();
 }
 
-bool CSlideshowPageController::AskDeleteSlideshow() const {
+bool SlideshowPageController::AskDeleteSlideshow() const {
     return ui::MessageBox("Do you want really want to del this slideshow?", "Query",
                           ui::kYesNo | ui::kIconQuestion) == ui::kResultYes;
 }
 
-void CSlideshowPageController::DeleteSlideshow() {
+void SlideshowPageController::DeleteSlideshow() {
     if (!HasSlideshow()) return;
     const int index = m_view.GetTreeSelection();
     if (index < 0 || index >= m_project.GetSlideshowCount() || !AskDeleteSlideshow()) return;
@@ -150,7 +150,7 @@ void CSlideshowPageController::DeleteSlideshow() {
     m_view.RemoveTreeNode(index);
 }
 
-void CSlideshowPageController::DeleteAllSlideshows() {
+void SlideshowPageController::DeleteAllSlideshows() {
     if (!HasSlideshow() || !AskDeleteSlideshow()) return;
     EmptyVisibleList();
     m_view.StopLoader();
@@ -160,12 +160,12 @@ void CSlideshowPageController::DeleteAllSlideshows() {
     TellSizeChanged();
 }
 
-void CSlideshowPageController::MoveSlideshow(bool up) {
+void SlideshowPageController::MoveSlideshow(bool up) {
     m_view.MoveTreeSelection(up);
     if (HasSlideshow() && InThumbnailMode() && CurrentSlideshow() != m_shown) FillVisibleList();
 }
 
-void CSlideshowPageController::TreeSelectionChanged() {
+void SlideshowPageController::TreeSelectionChanged() {
     const int index = m_view.GetTreeSelection();
     if (index < 0 || index >= m_project.GetSlideshowCount() || m_view.IsLoaderStopping()) return;
     m_project.SetCurrentSlideshow(index);
@@ -174,7 +174,7 @@ void CSlideshowPageController::TreeSelectionChanged() {
 
 // --- Pictures ---
 
-void CSlideshowPageController::AddPictures() {
+void SlideshowPageController::AddPictures() {
     if (IsLoaderBusy() || !HasSlideshow()) return;
     std::shared_ptr<CSlideshow> slideshow = CurrentSlideshow();
     CPreferences& preferences = m_project.GetPreferences();
@@ -202,14 +202,14 @@ void CSlideshowPageController::AddPictures() {
         FillVisibleList();
 }
 
-void CSlideshowPageController::RemoveEmptiedSlideshow() {
+void SlideshowPageController::RemoveEmptiedSlideshow() {
     const int index = m_project.GetCurrentSlideshowIndex();
     m_view.RemoveTreeNode(index);
     m_project.DeleteSlideshow(index);
     ShowCurrentOrEmpty();
 }
 
-void CSlideshowPageController::DeletePictures() {
+void SlideshowPageController::DeletePictures() {
     if (IsLoaderBusy() || !HasSlideshow()) return;
     std::shared_ptr<CSlideshow> slideshow = CurrentSlideshow();
     const int before = slideshow->GetPictureCount();
@@ -227,7 +227,7 @@ void CSlideshowPageController::DeletePictures() {
     TellPicturesChanged();
 }
 
-void CSlideshowPageController::MovePicture(bool up) {
+void SlideshowPageController::MovePicture(bool up) {
     if (IsLoaderBusy() || !HasSlideshow()) return;
     std::shared_ptr<CSlideshow> slideshow = CurrentSlideshow();
     int index = -1;
@@ -253,7 +253,7 @@ void CSlideshowPageController::MovePicture(bool up) {
     TellPicturesChanged();
 }
 
-void CSlideshowPageController::Sort(SortOrder order) {
+void SlideshowPageController::Sort(SortOrder order) {
     if (IsLoaderBusy() || !HasSlideshow()) return;
     std::shared_ptr<CSlideshow> slideshow = CurrentSlideshow();
     switch (order) {
@@ -275,12 +275,12 @@ void CSlideshowPageController::Sort(SortOrder order) {
     ShowCurrentSlideshow();
 }
 
-void CSlideshowPageController::RemakeThumbnail(const std::shared_ptr<CSlideshow>& slideshow, int index) {
+void SlideshowPageController::RemakeThumbnail(const std::shared_ptr<CSlideshow>& slideshow, int index) {
     // Made in either view: the thumbnail list and the storyboard both show it later.
     m_view.RefreshThumbnail(slideshow, index);
 }
 
-void CSlideshowPageController::Rotate(bool left) {
+void SlideshowPageController::Rotate(bool left) {
     if (IsLoaderBusy() || !HasSlideshow()) return;
     std::shared_ptr<CSlideshow> slideshow = CurrentSlideshow();
     const std::string folder = m_project.GetWorkingFolder();
@@ -308,7 +308,7 @@ void CSlideshowPageController::Rotate(bool left) {
     if (left && turned > 0 && !InThumbnailMode()) ui::MessageBox("Rotate successful!");
 }
 
-void CSlideshowPageController::EditPicture() {
+void SlideshowPageController::EditPicture() {
     if (IsLoaderBusy() || !HasSlideshow()) return;
     const std::vector<int> selected = SelectedPictures();
     if (selected.empty()) return;
@@ -324,25 +324,25 @@ void CSlideshowPageController::EditPicture() {
     if (m_view.GetThumbnailSlideshow() == slideshow.get()) m_shown = slideshow;
 }
 
-void CSlideshowPageController::SetMotionKind(int motionKind) {
+void SlideshowPageController::SetMotionKind(int motionKind) {
     if (IsLoaderBusy() || !HasSlideshow()) return;
     CurrentSlideshow()->SetMotionEffect(m_view.GetSelectedThumbnails(), motionKind);
 }
 
-void CSlideshowPageController::RandomTransitions() {
+void SlideshowPageController::RandomTransitions() {
     if (IsLoaderBusy() || !HasSlideshow()) return;
     const CTransition* random = m_project.GetPresets().GetAt(CTransitionPresets::kRandomPosition);
     if (!random) return;
     CurrentSlideshow()->SetTransition(m_view.GetSelectedThumbnails(), *random);
 }
 
-void CSlideshowPageController::SetCover() {
+void SlideshowPageController::SetCover() {
     if (IsLoaderBusy() || !HasSlideshow()) return;
     const std::vector<int> selected = m_view.GetSelectedThumbnails();
     CurrentSlideshow()->SetCover(selected.empty() ? -1 : selected.front());
 }
 
-void CSlideshowPageController::RefreshThumbnail(int index) {
+void SlideshowPageController::RefreshThumbnail(int index) {
     std::shared_ptr<CSlideshow> slideshow = CurrentSlideshow();
     if (!slideshow || index < 0 || index >= slideshow->GetPictureCount()) return;
     slideshow->GetPicture(index)->MakeThumbnail(1, true);
@@ -351,7 +351,7 @@ void CSlideshowPageController::RefreshThumbnail(int index) {
 
 // --- Views ---
 
-void CSlideshowPageController::SetThumbnailMode() {
+void SlideshowPageController::SetThumbnailMode() {
     if (HasSlideshow())
         FillVisibleList();
     else if (m_view.GetThumbnailSize() == 1) {
@@ -360,7 +360,7 @@ void CSlideshowPageController::SetThumbnailMode() {
     }
 }
 
-void CSlideshowPageController::SetDetailMode() {
+void SlideshowPageController::SetDetailMode() {
     m_view.ClearThumbnails();
     m_shown.reset();
     if (HasSlideshow())
@@ -369,6 +369,6 @@ void CSlideshowPageController::SetDetailMode() {
         m_view.ClearDetails();
 }
 
-void CSlideshowPageController::ReloadThumbnails() {
+void SlideshowPageController::ReloadThumbnails() {
     if (InThumbnailMode() && HasSlideshow()) FillVisibleList();
 }

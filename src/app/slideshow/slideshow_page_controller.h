@@ -77,7 +77,7 @@ public:
 /// cover of the selected pictures, and what the main window and the tree are told
 /// (WM_PROJECT_SIZE_CHANGED through the user interface, WM_SLIDESHOW_CHANGED through the
 /// view). Every change goes straight into the project. User-interface thread only.
-class CSlideshowPageController {
+class SlideshowPageController {
 public:
     /// The display modes of the thumbnail list's field.
     static constexpr int kThumbnailMode = 0;
@@ -85,7 +85,7 @@ public:
     /// Sort orders of the "Picture Rearrange" menu.
     enum class SortOrder { kNameAscending, kNameDescending, kDateAscending, kDateDescending };
 
-    CSlideshowPageController(CProjectManager& project, SlideshowPageView& view);
+    SlideshowPageController(CProjectManager& project, SlideshowPageView& view);
 
     // --- What the main window asks ---
     /// After a page switch or an opened project: with slideshows, the visible list from the

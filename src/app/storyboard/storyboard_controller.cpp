@@ -41,28 +41,28 @@ image::Raster NewBackBuffer(int visibleCount) {
 
 }  // namespace
 
-CStoryboardController::CStoryboardController(StoryboardView& view, int clientWidth)
+StoryboardController::StoryboardController(StoryboardView& view, int clientWidth)
     : m_view(view), m_clientWidth(clientWidth) {
     m_visibleCount = storyboard::VisibleCountFor(clientWidth);
     m_back = NewBackBuffer(m_visibleCount);
     BuildCells();
 }
 
-void CStoryboardController::Start() {
+void StoryboardController::Start() {
     ResetScrollBar();
     Redraw();
 }
 
-void CStoryboardController::SetTransitionThumbnails(std::shared_ptr<const TransitionThumbnails> thumbnails) {
+void StoryboardController::SetTransitionThumbnails(std::shared_ptr<const TransitionThumbnails> thumbnails) {
     m_thumbnails = std::move(thumbnails);
 }
 
-void CStoryboardController::SetDefaultImage(image::Raster picture) {
+void StoryboardController::SetDefaultImage(image::Raster picture) {
     m_defaultImage = std::move(picture);
     m_defaultImageLoaded = true;
 }
 
-CellArt CStoryboardController::Art() {
+CellArt StoryboardController::Art() {
     if (!m_thumbnails && m_project) m_thumbnails = ProgramThumbnails(m_project->GetPresets());
     if (!m_defaultImageLoaded && m_project) {
         m_defaultImage = LoadCellDefaultImage(m_project->GetPreferences().m_defaultImage);
@@ -73,7 +73,7 @@ CellArt CStoryboardController::Art() {
 
 // --- Binding and cells ---
 
-void CStoryboardController::SetSlideshow(std::shared_ptr<CSlideshow> slideshow) {
+void StoryboardController::SetSlideshow(std::shared_ptr<CSlideshow> slideshow) {
     CommitEdit();
     StopAutoScroll();
     m_mode = kModeIdle;
@@ -89,7 +89,7 @@ void CStoryboardController::SetSlideshow(std::shared_ptr<CSlideshow> slideshow) 
     Redraw();
 }
 
-void CStoryboardController::BuildCells() {
+void StoryboardController::BuildCells() {
     m_selectionList.clear();
     m_cells.clear();
     const int count = storyboard::CellCountFor(m_slideshow != nullptr, PictureCount(), m_visibleCount);
@@ -104,13 +104,13 @@ void CStoryboardController::BuildCells() {
     m_firstVisible = storyboard::ClampFirstVisible(m_firstVisible, GetCellCount(), m_visibleCount);
 }
 
-void CStoryboardController::ResetScrollBar() {
+void StoryboardController::ResetScrollBar() {
     m_scrollMax = storyboard::ScrollRangeFor(GetCellCount());
     m_scrollPos = storyboard::ClampScrollPosition(m_scrollPos, m_scrollMax);
     m_view.SetScrollBar(m_scrollPos, storyboard::ScrollPageFor(GetCellCount()), m_scrollMax);
 }
 
-void CStoryboardController::Resize(int clientWidth) {
+void StoryboardController::Resize(int clientWidth) {
     m_clientWidth = clientWidth;
     const int visible = storyboard::VisibleCountFor(clientWidth);
     if (visible == m_visibleCount) return;
@@ -123,39 +123,39 @@ void CStoryboardController::Resize(int clientWidth) {
     Redraw();
 }
 
-int CStoryboardController::PictureCount() const {
+int StoryboardController::PictureCount() const {
     return m_slideshow ? m_slideshow->GetPictureCount() : 0;
 }
 
-const CImageLineCell* CStoryboardController::GetCell(int index) const {
+const CImageLineCell* StoryboardController::GetCell(int index) const {
     if (index < 0 || index >= GetCellCount()) return nullptr;
     return m_cells[static_cast<std::size_t>(index)].get();
 }
 
-CImageLineCell* CStoryboardController::Cell(int index) {
+CImageLineCell* StoryboardController::Cell(int index) {
     if (index < 0 || index >= GetCellCount()) return nullptr;
     return m_cells[static_cast<std::size_t>(index)].get();
 }
 
-bool CStoryboardController::IsPictureCell(int index) const {
+bool StoryboardController::IsPictureCell(int index) const {
     return m_slideshow && index >= 0 && index < GetCellCount() && index < PictureCount();
 }
 
-int CStoryboardController::CellFromPoint(int x) const {
+int StoryboardController::CellFromPoint(int x) const {
     return storyboard::CellFromPoint(x, m_clientWidth, m_firstVisible, m_visibleCount);
 }
 
-int CStoryboardController::GetCellOriginX(int index) const {
+int StoryboardController::GetCellOriginX(int index) const {
     return (index - m_firstVisible) * kCellWidth;
 }
 
-void CStoryboardController::SetFirstVisible(int first) {
+void StoryboardController::SetFirstVisible(int first) {
     m_firstVisible = storyboard::ClampFirstVisible(first, GetCellCount(), m_visibleCount);
 }
 
 // --- Drawing ---
 
-void CStoryboardController::RenderCells() {
+void StoryboardController::RenderCells() {
     if (m_back.IsEmpty()) return;
     draw::Clear(m_back, kWhite);
     if (GetCellCount() < m_visibleCount) return;
@@ -169,28 +169,28 @@ void CStoryboardController::RenderCells() {
     }
 }
 
-void CStoryboardController::Redraw() {
+void StoryboardController::Redraw() {
     RenderCells();
     m_view.ShowBackBuffer();
 }
 
 // --- Labels and icons ---
 
-void CStoryboardController::UpdatePictureLabels() {
+void StoryboardController::UpdatePictureLabels() {
     if (!m_slideshow) return;
     const std::vector<std::shared_ptr<CPictureItem>> items = m_slideshow->GetPictures();
     for (std::size_t i = 0; i < items.size() && i < m_cells.size(); ++i)
         m_cells[i]->UpdatePictureLabel(*items[i]);
 }
 
-void CStoryboardController::UpdateTransitionLabels() {
+void StoryboardController::UpdateTransitionLabels() {
     if (!m_slideshow) return;
     const std::vector<std::shared_ptr<CPictureItem>> items = m_slideshow->GetPictures();
     for (std::size_t i = 0; i < items.size() && i < m_cells.size(); ++i)
         m_cells[i]->UpdateTransitionLabel(*items[i]);
 }
 
-void CStoryboardController::UpdateTransitionIcons(const std::vector<int>& indices) {
+void StoryboardController::UpdateTransitionIcons(const std::vector<int>& indices) {
     if (!m_slideshow) return;
     const CellArt art = Art();
     for (int i : indices) {
@@ -200,7 +200,7 @@ void CStoryboardController::UpdateTransitionIcons(const std::vector<int>& indice
     }
 }
 
-void CStoryboardController::OnThumbnailsReady(std::intptr_t index) {
+void StoryboardController::OnThumbnailsReady(std::intptr_t index) {
     if (!m_slideshow || index != m_slideshow->GetIndex()) return;
     const std::vector<std::shared_ptr<CPictureItem>> items = m_slideshow->GetPictures();
     for (std::size_t i = 0; i < items.size() && i < m_cells.size(); ++i)
@@ -210,11 +210,11 @@ void CStoryboardController::OnThumbnailsReady(std::intptr_t index) {
 
 // --- Selection ---
 
-void CStoryboardController::DeselectAll() {
+void StoryboardController::DeselectAll() {
     for (const auto& cell : m_cells) cell->SetSelected(false);
 }
 
-void CStoryboardController::SelectRange(int a, int b) {
+void StoryboardController::SelectRange(int a, int b) {
     if (!m_slideshow) return;
     for (int i : m_selectionList)
         if (CImageLineCell* cell = Cell(i)) cell->SetSelected(false);
@@ -226,20 +226,20 @@ void CStoryboardController::SelectRange(int a, int b) {
     }
 }
 
-int CStoryboardController::GetFirstSelected() const {
+int StoryboardController::GetFirstSelected() const {
     for (int i = 0; i < GetCellCount(); ++i)
         if (m_cells[static_cast<std::size_t>(i)]->IsSelected()) return i;
     return -1;
 }
 
-std::vector<int> CStoryboardController::GetSelectedIndices() const {
+std::vector<int> StoryboardController::GetSelectedIndices() const {
     std::vector<int> indices;
     for (int i = 0; i < GetCellCount(); ++i)
         if (m_cells[static_cast<std::size_t>(i)]->IsSelected()) indices.push_back(i);
     return indices;
 }
 
-void CStoryboardController::SelectAll() {
+void StoryboardController::SelectAll() {
     if (!m_slideshow) return;
     m_anchor = 0;
     m_end = PictureCount() - 1;
@@ -249,7 +249,7 @@ void CStoryboardController::SelectAll() {
 
 // --- Scrolling ---
 
-bool CStoryboardController::Scroll(ScrollCode code, int trackPosition) {
+bool StoryboardController::Scroll(ScrollCode code, int trackPosition) {
     int position = m_scrollPos;
     switch (code) {
         case ScrollCode::kLineLeft:
@@ -279,7 +279,7 @@ bool CStoryboardController::Scroll(ScrollCode code, int trackPosition) {
     return true;
 }
 
-void CStoryboardController::UpdateAutoScroll(int x) {
+void StoryboardController::UpdateAutoScroll(int x) {
     const storyboard::AutoScroll direction = storyboard::AutoScrollAt(x, m_clientWidth);
     if (direction == m_autoScroll) return;
     m_autoScroll = direction;
@@ -289,12 +289,12 @@ void CStoryboardController::UpdateAutoScroll(int x) {
         m_view.StartAutoScrollTimer(storyboard::kAutoScrollMilliseconds);
 }
 
-void CStoryboardController::StopAutoScroll() {
+void StoryboardController::StopAutoScroll() {
     m_view.StopAutoScrollTimer();
     m_autoScroll = storyboard::AutoScroll::kStopped;
 }
 
-void CStoryboardController::AutoScrollTick(int pointerX, int pointerY) {
+void StoryboardController::AutoScrollTick(int pointerX, int pointerY) {
     int step = 0;
     switch (m_autoScroll) {
         case storyboard::AutoScroll::kLeft:
@@ -324,14 +324,14 @@ void CStoryboardController::AutoScrollTick(int pointerX, int pointerY) {
     Redraw();
 }
 
-void CStoryboardController::ClearMarks() {
+void StoryboardController::ClearMarks() {
     for (const auto& cell : m_cells) {
         cell->SetDropMark(false, 0, 0, 0, 0);
         cell->SetHighlight(false);
     }
 }
 
-void CStoryboardController::EndDragOver() {
+void StoryboardController::EndDragOver() {
     StopAutoScroll();
     bool marked = false;
     for (const auto& cell : m_cells) marked = marked || cell->HasDropMark() || cell->HasHighlight();
@@ -341,7 +341,7 @@ void CStoryboardController::EndDragOver() {
 
 // --- Mouse ---
 
-CStoryboardController::Press CStoryboardController::PressAt(int x, int y, bool shift, bool ctrl) {
+StoryboardController::Press StoryboardController::PressAt(int x, int y, bool shift, bool ctrl) {
     const int index = CellFromPoint(x);
     if (!m_slideshow) return Press::kNothing;
     if (IsPictureCell(index)) {
@@ -379,7 +379,7 @@ CStoryboardController::Press CStoryboardController::PressAt(int x, int y, bool s
     return Press::kCapture;
 }
 
-void CStoryboardController::Release() {
+void StoryboardController::Release() {
     if (m_mode == kModeSelecting) {
         m_mode = kModeIdle;
         StopAutoScroll();
@@ -391,7 +391,7 @@ void CStoryboardController::Release() {
     }
 }
 
-bool CStoryboardController::MoveTo(int x, bool leftDown) {
+bool StoryboardController::MoveTo(int x, bool leftDown) {
     if (m_mode == kModeSelecting && leftDown) {
         m_end = CellFromPoint(x);
         SelectRange(m_anchor, m_end);
@@ -408,12 +408,12 @@ bool CStoryboardController::MoveTo(int x, bool leftDown) {
     return false;
 }
 
-void CStoryboardController::CaptureLost() {
+void StoryboardController::CaptureLost() {
     if (m_mode == kModeSelecting || m_mode == kModePressedOnSelected) m_mode = kModeIdle;
     StopAutoScroll();
 }
 
-std::vector<std::int32_t> CStoryboardController::DragBlock() const {
+std::vector<std::int32_t> StoryboardController::DragBlock() const {
     const std::vector<int> selected = GetSelectedIndices();
     std::vector<std::int32_t> block;
     block.reserve(selected.size() + 1);
@@ -422,13 +422,13 @@ std::vector<std::int32_t> CStoryboardController::DragBlock() const {
     return block;
 }
 
-void CStoryboardController::DragEnded() {
+void StoryboardController::DragEnded() {
     EndDragOver();
     m_mode = kModeIdle;
     Redraw();
 }
 
-std::string CStoryboardController::TooltipTextAt(int x) const {
+std::string StoryboardController::TooltipTextAt(int x) const {
     const int index = CellFromPoint(x);
     if (!IsPictureCell(index)) return {};
     const std::shared_ptr<CPictureItem> picture = m_slideshow->GetPicture(index);
@@ -444,7 +444,7 @@ std::string CStoryboardController::TooltipTextAt(int x) const {
 
 // --- Commands and menus ---
 
-void CStoryboardController::RunCommand(int command) {
+void StoryboardController::RunCommand(int command) {
     switch (command) {
         case kCmdEditTransitionDuration:
             if (IsPictureCell(m_menuCell)) BeginEdit(m_menuCell, kModeEditTransition);
@@ -474,7 +474,7 @@ void CStoryboardController::RunCommand(int command) {
     }
 }
 
-int CStoryboardController::ContextMenuAt(int x, int y) {
+int StoryboardController::ContextMenuAt(int x, int y) {
     CommitEdit();
     const int index = CellFromPoint(x);
     if (!IsPictureCell(index)) return -1;
@@ -494,7 +494,7 @@ int CStoryboardController::ContextMenuAt(int x, int y) {
 
 // --- In-place edit ---
 
-void CStoryboardController::BeginEdit(int cellIndex, Mode mode) {
+void StoryboardController::BeginEdit(int cellIndex, Mode mode) {
     CommitEdit();
     if (!IsPictureCell(cellIndex)) return;
     const int ox = GetCellOriginX(cellIndex);
@@ -510,7 +510,7 @@ void CStoryboardController::BeginEdit(int cellIndex, Mode mode) {
     m_view.OpenEdit(rect, m_oldText);
 }
 
-void CStoryboardController::CommitEdit() {
+void StoryboardController::CommitEdit() {
     if (!m_editOpen) return;
     std::string text = m_view.GetEditText();
     if (text.empty()) text = m_oldText;
@@ -541,7 +541,7 @@ void CStoryboardController::CommitEdit() {
     Redraw();
 }
 
-void CStoryboardController::CancelEdit() {
+void StoryboardController::CancelEdit() {
     if (!m_editOpen) return;
     m_editOpen = false;
     m_view.CloseEdit();
@@ -552,7 +552,7 @@ void CStoryboardController::CancelEdit() {
 
 // --- Deleting ---
 
-void CStoryboardController::DeleteImages() {
+void StoryboardController::DeleteImages() {
     if (!m_slideshow) return;
     CommitEdit();
     const std::vector<int> selected = GetSelectedIndices();
@@ -562,7 +562,7 @@ void CStoryboardController::DeleteImages() {
     m_view.PostStoryboardChanged();
 }
 
-void CStoryboardController::RemoveImageCells(const std::vector<int>& indices) {
+void StoryboardController::RemoveImageCells(const std::vector<int>& indices) {
     const int firstSelected = indices.empty() ? -1 : indices.front();
     m_firstVisible = firstSelected < 0 ? 0 : std::max(0, std::min(m_firstVisible, firstSelected) - 1);
     m_selectionList.clear();
@@ -587,7 +587,7 @@ void CStoryboardController::RemoveImageCells(const std::vector<int>& indices) {
     Redraw();
 }
 
-void CStoryboardController::AdjustCellCount() {
+void StoryboardController::AdjustCellCount() {
     if (GetCellCount() < m_visibleCount)
         while (GetCellCount() < m_visibleCount + 2)
             m_cells.push_back(std::make_unique<CImageLineCell>(GetCellCount()));
@@ -598,24 +598,24 @@ void CStoryboardController::AdjustCellCount() {
 
 // --- Motion effects and transitions ---
 
-std::vector<int> CStoryboardController::AllPictures() const {
+std::vector<int> StoryboardController::AllPictures() const {
     std::vector<int> indices(static_cast<std::size_t>(PictureCount()));
     for (std::size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<int>(i);
     return indices;
 }
 
-std::vector<int> CStoryboardController::ApplyTargets(bool selectedOnly) const {
+std::vector<int> StoryboardController::ApplyTargets(bool selectedOnly) const {
     if (!m_slideshow) return {};
     return selectedOnly ? GetSelectedIndices() : AllPictures();
 }
 
-void CStoryboardController::SetMotionKindOfAll(int motionKind) {
+void StoryboardController::SetMotionKindOfAll(int motionKind) {
     if (!m_slideshow) return;
     m_view.StopPreview();
     m_slideshow->SetMotionEffect(AllPictures(), motionKind);
 }
 
-void CStoryboardController::RandomTransitions() {
+void StoryboardController::RandomTransitions() {
     if (!m_slideshow || !m_project) return;
     const CTransition* random = m_project->GetPresets().GetAt(CTransitionPresets::kRandomPosition);
     if (!random) return;
@@ -626,7 +626,7 @@ void CStoryboardController::RandomTransitions() {
     Redraw();
 }
 
-void CStoryboardController::ApplyMotionKind(bool selectedOnly, int motionKind) {
+void StoryboardController::ApplyMotionKind(bool selectedOnly, int motionKind) {
     const std::vector<int> indices = ApplyTargets(selectedOnly);
     if (indices.empty()) return;
     m_view.StopPreview();
@@ -634,7 +634,7 @@ void CStoryboardController::ApplyMotionKind(bool selectedOnly, int motionKind) {
     Redraw();
 }
 
-void CStoryboardController::ApplyPictureDuration(bool selectedOnly, int seconds) {
+void StoryboardController::ApplyPictureDuration(bool selectedOnly, int seconds) {
     const std::vector<int> indices = ApplyTargets(selectedOnly);
     if (indices.empty()) return;
     m_view.StopPreview();
@@ -643,7 +643,7 @@ void CStoryboardController::ApplyPictureDuration(bool selectedOnly, int seconds)
     Redraw();
 }
 
-void CStoryboardController::ApplyTransition(bool selectedOnly, const CTransition& preset) {
+void StoryboardController::ApplyTransition(bool selectedOnly, const CTransition& preset) {
     const std::vector<int> indices = ApplyTargets(selectedOnly);
     if (indices.empty()) return;
     m_view.StopPreview();
@@ -652,7 +652,7 @@ void CStoryboardController::ApplyTransition(bool selectedOnly, const CTransition
     Redraw();
 }
 
-void CStoryboardController::ApplyTransitionDuration(bool selectedOnly, int seconds) {
+void StoryboardController::ApplyTransitionDuration(bool selectedOnly, int seconds) {
     const std::vector<int> indices = ApplyTargets(selectedOnly);
     if (indices.empty()) return;
     m_view.StopPreview();
@@ -663,7 +663,7 @@ void CStoryboardController::ApplyTransitionDuration(bool selectedOnly, int secon
 
 // --- Drops ---
 
-void CStoryboardController::ShowDropMark(int x, int y) {
+void StoryboardController::ShowDropMark(int x, int y) {
     for (const auto& cell : m_cells) cell->SetDropMark(false, 0, 0, 0, 0);
     const int index = CellFromPoint(x);
     if (IsPictureCell(index) && !Cell(index)->IsSelected())
@@ -671,14 +671,14 @@ void CStoryboardController::ShowDropMark(int x, int y) {
     Redraw();
 }
 
-void CStoryboardController::HighlightTransitionTarget(int x) {
+void StoryboardController::HighlightTransitionTarget(int x) {
     for (const auto& cell : m_cells) cell->SetHighlight(false);
     const int index = CellFromPoint(x);
     if (IsPictureCell(index)) Cell(index)->SetHighlight(true);
     Redraw();
 }
 
-void CStoryboardController::DropImages(int x) {
+void StoryboardController::DropImages(int x) {
     const int target = CellFromPoint(x);
     if (!IsPictureCell(target)) return;
     std::vector<int> selected = GetSelectedIndices();
@@ -706,7 +706,7 @@ void CStoryboardController::DropImages(int x) {
     m_view.PostStoryboardChanged();
 }
 
-void CStoryboardController::DropTransition(int x, int presetIndex) {
+void StoryboardController::DropTransition(int x, int presetIndex) {
     const int target = CellFromPoint(x);
     if (!IsPictureCell(target) || !m_project) return;
     if (presetIndex < 0 || presetIndex >= CTransitionPresets::kCount) return;

@@ -48,7 +48,7 @@ public:
 /// to" operations, the auto-scroll direction and the tooltip texts. The cells draw into a
 /// 32-bit back buffer that the window shows. Points are strip client coordinates.
 /// User-interface thread only.
-class CStoryboardController {
+class StoryboardController {
 public:
     /// Commands of menu 272 and of the keys.
     static constexpr int kCmdEditTransitionDuration = 32809;
@@ -74,7 +74,7 @@ public:
     enum class Press { kNothing, kCapture };
 
     /// Unbound, for a client width; the view is told nothing until the first call.
-    CStoryboardController(StoryboardView& view, int clientWidth);
+    StoryboardController(StoryboardView& view, int clientWidth);
 
     /// The project that a slideshow emptied by a delete is removed from, and whose presets
     /// and default image the cells use; null: none.

@@ -500,18 +500,18 @@ void DrawImageRectRect(image::Raster& dst, const image::Raster& src, const RectF
 
 namespace scale_kernels {
 
-using Registry = KernelRegistry<Kernel, kScalarKernel, X86Kernels>;
+using Kernels = KernelRegistry<Kernel, kScalarKernel, X86Kernels>;
 
 const Kernel& ScalarKernel() {
-    return Registry::Scalar();
+    return Kernels::Scalar();
 }
 
 std::span<const Kernel> AvailableKernels() {
-    return Registry::Available();
+    return Kernels::Available();
 }
 
 const Kernel& BestKernel() {
-    return Registry::Best();
+    return Kernels::Best();
 }
 
 void DrawImageRectRectWith(const Kernel& kernel, image::Raster& dst, const image::Raster& src,

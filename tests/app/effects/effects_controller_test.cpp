@@ -83,9 +83,9 @@ protected:
     }
     void TearDown() override { SetLogFilePath(""); }
 
-    CEffectsController& Controller() {
+    EffectsController& Controller() {
         if (!controller) {
-            controller = std::make_unique<CEffectsController>(pm, view, strip, previewer, dir.Path());
+            controller = std::make_unique<EffectsController>(pm, view, strip, previewer, dir.Path());
             controller->InitRequest();
         }
         return *controller;
@@ -106,7 +106,7 @@ protected:
     FakeView view;
     FakeStrip strip;
     FakePreviewer previewer;
-    std::unique_ptr<CEffectsController> controller;
+    std::unique_ptr<EffectsController> controller;
 };
 
 TEST_F(EffectsControllerTest, StartUpRequestShowsTheSamplePicturesWithoutMotionOrTransition) {
@@ -207,7 +207,7 @@ TEST_F(EffectsControllerTest, DefaultsOutsideTheListsSelectTheNearestEntries) {
         int kind;
         int pictureSeconds;
         int transitionSeconds;
-        CEffectsController::Entries entries;
+        EffectsController::Entries entries;
     };
     for (const Case& c :
          {Case{2, 5, 3, {2, 4, 3}}, Case{9, 0, -1, {3, 0, 0}}, Case{-2, 300, 42, {0, 59, 10}}}) {
@@ -216,7 +216,7 @@ TEST_F(EffectsControllerTest, DefaultsOutsideTheListsSelectTheNearestEntries) {
         effect.SetMotionKind(c.kind);
         effect.SetPictureSeconds(c.pictureSeconds);
         effect.SetTransitionSeconds(c.transitionSeconds);
-        const CEffectsController::Entries entries = Controller().DefaultEntries();
+        const EffectsController::Entries entries = Controller().DefaultEntries();
         EXPECT_EQ(entries.motionKind, c.entries.motionKind);
         EXPECT_EQ(entries.displaySeconds, c.entries.displaySeconds);
         EXPECT_EQ(entries.transitionSeconds, c.entries.transitionSeconds);

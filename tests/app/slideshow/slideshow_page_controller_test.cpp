@@ -26,7 +26,7 @@
 
 namespace {
 
-using Ctl = CSlideshowPageController;
+using Ctl = SlideshowPageController;
 
 // The page's lists and tree as plain records; the thumbnail list shows a slideshow and its
 // selection, the detail list its rows.
@@ -149,7 +149,7 @@ protected:
     test::RecordingUi ui;
     CProjectManager pm;
     FakePage view;
-    CSlideshowPageController page{pm, view};
+    SlideshowPageController page{pm, view};
 };
 
 }  // namespace

@@ -29,7 +29,7 @@ using slideshow_test::PictureSlideshow;
 namespace {
 
 constexpr int kW = storyboard::kCellWidth;
-using Ctl = CStoryboardController;
+using Ctl = StoryboardController;
 
 class FakeView final : public StoryboardView {
 public:
@@ -115,7 +115,7 @@ protected:
     test::RecordingUi ui;
     CProjectManager pm;
     FakeView view;
-    CStoryboardController strip{view, 620};
+    StoryboardController strip{view, 620};
 };
 
 }  // namespace
