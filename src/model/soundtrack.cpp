@@ -7,6 +7,7 @@
 
 #include "model/audio_duration.h"
 #include "model/project_manager.h"
+#include "model/results.h"
 #include "modules/audio/audio_module.h"
 #include "platform/media/loaded_module.h"
 #include "platform/sys/events.h"
@@ -58,7 +59,7 @@ int CProjectManager::PrepareSoundtrack(const SoundtrackJob& job) {
     auto stopped = [&job] {
         for (const CAudioTrack& track : job.tracks) std::remove(track.GetPiecePath().c_str());
         std::remove(job.joinedPath.c_str());
-        return 2;
+        return kResultStopped;
     };
     for (const CAudioTrack& track : job.tracks) {
         int result = 0;

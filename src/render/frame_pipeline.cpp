@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "model/picture_item.h"
+#include "model/results.h"
 #include "platform/draw/draw_image.h"
 #include "platform/draw/fill.h"
 #include "platform/sys/events.h"
@@ -167,7 +168,7 @@ int OutputFrame(RenderContext* ctx) {
         if (ctx->sink) result = ctx->sink->TakeFrame(ctx->frame);
         if (result != 0) return result;
     }
-    if (ctx->stopEvent && ctx->stopEvent->IsSet()) return 2;
+    if (ctx->stopEvent && ctx->stopEvent->IsSet()) return kResultStopped;
     return 0;
 }
 

@@ -6,6 +6,7 @@
 
 #include "model/output_profile.h"
 #include "model/profile_group_list.h"
+#include "model/results.h"
 #include "model/slideshow.h"
 #include "modules/encoder/encoder_module.h"
 #include "platform/media/loaded_module.h"
@@ -176,7 +177,7 @@ int MakeSlideshowVideo(VideoJob* job) {
     }
     const int closed = closeEncoder();
     if (result == 0 && closed != 0) result = closed;
-    if (result != 0 && result != 2 && job->failure.empty())
+    if (result != kResultDone && result != kResultStopped && job->failure.empty())
         job->failure = EncoderFailure(lastError, "the encoder", result);
     return result;
 }

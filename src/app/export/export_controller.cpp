@@ -12,6 +12,7 @@
 #include "app/export/output_page_view.h"
 #include "app/export/output_settings.h"
 #include "model/project_manager.h"
+#include "model/results.h"
 #include "platform/sys/files.h"
 #include "platform/sys/log.h"
 #include "platform/sys/paths.h"
@@ -297,7 +298,7 @@ void ExportController::ShowOutcome(int result, bool cancelled, const std::string
         m_desktop.OpenFolder(m_project.GetDefaults().GetOutputFolder());
         if (shutDown) ShutDownComputer();
         WriteLog("End make Video files process successful");
-    } else if (result == 2 && cancelled) {
+    } else if (result == kResultStopped && cancelled) {
         ui::MessageBox(kStopped + unread, "", ui::kOk);
     } else {
         WriteLog("Make video files failed with " + std::to_string(result) +

@@ -140,7 +140,7 @@ CodecContextPtr MovieEncoder::MakeVideoEncoder(int threads, int64_t firstFrame, 
     c->framerate = s.frameRate;
     c->bit_rate = s.videoBitRate;
     c->thread_count = threads;
-    const bool pal = s.frameRate.num == 25 && s.frameRate.den == 1;
+    const bool pal = IsPal(s);
     c->color_range = AVCOL_RANGE_MPEG;
     c->colorspace = pal ? AVCOL_SPC_BT470BG : AVCOL_SPC_SMPTE170M;
     c->color_primaries = pal ? AVCOL_PRI_BT470BG : AVCOL_PRI_SMPTE170M;
