@@ -36,7 +36,7 @@ int TransitionSecondsFromText(const std::string& text, int lastValid) {
     return static_cast<int>(std::clamp<long long>(value, 0, kMaxTransitionSeconds));
 }
 
-FloatRect IdlePictureRect(int pictureWidth, int pictureHeight) {
+draw::RectF IdlePictureRect(int pictureWidth, int pictureHeight) {
     if (pictureWidth <= 0 || pictureHeight <= 0) return {};
     const float w = static_cast<float>(pictureWidth);
     const float h = static_cast<float>(pictureHeight);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "model/picture_thumbnail.h"
+#include "platform/draw/geometry.h"
 
 // The effects page's arithmetic without windows: which preset a click previews, the combos'
 // entries for a value, the transition seconds of typed text, and where the preview's idle
@@ -40,19 +41,10 @@ int NearestEntry(int value, int first, int count);
 /// 0..10; `lastValid` when the text does not begin with a number.
 int TransitionSecondsFromText(const std::string& text, int lastValid);
 
-/// A rectangle in floating point.
-struct FloatRect {
-    float x = 0.0f;
-    float y = 0.0f;
-    float width = 0.0f;
-    float height = 0.0f;
-    friend bool operator==(const FloatRect&, const FloatRect&) = default;
-};
-
 /// Where the idle picture (w x h) is drawn in the 224 x 168 preview so that it covers it:
 /// wider than 4:3, 168 high and centred across (cut at left and right); otherwise 224 wide and
 /// centred down (cut at top and bottom). Empty for a side that is not positive.
-FloatRect IdlePictureRect(int pictureWidth, int pictureHeight);
+draw::RectF IdlePictureRect(int pictureWidth, int pictureHeight);
 
 /// Where a cover picture (w x h) lands in a list image: contained and centred in 80 x 60.
 draw::IRect ListImageRect(int pictureWidth, int pictureHeight);

@@ -38,8 +38,8 @@ image::Raster CTransitionPreview::MakeIdlePicture(const std::string& path) {
     draw::Clear(idle, kLightGrey);
     const image::LoadedImage picture = image::LoadImage(path);
     if (!picture.Ok()) return idle;
-    const effects::FloatRect rect = effects::IdlePictureRect(picture.raster.Width(), picture.raster.Height());
-    draw::DrawImageRect(idle, picture.raster, draw::RectF{rect.x, rect.y, rect.width, rect.height});
+    draw::DrawImageRect(idle, picture.raster,
+                        effects::IdlePictureRect(picture.raster.Width(), picture.raster.Height()));
     return idle;
 }
 

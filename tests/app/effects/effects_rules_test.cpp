@@ -61,7 +61,7 @@ TEST(EffectsRules, IdlePictureCoversThePreviewAndIsCutAlongOneAxis) {
     struct Case {
         int width;
         int height;
-        effects::FloatRect rect;
+        draw::RectF rect;
     };
     for (const Case& c :
          {Case{640, 480, {0.0f, 0.0f, 224.0f, 168.0f}},
@@ -72,7 +72,7 @@ TEST(EffectsRules, IdlePictureCoversThePreviewAndIsCutAlongOneAxis) {
               480, 640, {0.0f, (168.0f - 640.0f * 224.0f / 480.0f) / 2.0f, 224.0f, 640.0f * 224.0f / 480.0f}},
           Case{0, 480, {}}}) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
-        const effects::FloatRect rect = effects::IdlePictureRect(c.width, c.height);
+        const draw::RectF rect = effects::IdlePictureRect(c.width, c.height);
         EXPECT_FLOAT_EQ(rect.x, c.rect.x);
         EXPECT_FLOAT_EQ(rect.y, c.rect.y);
         EXPECT_FLOAT_EQ(rect.width, c.rect.width);
