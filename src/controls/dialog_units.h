@@ -2,26 +2,13 @@
 
 #include <cstdint>
 
+#include "platform/draw/geometry.h"
+
 // Dialog units to pixels. Every window placed from a dialog template converts at the base
 // units of the dialog font the templates were laid out for (6 x 13 pixels): x = du * 1.5,
 // y = du * 1.625, cut toward zero. One fixed rule, never measured from the desktop's font.
 
 namespace dialog_units {
-
-struct Point {
-    int x = 0, y = 0;
-    friend bool operator==(const Point&, const Point&) = default;
-};
-
-struct Size {
-    int width = 0, height = 0;
-    friend bool operator==(const Size&, const Size&) = default;
-};
-
-struct Rect {
-    int x = 0, y = 0, width = 0, height = 0;
-    friend bool operator==(const Rect&, const Rect&) = default;
-};
 
 /// Pixels of `du` horizontal dialog units: du * 1.5, cut toward zero.
 constexpr int XToPixels(int du) {
@@ -34,18 +21,18 @@ constexpr int YToPixels(int du) {
 }
 
 /// A position in dialog units as pixels.
-constexpr Point ToPixels(Point du) {
+constexpr draw::IPoint ToPixels(draw::IPoint du) {
     return {XToPixels(du.x), YToPixels(du.y)};
 }
 
 /// A size in dialog units as pixels.
-constexpr Size ToPixels(Size du) {
+constexpr draw::ISize ToPixels(draw::ISize du) {
     return {XToPixels(du.width), YToPixels(du.height)};
 }
 
 /// A rectangle in dialog units as pixels: position and size each converted, as a template's
 /// control is (the far edge is therefore not always the converted far edge).
-constexpr Rect ToPixels(Rect du) {
+constexpr draw::IRect ToPixels(draw::IRect du) {
     return {XToPixels(du.x), YToPixels(du.y), XToPixels(du.width), YToPixels(du.height)};
 }
 

@@ -4,12 +4,9 @@
 #include <wx/settings.h>
 
 #include "controls/tab_page.h"
+#include "controls/wx_geometry.h"
 
 namespace {
-
-wxRect ToWx(const page_tabs::Rect& r) {
-    return wxRect(r.x, r.y, r.width, r.height);
-}
 
 bool IsInside(const wxWindow* window, const wxWindow* ancestor) {
     for (; window; window = window->GetParent())
@@ -93,9 +90,9 @@ void CPageTabCtrl::ShowSelected() {
 
 void CPageTabCtrl::SizePage(int index, int width, int height) {
     if (index < 0 || index >= GetPageCount() || !m_pages[index].page) return;
-    const page_tabs::Rect place =
+    const draw::IRect place =
         page_tabs::PlacePage(m_layout.items[index], m_layout.rows, m_tabStyle, width, height);
-    m_pages[index].page->SetSize(ToWx(place));
+    m_pages[index].page->SetSize(ToWxRect(place));
 }
 
 int CPageTabCtrl::AddPageFromTemplate(const wxString& title, int data,
@@ -175,7 +172,7 @@ wxWindow* CPageTabCtrl::GetFocusEntry(int index) const {
 
 wxRect CPageTabCtrl::GetItemRect(int index) const {
     if (index < 0 || index >= static_cast<int>(m_layout.items.size())) return wxRect();
-    return ToWx(m_layout.items[index]);
+    return ToWxRect(m_layout.items[index]);
 }
 
 bool CPageTabCtrl::OnInitPage(int, int) {
@@ -297,17 +294,17 @@ void CPageTabCtrl::OnPaint(wxPaintEvent&) {
     dc.Clear();
     const wxSize client = GetClientSize();
     if (!m_layout.items.empty()) {
-        const page_tabs::Rect place =
+        const draw::IRect place =
             page_tabs::PlacePage(m_layout.items[0], m_layout.rows, m_tabStyle, client.x, client.y);
         dc.SetPen(wxPen(shadow));
         dc.SetBrush(*wxTRANSPARENT_BRUSH);
-        dc.DrawRectangle(ToWx(place).Inflate(2));
+        dc.DrawRectangle(ToWxRect(place).Inflate(2));
     }
     dc.SetFont(GetFont());
     dc.SetTextForeground(GetForegroundColour());
     const bool vertical = (m_tabStyle & page_tabs::kTabsVertical) != 0;
     for (int i = 0; i < static_cast<int>(m_layout.items.size()); ++i) {
-        const wxRect item = ToWx(m_layout.items[i]);
+        const wxRect item = ToWxRect(m_layout.items[i]);
         const bool selected = i == m_selected;
         dc.SetPen(wxPen(shadow));
         dc.SetBrush(wxBrush(selected ? face : darker));

@@ -17,17 +17,17 @@ TabLayout LayoutTabs(const std::vector<int>& lengths, int thickness, int width, 
             along = 0;
         }
         const int across = far ? (vertical ? width : height) - (row + 1) * thickness : row * thickness;
-        layout.items.push_back(vertical ? Rect{across, along, thickness, length}
-                                        : Rect{along, across, length, thickness});
+        layout.items.push_back(vertical ? draw::IRect{across, along, thickness, length}
+                                        : draw::IRect{along, across, length, thickness});
         along += length;
     }
     layout.rows = row + 1;
     return layout;
 }
 
-Rect PlacePage(const Rect& item, int rows, long style, int width, int height) {
+draw::IRect PlacePage(const draw::IRect& item, int rows, long style, int width, int height) {
     const bool far = (style & kTabsBottom) != 0;
-    Rect page;
+    draw::IRect page;
     if (style & kTabsVertical) {
         const int band = rows * item.width;
         page = {far ? kPageMargin : band + kPageMargin, kPageMargin, width - band - 2 * kPageMargin,
@@ -44,7 +44,7 @@ Rect PlacePage(const Rect& item, int rows, long style, int width, int height) {
 
 int TabAt(const TabLayout& layout, int x, int y) {
     for (std::size_t i = 0; i < layout.items.size(); ++i) {
-        const Rect& r = layout.items[i];
+        const draw::IRect& r = layout.items[i];
         if (x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height) return static_cast<int>(i);
     }
     return -1;

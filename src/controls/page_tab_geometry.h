@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "platform/draw/geometry.h"
+
 // Where the page tab control puts its tabs and its pages, as numbers. No wx here.
 
 namespace page_tabs {
@@ -18,14 +20,9 @@ inline constexpr int kTitlePadding = 6;
 /// Margin between a page and the control's edges and the tab band.
 inline constexpr int kPageMargin = 4;
 
-struct Rect {
-    int x = 0, y = 0, width = 0, height = 0;
-    friend bool operator==(const Rect&, const Rect&) = default;
-};
-
 /// The tab items of a control and the number of rows (columns for vertical tabs) they need.
 struct TabLayout {
-    std::vector<Rect> items;
+    std::vector<draw::IRect> items;
     int rows = 0;
 };
 
@@ -38,7 +35,7 @@ TabLayout LayoutTabs(const std::vector<int>& lengths, int thickness, int width, 
 /// The page's place in a client area of width x height, given one tab item and the row count:
 /// a margin of 4 to the control's edges and to the band of rows x the item's thickness.
 /// Sizes below zero become zero.
-Rect PlacePage(const Rect& item, int rows, long style, int width, int height);
+draw::IRect PlacePage(const draw::IRect& item, int rows, long style, int width, int height);
 
 /// The tab under a client point, or -1.
 int TabAt(const TabLayout& layout, int x, int y);

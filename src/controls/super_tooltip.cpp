@@ -20,6 +20,7 @@
 
 #include "controls/monitor_list.h"
 #include "controls/super_tooltip_layout.h"
+#include "controls/wx_geometry.h"
 #include "controls/wx_raster.h"
 #include "controls/wx_text.h"
 #include "platform/draw/effect_painter.h"
@@ -141,10 +142,6 @@ namespace {
 const wxEventTypeTag<wxMouseEvent>* const kHidingEvents[] = {&wxEVT_LEFT_DOWN, &wxEVT_RIGHT_DOWN,
                                                              &wxEVT_MIDDLE_DOWN, &wxEVT_MOUSEWHEEL};
 
-wxRect ToWx(const super_tooltip::Rect& r) {
-    return wxRect(r.x, r.y, r.width, r.height);
-}
-
 }  // namespace
 
 void GradientTooltipFill::Fill(wxDC& dc, const wxRect& rect) {
@@ -208,11 +205,11 @@ private:
         dc.DrawLine(m_layout.lineLeft, m_layout.lineY, m_layout.lineRight + 1, m_layout.lineY);
         dc.SetTextForeground(Colour(super_tooltip::kTextColour));
         dc.SetFont(HeaderFont());
-        dc.DrawLabel(m_header, ToWx(m_layout.header), wxALIGN_LEFT | wxALIGN_TOP);
+        dc.DrawLabel(m_header, ToWxRect(m_layout.header), wxALIGN_LEFT | wxALIGN_TOP);
         dc.SetFont(BodyFont());
-        dc.DrawLabel(m_body, ToWx(m_layout.body), wxALIGN_LEFT | wxALIGN_TOP);
+        dc.DrawLabel(m_body, ToWxRect(m_layout.body), wxALIGN_LEFT | wxALIGN_TOP);
         if (m_layout.cover.width > 0) {
-            const wxRect box = ToWx(m_layout.cover);
+            const wxRect box = ToWxRect(m_layout.cover);
             if (m_cover.IsOk()) {
                 dc.DrawBitmap(m_cover, box.x + (box.width - m_cover.GetWidth()) / 2,
                               box.y + (box.height - m_cover.GetHeight()) / 2);
@@ -289,8 +286,7 @@ bool SuperTooltip::Show(std::intptr_t key, const wxPoint& screenPointer) {
     const wxRect area = wxDisplay(static_cast<unsigned>(display)).GetClientArea();
     int x = 0, y = 0;
     const wxSize size = m_popup->GetSize();
-    super_tooltip::Place(screenPointer.x, screenPointer.y, size.x, size.y,
-                         {area.x, area.y, area.width, area.height}, x, y);
+    super_tooltip::Place(screenPointer.x, screenPointer.y, size.x, size.y, FromWxRect(area), x, y);
     // The monitor nearest the popup's corner decides: one that would pass its foot goes above
     // the pointer.
     const wxRect monitor = CMonitorList::GetNearestMonitor(wxPoint(x, y)).GetMonitorRect();

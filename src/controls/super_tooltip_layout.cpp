@@ -45,7 +45,7 @@ std::uint32_t GradientColourAt(int y, int height) {
     return Blend(kMiddleColour, kBottomColour, y - half, height - 1 - half);
 }
 
-void Place(int pointerX, int pointerY, int width, int height, const Rect& display, int& x, int& y) {
+void Place(int pointerX, int pointerY, int width, int height, const draw::IRect& display, int& x, int& y) {
     x = pointerX;
     y = pointerY + kPointerGap;
     if (x + width > display.x + display.width) x = display.x + display.width - width;

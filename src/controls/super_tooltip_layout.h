@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/draw/geometry.h"
+
 // The arithmetic of the rich tooltip: where its parts go, its background colour by row and
 // where it goes on the display. No wx here.
 
@@ -28,20 +30,15 @@ constexpr std::uint32_t FromColorRef(std::uint32_t colorRef) {
     return ((colorRef & 0xFF) << 16) | (colorRef & 0xFF00) | ((colorRef >> 16) & 0xFF);
 }
 
-struct Rect {
-    int x = 0, y = 0, width = 0, height = 0;
-    bool operator==(const Rect&) const = default;
-};
-
 /// Where the parts go inside the tooltip, from the measured text sizes.
 struct Layout {
     int width = kWidth;
     int height = 0;
-    Rect header;
+    draw::IRect header;
     /// The line under the header: from (lineLeft, lineY) to (lineRight, lineY).
     int lineY = 0, lineLeft = 0, lineRight = 0;
-    Rect cover;  ///< empty without a cover
-    Rect body;
+    draw::IRect cover;  ///< empty without a cover
+    draw::IRect body;
 };
 
 /// The layout for a header and body of the measured sizes, with or without a cover picture:
@@ -55,6 +52,6 @@ std::uint32_t GradientColourAt(int y, int height);
 /// The top-left corner of a tooltip of the size, below-right of the pointer, moved so it stays
 /// on the display's area: to the pointer's left when it would pass the right edge, above the
 /// pointer when it would pass the bottom, never before the left or top edge.
-void Place(int pointerX, int pointerY, int width, int height, const Rect& display, int& x, int& y);
+void Place(int pointerX, int pointerY, int width, int height, const draw::IRect& display, int& x, int& y);
 
 }  // namespace super_tooltip

@@ -27,10 +27,10 @@ TEST(DialogUnits, ConvertAtOneAndAHalfAcrossAndOneAndFiveEighthsDownCutTowardZer
 }
 
 TEST(DialogUnits, ConvertPointsSizesAndRectsSideBySide) {
-    EXPECT_EQ(du::ToPixels(du::Point{7, 7}), (du::Point{10, 11}));
-    EXPECT_EQ(du::ToPixels(du::Size{50, 14}), (du::Size{75, 22}));
+    EXPECT_EQ(du::ToPixels(draw::IPoint{7, 7}), (draw::IPoint{10, 11}));
+    EXPECT_EQ(du::ToPixels(draw::ISize{50, 14}), (draw::ISize{75, 22}));
     // Position and size convert on their own: 7 + 7 du is 21 pixels across, but 10 + 10 here.
-    EXPECT_EQ(du::ToPixels(du::Rect{7, 5, 7, 5}), (du::Rect{10, 8, 10, 8}));
+    EXPECT_EQ(du::ToPixels(draw::IRect{7, 5, 7, 5}), (draw::IRect{10, 8, 10, 8}));
 }
 
 TEST(DialogUnits, GiveWxPlacesAndKeepTheDefaultSize) {

@@ -7,10 +7,10 @@ using namespace page_tabs;
 TEST(PageTabPlacement, APageKeepsFourPixelsToTheEdgesAndTheTabBand) {
     struct Case {
         const char* name;
-        Rect item;
+        draw::IRect item;
         int rows;
         long style;
-        Rect page;
+        draw::IRect page;
     };
     const Case cases[] = {
         {"top, one row", {0, 0, 60, 20}, 1, 0, {4, 24, 292, 172}},
@@ -26,7 +26,7 @@ TEST(PageTabPlacement, APageKeepsFourPixelsToTheEdgesAndTheTabBand) {
 }
 
 TEST(PageTabPlacement, ATooSmallAreaGivesAnEmptyPageNotANegativeOne) {
-    EXPECT_EQ(PlacePage({0, 0, 60, 20}, 1, 0, 6, 10), (Rect{4, 24, 0, 0}));
+    EXPECT_EQ(PlacePage({0, 0, 60, 20}, 1, 0, 6, 10), (draw::IRect{4, 24, 0, 0}));
 }
 
 TEST(PageTabLayout, TabsThatDoNotFitWrapIntoANewRow) {
@@ -34,27 +34,27 @@ TEST(PageTabLayout, TabsThatDoNotFitWrapIntoANewRow) {
     const TabLayout layout = LayoutTabs({70, 60, 66}, 20, 169, 300, 0);
     ASSERT_EQ(layout.items.size(), 3u);
     EXPECT_EQ(layout.rows, 2);
-    EXPECT_EQ(layout.items[0], (Rect{0, 0, 70, 20}));
-    EXPECT_EQ(layout.items[1], (Rect{70, 0, 60, 20}));
-    EXPECT_EQ(layout.items[2], (Rect{0, 20, 66, 20}));
-    EXPECT_EQ(PlacePage(layout.items[2], layout.rows, 0, 169, 300), (Rect{4, 44, 161, 252}));
+    EXPECT_EQ(layout.items[0], (draw::IRect{0, 0, 70, 20}));
+    EXPECT_EQ(layout.items[1], (draw::IRect{70, 0, 60, 20}));
+    EXPECT_EQ(layout.items[2], (draw::IRect{0, 20, 66, 20}));
+    EXPECT_EQ(PlacePage(layout.items[2], layout.rows, 0, 169, 300), (draw::IRect{4, 44, 161, 252}));
 }
 
 TEST(PageTabLayout, ATabLongerThanTheStripStillGetsARowOfItsOwn) {
     const TabLayout layout = LayoutTabs({200, 30}, 20, 100, 100, 0);
     EXPECT_EQ(layout.rows, 2);
-    EXPECT_EQ(layout.items[0], (Rect{0, 0, 200, 20}));
-    EXPECT_EQ(layout.items[1], (Rect{0, 20, 30, 20}));
+    EXPECT_EQ(layout.items[0], (draw::IRect{0, 0, 200, 20}));
+    EXPECT_EQ(layout.items[1], (draw::IRect{0, 20, 30, 20}));
 }
 
 TEST(PageTabLayout, BottomAndVerticalRowsStackAwayFromThePage) {
     const TabLayout bottom = LayoutTabs({60, 60}, 20, 100, 200, kTabsBottom);
-    EXPECT_EQ(bottom.items[0], (Rect{0, 180, 60, 20}));
-    EXPECT_EQ(bottom.items[1], (Rect{0, 160, 60, 20}));
+    EXPECT_EQ(bottom.items[0], (draw::IRect{0, 180, 60, 20}));
+    EXPECT_EQ(bottom.items[1], (draw::IRect{0, 160, 60, 20}));
     const TabLayout right = LayoutTabs({50, 50, 50}, 20, 300, 120, kTabsVertical | kTabsBottom);
     EXPECT_EQ(right.rows, 2);
-    EXPECT_EQ(right.items[1], (Rect{280, 50, 20, 50}));
-    EXPECT_EQ(right.items[2], (Rect{260, 0, 20, 50}));
+    EXPECT_EQ(right.items[1], (draw::IRect{280, 50, 20, 50}));
+    EXPECT_EQ(right.items[2], (draw::IRect{260, 0, 20, 50}));
 }
 
 TEST(PageTabLayout, HitsFindTheTabUnderAPoint) {

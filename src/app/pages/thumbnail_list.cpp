@@ -10,6 +10,7 @@
 #include <wx/settings.h>
 #include <wx/utils.h>
 
+#include "controls/wx_geometry.h"
 #include "controls/wx_raster.h"
 #include "controls/wx_text.h"
 #include "model/picture_item.h"
@@ -23,10 +24,6 @@ namespace {
 constexpr int kScrollUnit = 10;
 const wxColour kSelectedFrame(0x00, 0x00, 0x8B);
 const wxColour kInsertMark(0xFF, 0x8C, 0x00);
-
-wxRect ToWxRect(const thumbnails::Rect& r) {
-    return wxRect(r.x, r.y, r.width, r.height);
-}
 
 }  // namespace
 

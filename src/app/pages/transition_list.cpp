@@ -8,6 +8,7 @@
 #include <wx/settings.h>
 
 #include "app/effects/effects_rules.h"
+#include "controls/wx_geometry.h"
 #include "controls/wx_raster.h"
 #include "model/name_tables.h"
 #include "model/picture_thumbnail.h"
@@ -15,10 +16,6 @@
 namespace {
 
 constexpr int kSizeIndex = thumbnails::kDefaultSizeIndex;  // 80 by 60 boxes, 96 by 110 cells
-
-wxRect ToWxRect(const thumbnails::Rect& rect) {
-    return wxRect(rect.x, rect.y, rect.width, rect.height);
-}
 
 // A 2-pixel frame inside a rectangle.
 void DrawFrame(wxDC& dc, const draw::IRect& rect, const wxColour& colour) {
@@ -90,7 +87,7 @@ void CTransitionList::SelectItem(int index) {
     m_mark = index;
     if (index >= 0) {
         // Scroll so that the whole cell shows.
-        const thumbnails::Rect cell = Grid().CellOf(index);
+        const draw::IRect cell = Grid().CellOf(index);
         int unitX = 0;
         int unitY = 0;
         GetScrollPixelsPerUnit(&unitX, &unitY);
@@ -128,10 +125,10 @@ void CTransitionList::OnPaint(wxPaintEvent&) {
     grid.VisibleRange(top, top + GetClientSize().GetHeight(), first, last);
     dc.SetFont(GetFont());
     for (int i = first; i <= last; ++i) {
-        const thumbnails::Rect icon = grid.IconRectOf(i);
-        const draw::IRect frame = effects::ItemFrameRect({icon.x, icon.y, icon.width, icon.height});
+        const draw::IRect icon = grid.IconRectOf(i);
+        const draw::IRect frame = effects::ItemFrameRect(icon);
         DrawFrame(dc, frame, *wxWHITE);
-        const thumbnails::Rect image = grid.ImageRectOf(i);
+        const draw::IRect image = grid.ImageRectOf(i);
         const wxBitmap& bitmap = m_images[static_cast<std::size_t>(i)];
         if (bitmap.IsOk()) dc.DrawBitmap(bitmap, image.x, image.y, false);
         const bool selected = i == m_selected;

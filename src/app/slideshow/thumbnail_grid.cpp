@@ -36,35 +36,35 @@ int ThumbnailGrid::ContentHeight() const {
     return Rows() * m_spacing.height;
 }
 
-Rect ThumbnailGrid::CellOf(int index) const {
+draw::IRect ThumbnailGrid::CellOf(int index) const {
     return {(index % m_columns) * m_spacing.width, (index / m_columns) * m_spacing.height, m_spacing.width,
             m_spacing.height};
 }
 
-Rect ThumbnailGrid::IconRectOf(int index) const {
-    const Rect cell = CellOf(index);
+draw::IRect ThumbnailGrid::IconRectOf(int index) const {
+    const draw::IRect cell = CellOf(index);
     return {cell.x, cell.y, cell.width, m_box.height + 2 * kIconTopGap};
 }
 
-Rect ThumbnailGrid::ImageRectOf(int index) const {
-    const Rect icon = IconRectOf(index);
+draw::IRect ThumbnailGrid::ImageRectOf(int index) const {
+    const draw::IRect icon = IconRectOf(index);
     return {icon.x + (icon.width - m_box.width) / 2, icon.y + (icon.height - m_box.height) / 2, m_box.width,
             m_box.height};
 }
 
-Rect ThumbnailGrid::LabelRectOf(int index) const {
-    const Rect cell = CellOf(index);
-    const Rect icon = IconRectOf(index);
+draw::IRect ThumbnailGrid::LabelRectOf(int index) const {
+    const draw::IRect cell = CellOf(index);
+    const draw::IRect icon = IconRectOf(index);
     return {cell.x, icon.y + icon.height, cell.width, std::max(0, cell.height - icon.height)};
 }
 
-Rect ThumbnailGrid::EraseFrameOf(int index) const {
-    const Rect icon = IconRectOf(index);
+draw::IRect ThumbnailGrid::EraseFrameOf(int index) const {
+    const draw::IRect icon = IconRectOf(index);
     return {icon.x + kEraseFrameWidth, icon.y, icon.width - 2 * kEraseFrameWidth, icon.height};
 }
 
-Rect ThumbnailGrid::InsertMarkOf(int index) const {
-    const Rect icon = IconRectOf(index);
+draw::IRect ThumbnailGrid::InsertMarkOf(int index) const {
+    const draw::IRect icon = IconRectOf(index);
     return {icon.x, icon.y, kInsertMarkWidth, icon.height};
 }
 

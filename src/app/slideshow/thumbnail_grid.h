@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/picture_thumbnail.h"
+#include "platform/draw/geometry.h"
 
 // The thumbnail list's grid without windows: boxes and item spacings by size index, where
 // each item lies, what a point hits, where the insert mark goes and how auto-scroll moves.
@@ -29,15 +30,6 @@ inline constexpr int kIconTopGap = 2;
 /// The menu labels of the sizes; index 0 says "40X30" although its box is 60 by 45.
 inline constexpr const char* kSizeLabels[kSizeCount] = {"40X30", "80X60", "160X120", "320X240"};
 
-struct Rect {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    bool Contains(int px, int py) const { return px >= x && py >= y && px < x + width && py < y + height; }
-    friend bool operator==(const Rect&, const Rect&) = default;
-};
-
 /// The box of a size index (rows 0 to 3 of g_thumbnailSizes); index 1's box outside 0..3.
 ThumbnailSize BoxOfSize(int sizeIndex);
 /// The item spacing of a size index (rows 5 to 8), the height 35 lower with names hidden.
@@ -58,18 +50,18 @@ public:
     int ContentHeight() const;
 
     /// The cell of item i (one spacing, row by row from the top-left corner).
-    Rect CellOf(int index) const;
+    draw::IRect CellOf(int index) const;
     /// The icon rectangle of item i: the cell's width, the box's height plus a gap on each
     /// side, at the cell's top.
-    Rect IconRectOf(int index) const;
+    draw::IRect IconRectOf(int index) const;
     /// Where the thumbnail is drawn: the box centred in the icon rectangle (integer halves).
-    Rect ImageRectOf(int index) const;
+    draw::IRect ImageRectOf(int index) const;
     /// Where the file name is written: under the icon rectangle, to the cell's bottom.
-    Rect LabelRectOf(int index) const;
+    draw::IRect LabelRectOf(int index) const;
     /// The white frame drawn before each item: 3 pixels wide, inset 3 at left and right.
-    Rect EraseFrameOf(int index) const;
+    draw::IRect EraseFrameOf(int index) const;
     /// The insert mark before item i: 2 pixels along the icon rectangle's left edge.
-    Rect InsertMarkOf(int index) const;
+    draw::IRect InsertMarkOf(int index) const;
 
     /// The item whose icon or label rectangle holds a content point; -1 for none.
     int HitTest(int x, int y) const;

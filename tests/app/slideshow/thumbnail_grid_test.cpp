@@ -5,8 +5,8 @@
 
 #include "app/slideshow/thumbnail_grid.h"
 
+using draw::IRect;
 using thumbnails::AutoScroll;
-using thumbnails::Rect;
 using thumbnails::ThumbnailGrid;
 
 TEST(ThumbnailGrid, EachSizeHasItsBoxAndSpacingAndHiddenNamesTake35Pixels) {
@@ -39,12 +39,12 @@ TEST(ThumbnailGrid, ItemsFillRowsOfWholeSpacingsWithTheBoxCentredInTheIconRectan
     EXPECT_EQ(grid.Columns(), 3);
     EXPECT_EQ(grid.Rows(), 3);
     EXPECT_EQ(grid.ContentHeight(), 330);
-    EXPECT_EQ(grid.CellOf(4), (Rect{96, 110, 96, 110}));
-    EXPECT_EQ(grid.IconRectOf(4), (Rect{96, 110, 96, 64}));
-    EXPECT_EQ(grid.ImageRectOf(4), (Rect{104, 112, 80, 60}));
-    EXPECT_EQ(grid.LabelRectOf(4), (Rect{96, 174, 96, 46}));
-    EXPECT_EQ(grid.EraseFrameOf(4), (Rect{99, 110, 90, 64}));
-    EXPECT_EQ(grid.InsertMarkOf(4), (Rect{96, 110, 2, 64}));
+    EXPECT_EQ(grid.CellOf(4), (IRect{96, 110, 96, 110}));
+    EXPECT_EQ(grid.IconRectOf(4), (IRect{96, 110, 96, 64}));
+    EXPECT_EQ(grid.ImageRectOf(4), (IRect{104, 112, 80, 60}));
+    EXPECT_EQ(grid.LabelRectOf(4), (IRect{96, 174, 96, 46}));
+    EXPECT_EQ(grid.EraseFrameOf(4), (IRect{99, 110, 90, 64}));
+    EXPECT_EQ(grid.InsertMarkOf(4), (IRect{96, 110, 2, 64}));
     // A window narrower than one spacing still shows one column.
     EXPECT_EQ(ThumbnailGrid(1, true, 20, 3).Columns(), 1);
 }
