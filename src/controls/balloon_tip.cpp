@@ -63,7 +63,7 @@ CBalloonTip* CBalloonTip::Show(wxWindow* parent, int x, int y, int width, int he
     if (!parent && wxTheApp) parent = wxTheApp->GetTopWindow();
     if (!parent || width <= 0 || height <= 0) return nullptr;
     auto* balloon = new CBalloonTip(parent, text, font, above);
-    const balloon_tip::Rect screen = balloon_tip::WindowRect(x, y, width, height, above);
+    const draw::EdgeRect screen = balloon_tip::WindowRect(x, y, width, height, above);
     if (!balloon->MakeShape(screen)) {
         balloon->Destroy();
         return nullptr;
@@ -76,7 +76,7 @@ CBalloonTip* CBalloonTip::Show(wxWindow* parent, int x, int y, int width, int he
     return balloon;
 }
 
-bool CBalloonTip::MakeShape(const balloon_tip::Rect& screen) {
+bool CBalloonTip::MakeShape(const draw::EdgeRect& screen) {
     const int w = screen.Width(), h = screen.Height();
     SetSize(screen.left, screen.top, w, h);
     m_shape = balloon_tip::BalloonShape(w, h, m_above);
@@ -117,7 +117,7 @@ void CBalloonTip::DrawBalloon(wxDC& dc) {
     dc.SetFont(m_font);
     dc.SetTextForeground(kTextColour);
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-    const balloon_tip::Rect& box = m_shape.text;
+    const draw::EdgeRect& box = m_shape.text;
     auto measure = [&dc](std::string_view piece) { return dc.GetTextExtent(ToWx(std::string(piece))).x; };
     dc.SetClippingRegion(box.left, box.top, box.Width(), box.Height());
     for (const balloon_tip::TextLine& line :

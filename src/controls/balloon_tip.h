@@ -52,7 +52,7 @@ private:
 
     CBalloonTip(wxWindow* parent, const std::string& text, const wxFont& font, bool above);
     ~CBalloonTip() override;
-    bool MakeShape(const balloon_tip::Rect& screen);
+    bool MakeShape(const draw::EdgeRect& screen);
     /// Stops the timer, hides the window and leaves it to be deleted once the events in
     /// hand are done; from here on no balloon is shown.
     void Close();

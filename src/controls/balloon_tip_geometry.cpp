@@ -18,7 +18,7 @@ int Rest(float fraction, int whole) {
 
 /// The body's pixels on a row whose centre is cy: [left, right), empty when right <= left.
 std::pair<int, int> BodyRow(const Shape& shape, float cy) {
-    const Rect& body = shape.body;
+    const draw::EdgeRect& body = shape.body;
     if (cy < static_cast<float>(body.top) || cy > static_cast<float>(body.bottom)) return {0, 0};
     const float a = static_cast<float>(shape.cornerWidth) / 2, b = static_cast<float>(shape.cornerHeight) / 2;
     float dy = 0;
@@ -37,7 +37,7 @@ std::pair<int, int> PointerRow(const Shape& shape, float cy) {
     float low = 0, high = 0;
     int found = 0;
     for (int i = 0; i < 3; ++i) {
-        const Point p = shape.pointer[i], q = shape.pointer[(i + 1) % 3];
+        const draw::IPoint p = shape.pointer[i], q = shape.pointer[(i + 1) % 3];
         if (p.y == q.y) continue;
         const float top = static_cast<float>(std::min(p.y, q.y)),
                     bottom = static_cast<float>(std::max(p.y, q.y));
@@ -76,10 +76,10 @@ std::vector<unsigned char> MaskOf(const std::vector<Span>& spans, int w, int h) 
 
 }  // namespace
 
-Rect WindowRect(int x, int y, int width, int height, bool above) {
+draw::EdgeRect WindowRect(int x, int y, int width, int height, bool above) {
     const float fx = static_cast<float>(x), fw = static_cast<float>(width);
     const float leftPart = above ? 0.65f : 0.35f, rightPart = above ? 0.35f : 0.65f;
-    Rect rect;
+    draw::EdgeRect rect;
     rect.left = static_cast<int>(fx - leftPart * fw);
     rect.right = static_cast<int>(fx + rightPart * fw);
     rect.top = above ? y - height : y;
@@ -152,7 +152,7 @@ bool Covers(const std::vector<Span>& spans, int x, int y) {
                        [&](const Span& s) { return s.y == y && x >= s.left && x < s.right; });
 }
 
-std::vector<TextLine> LayoutText(const std::string& text, const Rect& box, int lineHeight,
+std::vector<TextLine> LayoutText(const std::string& text, const draw::EdgeRect& box, int lineHeight,
                                  const Measure& measure) {
     std::vector<TextLine> lines;
     const int width = box.Width();

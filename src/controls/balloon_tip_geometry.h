@@ -5,41 +5,26 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/draw/geometry.h"
+
 // The balloon hint's numbers as pure functions, so they can be checked without a display:
 // where its window goes, its outline (rounded body and pointer), which pixels its border
 // takes, and where its lines of text go.
 
 namespace balloon_tip {
 
-/// A rectangle by its edges; right and bottom are one past the last pixel.
-struct Rect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-    int Width() const { return right - left; }
-    int Height() const { return bottom - top; }
-    friend bool operator==(const Rect&, const Rect&) = default;
-};
-
-struct Point {
-    int x = 0;
-    int y = 0;
-    friend bool operator==(const Point&, const Point&) = default;
-};
-
 /// The window's screen rectangle for a pointer tip at (x, y): standing above the point it
 /// spans x - 0.65 width .. x + 0.35 width and y - height .. y; below it, x - 0.35 width ..
 /// x + 0.65 width and y .. y + height. Each edge is truncated toward zero.
-Rect WindowRect(int x, int y, int width, int height, bool above);
+draw::EdgeRect WindowRect(int x, int y, int width, int height, bool above);
 
 /// The parts of a balloon of a client area w by h, in client coordinates.
 struct Shape {
-    Rect text;            ///< where the text goes
-    Rect body;            ///< the rounded body's box
+    draw::EdgeRect text;  ///< where the text goes
+    draw::EdgeRect body;  ///< the rounded body's box
     int cornerWidth = 0;  ///< the corner ellipse's size
     int cornerHeight = 0;
-    Point pointer[3];  ///< the pointer triangle; pointer[1] is its tip
+    draw::IPoint pointer[3];  ///< the pointer triangle; pointer[1] is its tip
 };
 
 /// Above (pointer at the bottom): text 0.1 w, 0.1 h .. 0.9 w, 0.7 h; body 0, 0 .. w, h - 0.25 h;
@@ -82,7 +67,7 @@ using Measure = std::function<int(std::string_view)>;
 /// Text narrower than the box stands on one line, centred both ways; wider text is broken
 /// between words (and at line breaks) into lines that fill the box's width, each centred,
 /// from the box's top. A word wider than the box keeps a line of its own.
-std::vector<TextLine> LayoutText(const std::string& text, const Rect& box, int lineHeight,
+std::vector<TextLine> LayoutText(const std::string& text, const draw::EdgeRect& box, int lineHeight,
                                  const Measure& measure);
 
 }  // namespace balloon_tip

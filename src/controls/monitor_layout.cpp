@@ -9,14 +9,14 @@ namespace monitors {
 namespace {
 
 /// The squared distance between a point and the nearest point of a rectangle.
-std::int64_t DistanceSquared(const Rect& r, Point p) {
+std::int64_t DistanceSquared(const draw::EdgeRect& r, draw::IPoint p) {
     const std::int64_t dx = p.x < r.left ? r.left - p.x : (p.x >= r.right ? p.x - (r.right - 1) : 0);
     const std::int64_t dy = p.y < r.top ? r.top - p.y : (p.y >= r.bottom ? p.y - (r.bottom - 1) : 0);
     return dx * dx + dy * dy;
 }
 
 /// The squared gap between two rectangles (0 when they meet).
-std::int64_t GapSquared(const Rect& a, const Rect& b) {
+std::int64_t GapSquared(const draw::EdgeRect& a, const draw::EdgeRect& b) {
     const std::int64_t dx =
         std::max<std::int64_t>({0, std::int64_t{a.left} - b.right, std::int64_t{b.left} - a.right});
     const std::int64_t dy =
@@ -24,14 +24,14 @@ std::int64_t GapSquared(const Rect& a, const Rect& b) {
     return dx * dx + dy * dy;
 }
 
-std::int64_t Overlap(const Rect& a, const Rect& b) {
+std::int64_t Overlap(const draw::EdgeRect& a, const draw::EdgeRect& b) {
     const std::int64_t w = std::int64_t{std::min(a.right, b.right)} - std::max(a.left, b.left);
     const std::int64_t h = std::int64_t{std::min(a.bottom, b.bottom)} - std::max(a.top, b.top);
     return w > 0 && h > 0 ? w * h : 0;
 }
 
 template <typename Score>
-int Least(const std::vector<Rect>& monitors, Score score) {
+int Least(const std::vector<draw::EdgeRect>& monitors, Score score) {
     int best = -1;
     std::int64_t bestScore = std::numeric_limits<std::int64_t>::max();
     for (std::size_t i = 0; i < monitors.size(); ++i) {
@@ -46,51 +46,51 @@ int Least(const std::vector<Rect>& monitors, Score score) {
 
 }  // namespace
 
-bool Contains(const Rect& area, Point p) {
-    return p.x >= area.left && p.x < area.right && p.y >= area.top && p.y < area.bottom;
+bool Contains(const draw::EdgeRect& area, draw::IPoint p) {
+    return area.Contains(p.x, p.y);
 }
 
-bool Intersects(const Rect& a, const Rect& b) {
+bool Intersects(const draw::EdgeRect& a, const draw::EdgeRect& b) {
     return Overlap(a, b) > 0;
 }
 
-int ContainingPoint(const std::vector<Rect>& monitors, Point p) {
+int ContainingPoint(const std::vector<draw::EdgeRect>& monitors, draw::IPoint p) {
     for (std::size_t i = 0; i < monitors.size(); ++i)
         if (Contains(monitors[i], p)) return static_cast<int>(i);
     return -1;
 }
 
-int NearestToPoint(const std::vector<Rect>& monitors, Point p) {
-    return Least(monitors, [p](const Rect& m) { return DistanceSquared(m, p); });
+int NearestToPoint(const std::vector<draw::EdgeRect>& monitors, draw::IPoint p) {
+    return Least(monitors, [p](const draw::EdgeRect& m) { return DistanceSquared(m, p); });
 }
 
-int MostOverlapping(const std::vector<Rect>& monitors, const Rect& r) {
-    const int best = Least(monitors, [&r](const Rect& m) { return -Overlap(m, r); });
+int MostOverlapping(const std::vector<draw::EdgeRect>& monitors, const draw::EdgeRect& r) {
+    const int best = Least(monitors, [&r](const draw::EdgeRect& m) { return -Overlap(m, r); });
     return best >= 0 && Overlap(monitors[static_cast<std::size_t>(best)], r) > 0 ? best : -1;
 }
 
-int NearestToRect(const std::vector<Rect>& monitors, const Rect& r) {
+int NearestToRect(const std::vector<draw::EdgeRect>& monitors, const draw::EdgeRect& r) {
     const int overlapping = MostOverlapping(monitors, r);
     if (overlapping >= 0) return overlapping;
-    return Least(monitors, [&r](const Rect& m) { return GapSquared(m, r); });
+    return Least(monitors, [&r](const draw::EdgeRect& m) { return GapSquared(m, r); });
 }
 
-Rect CenterRect(const Rect& area, const Rect& r) {
+draw::EdgeRect CenterRect(const draw::EdgeRect& area, const draw::EdgeRect& r) {
     const int left = area.left + (area.Width() - r.Width()) / 2;
     const int top = area.top + (area.Height() - r.Height()) / 2;
     return {left, top, left + r.Width(), top + r.Height()};
 }
 
-Rect ClipRect(const Rect& area, const Rect& r) {
+draw::EdgeRect ClipRect(const draw::EdgeRect& area, const draw::EdgeRect& r) {
     const int left = std::max(area.left, std::min(area.right - r.Width(), r.left));
     const int top = std::max(area.top, std::min(area.bottom - r.Height(), r.top));
     return {left, top, left + r.Width(), top + r.Height()};
 }
 
-Rect VirtualDesktop(const std::vector<Rect>& monitors) {
+draw::EdgeRect VirtualDesktop(const std::vector<draw::EdgeRect>& monitors) {
     if (monitors.empty()) return {};
-    Rect all = monitors.front();
-    for (const Rect& m : monitors) {
+    draw::EdgeRect all = monitors.front();
+    for (const draw::EdgeRect& m : monitors) {
         all.left = std::min(all.left, m.left);
         all.top = std::min(all.top, m.top);
         all.right = std::max(all.right, m.right);

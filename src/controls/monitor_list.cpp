@@ -3,17 +3,10 @@
 #include <wx/display.h>
 #include <wx/window.h>
 
+#include "controls/wx_geometry.h"
 #include "controls/wx_text.h"
 
 namespace {
-
-monitors::Rect ToMonitorRect(const wxRect& r) {
-    return {r.x, r.y, r.x + r.width, r.y + r.height};
-}
-
-wxRect ToWxRect(const monitors::Rect& r) {
-    return wxRect(r.left, r.top, r.Width(), r.Height());
-}
 
 bool IsDisplay(int index) {
     return index >= 0 && static_cast<unsigned>(index) < wxDisplay::GetCount();
@@ -21,11 +14,11 @@ bool IsDisplay(int index) {
 
 }  // namespace
 
-std::vector<monitors::Rect> DisplayRects(bool workArea) {
-    std::vector<monitors::Rect> rects;
+std::vector<draw::EdgeRect> DisplayRects(bool workArea) {
+    std::vector<draw::EdgeRect> rects;
     for (unsigned i = 0; i < wxDisplay::GetCount(); ++i) {
         const wxDisplay display(i);
-        rects.push_back(ToMonitorRect(workArea ? display.GetClientArea() : display.GetGeometry()));
+        rects.push_back(EdgeRectOf(workArea ? display.GetClientArea() : display.GetGeometry()));
     }
     return rects;
 }
@@ -56,11 +49,11 @@ int CMonitorInfo::GetBitsPerPixel() const {
 }
 
 bool CMonitorInfo::ContainsPoint(const wxPoint& p) const {
-    return monitors::Contains(ToMonitorRect(GetMonitorRect()), {p.x, p.y});
+    return monitors::Contains(EdgeRectOf(GetMonitorRect()), FromWxPoint(p));
 }
 
 bool CMonitorInfo::IntersectsRect(const wxRect& r) const {
-    return monitors::Intersects(ToMonitorRect(GetMonitorRect()), ToMonitorRect(r));
+    return monitors::Intersects(EdgeRectOf(GetMonitorRect()), EdgeRectOf(r));
 }
 
 bool CMonitorInfo::IntersectsWindow(const wxWindow* window) const {
@@ -68,8 +61,8 @@ bool CMonitorInfo::IntersectsWindow(const wxWindow* window) const {
 }
 
 wxRect CMonitorInfo::CenterRect(const wxRect& r, bool workArea) const {
-    return ToWxRect(monitors::CenterRect(ToMonitorRect(workArea ? GetWorkAreaRect() : GetMonitorRect()),
-                                         ToMonitorRect(r)));
+    return ToWxRect(
+        monitors::CenterRect(EdgeRectOf(workArea ? GetWorkAreaRect() : GetMonitorRect()), EdgeRectOf(r)));
 }
 
 void CMonitorInfo::CenterWindow(wxWindow* window, bool workArea) const {
@@ -79,7 +72,7 @@ void CMonitorInfo::CenterWindow(wxWindow* window, bool workArea) const {
 
 wxRect CMonitorInfo::ClipRect(const wxRect& r, bool workArea) const {
     return ToWxRect(
-        monitors::ClipRect(ToMonitorRect(workArea ? GetWorkAreaRect() : GetMonitorRect()), ToMonitorRect(r)));
+        monitors::ClipRect(EdgeRectOf(workArea ? GetWorkAreaRect() : GetMonitorRect()), EdgeRectOf(r)));
 }
 
 CMonitorList::CMonitorList() {
@@ -87,11 +80,11 @@ CMonitorList::CMonitorList() {
 }
 
 CMonitorInfo CMonitorList::GetNearestMonitor(const wxPoint& p) {
-    return CMonitorInfo(monitors::NearestToPoint(DisplayRects(false), {p.x, p.y}));
+    return CMonitorInfo(monitors::NearestToPoint(DisplayRects(false), FromWxPoint(p)));
 }
 
 CMonitorInfo CMonitorList::GetNearestMonitor(const wxRect& r) {
-    return CMonitorInfo(monitors::NearestToRect(DisplayRects(false), ToMonitorRect(r)));
+    return CMonitorInfo(monitors::NearestToRect(DisplayRects(false), EdgeRectOf(r)));
 }
 
 CMonitorInfo CMonitorList::GetNearestMonitor(const wxWindow* window) {
@@ -105,11 +98,11 @@ CMonitorInfo CMonitorList::GetPrimaryMonitor() {
 }
 
 bool CMonitorList::IsOnScreen(const wxPoint& p) {
-    return monitors::ContainingPoint(DisplayRects(false), {p.x, p.y}) >= 0;
+    return monitors::ContainingPoint(DisplayRects(false), FromWxPoint(p)) >= 0;
 }
 
 bool CMonitorList::IsOnScreen(const wxRect& r) {
-    return monitors::MostOverlapping(DisplayRects(false), ToMonitorRect(r)) >= 0;
+    return monitors::MostOverlapping(DisplayRects(false), EdgeRectOf(r)) >= 0;
 }
 
 bool CMonitorList::IsOnScreen(const wxWindow* window) {

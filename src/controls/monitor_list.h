@@ -75,4 +75,4 @@ private:
 };
 
 /// The rectangles of the displays now reported, full or work area, in display order.
-std::vector<monitors::Rect> DisplayRects(bool workArea);
+std::vector<draw::EdgeRect> DisplayRects(bool workArea);

@@ -3,12 +3,14 @@
 #include "controls/balloon_tip_geometry.h"
 
 using namespace balloon_tip;
+using draw::EdgeRect;
+using draw::IPoint;
 
 TEST(BalloonTipWindowRect, PutsThePointerTipOnThePoint) {
     struct Case {
         int x, y, width, height;
         bool above;
-        Rect rect;
+        EdgeRect rect;
     };
     const Case cases[] = {
         {400, 300, 130, 100, true, {315, 200, 445, 300}},  // the add button's hint
@@ -25,23 +27,23 @@ TEST(BalloonTipWindowRect, PutsThePointerTipOnThePoint) {
 
 TEST(BalloonTipShape, PlacesTextBodyAndPointerByFractionsOfTheClientArea) {
     const Shape above = BalloonShape(130, 100, true);
-    EXPECT_EQ(above.text, (Rect{13, 10, 117, 70}));
-    EXPECT_EQ(above.body, (Rect{0, 0, 130, 75}));
+    EXPECT_EQ(above.text, (EdgeRect{13, 10, 117, 70}));
+    EXPECT_EQ(above.body, (EdgeRect{0, 0, 130, 75}));
     EXPECT_EQ(above.cornerWidth, 23);
     EXPECT_EQ(above.cornerHeight, 25);
-    EXPECT_EQ(above.pointer[0], (Point{120, 60}));
-    EXPECT_EQ(above.pointer[1], (Point{84, 100}));  // 65 % along the bottom edge
-    EXPECT_EQ(above.pointer[2], (Point{91, 60}));
+    EXPECT_EQ(above.pointer[0], (IPoint{120, 60}));
+    EXPECT_EQ(above.pointer[1], (IPoint{84, 100}));  // 65 % along the bottom edge
+    EXPECT_EQ(above.pointer[2], (IPoint{91, 60}));
 
     const Shape below = BalloonShape(130, 100, false);
-    EXPECT_EQ(below.text, (Rect{13, 30, 117, 90}));
-    EXPECT_EQ(below.body, (Rect{0, 25, 130, 100}));
-    EXPECT_EQ(below.pointer[0], (Point{9, 40}));
-    EXPECT_EQ(below.pointer[1], (Point{45, 0}));  // 35 % along the top edge
-    EXPECT_EQ(below.pointer[2], (Point{39, 40}));
+    EXPECT_EQ(below.text, (EdgeRect{13, 30, 117, 90}));
+    EXPECT_EQ(below.body, (EdgeRect{0, 25, 130, 100}));
+    EXPECT_EQ(below.pointer[0], (IPoint{9, 40}));
+    EXPECT_EQ(below.pointer[1], (IPoint{45, 0}));  // 35 % along the top edge
+    EXPECT_EQ(below.pointer[2], (IPoint{39, 40}));
 
     // h - 0.25 h is truncated as one value: 101 - 25.25 gives 75, not 101 - 25.
-    EXPECT_EQ(BalloonShape(131, 101, true).body, (Rect{0, 0, 131, 75}));
+    EXPECT_EQ(BalloonShape(131, 101, true).body, (EdgeRect{0, 0, 131, 75}));
 }
 
 TEST(BalloonTipOutline, IsTheRoundedBodyJoinedToThePointer) {
@@ -103,7 +105,7 @@ TEST(BalloonTipBorder, IsTwoPixelsWideAtTheSidesAndOneHighAtTopAndBottom) {
 }
 
 TEST(BalloonTipText, NarrowTextStandsCentredOnOneLineAndWideTextWraps) {
-    const Rect box{13, 10, 117, 70};  // 104 by 60
+    const EdgeRect box{13, 10, 117, 70};  // 104 by 60
     auto tenEach = [](std::string_view s) { return static_cast<int>(s.size()) * 10; };
     struct Line {
         std::string text;

@@ -4,21 +4,21 @@
 
 #include "controls/monitor_layout.h"
 
-using monitors::Point;
-using monitors::Rect;
+using draw::EdgeRect;
+using draw::IPoint;
 
 namespace {
 
 // Two fake monitors: a 1920 x 1080 primary and, left of it with a 100-pixel gap, a
 // 1280 x 1024 one at negative coordinates, a little higher.
-const std::vector<Rect> kTwo = {{0, 0, 1920, 1080}, {-1380, -200, -100, 824}};
+const std::vector<EdgeRect> kTwo = {{0, 0, 1920, 1080}, {-1380, -200, -100, 824}};
 
 }  // namespace
 
 TEST(MonitorLayout, PointsFindTheirMonitorOrTheNearest) {
     struct Case {
         const char* name;
-        Point p;
+        IPoint p;
         int nearest, containing;
     };
     const Case cases[] = {
@@ -47,12 +47,14 @@ TEST(MonitorLayout, RectanglesTakeTheLargestOverlapElseTheNearest) {
 }
 
 TEST(MonitorLayout, CentreAndClipKeepTheSize) {
-    const Rect area{0, 0, 101, 50};
+    const EdgeRect area{0, 0, 101, 50};
     EXPECT_EQ(monitors::CenterRect(area, {500, 500, 510, 510}),
-              (Rect{45, 20, 55, 30}));  // 91 / 2 rounds down
-    EXPECT_EQ(monitors::CenterRect({-1380, -200, -100, 824}, {0, 0, 280, 24}), (Rect{-880, 300, -600, 324}));
-    EXPECT_EQ(monitors::ClipRect(area, {90, 45, 110, 55}), (Rect{81, 40, 101, 50}));
-    EXPECT_EQ(monitors::ClipRect(area, {-5, -5, 5, 5}), (Rect{0, 0, 10, 10}));
-    EXPECT_EQ(monitors::ClipRect(area, {30, 0, 230, 10}), (Rect{0, 0, 200, 10}));  // wider: at the left edge
-    EXPECT_EQ(monitors::VirtualDesktop(kTwo), (Rect{-1380, -200, 1920, 1080}));
+              (EdgeRect{45, 20, 55, 30}));  // 91 / 2 rounds down
+    EXPECT_EQ(monitors::CenterRect({-1380, -200, -100, 824}, {0, 0, 280, 24}),
+              (EdgeRect{-880, 300, -600, 324}));
+    EXPECT_EQ(monitors::ClipRect(area, {90, 45, 110, 55}), (EdgeRect{81, 40, 101, 50}));
+    EXPECT_EQ(monitors::ClipRect(area, {-5, -5, 5, 5}), (EdgeRect{0, 0, 10, 10}));
+    EXPECT_EQ(monitors::ClipRect(area, {30, 0, 230, 10}),
+              (EdgeRect{0, 0, 200, 10}));  // wider: at the left edge
+    EXPECT_EQ(monitors::VirtualDesktop(kTwo), (EdgeRect{-1380, -200, 1920, 1080}));
 }
