@@ -31,7 +31,7 @@ public:
     void SetCursor(editor::CanvasCursor) override {}
     void CaptureMouse() override {}
     void ReleaseMouse() override {}
-    void PlaceCanvas(const editor::CanvasRect&) override {}
+    void PlaceCanvas(const draw::EdgeRect&) override {}
     void Invalidate(bool) override {}
     void StartTicks() override {}
     void ShowInformation(const std::string& message) override {

@@ -29,7 +29,7 @@ public:
     void ReleaseMouse() override {
         if (m_window.HasCapture()) m_window.ReleaseMouse();
     }
-    void PlaceCanvas(const CanvasRect& bounds) override {
+    void PlaceCanvas(const draw::EdgeRect& bounds) override {
         m_window.SetSize(bounds.left, bounds.top, bounds.Width(), bounds.Height());
     }
     void Invalidate(bool erase) override { m_window.Refresh(erase); }

@@ -46,7 +46,7 @@ TEST_F(CanvasEditingTest, NewTextsFillTheirGridAndTheThirtyFirstIsRefusedUntilRe
     ASSERT_EQ(canvas.Items().size(), 30u);
     const struct {
         std::size_t index;
-        CanvasRect box;
+        draw::EdgeRect box;
     } cases[] = {{0, {18, 340, 118, 356}},
                  {1, {146, 340, 246, 356}},
                  {5, {18, 360, 118, 376}},
@@ -54,7 +54,7 @@ TEST_F(CanvasEditingTest, NewTextsFillTheirGridAndTheThirtyFirstIsRefusedUntilRe
     for (const auto& c : cases) {
         SCOPED_TRACE(c.index);
         const CCanvasItem& item = *canvas.Items()[c.index];
-        EXPECT_EQ((CanvasRect{item.x, item.y, item.x + item.cx, item.y + item.cy}), c.box);
+        EXPECT_EQ((draw::EdgeRect{item.x, item.y, item.x + item.cx, item.y + item.cy}), c.box);
         EXPECT_EQ(item.kind, CanvasItemKind::kText);
     }
     // The last one added is the only one selected and its text went to the AddText page.
@@ -78,7 +78,8 @@ TEST_F(CanvasEditingTest, DecorationsFillTheirGridKeyBlackAndDeletingFreesAPlace
     EXPECT_TRUE(host.messages.empty());
     EXPECT_EQ(canvas.GetPictureCount(), 12);
     const CCanvasItem& eleventh = *canvas.Items()[10];
-    EXPECT_EQ((CanvasRect{eleventh.x, eleventh.y, eleventh.cx, eleventh.cy}), (CanvasRect{5, 65, 60, 60}));
+    EXPECT_EQ((draw::EdgeRect{eleventh.x, eleventh.y, eleventh.cx, eleventh.cy}),
+              (draw::EdgeRect{5, 65, 60, 60}));
     EXPECT_EQ(canvas.Items()[1]->x, 70);
     const auto& image = dynamic_cast<const CCanvasImageItem&>(eleventh);
     ASSERT_TRUE(image.transparentColour.has_value());
@@ -93,8 +94,9 @@ TEST_F(CanvasEditingTest, DecorationsFillTheirGridKeyBlackAndDeletingFreesAPlace
 TEST_F(CanvasEditingTest, ClicksSelectEveryItemUnderThePointAndFeedTheTextPage) {
     Open();
     canvas.AddTextItem("hello", CCanvasTextItem::DefaultFont());  // (18, 340) 100 x 16
-    canvas.AddItem(std::make_unique<CCanvasImageItem>(CanvasRect{50, 330, 110, 390}), CanvasItemKind::kImage);
-    canvas.AddItem(std::make_unique<CCanvasImageItem>(CanvasRect{300, 100, 360, 160}),
+    canvas.AddItem(std::make_unique<CCanvasImageItem>(draw::EdgeRect{50, 330, 110, 390}),
+                   CanvasItemKind::kImage);
+    canvas.AddItem(std::make_unique<CCanvasImageItem>(draw::EdgeRect{300, 100, 360, 160}),
                    CanvasItemKind::kImage);
     canvas.ClearSelection();
     host.addTextTexts.clear();
@@ -128,7 +130,7 @@ TEST_F(CanvasEditingTest, DraggingMovesSelectedItemsClampedAndMarksThePictureMod
     EXPECT_EQ(host.cursors.front(), CanvasCursor::kMove);
     EXPECT_EQ(canvas.GetMouseState(), 3);
     // Pictures stop 10 pixels from the right and 26 from the bottom.
-    canvas.AddItem(std::make_unique<CCanvasImageItem>(CanvasRect{100, 100, 130, 130}),
+    canvas.AddItem(std::make_unique<CCanvasImageItem>(draw::EdgeRect{100, 100, 130, 130}),
                    CanvasItemKind::kImage);
     Drag({{110, 110}, {950, 950}});
     EXPECT_EQ(canvas.Items()[1]->x, 620);
@@ -218,16 +220,16 @@ TEST_F(CanvasEditingTest, CropFrameMovesOnlyWhileItFitsAndDragsItsCorners) {
     canvas.OnLButtonDown({50, 50});
     EXPECT_EQ(canvas.GetMouseState(), 4);
     canvas.OnMouseMove({45, 50});
-    EXPECT_EQ(canvas.GetCropFrame(), (CanvasRect{5, 10, 105, 110}));
+    EXPECT_EQ(canvas.GetCropFrame(), (draw::EdgeRect{5, 10, 105, 110}));
     canvas.OnMouseMove({30, 50});
-    EXPECT_EQ(canvas.GetCropFrame(), (CanvasRect{5, 10, 105, 110}));
+    EXPECT_EQ(canvas.GetCropFrame(), (draw::EdgeRect{5, 10, 105, 110}));
     canvas.OnMouseMove({60, 50});
-    EXPECT_EQ(canvas.GetCropFrame(), (CanvasRect{20, 10, 120, 110}));
+    EXPECT_EQ(canvas.GetCropFrame(), (draw::EdgeRect{20, 10, 120, 110}));
     canvas.OnLButtonUp({60, 50});
     // The bottom-right corner square, free.
     canvas.OnMouseMove({118, 108});
     Drag({{118, 108}, {200, 150}});
-    EXPECT_EQ(canvas.GetCropFrame(), (CanvasRect{20, 10, 200, 150}));
+    EXPECT_EQ(canvas.GetCropFrame(), (draw::EdgeRect{20, 10, 200, 150}));
     // Locked 16:9 from (0, 0)-(320, 180): mostly across, the height follows the mouse.
     host.ratioLocked = true;
     host.aspect = kAspect16By9;
@@ -235,16 +237,16 @@ TEST_F(CanvasEditingTest, CropFrameMovesOnlyWhileItFitsAndDragsItsCorners) {
     canvas.OnMouseMove({318, 178});
     canvas.OnLButtonDown({318, 178});
     canvas.OnMouseMove({400, 181});
-    EXPECT_EQ(canvas.GetCropFrame(), (CanvasRect{0, 0, 321, 181}));
+    EXPECT_EQ(canvas.GetCropFrame(), (draw::EdgeRect{0, 0, 321, 181}));
     canvas.OnLButtonUp({400, 181});
     EXPECT_FALSE(canvas.IsButtonDown());
 }
 
 TEST_F(CanvasEditingTest, RubberBandSelectsWhatItTouchesAndPaintsInverted) {
     Open();
-    canvas.AddItem(std::make_unique<CCanvasImageItem>(CanvasRect{100, 100, 160, 160}),
+    canvas.AddItem(std::make_unique<CCanvasImageItem>(draw::EdgeRect{100, 100, 160, 160}),
                    CanvasItemKind::kImage);
-    canvas.AddItem(std::make_unique<CCanvasImageItem>(CanvasRect{300, 100, 360, 160}),
+    canvas.AddItem(std::make_unique<CCanvasImageItem>(draw::EdgeRect{300, 100, 360, 160}),
                    CanvasItemKind::kImage);
     canvas.OnLButtonDown({50, 50});
     EXPECT_TRUE(canvas.IsRubberBand());
@@ -283,7 +285,8 @@ TEST_F(CanvasEditingTest, DrawingToolsAddWhatTheDraggedRectangleHolds) {
     Drag({{10, 10}, {110, 40}});
     ASSERT_EQ(canvas.Items().size(), 1u);
     EXPECT_EQ(Text(0).GetText(), "your text here");
-    EXPECT_EQ((CanvasRect{Text(0).x, Text(0).y, Text(0).cx, Text(0).cy}), (CanvasRect{10, 10, 100, 30}));
+    EXPECT_EQ((draw::EdgeRect{Text(0).x, Text(0).y, Text(0).cx, Text(0).cy}),
+              (draw::EdgeRect{10, 10, 100, 30}));
     static std::string chosen;
     chosen = folder / "none.png";
     canvas.SetDrawingTool(7);

@@ -19,13 +19,13 @@ namespace editor {
 class FakeTextPainter : public CanvasTextPainter {
 public:
     struct Call {
-        CanvasRect box;
+        draw::EdgeRect box;
         std::string value;
         text::LogFont font;
         double scale = 1.0;
     };
     bool CanMakeFont(const text::LogFont& font) override { return font.FaceName() != "Broken"; }
-    void DrawWrappedCentred(image::Raster& target, const CanvasRect& box, const std::string& value,
+    void DrawWrappedCentred(image::Raster& target, const draw::EdgeRect& box, const std::string& value,
                             const text::LogFont& font, ColorRef colour, double scale) override {
         calls.push_back({box, value, font, scale});
         const int w = 6 * static_cast<int>(value.size());
@@ -72,7 +72,7 @@ public:
     void SetCursor(CanvasCursor cursor) override { cursors.push_back(cursor); }
     void CaptureMouse() override { ++captures; }
     void ReleaseMouse() override { --captures; }
-    void PlaceCanvas(const CanvasRect& bounds) override { placements.push_back(bounds); }
+    void PlaceCanvas(const draw::EdgeRect& bounds) override { placements.push_back(bounds); }
     void Invalidate(bool) override { ++invalidations; }
     void StartTicks() override { ticking = true; }
     void ShowInformation(const std::string& message) override { messages.push_back(message); }
@@ -86,7 +86,7 @@ public:
     std::vector<std::string> addTextTexts;
     std::vector<CanvasCursor> cursors;
     int captures = 0;
-    std::vector<CanvasRect> placements;
+    std::vector<draw::EdgeRect> placements;
     int invalidations = 0;
     bool ticking = false;
     std::vector<std::string> messages;

@@ -8,7 +8,7 @@ namespace {
 TEST(CanvasGeometry, FitsPicturesIntoTheWorkAreaAndCentresThem) {
     struct Case {
         int w, h;
-        CanvasSize size;
+        draw::ISize size;
         float scale;
         int placeX, placeY;
     };
@@ -24,28 +24,28 @@ TEST(CanvasGeometry, FitsPicturesIntoTheWorkAreaAndCentresThem) {
         const CanvasFit fit = FitPictureToBox(c.w, c.h, 660, 480);
         EXPECT_EQ(fit.size, c.size);
         EXPECT_FLOAT_EQ(fit.scale, c.scale);
-        const CanvasRect place = PlaceInWorkArea(fit.size);
+        const draw::EdgeRect place = PlaceInWorkArea(fit.size);
         EXPECT_EQ(place.left, c.placeX);
         EXPECT_EQ(place.top, c.placeY);
         EXPECT_EQ(place.Width(), c.size.width);
     }
-    EXPECT_EQ(FitPictureToBox(0, 10, 660, 480).size, (CanvasSize{0, 0}));
+    EXPECT_EQ(FitPictureToBox(0, 10, 660, 480).size, (draw::ISize{0, 0}));
 }
 
 TEST(CanvasGeometry, TurnedPictureFitUsesSinglePrecisionReciprocals) {
     const CanvasFit fit = FitTurnedPicture(4000, 3000);
-    EXPECT_EQ(fit.size, (CanvasSize{640, 480}));
+    EXPECT_EQ(fit.size, (draw::ISize{640, 480}));
     EXPECT_EQ(fit.scale, static_cast<float>(3000 * static_cast<double>(1.0f / 480.0f)));
     const CanvasFit wide = FitTurnedPicture(4000, 2000);
-    EXPECT_EQ(wide.size, (CanvasSize{660, 330}));
+    EXPECT_EQ(wide.size, (draw::ISize{660, 330}));
     EXPECT_EQ(wide.scale, static_cast<float>(4000 * static_cast<double>(1.0f / 660.0f)));
 }
 
 TEST(CanvasGeometry, CropRatioShrinksAboutTheCentre) {
     struct Case {
-        CanvasRect in;
+        draw::EdgeRect in;
         int aspect;
-        CanvasRect out;
+        draw::EdgeRect out;
     };
     const Case cases[] = {
         {{0, 0, 640, 480}, kAspect16By9, {0, 60, 640, 420}},
@@ -60,8 +60,8 @@ TEST(CanvasGeometry, CropRatioShrinksAboutTheCentre) {
 }
 
 TEST(CanvasGeometry, FullSizeCropRectangleTruncatesEachEdge) {
-    EXPECT_EQ(ScaleRect({100, 50, 400, 350}, 6.25f), (CanvasRect{625, 312, 2500, 2187}));
-    EXPECT_EQ(ClampToPicture({700, -5, 10, 20}, 640, 480), (CanvasRect{10, 0, 640, 20}));
+    EXPECT_EQ(ScaleRect({100, 50, 400, 350}, 6.25f), (draw::EdgeRect{625, 312, 2500, 2187}));
+    EXPECT_EQ(ClampToPicture({700, -5, 10, 20}, 640, 480), (draw::EdgeRect{10, 0, 640, 20}));
     EXPECT_TRUE(ClampToPicture({650, 0, 700, 10}, 640, 480).IsEmpty());
 }
 
@@ -72,24 +72,24 @@ namespace editor {
 namespace {
 
 TEST(CanvasGeometry, NewItemsFillTheirGrids) {
-    EXPECT_EQ(TextGridPosition(0, 660, 480), (CanvasPoint{18, 340}));
-    EXPECT_EQ(TextGridPosition(5, 660, 480), (CanvasPoint{18, 360}));
-    EXPECT_EQ(TextGridPosition(29, 660, 480), (CanvasPoint{530, 440}));
-    EXPECT_EQ(DecorationGridPosition(10, 660), (CanvasPoint{5, 65}));
-    EXPECT_EQ(DecorationGridPosition(9, 660), (CanvasPoint{590, 0}));
+    EXPECT_EQ(TextGridPosition(0, 660, 480), (draw::IPoint{18, 340}));
+    EXPECT_EQ(TextGridPosition(5, 660, 480), (draw::IPoint{18, 360}));
+    EXPECT_EQ(TextGridPosition(29, 660, 480), (draw::IPoint{530, 440}));
+    EXPECT_EQ(DecorationGridPosition(10, 660), (draw::IPoint{5, 65}));
+    EXPECT_EQ(DecorationGridPosition(9, 660), (draw::IPoint{590, 0}));
     // Too narrow for a grid: one column at the left edge, never above the canvas.
-    EXPECT_EQ(TextGridPosition(0, 200, 140), (CanvasPoint{0, 104}));
-    EXPECT_EQ(TextGridPosition(29, 100, 140), (CanvasPoint{0, 0}));
-    EXPECT_EQ(DecorationGridPosition(2, 100), (CanvasPoint{0, 130}));
+    EXPECT_EQ(TextGridPosition(0, 200, 140), (draw::IPoint{0, 104}));
+    EXPECT_EQ(TextGridPosition(29, 100, 140), (draw::IPoint{0, 0}));
+    EXPECT_EQ(DecorationGridPosition(2, 100), (draw::IPoint{0, 130}));
 }
 
 TEST(CanvasGeometry, CropCornerDragsFreeAndLocked) {
     const struct {
-        CanvasRect frame;
+        draw::EdgeRect frame;
         int corner, x, y;
         bool locked;
         int aspect;
-        CanvasRect expected;
+        draw::EdgeRect expected;
     } cases[] = {
         {{0, 0, 320, 180}, 3, 400, 181, true, kAspect16By9, {0, 0, 321, 181}},
         {{0, 0, 320, 180}, 3, 330, 300, true, kAspect16By9, {0, 0, 330, 185}},

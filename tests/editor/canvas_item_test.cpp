@@ -131,7 +131,7 @@ TEST(CanvasItem, TextDrawsInItsBoxMeasuresAndFallsBackToArial24) {
     image::Raster buffer = Solid(200, 100, 0);
     item.Draw(buffer, 5, 1, painter);
     ASSERT_EQ(painter.calls.size(), 1u);
-    EXPECT_EQ(painter.calls[0].box, (CanvasRect{15, 21, 115, 37}));
+    EXPECT_EQ(painter.calls[0].box, (draw::EdgeRect{15, 21, 115, 37}));
     EXPECT_EQ(item.TextWidth(), 30);
 
     item.SetFaceName("Broken");

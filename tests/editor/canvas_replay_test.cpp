@@ -62,14 +62,14 @@ TEST_F(CanvasReplayTest, EditListReplaysWithoutAnyCopyInTempAndTheHistoryHoldsIt
     ASSERT_FALSE(std::filesystem::exists(host.tempFolder));
     ASSERT_TRUE(canvas.OpenPicture(path));
     // Turned: 300 x 400 fits to 360 x 480 (scale 0.8333); cropped to 190 x 140.
-    EXPECT_EQ(canvas.GetCanvasSize(), (CanvasSize{190, 140}));
+    EXPECT_EQ(canvas.GetCanvasSize(), (draw::ISize{190, 140}));
     EXPECT_EQ(canvas.FullSizeCopy().Image().Width(), 158);
     ASSERT_EQ(canvas.EditHistory().size(), 2u);
     EXPECT_EQ(canvas.EditHistory()[0]->GetKind(), EditRecordKind::RotateLeft90);
     const auto* crop = dynamic_cast<const CCropEditRecord*>(canvas.EditHistory()[1].get());
     ASSERT_NE(crop, nullptr);
-    EXPECT_EQ((CanvasRect{crop->upLeftX, crop->upLeftY, crop->downRightX, crop->downRightY}),
-              (CanvasRect{10, 10, 200, 150}));
+    EXPECT_EQ((draw::EdgeRect{crop->upLeftX, crop->upLeftY, crop->downRightX, crop->downRightY}),
+              (draw::EdgeRect{10, 10, 200, 150}));
     EXPECT_EQ(canvas.GetTitle(), "beach");
     EXPECT_TRUE(host.ticking);
 }
@@ -121,7 +121,7 @@ TEST_F(CanvasReplayTest, ATurnAppendedAfterItemsCarriesThemWithThePicture) {
     ASSERT_EQ(picture->GetEditRecords().back()->GetKind(), EditRecordKind::RotateLeft90);
 
     ASSERT_TRUE(canvas.OpenPicture(path));
-    EXPECT_EQ(canvas.GetCanvasSize(), (CanvasSize{360, 480}));  // 600 x 800, scale 1.6667
+    EXPECT_EQ(canvas.GetCanvasSize(), (draw::ISize{360, 480}));  // 600 x 800, scale 1.6667
     ASSERT_EQ(canvas.Items().size(), 1u);
     const CCanvasTextItem& text = dynamic_cast<const CCanvasTextItem&>(*canvas.Items()[0]);
     // Centre (90, 328) of 640 x 480 turns to (328, 550) of 480 x 640, then fits by 0.75.
@@ -142,7 +142,7 @@ TEST_F(CanvasReplayTest, FlipsHalfTurnsAndCropsCarryItemsToo) {
     const struct {
         std::shared_ptr<CEditRecord> record;
         EditRecordKind kind;
-        CanvasRect box;  // where the 100 x 16 text at (18, 340) goes
+        draw::EdgeRect box;  // where the 100 x 16 text at (18, 340) goes
     } cases[] = {
         {std::make_shared<CEditRecord>(), EditRecordKind::Rotate180, {522, 124, 622, 140}},
         {std::make_shared<CEditRecord>(), EditRecordKind::FlipHorizontally, {18, 124, 118, 140}},
@@ -161,7 +161,7 @@ TEST_F(CanvasReplayTest, FlipsHalfTurnsAndCropsCarryItemsToo) {
         ASSERT_TRUE(canvas.OpenPicture(path));
         ASSERT_EQ(canvas.Items().size(), 1u);
         const CCanvasItem& item = *canvas.Items()[0];
-        EXPECT_EQ((CanvasRect{item.x, item.y, item.x + item.cx, item.y + item.cy}), c.box);
+        EXPECT_EQ((draw::EdgeRect{item.x, item.y, item.x + item.cx, item.y + item.cy}), c.box);
     }
 }
 
@@ -220,7 +220,7 @@ TEST_F(CanvasReplayTest, FoldedTurnsAndFlipsGiveThePixelsOfEachStepInTurn) {
             }
         }
         const image::Raster expected = canvas.FullSizeCopy().Image().Clone();
-        const CanvasSize expectedSize = canvas.GetCanvasSize();
+        const draw::ISize expectedSize = canvas.GetCanvasSize();
         const float expectedScale = canvas.GetScale();
 
         // The same steps as the picture's stored edit list.
@@ -303,13 +303,13 @@ TEST_F(CanvasReplayTest, SaveLaysTextsOutAtCanvasSizeAndDecorationsOverTheirBoxe
     const std::string path = WritePicture("big.png", 4000, 3000);  // 640 x 480, scale 6.25
     auto picture = Picture(path);
     ASSERT_TRUE(canvas.OpenPicture(path));
-    canvas.AddItem(std::make_unique<CCanvasTextItem>(CanvasRect{100, 40, 200, 56}, "0123456789",
+    canvas.AddItem(std::make_unique<CCanvasTextItem>(draw::EdgeRect{100, 40, 200, 56}, "0123456789",
                                                      CCanvasTextItem::DefaultFont(), 0x00FF00, 400, false),
                    CanvasItemKind::kText);
     text::LogFont negative = CCanvasTextItem::DefaultFont();
     negative.height = -16;
-    canvas.AddItem(std::make_unique<CCanvasTextItem>(CanvasRect{100, 100, 200, 116}, "0123456789", negative,
-                                                     0x00FF00, 400, false),
+    canvas.AddItem(std::make_unique<CCanvasTextItem>(draw::EdgeRect{100, 100, 200, 116}, "0123456789",
+                                                     negative, 0x00FF00, 400, false),
                    CanvasItemKind::kText);
     const std::string deco = folder.Write("deco.png", [] {
         std::string bytes;
@@ -323,7 +323,7 @@ TEST_F(CanvasReplayTest, SaveLaysTextsOutAtCanvasSizeAndDecorationsOverTheirBoxe
     painter.calls.clear();
     const image::Raster baked = canvas.BakeItems();
     ASSERT_EQ(painter.calls.size(), 2u);
-    EXPECT_EQ(painter.calls[0].box, (CanvasRect{100, 40, 200, 56}));
+    EXPECT_EQ(painter.calls[0].box, (draw::EdgeRect{100, 40, 200, 56}));
     EXPECT_EQ(painter.calls[0].scale, static_cast<double>(6.25f));
     // The text's line: h = 16 x 6.25 = 100 from (750, 250), so its bottom-left is (750, 350).
     const auto green = [&](int x, int y) { return baked.Pixel(x, y)[1] == 255 && baked.Pixel(x, y)[0] == 0; };
@@ -352,7 +352,7 @@ TEST_F(CanvasReplayTest, EveryItemIsBakedAndRecordsAreClampedOnReplay) {
     auto picture = Picture(path);
     ASSERT_TRUE(canvas.OpenPicture(path));
     for (int i = 0; i < 35; ++i)
-        canvas.AddItem(std::make_unique<CCanvasTextItem>(CanvasRect{i, i, i + 50, i + 16}, 0, "t"),
+        canvas.AddItem(std::make_unique<CCanvasTextItem>(draw::EdgeRect{i, i, i + 50, i + 16}, 0, "t"),
                        CanvasItemKind::kText);
     painter.calls.clear();
     canvas.BakeItems();
@@ -373,7 +373,7 @@ TEST_F(CanvasReplayTest, EveryItemIsBakedAndRecordsAreClampedOnReplay) {
     hostile->AddEditRecord(std::make_shared<CCropEditRecord>(50, 50, 50, 90), EditRecordKind::Crop);
     hostile->AddEditRecord(std::make_shared<CEditRecord>(), static_cast<EditRecordKind>(42));
     ASSERT_TRUE(canvas.OpenPicture(path));
-    EXPECT_EQ(canvas.GetCanvasSize(), (CanvasSize{640, 480}));
+    EXPECT_EQ(canvas.GetCanvasSize(), (draw::ISize{640, 480}));
     EXPECT_TRUE(canvas.EditHistory().empty());
     ASSERT_EQ(canvas.Items().size(), 1u);
     const auto& text = dynamic_cast<const CCanvasTextItem&>(*canvas.Items()[0]);

@@ -19,9 +19,10 @@ TEST(MenuItems, ButtonMovesItsPictureAndCaptionAlong) {
     test::TempFolder folder;
     CMenuButtonItem button(20, 30, WritePicture(folder, "b.png", 64, 49), "Show 1");
     EXPECT_EQ(button.kind, CanvasItemKind::kMenuButton);
-    EXPECT_EQ((CanvasRect{button.x, button.y, button.cx, button.cy}), (CanvasRect{20, 30, 84, 85}));
+    EXPECT_EQ((draw::EdgeRect{button.x, button.y, button.cx, button.cy}), (draw::EdgeRect{20, 30, 84, 85}));
     const CCanvasImageItem& picture = button.Picture();
-    EXPECT_EQ((CanvasRect{picture.x, picture.y, picture.cx, picture.cy}), (CanvasRect{30, 40, 64, 49}));
+    EXPECT_EQ((draw::EdgeRect{picture.x, picture.y, picture.cx, picture.cy}),
+              (draw::EdgeRect{30, 40, 64, 49}));
     button.MoveTo(600, 100, 0, 0, 660, 480);
     EXPECT_EQ(button.x, 576);                      // 660 - 84
     EXPECT_EQ(button.Picture().x, 660 - 64 - 10);  // the picture's own margin
@@ -39,9 +40,9 @@ TEST(MenuItems, PictureKeepsItsShapeCentredInItsFrame) {
     test::TempFolder folder;
     const std::string wide = WritePicture(folder, "w.png", 400, 100);
     const struct {
-        CanvasRect box;
+        draw::EdgeRect box;
         float sx, sy;
-        CanvasRect background, picture;
+        draw::EdgeRect background, picture;
     } cases[] = {
         {{0, 0, 300, 200}, 1.0f, 1.0f, {56, 27, 243, 173}, {56, 77, 187, 46}},  // 187 x 146 frame
         {{0, 0, 160, 200}, 1.0f, 1.0f, {6, 45, 153, 155}, {6, 82, 147, 36}},    // too narrow: 147 x 110
@@ -52,7 +53,7 @@ TEST(MenuItems, PictureKeepsItsShapeCentredInItsFrame) {
         EXPECT_EQ(item.kind, CanvasItemKind::kMenuPicture);
         EXPECT_EQ(item.BackgroundRect(), c.background);
         const CCanvasImageItem& p = item.Picture();
-        EXPECT_EQ((CanvasRect{p.x, p.y, p.cx, p.cy}), c.picture);
+        EXPECT_EQ((draw::EdgeRect{p.x, p.y, p.cx, p.cy}), c.picture);
         EXPECT_EQ(p.Image().Width(), c.picture.right);
     }
     CMenuPictureItem item({0, 0, 300, 200}, wide, nullptr, 0x00FF00, 1.0f, 1.0f);

@@ -52,9 +52,9 @@ protected:
 
 TEST_F(PictureCanvasTest, CropCropsBothCopiesRecordsItAndRecentres) {
     Open(WritePicture("big.png", 4000, 3000));
-    EXPECT_EQ(canvas.GetCanvasSize(), (CanvasSize{640, 480}));
+    EXPECT_EQ(canvas.GetCanvasSize(), (draw::ISize{640, 480}));
     EXPECT_EQ(canvas.GetScale(), 6.25f);
-    EXPECT_EQ(host.placements.back(), (CanvasRect{30, 20, 670, 500}));
+    EXPECT_EQ(host.placements.back(), (draw::EdgeRect{30, 20, 670, 500}));
     canvas.ShowCropFrame();
     canvas.SetCropFrame({100, 50, 400, 350});
     ASSERT_TRUE(canvas.Crop());
@@ -65,11 +65,11 @@ TEST_F(PictureCanvasTest, CropCropsBothCopiesRecordsItAndRecentres) {
     EXPECT_EQ(full.Pixel(0, 0)[0], 625 % 251);
     EXPECT_EQ(full.Pixel(0, 0)[1], 312 % 251);
     EXPECT_EQ(canvas.DisplayCopy().Image().Width(), 300);
-    EXPECT_EQ(canvas.GetCanvasSize(), (CanvasSize{300, 300}));
+    EXPECT_EQ(canvas.GetCanvasSize(), (draw::ISize{300, 300}));
     EXPECT_EQ(canvas.BackBuffer().Width(), 300);
-    EXPECT_EQ(host.placements.back(), (CanvasRect{200, 110, 500, 410}));
-    EXPECT_EQ(canvas.GetCropFrame(), (CanvasRect{0, 0, 300, 300}));
-    EXPECT_EQ(canvas.GetMoveArea(), (CanvasRect{0, 0, 300, 300}));
+    EXPECT_EQ(host.placements.back(), (draw::EdgeRect{200, 110, 500, 410}));
+    EXPECT_EQ(canvas.GetCropFrame(), (draw::EdgeRect{0, 0, 300, 300}));
+    EXPECT_EQ(canvas.GetMoveArea(), (draw::EdgeRect{0, 0, 300, 300}));
     EXPECT_FALSE(canvas.IsCropVisible());
     EXPECT_EQ(canvas.GetScale(), 6.25f);
     ASSERT_EQ(canvas.EditHistory().size(), 1u);
@@ -86,14 +86,14 @@ TEST_F(PictureCanvasTest, RefusedCropChangesNothing) {
     Open(WritePicture("p.png", 200, 150));  // canvas 640 x 480, scale 0.3125
     const std::size_t placements = host.placements.size();
     struct Case {
-        CanvasRect rect;
+        draw::EdgeRect rect;
     };
     const Case cases[] = {
         {{700, 0, 800, 100}}, {{10, 10, 10, 200}}, {{0, 0, 2, 2}}};  // last: no full-size pixel
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.rect.left << "," << c.rect.top << "," << c.rect.right);
         EXPECT_FALSE(canvas.ReplayCrop(c.rect.left, c.rect.top, c.rect.right, c.rect.bottom));
-        EXPECT_EQ(canvas.GetCanvasSize(), (CanvasSize{640, 480}));
+        EXPECT_EQ(canvas.GetCanvasSize(), (draw::ISize{640, 480}));
         EXPECT_EQ(canvas.FullSizeCopy().Image().Width(), 200);
         EXPECT_EQ(canvas.DisplayCopy().Image().Width(), 640);
         EXPECT_TRUE(canvas.EditHistory().empty());
@@ -104,7 +104,7 @@ TEST_F(PictureCanvasTest, RefusedCropChangesNothing) {
 TEST_F(PictureCanvasTest, CropFrameReachingPastThePictureCropsToWhatIsThere) {
     Open(WritePicture("p.png", 640, 480));
     ASSERT_TRUE(canvas.ReplayCrop(600, 400, 700, 500));
-    EXPECT_EQ(canvas.GetCanvasSize(), (CanvasSize{40, 80}));
+    EXPECT_EQ(canvas.GetCanvasSize(), (draw::ISize{40, 80}));
     const auto* record = dynamic_cast<const CCropEditRecord*>(canvas.EditHistory()[0].get());
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->downRightX, 640);
@@ -118,7 +118,7 @@ TEST_F(PictureCanvasTest, FailedLoadIsReportedAndKeepsThePicture) {
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0], "Can not load file " + missing);
     EXPECT_EQ(canvas.FullSizeCopy().Image().Width(), 400);
-    EXPECT_EQ(canvas.FitPicture(missing, 660, 480), (CanvasSize{640, 480}));
+    EXPECT_EQ(canvas.FitPicture(missing, 660, 480), (draw::ISize{640, 480}));
     EXPECT_EQ(host.messages.size(), 2u);
     EXPECT_EQ(canvas.DisplayCopy().Image().Width(), 640);
     EXPECT_EQ(canvas.DisplayCopy().Path(), folder / "first.png");
@@ -126,19 +126,19 @@ TEST_F(PictureCanvasTest, FailedLoadIsReportedAndKeepsThePicture) {
 
 TEST_F(PictureCanvasTest, QuarterTurnRefitsAndRemakesTheBackBuffer) {
     Open(WritePicture("tall.png", 300, 400));
-    EXPECT_EQ(canvas.GetCanvasSize(), (CanvasSize{360, 480}));
+    EXPECT_EQ(canvas.GetCanvasSize(), (draw::ISize{360, 480}));
     ASSERT_TRUE(canvas.RotateLeft());
-    EXPECT_EQ(canvas.GetCanvasSize(), (CanvasSize{640, 480}));
+    EXPECT_EQ(canvas.GetCanvasSize(), (draw::ISize{640, 480}));
     EXPECT_EQ(canvas.BackBuffer().Width(), 640);
     EXPECT_EQ(canvas.BackBuffer().Height(), 480);
     EXPECT_EQ(canvas.DisplayCopy().Image().Width(), 640);
     EXPECT_EQ(canvas.FullSizeCopy().Image().Width(), 400);
-    EXPECT_EQ(host.placements.back(), (CanvasRect{30, 20, 670, 500}));
-    EXPECT_EQ(canvas.GetCropFrame(), (CanvasRect{0, 0, 640, 480}));
+    EXPECT_EQ(host.placements.back(), (draw::EdgeRect{30, 20, 670, 500}));
+    EXPECT_EQ(canvas.GetCropFrame(), (draw::EdgeRect{0, 0, 640, 480}));
     // Counter-clockwise: the picture's top-right pixel (299, 0) is now the top-left one.
     EXPECT_EQ(canvas.FullSizeCopy().Image().Pixel(0, 0)[0], 299 % 251);
     ASSERT_TRUE(canvas.RotateRight());
-    EXPECT_EQ(canvas.GetCanvasSize(), (CanvasSize{360, 480}));
+    EXPECT_EQ(canvas.GetCanvasSize(), (draw::ISize{360, 480}));
     ASSERT_EQ(canvas.EditHistory().size(), 2u);
     EXPECT_EQ(canvas.EditHistory()[0]->GetKind(), EditRecordKind::RotateLeft90);
     EXPECT_EQ(canvas.EditHistory()[1]->GetKind(), EditRecordKind::RotateRight90);
@@ -159,16 +159,16 @@ TEST_F(PictureCanvasTest, FlipThenMirrorEqualsHalfTurnOnBothCopies) {
     EXPECT_EQ(canvas.EditHistory()[0]->GetKind(), EditRecordKind::FlipHorizontally);
     EXPECT_EQ(canvas.EditHistory()[1]->GetKind(), EditRecordKind::FlipVertically);
     EXPECT_EQ(turned.EditHistory()[0]->GetKind(), EditRecordKind::Rotate180);
-    EXPECT_EQ(canvas.GetCanvasSize(), (CanvasSize{660, 480}));
+    EXPECT_EQ(canvas.GetCanvasSize(), (draw::ISize{660, 480}));
 }
 
 TEST_F(PictureCanvasTest, EveryItemIsDrawnAndHitTested) {
     Open(WritePicture("p.png", 660, 480));
     for (int i = 0; i < 31; ++i) {
         const int x = (i % 5) * 128, y = (i / 5) * 20;
-        canvas.AddItem(
-            std::make_unique<CCanvasTextItem>(CanvasRect{x, y, x + 100, y + 16}, 0, "t" + std::to_string(i)),
-            CanvasItemKind::kText);
+        canvas.AddItem(std::make_unique<CCanvasTextItem>(draw::EdgeRect{x, y, x + 100, y + 16}, 0,
+                                                         "t" + std::to_string(i)),
+                       CanvasItemKind::kText);
     }
     painter.calls.clear();
     canvas.Render();
@@ -185,7 +185,7 @@ TEST_F(PictureCanvasTest, LockedCropFrameShadesTheBandsOutsideIt) {
     host.ratioLocked = true;
     host.aspect = kAspect16By9;
     canvas.ShowCropFrame();
-    EXPECT_EQ(canvas.GetCropFrame(), (CanvasRect{0, 60, 640, 420}));
+    EXPECT_EQ(canvas.GetCropFrame(), (draw::EdgeRect{0, 60, 640, 420}));
     const image::Raster& buffer = canvas.BackBuffer();
     const image::Raster& display = canvas.DisplayCopy().Image();
     const auto shaded = [](int v) { return (v * 159 + 127) / 255; };
@@ -195,7 +195,7 @@ TEST_F(PictureCanvasTest, LockedCropFrameShadesTheBandsOutsideIt) {
     host.aspect = kAspect4By3;
     canvas.SetCropFrame({0, 0, 640, 480});
     canvas.Render();
-    EXPECT_EQ(canvas.GetCropFrame(), (CanvasRect{0, 0, 640, 480}));
+    EXPECT_EQ(canvas.GetCropFrame(), (draw::EdgeRect{0, 0, 640, 480}));
 }
 
 TEST_F(PictureCanvasTest, PaintInvertsOverlaysIntoANewFrameOnly) {
@@ -219,7 +219,7 @@ TEST_F(PictureCanvasTest, PaintInvertsOverlaysIntoANewFrameOnly) {
 
 TEST_F(PictureCanvasTest, TickMarchesTheAntsOfSelectedItemsInTheBackBuffer) {
     Open(WritePicture("p.png", 640, 480));
-    canvas.AddItem(std::make_unique<CCanvasImageItem>(CanvasRect{0, 1, 60, 61}), CanvasItemKind::kImage);
+    canvas.AddItem(std::make_unique<CCanvasImageItem>(draw::EdgeRect{0, 1, 60, 61}), CanvasItemKind::kImage);
     g_antsPhase = 6;
     canvas.OnTick();
     EXPECT_EQ(g_antsPhase, 0);

@@ -155,7 +155,7 @@ TEST_F(PictureCanvasWindowTest, CropFrameResizesFreeAndLockedWithTheMouse) {
     canvas.Render();
     RealDrag({397, 297}, {500, 350});
     if (HasFatalFailure() || IsSkipped()) return;
-    const CanvasRect free = canvas.GetCropFrame();
+    const draw::EdgeRect free = canvas.GetCropFrame();
     EXPECT_EQ(free.left, 100);
     EXPECT_EQ(free.top, 100);
     EXPECT_NEAR(free.right, 500, 3);
@@ -167,7 +167,7 @@ TEST_F(PictureCanvasWindowTest, CropFrameResizesFreeAndLockedWithTheMouse) {
     canvas.Render();
     RealDrag({317, 177}, {420, 190});
     if (HasFatalFailure()) return;
-    const CanvasRect locked = canvas.GetCropFrame();
+    const draw::EdgeRect locked = canvas.GetCropFrame();
     EXPECT_EQ(locked.left, 0);
     EXPECT_EQ(locked.top, 0);
     EXPECT_GT(locked.bottom, 180);
@@ -177,7 +177,7 @@ TEST_F(PictureCanvasWindowTest, CropFrameResizesFreeAndLockedWithTheMouse) {
 
 TEST_F(PictureCanvasWindowTest, RubberBandIsDrawnInvertedWhileTheButtonIsHeld) {
     CPictureCanvas& canvas = window->Canvas();
-    canvas.AddItem(std::make_unique<CCanvasTextItem>(CanvasRect{200, 200, 300, 216}, 0, "band"),
+    canvas.AddItem(std::make_unique<CCanvasTextItem>(draw::EdgeRect{200, 200, 300, 216}, 0, "band"),
                    CanvasItemKind::kText);
     canvas.ClearSelection();
     canvas.OnLButtonDown({150, 150});

@@ -42,23 +42,23 @@ CCanvasTextItem* AsText(CCanvasItem* item) {
 }  // namespace
 
 void CPictureCanvas::AddTextItem(const std::string& value, const text::LogFont& font) {
-    const CanvasPoint at = TextGridPosition(m_textCount, m_canvasSize.width, m_canvasSize.height);
+    const draw::IPoint at = TextGridPosition(m_textCount, m_canvasSize.width, m_canvasSize.height);
     m_hasText = true;
     if (++m_textCount > kMaxItemsPerKind) return;
     AddItem(
-        std::make_unique<CCanvasTextItem>(CanvasRect{at.x, at.y, at.x + 100, at.y + 16}, value, font,
+        std::make_unique<CCanvasTextItem>(draw::EdgeRect{at.x, at.y, at.x + 100, at.y + 16}, value, font,
                                           m_currentColour, m_defaultFont.weight, m_defaultFont.italic != 0),
         CanvasItemKind::kText);
     Render();
 }
 
 void CPictureCanvas::AddDecoration(const std::string& path) {
-    const CanvasPoint at = DecorationGridPosition(m_pictureCount, m_canvasSize.width);
+    const draw::IPoint at = DecorationGridPosition(m_pictureCount, m_canvasSize.width);
     if (++m_pictureCount > kMaxItemsPerKind) return;
     AddPictureItem({at.x, at.y, at.x + 60, at.y + 60}, path);
 }
 
-void CPictureCanvas::AddPictureItem(const CanvasRect& box, const std::string& path) {
+void CPictureCanvas::AddPictureItem(const draw::EdgeRect& box, const std::string& path) {
     auto item = std::make_unique<CCanvasImageItem>(box);
     if (!item->LoadFile(path)) return;
     item->transparentColour = image::Rgb{0, 0, 0};
@@ -231,7 +231,7 @@ void CPictureCanvas::OnMouseMove(const CanvasMouseEvent& event) {
         } else if (PtInCropFrame(x, y) && m_mouseState == 4) {
             m_host.SetCursor(CanvasCursor::kMove);
             const int dx = x - m_lastMoveX, dy = y - m_lastMoveY;
-            const CanvasRect& f = m_cropFrame;
+            const draw::EdgeRect& f = m_cropFrame;
             if (f.left + dx >= 0 && f.right + dx <= m_canvasSize.width && f.top + dy >= 0 &&
                 f.bottom + dy <= m_canvasSize.height) {
                 m_cropFrame = {f.left + dx, f.top + dy, f.right + dx, f.bottom + dy};
@@ -326,8 +326,8 @@ void CPictureCanvas::OnLButtonUp(const CanvasMouseEvent& event) {
     if (x == m_downX && y == m_downY) {
         SelectAt(x, y);
     } else if (m_mouseState == 3) {
-        const CanvasRect band{std::min(m_downX, x), std::min(m_downY, y), std::max(m_downX, x),
-                              std::max(m_downY, y)};
+        const draw::EdgeRect band{std::min(m_downX, x), std::min(m_downY, y), std::max(m_downX, x),
+                                  std::max(m_downY, y)};
         if (wasDown && m_drawingTool == 5) {
             AddItem(std::make_unique<CCanvasTextItem>(band, 0, "your text here"), CanvasItemKind::kText);
         } else if (wasDown && m_drawingTool == 7 && m_choosePicture) {

@@ -45,13 +45,13 @@ CanvasFit FitTurnedPicture(int width, int height) {
     return fit;
 }
 
-CanvasRect PlaceInWorkArea(CanvasSize size) {
+draw::EdgeRect PlaceInWorkArea(draw::ISize size) {
     const int x = (kWorkAreaWidth - size.width) / 2 + kWorkAreaLeft;
     const int y = (kWorkAreaHeight - size.height) / 2 + kWorkAreaTop;
     return {x, y, x + size.width, y + size.height};
 }
 
-CanvasRect ApplyCropRatioTo(CanvasRect frame, int aspect) {
+draw::EdgeRect ApplyCropRatioTo(draw::EdgeRect frame, int aspect) {
     double k = 0.0, m = 0.0;
     if (aspect == kAspect16By9) {
         k = static_cast<double>(1.7777778f);
@@ -77,13 +77,13 @@ CanvasRect ApplyCropRatioTo(CanvasRect frame, int aspect) {
     return frame;
 }
 
-CanvasRect ScaleRect(const CanvasRect& rect, float scale) {
+draw::EdgeRect ScaleRect(const draw::EdgeRect& rect, float scale) {
     const double s = scale;
     return {Truncate(rect.left * s), Truncate(rect.top * s), Truncate(rect.right * s),
             Truncate(rect.bottom * s)};
 }
 
-CanvasRect ClampToPicture(CanvasRect rect, int width, int height) {
+draw::EdgeRect ClampToPicture(draw::EdgeRect rect, int width, int height) {
     if (rect.left > rect.right) std::swap(rect.left, rect.right);
     if (rect.top > rect.bottom) std::swap(rect.top, rect.bottom);
     rect.left = std::clamp(rect.left, 0, std::max(width, 0));
@@ -93,7 +93,7 @@ CanvasRect ClampToPicture(CanvasRect rect, int width, int height) {
     return rect;
 }
 
-CanvasPoint TextGridPosition(int n, int width, int height) {
+draw::IPoint TextGridPosition(int n, int width, int height) {
     const int cols = width / 110;
     const int perRow = cols - 1;
     if (perRow < 1) return {0, std::max(0, height - 36 - 20 * n)};
@@ -103,7 +103,7 @@ CanvasPoint TextGridPosition(int n, int width, int height) {
     return {margin + column * (margin + 110), height + (row - rows) * 20 - 20};
 }
 
-CanvasPoint DecorationGridPosition(int n, int width) {
+draw::IPoint DecorationGridPosition(int n, int width) {
     const int cols = width / 60;
     const int perRow = cols - 1;
     if (perRow < 1) return {0, n * 65};
@@ -112,10 +112,10 @@ CanvasPoint DecorationGridPosition(int n, int width) {
     return {margin + column * (margin + 60), row * (margin + 60)};
 }
 
-CanvasRect DragCropCorner(const CanvasRect& frame, int corner, int x, int y, int width, int height,
-                          bool locked, int aspect) {
+draw::EdgeRect DragCropCorner(const draw::EdgeRect& frame, int corner, int x, int y, int width, int height,
+                              bool locked, int aspect) {
     if (x < 0 || x > width || y < 0 || y > height) return frame;
-    CanvasRect f = frame;
+    draw::EdgeRect f = frame;
     switch (corner) {
         case 1:
             if (f.right - x < 6 || f.bottom - y < 6) return frame;

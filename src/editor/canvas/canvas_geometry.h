@@ -2,28 +2,9 @@
 
 #include <string>
 
+#include "platform/draw/geometry.h"
+
 namespace editor {
-
-/// A rectangle by its edges, in canvas pixels: columns left..right-1, rows top..bottom-1.
-struct CanvasRect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-    int Width() const { return right - left; }
-    int Height() const { return bottom - top; }
-    bool IsEmpty() const { return right <= left || bottom <= top; }
-    /// True when the point lies inside (right column and bottom row outside).
-    bool Contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
-    friend bool operator==(const CanvasRect&, const CanvasRect&) = default;
-};
-
-/// A size in pixels.
-struct CanvasSize {
-    int width = 0;
-    int height = 0;
-    friend bool operator==(const CanvasSize&, const CanvasSize&) = default;
-};
 
 /// The work area the canvas is centred in: its size and its top-left corner in the dialog.
 inline constexpr int kWorkAreaWidth = 660;
@@ -37,7 +18,7 @@ inline constexpr int kAspect16By9 = 1;
 
 /// A picture fitted into a box: the canvas size and the scale from canvas to picture pixels.
 struct CanvasFit {
-    CanvasSize size;
+    draw::ISize size;
     float scale = 0.0f;
     friend bool operator==(const CanvasFit&, const CanvasFit&) = default;
 };
@@ -55,37 +36,32 @@ CanvasFit FitTurnedPicture(int width, int height);
 
 /// Where the canvas control goes in the dialog: centred in the work area
 /// ((660 - width) / 2 + 20, (480 - height) / 2 + 20, integer halves).
-CanvasRect PlaceInWorkArea(CanvasSize size);
+draw::EdgeRect PlaceInWorkArea(draw::ISize size);
 
 /// Shrinks the frame about its centre to 16:9 (aspect 1) or 4:3 (aspect 0): a frame wider
 /// than the ratio loses (W - H * k) / 2 on the left and on the right, any other loses
 /// (H - W * m) / 2 at the top and at the bottom (double precision from single-precision
 /// constants, truncated). Another aspect value, or an empty frame, changes nothing.
-CanvasRect ApplyCropRatioTo(CanvasRect frame, int aspect);
+draw::EdgeRect ApplyCropRatioTo(draw::EdgeRect frame, int aspect);
 
 /// The full-size rectangle of a canvas rectangle: each edge times the scale (double
 /// precision), truncated towards zero.
-CanvasRect ScaleRect(const CanvasRect& rect, float scale);
+draw::EdgeRect ScaleRect(const draw::EdgeRect& rect, float scale);
 
 /// The rectangle with its corners put in order and clamped to 0..width, 0..height (what a
 /// crop of a width x height picture keeps); empty when no pixel is left.
-CanvasRect ClampToPicture(CanvasRect rect, int width, int height);
+draw::EdgeRect ClampToPicture(draw::EdgeRect rect, int width, int height);
 
 /// Where the n-th new text (counted from 0) goes on a canvas of width x height: rows of
 /// (width / 110 - 1) boxes 110 pixels apart after a margin, the rows 20 pixels apart and the
 /// last one 20 above the bottom edge. A canvas too narrow for two columns puts the texts in
 /// one column at x 0, upwards from 20 pixels above the bottom edge, and then at the top.
-struct CanvasPoint {
-    int x = 0;
-    int y = 0;
-    friend bool operator==(const CanvasPoint&, const CanvasPoint&) = default;
-};
-CanvasPoint TextGridPosition(int n, int width, int height);
+draw::IPoint TextGridPosition(int n, int width, int height);
 
 /// Where the n-th new decoration (counted from 0) goes: rows of (width / 60 - 1) squares of
 /// 60 pixels, margin and gap (width % 60 + 60) / (width / 60), from the top. A canvas too
 /// narrow for two columns puts them in one column at x 0.
-CanvasPoint DecorationGridPosition(int n, int width);
+draw::IPoint DecorationGridPosition(int n, int width);
 
 /// The crop frame after a drag of one corner (1 top-left, 2 top-right, 3 bottom-right,
 /// 4 bottom-left) to (x, y) on a width x height canvas. Free, the corner follows the mouse;
@@ -93,8 +69,8 @@ CanvasPoint DecorationGridPosition(int n, int width);
 /// direction follows the mouse and the other follows it at the ratio, with a width that would
 /// leave the canvas clamped to it. A mouse outside the canvas, or a corner closer than 6 pixels
 /// to the opposite sides, leaves the frame as it was.
-CanvasRect DragCropCorner(const CanvasRect& frame, int corner, int x, int y, int width, int height,
-                          bool locked, int aspect);
+draw::EdgeRect DragCropCorner(const draw::EdgeRect& frame, int corner, int x, int y, int width, int height,
+                              bool locked, int aspect);
 
 /// The title the editor names a picture's edited copy after: the name after the last '/',
 /// with the four characters from its first '.' taken out when it has one ("beach.jpg" gives

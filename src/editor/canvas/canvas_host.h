@@ -38,7 +38,7 @@ public:
     virtual void CaptureMouse() = 0;
     virtual void ReleaseMouse() = 0;
     /// Moves and sizes the canvas window within the dialog's client area.
-    virtual void PlaceCanvas(const CanvasRect& bounds) = 0;
+    virtual void PlaceCanvas(const draw::EdgeRect& bounds) = 0;
     /// Asks for a repaint (the window then paints the canvas's Paint()); `erase` as the
     /// window's own invalidation has it.
     virtual void Invalidate(bool erase) = 0;

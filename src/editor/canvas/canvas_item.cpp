@@ -50,7 +50,7 @@ image::Raster To24Bit(image::Raster raster) {
 
 void CCanvasItem::Draw(image::Raster&, int, int, CanvasTextPainter&) {}
 
-bool CCanvasItem::HitTestRect(const CanvasRect& r) const {
+bool CCanvasItem::HitTestRect(const draw::EdgeRect& r) const {
     const long long left = std::max<long long>(r.left, x);
     const long long top = std::max<long long>(r.top, y);
     const long long right = std::min<long long>(r.right, static_cast<long long>(x) + cx);
@@ -84,7 +84,7 @@ void CCanvasItem::DrawTracker(image::Raster& target, int offsetX, int offsetY, b
     const int centres[8][2] = {{left, top}, {right, top},  {right, bottom}, {left, bottom},
                                {midX, top}, {right, midY}, {midX, bottom},  {left, midY}};
     for (const auto& c : centres) {
-        const CanvasRect square = HandleSquare(c[0], c[1]);
+        const draw::EdgeRect square = HandleSquare(c[0], c[1]);
         draw::InvertRect(target, {square.left, square.top, square.Width(), square.Height()});
     }
 }
@@ -104,7 +104,7 @@ CCanvasImageItem::CCanvasImageItem() {
     kind = CanvasItemKind::kImage;
 }
 
-CCanvasImageItem::CCanvasImageItem(const CanvasRect& rect) {
+CCanvasImageItem::CCanvasImageItem(const draw::EdgeRect& rect) {
     SetBox(rect.left, rect.top, rect.right, rect.bottom);
     kind = CanvasItemKind::kImage;
 }
@@ -208,7 +208,7 @@ text::LogFont CCanvasTextItem::FallbackFont() {
 
 CCanvasTextItem::CCanvasTextItem() : m_font(DefaultFont()) {}
 
-CCanvasTextItem::CCanvasTextItem(const CanvasRect& rect, ColorRef colour, std::string value)
+CCanvasTextItem::CCanvasTextItem(const draw::EdgeRect& rect, ColorRef colour, std::string value)
     : m_colour(colour), m_text(std::move(value)), m_font(DefaultFont()) {
     x = rect.left;
     y = rect.top;
@@ -216,7 +216,7 @@ CCanvasTextItem::CCanvasTextItem(const CanvasRect& rect, ColorRef colour, std::s
     cy = rect.Height();
 }
 
-CCanvasTextItem::CCanvasTextItem(const CanvasRect& rect, std::string value, const text::LogFont& font,
+CCanvasTextItem::CCanvasTextItem(const draw::EdgeRect& rect, std::string value, const text::LogFont& font,
                                  ColorRef colour, int weight, bool italic)
     : m_colour(colour), m_text(std::move(value)), m_font(font) {
     x = rect.left;
@@ -229,7 +229,7 @@ CCanvasTextItem::CCanvasTextItem(const CanvasRect& rect, std::string value, cons
 }
 
 void CCanvasTextItem::Draw(image::Raster& target, int dx, int dy, CanvasTextPainter& painter) {
-    const CanvasRect box{x + dx, y + dy, x + dx + cx, y + dy + cy};
+    const draw::EdgeRect box{x + dx, y + dy, x + dx + cx, y + dy + cy};
     if (!painter.CanMakeFont(m_font)) m_font = FallbackFont();
     painter.DrawWrappedCentred(target, box, m_text, m_font, m_colour, 1.0);
     m_textWidth = painter.MeasureLineWidth(m_text, m_font);

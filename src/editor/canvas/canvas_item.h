@@ -37,7 +37,7 @@ public:
     /// draws nothing.
     virtual void Draw(image::Raster& target, int dx, int dy, CanvasTextPainter& painter);
     /// True when any pixel of r lies inside the box (right column and bottom row outside).
-    virtual bool HitTestRect(const CanvasRect& r) const;
+    virtual bool HitTestRect(const draw::EdgeRect& r) const;
     /// True when the point lies inside the box or on one of its resize handles.
     virtual bool HitTest(int px, int py) const;
     /// 1 on the bottom-right handle, 2 on the bottom-middle, 3 on the middle-right, else 0.
@@ -50,7 +50,7 @@ public:
     virtual void MoveTo(int newX, int newY, int minX, int minY, int maxX, int maxY);
 
     /// The square (px - 3, py - 3)-(px + 3, py + 3) of the handle centred on (px, py).
-    static CanvasRect HandleSquare(int px, int py) { return {px - 3, py - 3, px + 3, py + 3}; }
+    static draw::EdgeRect HandleSquare(int px, int py) { return {px - 3, py - 3, px + 3, py + 3}; }
 
     int x = 0;
     int y = 0;
@@ -66,7 +66,7 @@ public:
     /// An empty item (box -1 by -1: the first draw takes the image's own size).
     CCanvasImageItem();
     /// A decoration over the rectangle (kind picture).
-    explicit CCanvasImageItem(const CanvasRect& rect);
+    explicit CCanvasImageItem(const draw::EdgeRect& rect);
 
     void SetBox(int left, int top, int right, int bottom);
     void SetBoxSize(int newX, int newY, int newCx, int newCy);
@@ -119,10 +119,10 @@ public:
 
     CCanvasTextItem();
     /// A text over the rectangle in DefaultFont; the kind is left to the canvas.
-    CCanvasTextItem(const CanvasRect& rect, ColorRef colour, std::string value);
+    CCanvasTextItem(const draw::EdgeRect& rect, ColorRef colour, std::string value);
     /// A text over the rectangle in a copy of `font` whose weight and italic flag are the
     /// given ones; kind text.
-    CCanvasTextItem(const CanvasRect& rect, std::string value, const text::LogFont& font, ColorRef colour,
+    CCanvasTextItem(const draw::EdgeRect& rect, std::string value, const text::LogFont& font, ColorRef colour,
                     int weight, bool italic);
 
     /// Draws the text wrapped and centred in the box moved by (dx, dy), then measures its

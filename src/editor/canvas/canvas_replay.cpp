@@ -135,10 +135,10 @@ void CPictureCanvas::Replay(CPictureItem& picture) {
             at = end - 1;
             continue;
         }
-        const CanvasSize before = m_canvasSize;
+        const draw::ISize before = m_canvasSize;
         const float scaleBefore = m_scale;
         bool changed = true;
-        CanvasRect cropped;
+        draw::EdgeRect cropped;
         switch (kind) {
             case EditRecordKind::Text: {
                 const auto* t = dynamic_cast<const CTextEditRecord*>(record.get());
@@ -231,7 +231,7 @@ void CPictureCanvas::ReplayTurns(const std::vector<std::shared_ptr<CEditRecord>>
                                  std::size_t end) {
     const TurnFold fold = FoldTurns(records, begin, end);
     const auto step = [this](EditRecordKind kind, auto&& apply) {
-        const CanvasSize before = m_canvasSize;
+        const draw::ISize before = m_canvasSize;
         const float scaleBefore = m_scale;
         if (apply() && !m_items.empty()) CarryItems(kind, before, scaleBefore, {});
     };
@@ -247,8 +247,8 @@ void CPictureCanvas::ReplayTurns(const std::vector<std::shared_ptr<CEditRecord>>
     if (fold.anyQuarter && fold.quarters % 2 == 0) RefitTurned();
 }
 
-void CPictureCanvas::CarryItems(EditRecordKind kind, CanvasSize before, float scaleBefore,
-                                const CanvasRect& cropped) {
+void CPictureCanvas::CarryItems(EditRecordKind kind, draw::ISize before, float scaleBefore,
+                                const draw::EdgeRect& cropped) {
     const double w0 = std::max(1, before.width), h0 = std::max(1, before.height);
     const double w1 = m_canvasSize.width, h1 = m_canvasSize.height;
     const bool quarter = kind == EditRecordKind::RotateLeft90 || kind == EditRecordKind::RotateRight90;
@@ -296,10 +296,10 @@ void CPictureCanvas::RestoreTextItem(const std::string& value, const text::LogFo
     m_hasText = true;
     if (++m_textCount > kMaxItemsPerKind) return;
     const int left = ClampCoordinate(x), top = ClampCoordinate(y);
-    AddItem(
-        std::make_unique<CCanvasTextItem>(CanvasRect{left, top, left + ClampSize(cx), top + ClampSize(cy)},
-                                          value, font, colour, weight, italic),
-        CanvasItemKind::kText);
+    AddItem(std::make_unique<CCanvasTextItem>(
+                draw::EdgeRect{left, top, left + ClampSize(cx), top + ClampSize(cy)}, value, font, colour,
+                weight, italic),
+            CanvasItemKind::kText);
     Render();
 }
 

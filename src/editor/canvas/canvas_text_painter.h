@@ -24,8 +24,9 @@ public:
     /// pixels of the text change. Box and font are in canvas pixels; the layout made there is
     /// drawn magnified by `scale` (the picture's pixels per canvas pixel when a save bakes it),
     /// so that it wraps and breaks the same at every scale.
-    virtual void DrawWrappedCentred(image::Raster& target, const CanvasRect& box, const std::string& value,
-                                    const text::LogFont& font, ColorRef colour, double scale) = 0;
+    virtual void DrawWrappedCentred(image::Raster& target, const draw::EdgeRect& box,
+                                    const std::string& value, const text::LogFont& font, ColorRef colour,
+                                    double scale) = 0;
 
     /// The width in pixels of `value` laid out on one line in the font.
     virtual int MeasureLineWidth(const std::string& value, const text::LogFont& font) = 0;

@@ -8,7 +8,7 @@ bool EngineTextPainter::CanMakeFont(const text::LogFont& font) {
     return font.height >= -16384 && font.height <= 16384;
 }
 
-void EngineTextPainter::DrawWrappedCentred(image::Raster& target, const CanvasRect& box,
+void EngineTextPainter::DrawWrappedCentred(image::Raster& target, const draw::EdgeRect& box,
                                            const std::string& value, const text::LogFont& font,
                                            ColorRef colour, double scale) {
     const std::uint32_t argb =

@@ -8,7 +8,7 @@ namespace editor {
 CMenuButtonItem::CMenuButtonItem(int left, int top, const std::string& picturePath,
                                  const std::string& caption)
     : m_caption({left, top + 69, left + 84, top + 85}, 0, caption),
-      m_picture(CanvasRect{left + 10, top + 10, left + 74, top + 59}) {
+      m_picture(draw::EdgeRect{left + 10, top + 10, left + 74, top + 59}) {
     x = left;
     y = top;
     cx = 84;
@@ -34,8 +34,8 @@ void CMenuButtonItem::MoveTo(int newX, int newY, int minX, int minY, int maxX, i
     m_caption.MoveTo(newX, newY + 69, minX, minY + 69, maxX, maxY);
 }
 
-CMenuPictureItem::CMenuPictureItem(const CanvasRect& box, const std::string& path, CCanvasImageItem* frame,
-                                   ColorRef background, float scaleX, float scaleY)
+CMenuPictureItem::CMenuPictureItem(const draw::EdgeRect& box, const std::string& path,
+                                   CCanvasImageItem* frame, ColorRef background, float scaleX, float scaleY)
     : m_frame(frame), m_colour(background) {
     x = box.left;
     y = box.top;

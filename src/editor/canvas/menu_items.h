@@ -40,20 +40,20 @@ private:
 /// box and filled with a background colour, and a frame item drawn first.
 class CMenuPictureItem : public CCanvasItem {
 public:
-    CMenuPictureItem(const CanvasRect& box, const std::string& path, CCanvasImageItem* frame,
+    CMenuPictureItem(const draw::EdgeRect& box, const std::string& path, CCanvasImageItem* frame,
                      ColorRef background, float scaleX, float scaleY);
 
     void Draw(image::Raster& target, int dx, int dy, CanvasTextPainter& painter) override;
 
     /// The background rectangle (the fitted frame) and the picture's box.
-    const CanvasRect& BackgroundRect() const { return m_background; }
+    const draw::EdgeRect& BackgroundRect() const { return m_background; }
     const CCanvasImageItem& Picture() const { return m_picture; }
 
 private:
     CCanvasImageItem m_picture;
     CCanvasImageItem* m_frame = nullptr;
     ColorRef m_colour = 0;
-    CanvasRect m_background;
+    draw::EdgeRect m_background;
 };
 
 }  // namespace editor

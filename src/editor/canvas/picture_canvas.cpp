@@ -15,7 +15,7 @@ namespace {
 constexpr std::uint32_t kShadeArgb = 0x60000000;  // black at alpha 96
 constexpr std::uint32_t kCropBackgroundArgb = 0xFFE6E6E6;
 
-draw::IRect ToIRect(const CanvasRect& r) {
+draw::IRect ToIRect(const draw::EdgeRect& r) {
     return {r.left, r.top, r.Width(), r.Height()};
 }
 
@@ -38,7 +38,7 @@ void InvertOutline(image::Raster& target, int left, int top, int right, int bott
     InvertLine(target, left, bottom, left, top);
 }
 
-CanvasRect CropCorner(const CanvasRect& f, int corner) {
+draw::EdgeRect CropCorner(const draw::EdgeRect& f, int corner) {
     switch (corner) {
         case 1:
             return {f.left, f.top, f.left + 6, f.top + 6};
@@ -66,7 +66,7 @@ bool CPictureCanvas::LoadFullImage(const std::string& path) {
     return true;
 }
 
-CanvasSize CPictureCanvas::FitPicture(const std::string& path, int boxWidth, int boxHeight) {
+draw::ISize CPictureCanvas::FitPicture(const std::string& path, int boxWidth, int boxHeight) {
     const image::Raster& full = m_fullSizeCopy.Image();
     const CanvasFit fit = FitPictureToBox(full.Width(), full.Height(), boxWidth, boxHeight);
     if (fit.size.width <= 0) return m_canvasSize;
@@ -83,7 +83,7 @@ CanvasSize CPictureCanvas::FitPicture(const std::string& path, int boxWidth, int
     return fit.size;
 }
 
-void CPictureCanvas::ResizeBackBuffer(CanvasSize size) {
+void CPictureCanvas::ResizeBackBuffer(draw::ISize size) {
     m_canvasSize = size;
     if (m_backBuffer.Width() != size.width || m_backBuffer.Height() != size.height)
         m_backBuffer = image::Raster::Create(size.width, size.height, image::PixelFormat::kBgr24);
@@ -100,7 +100,7 @@ void CPictureCanvas::Render() {
     m_displayCopy.DrawActualSize(m_backBuffer);
     if (m_cropVisible) {
         if (m_host.IsRatioLocked()) ApplyCropRatio();
-        const CanvasRect& f = m_cropFrame;
+        const draw::EdgeRect& f = m_cropFrame;
         const int w = m_canvasSize.width, h = m_canvasSize.height;
         draw::FillRect(m_backBuffer, {0, 0, w, f.top}, kShadeArgb, draw::Composite::kSourceOver);
         draw::FillRect(m_backBuffer, {0, f.top, f.left, f.bottom - f.top}, kShadeArgb,
@@ -119,7 +119,7 @@ image::Raster CPictureCanvas::Paint() const {
     if (frame.IsEmpty()) return frame;
     if (m_rubberBand && m_mouseState != 4) InvertOutline(frame, m_downX, m_downY, m_cursorX, m_cursorY);
     if (m_cropVisible) {
-        const CanvasRect& f = m_cropFrame;
+        const draw::EdgeRect& f = m_cropFrame;
         InvertOutline(frame, f.left, f.top, f.right, f.bottom);
         for (int corner = 1; corner <= 4; ++corner) draw::InvertRect(frame, ToIRect(CropCorner(f, corner)));
     }
@@ -211,7 +211,7 @@ void CPictureCanvas::RefitTurned() {
     Render();
 }
 
-void CPictureCanvas::AfterGeometryChange(CanvasSize size) {
+void CPictureCanvas::AfterGeometryChange(draw::ISize size) {
     ResizeBackBuffer(size);
     PlaceCanvas();
     ResetCropFrame();
@@ -232,12 +232,12 @@ int CPictureCanvas::HitTestCropHandle(int px, int py) const {
     return 0;
 }
 
-bool CPictureCanvas::CropBoth(const CanvasRect& rect) {
+bool CPictureCanvas::CropBoth(const draw::EdgeRect& rect) {
     const image::Raster& display = m_displayCopy.Image();
     image::Raster& full = m_fullSizeCopy.Image();
-    const CanvasRect shown = ClampToPicture(rect, display.Width(), display.Height());
+    const draw::EdgeRect shown = ClampToPicture(rect, display.Width(), display.Height());
     if (shown.IsEmpty()) return false;
-    const CanvasRect fullRect = ClampToPicture(ScaleRect(shown, m_scale), full.Width(), full.Height());
+    const draw::EdgeRect fullRect = ClampToPicture(ScaleRect(shown, m_scale), full.Width(), full.Height());
     if (fullRect.IsEmpty()) return false;
     image::Raster croppedDisplay = draw::CloneArea(display, ToIRect(shown), image::PixelFormat::kBgr24);
     if (croppedDisplay.IsEmpty()) return false;
@@ -318,7 +318,7 @@ int CPictureCanvas::SelectAt(int px, int py) {
     return hits;
 }
 
-int CPictureCanvas::SelectInRect(const CanvasRect& rect) {
+int CPictureCanvas::SelectInRect(const draw::EdgeRect& rect) {
     if (m_items.empty()) {
         m_host.Invalidate(true);
         return 0;

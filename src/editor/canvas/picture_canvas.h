@@ -134,7 +134,7 @@ public:
     /// fitted size; the back buffer and the move area follow, then Render. A display copy
     /// that cannot be loaded is reported and changes nothing (the current size is
     /// returned), as does an empty full-size copy.
-    CanvasSize FitPicture(const std::string& path, int boxWidth, int boxHeight);
+    draw::ISize FitPicture(const std::string& path, int boxWidth, int boxHeight);
     /// Centres the canvas window in the work area at the canvas size.
     void PlaceCanvas();
     /// The crop frame becomes the whole canvas.
@@ -182,7 +182,7 @@ public:
     /// one); returns how many items are under it.
     int SelectAt(int px, int py);
     /// Selects every item touching the rectangle; returns how many.
-    int SelectInRect(const CanvasRect& rect);
+    int SelectInRect(const draw::EdgeRect& rect);
 
     ColorRef GetCurrentColor() const { return m_currentColour; }
     const text::LogFont* GetDefaultFont() const { return &m_defaultFont; }
@@ -190,12 +190,12 @@ public:
     /// Stores the kind into the record and appends it to the history.
     void AddToEditHistory(std::shared_ptr<CEditRecord> record, EditRecordKind kind);
 
-    CanvasSize GetCanvasSize() const { return m_canvasSize; }
+    draw::ISize GetCanvasSize() const { return m_canvasSize; }
     float GetScale() const { return m_scale; }
-    const CanvasRect& GetCropFrame() const { return m_cropFrame; }
-    void SetCropFrame(const CanvasRect& frame) { m_cropFrame = frame; }
+    const draw::EdgeRect& GetCropFrame() const { return m_cropFrame; }
+    void SetCropFrame(const draw::EdgeRect& frame) { m_cropFrame = frame; }
     bool IsCropVisible() const { return m_cropVisible; }
-    const CanvasRect& GetMoveArea() const { return m_moveArea; }
+    const draw::EdgeRect& GetMoveArea() const { return m_moveArea; }
     const image::Raster& BackBuffer() const { return m_backBuffer; }
     const CCanvasImageItem& DisplayCopy() const { return m_displayCopy; }
     const CCanvasImageItem& FullSizeCopy() const { return m_fullSizeCopy; }
@@ -209,16 +209,17 @@ private:
     void ReplayTurns(const std::vector<std::shared_ptr<CEditRecord>>& records, std::size_t begin,
                      std::size_t end);
     void RefitTurned();
-    void CarryItems(EditRecordKind kind, CanvasSize before, float scaleBefore, const CanvasRect& cropped);
+    void CarryItems(EditRecordKind kind, draw::ISize before, float scaleBefore,
+                    const draw::EdgeRect& cropped);
     /// Sets the picture's modified-in-editor flag and clears its edits-saved flag.
     void MarkPictureModified();
     void ResizeItem(CCanvasItem& item, int px, int py);
-    void AddPictureItem(const CanvasRect& box, const std::string& path);
+    void AddPictureItem(const draw::EdgeRect& box, const std::string& path);
     void Light(int brightness, int contrast);
     void Convolve(const int (&kernel)[9], int divisor);
-    void ResizeBackBuffer(CanvasSize size);
-    void AfterGeometryChange(CanvasSize size);
-    bool CropBoth(const CanvasRect& rect);
+    void ResizeBackBuffer(draw::ISize size);
+    void AfterGeometryChange(draw::ISize size);
+    bool CropBoth(const draw::EdgeRect& rect);
     bool QuarterTurn(bool left);
 
     CanvasHost& m_host;
@@ -248,14 +249,14 @@ private:
     std::vector<CCanvasItem*> m_selection;
     CCanvasImageItem m_displayCopy;
     CCanvasImageItem m_fullSizeCopy;
-    CanvasRect m_moveArea;
+    draw::EdgeRect m_moveArea;
     text::LogFont m_defaultFont = CCanvasTextItem::DefaultFont();
     ColorRef m_currentColour = 0;
     bool m_hasText = false;
     float m_scale = 0.0f;
-    CanvasRect m_cropFrame;
+    draw::EdgeRect m_cropFrame;
     bool m_cropVisible = false;
-    CanvasSize m_canvasSize;
+    draw::ISize m_canvasSize;
     std::vector<std::shared_ptr<CEditRecord>> m_editHistory;
 };
 
