@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "controls/balloon_tip.h"
 #include "controls/hyperlink_static.h"
 #include "controls/resource_bitmaps.h"
+#include "controls/wx_geometry.h"
 #include "controls/wx_text.h"
 #include "platform/media/music_player.h"
 #include "platform/sys/log.h"
@@ -87,15 +90,25 @@ wxImage OwnImage(const wxBitmap& bitmap, const wxColour& key) {
     return image;
 }
 
+std::uint32_t RgbOf(unsigned char red, unsigned char green, unsigned char blue) {
+    return std::uint32_t{red} << 16 | std::uint32_t{green} << 8 | blue;
+}
+
 // A grey or darker copy of the first image (an icon's keeps black and its mask).
 wxBitmap DerivedCopy(const wxBitmap& first, const wxColour& key, CImageButton::ImageSource::Derive derive,
                      bool keepBlack) {
     wxImage image = keepBlack ? first.ConvertToImage() : OwnImage(first, key);
     const wxColour keep = keepBlack ? *wxBLACK : key;
+    if (!image.IsOk()) return wxBitmap(image);
+    std::vector<std::uint32_t> kept;
+    if (keep.IsOk()) kept.push_back(RgbOf(keep.Red(), keep.Green(), keep.Blue()));
+    if (image.HasMask()) kept.push_back(RgbOf(image.GetMaskRed(), image.GetMaskGreen(), image.GetMaskBlue()));
+    const std::span<std::uint8_t> rgb(image.GetData(),
+                                      static_cast<std::size_t>(image.GetWidth()) * image.GetHeight() * 3);
     if (derive == CImageButton::ImageSource::Derive::kGrey)
-        image_button::MakeGreyImage(image, keep);
+        image_button::MakeGreyPixels(rgb, kept);
     else
-        image_button::MakeDarkerImage(image, keep);
+        image_button::MakeDarkerPixels(rgb, kept);
     return wxBitmap(image);
 }
 
@@ -399,7 +412,7 @@ int CImageButton::GetStateColour(int index, wxColour& colour) const {
 int CImageButton::ShiftStateColour(int index, int shade, bool repaint) {
     if (index < 0 || index >= kStateColourCount) return kBadColourIndex;
     if (shade < -255 || shade > 255) return kBadArgument;
-    m_stateColours[index] = image_button::ShiftShade(m_stateColours[index], shade);
+    m_stateColours[index].SetRGBA(image_button::ShiftShade(m_stateColours[index].GetRGBA(), shade));
     RepaintIf(repaint);
     return kDone;
 }
@@ -579,14 +592,15 @@ void CImageButton::PaintIcon(wxDC& dc, bool hasCaption, const wxRect& item, wxRe
                              bool disabled) {
     const int index = image_button::ChooseIcon(m_icons[1].bitmap.IsOk(), pressed, m_hovering);
     const wxBitmap& icon = m_icons[index].bitmap;
-    image_button::ImageLayout layout =
-        image_button::PlaceImage(m_placement, item, icon.GetSize(), hasCaption, m_imageMargin,
-                                 GetClientSize().x, pressed, m_pressedOffset);
-    caption = layout.caption;
+    const image_button::ImageLayout layout = image_button::PlaceImage(
+        m_placement, FromWxRect(item), FromWxSize(icon.GetSize()), hasCaption, FromWxPoint(m_imageMargin),
+        GetClientSize().x, pressed, FromWxPoint(m_pressedOffset));
+    caption = ToWxRect(layout.caption);
+    const wxPoint at = ToWxRect(layout.image).GetTopLeft();
     if (disabled)
-        dc.DrawBitmap(icon.ConvertToDisabled(), layout.image.GetTopLeft(), true);
+        dc.DrawBitmap(icon.ConvertToDisabled(), at, true);
     else
-        dc.DrawBitmap(icon, layout.image.GetTopLeft(), true);
+        dc.DrawBitmap(icon, at, true);
 }
 
 void CImageButton::PaintImage(wxDC& dc, bool hasCaption, const wxRect& item, wxRect& caption, bool pressed,
@@ -595,10 +609,11 @@ void CImageButton::PaintImage(wxDC& dc, bool hasCaption, const wxRect& item, wxR
     const int index =
         image_button::ChooseImage(true, m_images[1].bitmap.IsOk(), hasPressedImage, pressed, m_hovering);
     const wxBitmap& image = m_images[index].bitmap;
-    image_button::ImageLayout layout =
-        image_button::PlaceImage(m_placement, item, image.GetSize(), hasCaption, m_imageMargin,
-                                 GetClientSize().x, pressed, m_pressedOffset);
-    caption = layout.caption;
+    const image_button::ImageLayout layout = image_button::PlaceImage(
+        m_placement, FromWxRect(item), FromWxSize(image.GetSize()), hasCaption, FromWxPoint(m_imageMargin),
+        GetClientSize().x, pressed, FromWxPoint(m_pressedOffset));
+    caption = ToWxRect(layout.caption);
+    const wxPoint at = ToWxRect(layout.image).GetTopLeft();
 
     if (disabled && m_showDisabledImage) {
         wxBitmap composite(image.GetSize());
@@ -607,11 +622,11 @@ void CImageButton::PaintImage(wxDC& dc, bool hasCaption, const wxRect& item, wxR
             FillSolid(memory, 0, 0, image.GetWidth(), image.GetHeight(), kDisabledBackdrop);
             memory.DrawBitmap(image, 0, 0, true);
         }
-        dc.DrawBitmap(composite, layout.image.GetTopLeft(), false);
+        dc.DrawBitmap(composite, at, false);
     } else if (hasPressedImage) {
         dc.DrawBitmap(image, 0, 0, true);  // the pressed-image set sits at the top-left corner
     } else {
-        dc.DrawBitmap(image, layout.image.GetTopLeft(), true);
+        dc.DrawBitmap(image, at, true);
     }
 }
 
@@ -624,7 +639,8 @@ void CImageButton::PaintCaption(wxDC& dc, const wxString& text, const wxRect&, w
     int width = 0;
     for (const wxString& line : lines) width = std::max(width, dc.GetTextExtent(line).x);
     const wxSize measured(width, lineHeight * static_cast<int>(lines.size()));
-    const wxRect at = image_button::PlaceCaption(caption, measured, pressed, m_pressedOffset);
+    const wxRect at = ToWxRect(image_button::PlaceCaption(FromWxRect(caption), FromWxSize(measured), pressed,
+                                                          FromWxPoint(m_pressedOffset)));
 
     auto drawLines = [&](int dx, int dy) {
         int y = at.y + dy;

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include <wx/image.h>
-
 #include "platform/draw/colour_ref.h"
 
 namespace image_button {
@@ -23,9 +21,10 @@ int ChooseIcon(bool hasSecondIcon, bool pressed, bool hovering) {
     return (!pressed && !hovering && hasSecondIcon) ? 1 : 0;
 }
 
-ImageLayout PlaceImage(int placement, const wxRect& item, const wxSize& imageSize, bool hasCaption,
-                       const wxPoint& margin, int clientWidth, bool pressed, const wxPoint& pressedOffset) {
-    const int w = imageSize.x, h = imageSize.y;
+ImageLayout PlaceImage(int placement, const draw::IRect& item, const draw::ISize& imageSize, bool hasCaption,
+                       const draw::IPoint& margin, int clientWidth, bool pressed,
+                       const draw::IPoint& pressedOffset) {
+    const int w = imageSize.width, h = imageSize.height;
     const int left = item.x, top = item.y, right = item.x + item.width, bottom = item.y + item.height;
     int imageLeft = left, imageTop = top;
     int captionLeft = left, captionTop = top, captionRight = right;
@@ -69,25 +68,29 @@ ImageLayout PlaceImage(int placement, const wxRect& item, const wxSize& imageSiz
         imageTop += pressedOffset.y;
     }
     ImageLayout layout;
-    layout.image = wxRect(imageLeft, imageTop, w, h);
-    layout.caption = wxRect(captionLeft, captionTop, captionRight - captionLeft, bottom - captionTop);
+    layout.image = {imageLeft, imageTop, w, h};
+    layout.caption = {captionLeft, captionTop, captionRight - captionLeft, bottom - captionTop};
     return layout;
 }
 
-wxRect PlaceCaption(const wxRect& caption, const wxSize& measured, bool pressed,
-                    const wxPoint& pressedOffset) {
-    wxRect box = caption;
-    if (pressed) box.Offset(pressedOffset);
-    return wxRect(box.x + (box.width - measured.x) / 2, box.y + (box.height - measured.y) / 2, measured.x,
-                  measured.y);
+draw::IRect PlaceCaption(const draw::IRect& caption, const draw::ISize& measured, bool pressed,
+                         const draw::IPoint& pressedOffset) {
+    draw::IRect box = caption;
+    if (pressed) {
+        box.x += pressedOffset.x;
+        box.y += pressedOffset.y;
+    }
+    return {box.x + (box.width - measured.width) / 2, box.y + (box.height - measured.height) / 2,
+            measured.width, measured.height};
 }
 
-wxColour ShiftShade(const wxColour& colour, int shade) {
-    const int r = colour.Red(), g = colour.Green(), b = colour.Blue();
+std::uint32_t ShiftShade(std::uint32_t colour, int shade) {
+    const int r = static_cast<int>((colour >> 16) & 0xFF), g = static_cast<int>((colour >> 8) & 0xFF),
+              b = static_cast<int>(colour & 0xFF);
     if (shade > 0) shade = std::min(shade, 255 - std::max({r, g, b}));
     if (shade < 0) shade = std::max(shade, -std::min({r, g, b}));
-    return wxColour(static_cast<unsigned char>(r + shade), static_cast<unsigned char>(g + shade),
-                    static_cast<unsigned char>(b + shade), colour.Alpha());
+    return (colour & 0xFF000000u) | static_cast<std::uint32_t>(r + shade) << 16 |
+           static_cast<std::uint32_t>(g + shade) << 8 | static_cast<std::uint32_t>(b + shade);
 }
 
 unsigned char GreyLevel(unsigned char red, unsigned char green, unsigned char blue) {
@@ -97,28 +100,23 @@ unsigned char GreyLevel(unsigned char red, unsigned char green, unsigned char bl
 namespace {
 
 template <typename Change>
-void ChangePixels(wxImage& image, const wxColour& keep, Change change) {
-    if (!image.IsOk()) return;
-    unsigned char* p = image.GetData();
-    const long count = static_cast<long>(image.GetWidth()) * image.GetHeight();
-    const bool masked = image.HasMask();
-    const unsigned char maskRed = image.GetMaskRed(), maskGreen = image.GetMaskGreen(),
-                        maskBlue = image.GetMaskBlue();
-    for (long i = 0; i < count; ++i, p += 3) {
-        if (keep.IsOk() && p[0] == keep.Red() && p[1] == keep.Green() && p[2] == keep.Blue()) continue;
-        if (masked && p[0] == maskRed && p[1] == maskGreen && p[2] == maskBlue) continue;
+void ChangePixels(std::span<std::uint8_t> rgb, std::span<const std::uint32_t> kept, Change change) {
+    for (std::size_t i = 0; i + 3 <= rgb.size(); i += 3) {
+        std::uint8_t* p = &rgb[i];
+        const std::uint32_t colour = std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2];
+        if (std::find(kept.begin(), kept.end(), colour) != kept.end()) continue;
         change(p);
     }
 }
 
 }  // namespace
 
-void MakeGreyImage(wxImage& image, const wxColour& keep) {
-    ChangePixels(image, keep, [](unsigned char* p) { p[0] = p[1] = p[2] = GreyLevel(p[0], p[1], p[2]); });
+void MakeGreyPixels(std::span<std::uint8_t> rgb, std::span<const std::uint32_t> kept) {
+    ChangePixels(rgb, kept, [](std::uint8_t* p) { p[0] = p[1] = p[2] = GreyLevel(p[0], p[1], p[2]); });
 }
 
-void MakeDarkerImage(wxImage& image, const wxColour& keep) {
-    ChangePixels(image, keep, [](unsigned char* p) {
+void MakeDarkerPixels(std::span<std::uint8_t> rgb, std::span<const std::uint32_t> kept) {
+    ChangePixels(rgb, kept, [](std::uint8_t* p) {
         for (int c = 0; c < 3; ++c) p[c] = DarkerChannel(p[c]);
     });
 }

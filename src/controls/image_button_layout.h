@@ -1,11 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
-#include <wx/colour.h>
-#include <wx/gdicmn.h>
-
-class wxImage;
+#include "platform/draw/geometry.h"
 
 // The image button's geometry and choices as pure functions, so they can be checked
 // without a display.
@@ -29,24 +27,25 @@ int ChooseIcon(bool hasSecondIcon, bool pressed, bool hovering);
 
 /// Image rectangle and the caption rectangle left over for the text.
 struct ImageLayout {
-    wxRect image;
-    wxRect caption;
+    draw::IRect image;
+    draw::IRect caption;
 };
 
 /// Places an image of `imageSize` in the item rectangle by `placement` (0..3), moving the
 /// caption rectangle out of its way when a caption shares the button; a pressed button
 /// shifts the image by `pressedOffset`. Centring halves the spare room toward zero.
-ImageLayout PlaceImage(int placement, const wxRect& item, const wxSize& imageSize, bool hasCaption,
-                       const wxPoint& margin, int clientWidth, bool pressed, const wxPoint& pressedOffset);
+ImageLayout PlaceImage(int placement, const draw::IRect& item, const draw::ISize& imageSize, bool hasCaption,
+                       const draw::IPoint& margin, int clientWidth, bool pressed,
+                       const draw::IPoint& pressedOffset);
 
 /// Where a caption of `measured` size is drawn: centred in `caption`, which a pressed
 /// button first shifts by `pressedOffset`.
-wxRect PlaceCaption(const wxRect& caption, const wxSize& measured, bool pressed,
-                    const wxPoint& pressedOffset);
+draw::IRect PlaceCaption(const draw::IRect& caption, const draw::ISize& measured, bool pressed,
+                         const draw::IPoint& pressedOffset);
 
-/// Adds `shade` to red, green and blue, its magnitude first reduced so that no channel
-/// leaves 0..255. Alpha is kept.
-wxColour ShiftShade(const wxColour& colour, int shade);
+/// Adds `shade` to the three low bytes of a colour (red, green and blue, in either order), its
+/// magnitude first reduced so that no channel leaves 0..255. The top byte (alpha) is kept.
+std::uint32_t ShiftShade(std::uint32_t colour, int shade);
 
 /// 0.299 red + 0.587 green + 0.114 blue, truncated.
 unsigned char GreyLevel(unsigned char red, unsigned char green, unsigned char blue);
@@ -56,10 +55,12 @@ inline unsigned char DarkerChannel(unsigned char c) {
     return static_cast<unsigned char>(c * 3 / 4);
 }
 
-/// Turns every pixel but those of `keep` (and those the image's mask hides) grey, in place.
-void MakeGreyImage(wxImage& image, const wxColour& keep);
+/// Turns every pixel of packed R, G, B bytes grey, in place, but those of a colour in `kept`
+/// (each 0xRRGGBB: the colour to keep, the mask colour).
+void MakeGreyPixels(std::span<std::uint8_t> rgb, std::span<const std::uint32_t> kept);
 
-/// Darkens every pixel but those of `keep` (and the masked ones) to three quarters, in place.
-void MakeDarkerImage(wxImage& image, const wxColour& keep);
+/// Darkens every pixel of packed R, G, B bytes to three quarters, in place, but those of a
+/// colour in `kept`.
+void MakeDarkerPixels(std::span<std::uint8_t> rgb, std::span<const std::uint32_t> kept);
 
 }  // namespace image_button

@@ -12,6 +12,7 @@
 #include <wx/graphics.h>
 #include <wx/settings.h>
 
+#include "controls/wx_geometry.h"
 #include "controls/wx_text.h"
 
 namespace {
@@ -225,7 +226,8 @@ void CSizeMeter::DrawMeter(wxDC& dc) {
     const wxSize client = GetClientSize();
     if (client.x <= 0 || client.y <= 0) return;
     const bool vertical = HasFlag(wxGA_VERTICAL);
-    const size_meter::Geometry g = size_meter::Layout(m_lower, m_upper, m_position, client, vertical);
+    const size_meter::Geometry g =
+        size_meter::Layout(m_lower, m_upper, m_position, FromWxSize(client), vertical);
 
     wxImage picture(client.x, client.y);
     picture.InitAlpha();
@@ -244,19 +246,19 @@ void CSizeMeter::DrawMeter(wxDC& dc) {
         emptyStyle.nearFace = g.percent == 0;
         emptyStyle.bodyOutline = m_showOutline;
         emptyStyle.nearFaceOutline = m_showOutline;
-        PaintSegment(*gc, g.empty, g.horizontal, m_emptyColour, emptyStyle);
+        PaintSegment(*gc, ToWxRect(g.empty), g.horizontal, m_emptyColour, emptyStyle);
         if (g.percent != 0) {
             SegmentStyle filledStyle;
             filledStyle.bodyOutline = m_showOutline;
             filledStyle.farFaceOutline = m_showOutline;
-            PaintSegment(*gc, g.filled, g.horizontal, m_barColour, filledStyle);
+            PaintSegment(*gc, ToWxRect(g.filled), g.horizontal, m_barColour, filledStyle);
         }
         if (m_showOutline) {
             gc->SetPen(wxPen(ToColour(m_outlineColour), 1));
             gc->SetBrush(*wxTRANSPARENT_BRUSH);
             gc->DrawEllipse(g.endFace.x, g.endFace.y, g.endFace.width, g.endFace.height);
         }
-        PaintText(*gc, g.percent, g.whole, g.empty, g.filled, g.horizontal);
+        PaintText(*gc, g.percent, ToWxRect(g.whole), ToWxRect(g.empty), ToWxRect(g.filled), g.horizontal);
     }
     dc.DrawBitmap(wxBitmap(picture), 0, 0, true);
 }

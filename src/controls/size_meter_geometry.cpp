@@ -30,11 +30,11 @@ int Percent(int lower, int upper, int position) {
     return static_cast<int>(std::clamp(percent, 0.0, 100.0));
 }
 
-Geometry Layout(int lower, int upper, int position, const wxSize& client, bool vertical) {
+Geometry Layout(int lower, int upper, int position, const draw::ISize& client, bool vertical) {
     Geometry g;
     g.horizontal = !vertical;
     g.percent = Percent(lower, upper, position);
-    g.whole = wxRect(0, 0, std::max(0, client.x - 1), std::max(0, client.y - 1));
+    g.whole = {0, 0, std::max(0, client.width - 1), std::max(0, client.height - 1)};
     g.body = g.whole;
     if (g.horizontal) {
         g.body.width = std::max(0, g.whole.width - kFaceDepth);
@@ -49,13 +49,13 @@ Geometry Layout(int lower, int upper, int position, const wxSize& client, bool v
 
     const int rest = g.bodyLength - g.fill;
     if (g.horizontal) {
-        g.empty = wxRect(g.body.x + g.fill, g.body.y, rest, g.body.height);
-        g.filled = wxRect(g.body.x, g.body.y, g.fill, g.body.height);
-        g.endFace = wxRect(g.body.x + g.bodyLength, g.body.y, kFaceDepth, g.body.height);
+        g.empty = {g.body.x + g.fill, g.body.y, rest, g.body.height};
+        g.filled = {g.body.x, g.body.y, g.fill, g.body.height};
+        g.endFace = {g.body.x + g.bodyLength, g.body.y, kFaceDepth, g.body.height};
     } else {
-        g.empty = wxRect(g.body.x, g.body.y, g.body.width, rest);
-        g.filled = wxRect(g.body.x, g.body.y + rest, g.body.width, g.fill);
-        g.endFace = wxRect(g.body.x, g.body.y - kFaceDepth, g.body.width, kFaceDepth);
+        g.empty = {g.body.x, g.body.y, g.body.width, rest};
+        g.filled = {g.body.x, g.body.y + rest, g.body.width, g.fill};
+        g.endFace = {g.body.x, g.body.y - kFaceDepth, g.body.width, kFaceDepth};
     }
     return g;
 }

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include <wx/gdicmn.h>
+#include "platform/draw/geometry.h"
 
 // The size meter's numbers as pure functions, so they can be checked without a display.
 
@@ -25,16 +25,16 @@ struct Geometry {
     int percent = 0;
     int bodyLength = 0;  ///< the body along the bar (the whole less the end face)
     int fill = 0;        ///< filled pixels of the body
-    wxRect whole;        ///< the client area less one pixel on the far sides
-    wxRect body;
-    wxRect empty;    ///< the empty segment
-    wxRect filled;   ///< the filled segment
-    wxRect endFace;  ///< the far end face ellipse's box
+    draw::IRect whole;   ///< the client area less one pixel on the far sides
+    draw::IRect body;
+    draw::IRect empty;    ///< the empty segment
+    draw::IRect filled;   ///< the filled segment
+    draw::IRect endFace;  ///< the far end face ellipse's box
 };
 
 /// The fill is the whole part of body length x 0.01 x percent, 0.01 taken as the single-
 /// precision constant (so 100 % of 639 pixels fills 638).
-Geometry Layout(int lower, int upper, int position, const wxSize& client, bool vertical);
+Geometry Layout(int lower, int upper, int position, const draw::ISize& client, bool vertical);
 
 /// "Total: %.2fMB used:%.2fMB " of the two numbers, always with a decimal point.
 std::string MeterText(int upper, int position);

@@ -1,10 +1,23 @@
 #include <gtest/gtest.h>
 
-#include <wx/image.h>
+#include <cstdint>
+#include <vector>
 
 #include "controls/image_button_layout.h"
 
 using namespace image_button;
+using draw::IPoint;
+using draw::IRect;
+using draw::ISize;
+
+namespace {
+
+constexpr std::uint32_t Argb(std::uint32_t red, std::uint32_t green, std::uint32_t blue,
+                             std::uint32_t alpha = 0xFF) {
+    return alpha << 24 | red << 16 | green << 8 | blue;
+}
+
+}  // namespace
 
 TEST(ImageChoice, FollowsStateAndTheImagesGiven) {
     struct Case {
@@ -42,13 +55,13 @@ TEST(ImageChoice, IconsRestOnTheSecondOnlyWhenIdle) {
 }
 
 TEST(ImagePlacement, PlacesTheImageAndMovesTheCaptionOutOfItsWay) {
-    const wxRect item(0, 0, 100, 40);
-    const wxSize image(20, 10);
-    const wxPoint margin(3, 3);
+    const IRect item{0, 0, 100, 40};
+    const ISize image{20, 10};
+    const IPoint margin{3, 3};
     struct Case {
         int placement;
         bool caption;
-        wxRect image, caption_;
+        IRect image, caption_;
     };
     const Case cases[] = {
         {kImageLeft, true, {3, 15, 20, 10}, {23, 0, 77, 40}},
@@ -71,28 +84,28 @@ TEST(ImagePlacement, PlacesTheImageAndMovesTheCaptionOutOfItsWay) {
 TEST(ImagePlacement, CentringRoundsTowardZeroAndPressingShiftsTheImage) {
     // 7 spare pixels across, 5 down: 3 and 2; an image larger than the button goes negative by halves.
     ImageLayout odd = PlaceImage(kImageLeft, {0, 0, 27, 15}, {20, 10}, false, {3, 3}, 27, false, {1, 1});
-    EXPECT_EQ(odd.image.GetTopLeft(), wxPoint(3, 2));
+    EXPECT_EQ((IPoint{odd.image.x, odd.image.y}), (IPoint{3, 2}));
     ImageLayout big = PlaceImage(kImageLeft, {0, 0, 10, 10}, {13, 13}, false, {3, 3}, 10, false, {1, 1});
-    EXPECT_EQ(big.image.GetTopLeft(), wxPoint(-1, -1));
+    EXPECT_EQ((IPoint{big.image.x, big.image.y}), (IPoint{-1, -1}));
     ImageLayout pressed = PlaceImage(kImageLeft, {0, 0, 27, 15}, {20, 10}, false, {3, 3}, 27, true, {0, 2});
-    EXPECT_EQ(pressed.image.GetTopLeft(), wxPoint(3, 4));
+    EXPECT_EQ((IPoint{pressed.image.x, pressed.image.y}), (IPoint{3, 4}));
 }
 
 TEST(CaptionPlacement, APressedTextButtonShiftsByOneOneAPictureButtonNot) {
-    const wxRect caption(0, 0, 60, 20);
-    const wxSize text(30, 10);
-    const wxRect resting = PlaceCaption(caption, text, false, {1, 1});
-    EXPECT_EQ(resting, wxRect(15, 5, 30, 10));
+    const IRect caption{0, 0, 60, 20};
+    const ISize text{30, 10};
+    const IRect resting = PlaceCaption(caption, text, false, {1, 1});
+    EXPECT_EQ(resting, (IRect{15, 5, 30, 10}));
     // A text button keeps the pressed offset 1, 1; a picture button's setter makes it 0, 0.
-    EXPECT_EQ(PlaceCaption(caption, text, true, {1, 1}), wxRect(16, 6, 30, 10));
+    EXPECT_EQ(PlaceCaption(caption, text, true, {1, 1}), (IRect{16, 6, 30, 10}));
     EXPECT_EQ(PlaceCaption(caption, text, true, {0, 0}), resting);
 }
 
 TEST(StateColourShift, StaysInsideTheChannelRange) {
-    EXPECT_EQ(ShiftShade(wxColour(100, 200, 50), 80), wxColour(155, 255, 105));
-    EXPECT_EQ(ShiftShade(wxColour(100, 200, 50), -80), wxColour(50, 150, 0));
-    EXPECT_EQ(ShiftShade(wxColour(10, 20, 30), 5), wxColour(15, 25, 35));
-    EXPECT_EQ(ShiftShade(wxColour(255, 0, 9), 40), wxColour(255, 0, 9));
+    EXPECT_EQ(ShiftShade(Argb(100, 200, 50), 80), Argb(155, 255, 105));
+    EXPECT_EQ(ShiftShade(Argb(100, 200, 50), -80), Argb(50, 150, 0));
+    EXPECT_EQ(ShiftShade(Argb(10, 20, 30, 0x80), 5), Argb(15, 25, 35, 0x80));
+    EXPECT_EQ(ShiftShade(Argb(255, 0, 9), 40), Argb(255, 0, 9));
 }
 
 TEST(GreyAndDarkerCopies, KeepTheKeyColourAndTruncate) {
@@ -102,19 +115,19 @@ TEST(GreyAndDarkerCopies, KeepTheKeyColourAndTruncate) {
     EXPECT_EQ(DarkerChannel(255), 191);
     EXPECT_EQ(DarkerChannel(3), 2);
 
-    wxImage image(2, 1);
-    image.SetRGB(0, 0, 255, 0, 255);
-    image.SetRGB(1, 0, 200, 100, 40);
-    wxImage grey = image.Copy();
-    MakeGreyImage(grey, wxColour(255, 0, 255));
-    EXPECT_EQ(grey.GetRed(0, 0), 255);
-    EXPECT_EQ(grey.GetGreen(0, 0), 0);
-    EXPECT_EQ(grey.GetRed(1, 0), 123);  // 59.8 + 58.7 + 4.56
-    EXPECT_EQ(grey.GetBlue(1, 0), 123);
-    wxImage darker = image.Copy();
-    MakeDarkerImage(darker, wxColour(255, 0, 255));
-    EXPECT_EQ(darker.GetBlue(0, 0), 255);
-    EXPECT_EQ(darker.GetRed(1, 0), 150);
-    EXPECT_EQ(darker.GetGreen(1, 0), 75);
-    EXPECT_EQ(darker.GetBlue(1, 0), 30);
+    // Two pixels: the magenta key and an orange-brown one.
+    const std::vector<std::uint8_t> image = {255, 0, 255, 200, 100, 40};
+    const std::uint32_t key[] = {0xFF00FF};
+    std::vector<std::uint8_t> grey = image;
+    MakeGreyPixels(grey, key);
+    EXPECT_EQ(grey[0], 255);
+    EXPECT_EQ(grey[1], 0);
+    EXPECT_EQ(grey[3], 123);  // 59.8 + 58.7 + 4.56
+    EXPECT_EQ(grey[5], 123);
+    std::vector<std::uint8_t> darker = image;
+    MakeDarkerPixels(darker, key);
+    EXPECT_EQ(darker[2], 255);
+    EXPECT_EQ(darker[3], 150);
+    EXPECT_EQ(darker[4], 75);
+    EXPECT_EQ(darker[5], 30);
 }

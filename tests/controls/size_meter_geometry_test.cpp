@@ -32,29 +32,29 @@ TEST(SizeMeterPercent, SpanIsOneWhenTheEndsMeet) {
 TEST(SizeMeterLayout, AFullBodyOf639PixelsFills638) {
     // A client 650 wide: whole 649, body 639.
     Geometry g = Layout(0, 4500, 4500, {650, 32}, false);
-    EXPECT_EQ(g.whole, wxRect(0, 0, 649, 31));
+    EXPECT_EQ(g.whole, (draw::IRect{0, 0, 649, 31}));
     EXPECT_EQ(g.bodyLength, 639);
     EXPECT_EQ(g.fill, 638);
-    EXPECT_EQ(g.filled, wxRect(0, 0, 638, 31));
-    EXPECT_EQ(g.empty, wxRect(638, 0, 1, 31));
-    EXPECT_EQ(g.endFace, wxRect(639, 0, 10, 31));
+    EXPECT_EQ(g.filled, (draw::IRect{0, 0, 638, 31}));
+    EXPECT_EQ(g.empty, (draw::IRect{638, 0, 1, 31}));
+    EXPECT_EQ(g.endFace, (draw::IRect{639, 0, 10, 31}));
 }
 
 TEST(SizeMeterLayout, SplitsTheBodyByPercent) {
     Geometry empty = Layout(0, 4500, 0, {650, 32}, false);
     EXPECT_EQ(empty.percent, 0);
     EXPECT_EQ(empty.fill, 0);
-    EXPECT_EQ(empty.empty, wxRect(0, 0, 639, 31));
+    EXPECT_EQ(empty.empty, (draw::IRect{0, 0, 639, 31}));
 
     Geometry one = Layout(0, 4500, 45, {650, 32}, false);
     EXPECT_EQ(one.fill, 6);  // 639 x 0.01 = 6.39
 
     Geometry upright = Layout(0, 100, 50, {20, 111}, true);
-    EXPECT_EQ(upright.body, wxRect(0, 10, 19, 100));
+    EXPECT_EQ(upright.body, (draw::IRect{0, 10, 19, 100}));
     EXPECT_EQ(upright.fill, 49);  // 100 x 0.0099999998 x 50
-    EXPECT_EQ(upright.empty, wxRect(0, 10, 19, 51));
-    EXPECT_EQ(upright.filled, wxRect(0, 61, 19, 49));
-    EXPECT_EQ(upright.endFace, wxRect(0, 0, 19, 10));
+    EXPECT_EQ(upright.empty, (draw::IRect{0, 10, 19, 51}));
+    EXPECT_EQ(upright.filled, (draw::IRect{0, 61, 19, 49}));
+    EXPECT_EQ(upright.endFace, (draw::IRect{0, 0, 19, 10}));
 
     Geometry tiny = Layout(0, 100, 100, {5, 5}, false);
     EXPECT_EQ(tiny.bodyLength, 0);
