@@ -588,15 +588,20 @@ int CImageButton::PaintEdge(wxDC& dc, const wxRect& rect) {
     return 0;
 }
 
+wxPoint CImageButton::PlaceImageIn(const wxRect& item, const wxSize& size, bool hasCaption, bool pressed,
+                                   wxRect& caption) const {
+    const image_button::ImageLayout layout = image_button::PlaceImage(
+        m_placement, FromWxRect(item), FromWxSize(size), hasCaption, FromWxPoint(m_imageMargin),
+        GetClientSize().x, pressed, FromWxPoint(m_pressedOffset));
+    caption = ToWxRect(layout.caption);
+    return wxPoint(layout.image.x, layout.image.y);
+}
+
 void CImageButton::PaintIcon(wxDC& dc, bool hasCaption, const wxRect& item, wxRect& caption, bool pressed,
                              bool disabled) {
     const int index = image_button::ChooseIcon(m_icons[1].bitmap.IsOk(), pressed, m_hovering);
     const wxBitmap& icon = m_icons[index].bitmap;
-    const image_button::ImageLayout layout = image_button::PlaceImage(
-        m_placement, FromWxRect(item), FromWxSize(icon.GetSize()), hasCaption, FromWxPoint(m_imageMargin),
-        GetClientSize().x, pressed, FromWxPoint(m_pressedOffset));
-    caption = ToWxRect(layout.caption);
-    const wxPoint at = ToWxRect(layout.image).GetTopLeft();
+    const wxPoint at = PlaceImageIn(item, icon.GetSize(), hasCaption, pressed, caption);
     if (disabled)
         dc.DrawBitmap(icon.ConvertToDisabled(), at, true);
     else
@@ -609,11 +614,7 @@ void CImageButton::PaintImage(wxDC& dc, bool hasCaption, const wxRect& item, wxR
     const int index =
         image_button::ChooseImage(true, m_images[1].bitmap.IsOk(), hasPressedImage, pressed, m_hovering);
     const wxBitmap& image = m_images[index].bitmap;
-    const image_button::ImageLayout layout = image_button::PlaceImage(
-        m_placement, FromWxRect(item), FromWxSize(image.GetSize()), hasCaption, FromWxPoint(m_imageMargin),
-        GetClientSize().x, pressed, FromWxPoint(m_pressedOffset));
-    caption = ToWxRect(layout.caption);
-    const wxPoint at = ToWxRect(layout.image).GetTopLeft();
+    const wxPoint at = PlaceImageIn(item, image.GetSize(), hasCaption, pressed, caption);
 
     if (disabled && m_showDisabledImage) {
         wxBitmap composite(image.GetSize());

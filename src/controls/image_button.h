@@ -196,6 +196,10 @@ protected:
 
     /// What lies under the button: the background copy, else the parent's colour.
     void PaintUnderlay(wxDC& dc, const wxRect& rect);
+    /// Places an image of `size` in `item` by the placement, margin and pressed offset, leaving
+    /// the caption rectangle for the text; returns the image's top-left corner.
+    wxPoint PlaceImageIn(const wxRect& item, const wxSize& size, bool hasCaption, bool pressed,
+                         wxRect& caption) const;
     /// Client position of the mouse click being handled (wxDefaultPosition for keys).
     wxPoint LastClickPosition() const { return m_clickPosition; }
     void EndHover();
