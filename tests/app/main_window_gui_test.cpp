@@ -16,7 +16,6 @@
 #include <wx/html/htmlwin.h>
 
 #include "app/main_app.h"
-#include "app/pages/placeholder_page.h"
 #include "app/registry.h"
 #include "app/tab_strip_button.h"
 #include "app_harness.h"
@@ -940,7 +939,7 @@ TEST_F(MainWindow, BothWaysOfEndingStopEveryWorkerFirst) {
         theProjectManager.ClearModified();
         ui.answers = {ui::kResultYes};
         StartPreviewWithMusic();
-        const auto calls = Window()->PlaceholderCalls();
+        const auto calls = placeholderCalls;
         calls->clear();
         if (command)
             Command(command);
