@@ -13,9 +13,6 @@
 #include "platform/sys/paths.h"
 #include "platform/ui/wx/wx_user_interface.h"
 
-std::string g_strVersion;
-const std::string g_strHomeUrl;
-
 namespace {
 
 // A folder as the project model takes it: without its trailing '/', except for the root

@@ -2,13 +2,13 @@
 
 #include <filesystem>
 
+#include <wx/app.h>
 #include <wx/panel.h>
 #include <wx/utils.h>
 
 #include "app/dialogs/about_dlg.h"
 #include "app/dialogs/settings_dlg.h"
 #include "app/dialogs/tip_dlg.h"
-#include "app/main_app.h"
 #include "app/main_dlg_rules.h"
 #include "app/pages/effects_page.h"
 #include "app/pages/music_page.h"

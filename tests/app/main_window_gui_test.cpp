@@ -15,7 +15,7 @@
 #include <wx/html/helpwnd.h>
 #include <wx/html/htmlwin.h>
 
-#include "app/main_app.h"
+#include "app/program_version.h"
 #include "app/registry.h"
 #include "app/tab_strip_button.h"
 #include "app_harness.h"
