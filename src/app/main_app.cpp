@@ -90,7 +90,7 @@ bool CMainApp::InitInstance() {
     m_userInterface = std::make_unique<ui::WxUserInterface>();
     m_userInterface->SetLogLine([](const std::string& line) { WriteLog(line); });
     ui::Install(m_userInterface.get());
-    InstallPreviewServices();
+    InstallPreviewServices(theProjectManager);
     m_transitionDialogs = std::make_unique<TransitionSettingsDialogs>(
         [ui = m_userInterface.get()] { return ui->GetDefaultParent(); });
     InstallTransitionSettingsEditor(m_transitionDialogs.get());

@@ -163,7 +163,7 @@ TEST_F(SpareWindowsTest, EffectDialogCancelStoresNothing) {
 }
 
 TEST_F(SpareWindowsTest, PageAddsPlaysAndDeletesTracksWhilePlaying) {
-    auto* page = new CSlideshowSettingPage(frame, &project);
+    auto* page = new CSlideshowSettingPage(frame, project);
     EXPECT_EQ(page->GetSize(), wxSize(CSlideshowSettingPage::kWidth, CSlideshowSettingPage::kHeight));
     gui::PumpUntilIdle();
     EXPECT_EQ(page->PictureSecondsChoice()->GetCount(), 99u);
@@ -201,7 +201,7 @@ TEST_F(SpareWindowsTest, PageAddsPlaysAndDeletesTracksWhilePlaying) {
 }
 
 TEST_F(SpareWindowsTest, PagePictureSecondsBecomeTheDefaultOfEveryPicture) {
-    auto* page = new CSlideshowSettingPage(frame, &project);
+    auto* page = new CSlideshowSettingPage(frame, project);
     project.SetCurrentSlideshow(0);
     page->PictureSecondsChoice()->SetSelection(9);
     page->OnPictureSecondsChosen();

@@ -32,7 +32,7 @@ public:
     static constexpr int kHeight = 426;
     static constexpr int kMaxPictureSeconds = 99;
 
-    explicit CSlideshowSettingPage(wxWindow* parent, CProjectManager* project = nullptr);
+    CSlideshowSettingPage(wxWindow* parent, CProjectManager& project);
 
     /// The commands, as their controls give them (callable by tests).
     void OnPictureSecondsChosen();
