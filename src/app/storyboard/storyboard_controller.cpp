@@ -1,6 +1,7 @@
 #include "app/storyboard/storyboard_controller.h"
 
 #include <algorithm>
+#include <functional>
 #include <span>
 
 #include "model/name_tables.h"
@@ -626,39 +627,40 @@ void StoryboardController::RandomTransitions() {
     Redraw();
 }
 
-void StoryboardController::ApplyMotionKind(bool selectedOnly, int motionKind) {
+void StoryboardController::ApplyToTargets(bool selectedOnly,
+                                          const std::function<void(const std::vector<int>&)>& change) {
     const std::vector<int> indices = ApplyTargets(selectedOnly);
     if (indices.empty()) return;
     m_view.StopPreview();
-    m_slideshow->SetMotionEffect(indices, motionKind);
+    change(indices);
     Redraw();
+}
+
+void StoryboardController::ApplyMotionKind(bool selectedOnly, int motionKind) {
+    ApplyToTargets(selectedOnly, [&](const std::vector<int>& indices) {
+        m_slideshow->SetMotionEffect(indices, motionKind);
+    });
 }
 
 void StoryboardController::ApplyPictureDuration(bool selectedOnly, int seconds) {
-    const std::vector<int> indices = ApplyTargets(selectedOnly);
-    if (indices.empty()) return;
-    m_view.StopPreview();
-    m_slideshow->SetPictureDuration(indices, seconds);
-    UpdatePictureLabels();
-    Redraw();
+    ApplyToTargets(selectedOnly, [&](const std::vector<int>& indices) {
+        m_slideshow->SetPictureDuration(indices, seconds);
+        UpdatePictureLabels();
+    });
 }
 
 void StoryboardController::ApplyTransition(bool selectedOnly, const CTransition& preset) {
-    const std::vector<int> indices = ApplyTargets(selectedOnly);
-    if (indices.empty()) return;
-    m_view.StopPreview();
-    m_slideshow->SetTransition(indices, preset);
-    UpdateTransitionIcons(indices);
-    Redraw();
+    ApplyToTargets(selectedOnly, [&](const std::vector<int>& indices) {
+        m_slideshow->SetTransition(indices, preset);
+        UpdateTransitionIcons(indices);
+    });
 }
 
 void StoryboardController::ApplyTransitionDuration(bool selectedOnly, int seconds) {
-    const std::vector<int> indices = ApplyTargets(selectedOnly);
-    if (indices.empty()) return;
-    m_view.StopPreview();
-    m_slideshow->SetTransitionDuration(indices, seconds);
-    UpdateTransitionLabels();
-    Redraw();
+    ApplyToTargets(selectedOnly, [&](const std::vector<int>& indices) {
+        m_slideshow->SetTransitionDuration(indices, seconds);
+        UpdateTransitionLabels();
+    });
 }
 
 // --- Drops ---

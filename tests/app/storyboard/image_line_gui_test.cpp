@@ -220,12 +220,12 @@ TEST_F(StripTest, EnterCommitsAndEscCancelsTheInPlaceEdit) {
         const int before = Changes();
         Click(c.pictureLabel ? PictureLabelOf(1) : TransitionLabelOf(1));
         ASSERT_NE(strip->GetEdit(), nullptr);
-        EXPECT_EQ(strip->GetMode(),
-                  c.pictureLabel ? CImageLine::kModeEditPicture : CImageLine::kModeEditTransition);
+        EXPECT_EQ(strip->GetMode(), c.pictureLabel ? StoryboardController::kModeEditPicture
+                                                   : StoryboardController::kModeEditTransition);
         EXPECT_EQ(FromWx(strip->GetEdit()->GetValue()), c.pictureLabel ? "3" : "2");
         TypeAndPress(c.text, c.key);
         EXPECT_EQ(strip->GetEdit(), nullptr);
-        EXPECT_EQ(strip->GetMode(), CImageLine::kModeIdle);
+        EXPECT_EQ(strip->GetMode(), StoryboardController::kModeIdle);
         EXPECT_FALSE(frame->FindWindow(CImageLine::kEditId)) << "the edit window is gone";
         const auto picture = show.slideshow.GetPicture(1);
         EXPECT_EQ(picture->GetEffect().GetPictureSeconds(), c.pictureSeconds);
@@ -493,12 +493,12 @@ TEST_F(StripTest, MenusOpenOverEitherPartOfAPictureCellOnly) {
     EXPECT_EQ(strip->GetSelectedIndices(), std::vector<int>{1});
 
     // A chosen command runs on the menu's cell.
-    chosen = CImageLine::MenuItemId(CImageLine::kCmdEditPictureDuration);
+    chosen = CImageLine::MenuItemId(StoryboardController::kCmdEditPictureDuration);
     RightClick(wxPoint(2 * kW + 90, 40));
     ASSERT_NE(strip->GetEdit(), nullptr);
     TypeAndPress("12", WXK_RETURN);
     EXPECT_EQ(show.slideshow.GetPicture(2)->GetEffect().GetPictureSeconds(), 12);
-    chosen = CImageLine::MenuItemId(CImageLine::kCmdDeleteImage);
+    chosen = CImageLine::MenuItemId(StoryboardController::kCmdDeleteImage);
     RightClick(wxPoint(20, 40));
     EXPECT_EQ(Names(show.slideshow), (std::vector<std::string>{"pic1.jpg", "pic2.jpg"}));
 }
@@ -532,7 +532,7 @@ TEST_F(StripTest, ARealDragWithTheMouseMovesTheSelectionBeforeTheTarget) {
     const wxPoint from = strip->ClientToScreen(PictureOf(0)),
                   to = strip->ClientToScreen(wxPoint(4 * kW + 20, 40));
     const bool ended =
-        gui::RealPointerDrag(from, to, [&] { return strip->GetMode() == CImageLine::kModeIdle; });
+        gui::RealPointerDrag(from, to, [&] { return strip->GetMode() == StoryboardController::kModeIdle; });
     ASSERT_TRUE(ended);
     gui::Pump(200);
     EXPECT_EQ(Names(show.slideshow), (std::vector<std::string>{"pic2.jpg", "pic3.jpg", "pic0.jpg", "pic1.jpg",
