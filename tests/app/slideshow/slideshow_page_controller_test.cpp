@@ -18,15 +18,14 @@
 #include "model/picture_item.h"
 #include "model/project_manager.h"
 #include "model/slideshow.h"
-#include "platform/sys/log.h"
 #include "platform/ui/messages.h"
-#include "project_fixtures.h"
-#include "support/recording_ui.h"
-#include "support/temp_folder.h"
+#include "project_test.h"
+#include "slideshow_fixtures.h"
 
 namespace {
 
 using Ctl = SlideshowPageController;
+using slideshow_test::PictureNames;
 
 // The page's lists and tree as plain records; the thumbnail list shows a slideshow and its
 // selection, the detail list its rows.
@@ -111,14 +110,12 @@ public:
     std::vector<std::string> folders;
 };
 
-class SlideshowPageControllerTest : public testing::Test {
+class SlideshowPageControllerTest : public slideshow_test::ProjectTest {
 protected:
     void SetUp() override {
-        test::WriteCatalogue(dir);
-        ASSERT_EQ(pm.Init(dir.Path()), 0);
+        InitProject();
         pm.GetDefaults().GetEffect().SetPictureSeconds(2);
     }
-    void TearDown() override { SetLogFilePath(""); }
 
     // A slideshow of `count` new pictures made current and shown, as the page shows it.
     std::shared_ptr<CSlideshow> AddShow(const std::string& name, int count) {
@@ -138,16 +135,7 @@ protected:
         return static_cast<int>(std::count_if(ui.posted.begin(), ui.posted.end(),
                                               [&](const auto& p) { return p.message == message; }));
     }
-    std::vector<std::string> Order(const CSlideshow& slideshow) const {
-        std::vector<std::string> names;
-        for (const auto& picture : slideshow.GetPictures()) names.push_back(picture->GetFileName());
-        return names;
-    }
 
-    test::TempFolder dir;
-    test::TempFolder pictures;
-    test::RecordingUi ui;
-    CProjectManager pm;
     FakePage view;
     SlideshowPageController page{pm, view};
 };
@@ -196,7 +184,7 @@ TEST_F(SlideshowPageControllerTest, PictureEditsAreRefusedWhileTheLoaderRunsOrSt
         page.SetCover();
     }
     EXPECT_TRUE(ui.requests.empty());
-    EXPECT_EQ(Order(*show), (std::vector<std::string>{"busy0.bmp", "busy1.bmp", "busy2.bmp"}));
+    EXPECT_EQ(PictureNames(*show), (std::vector<std::string>{"busy0.bmp", "busy1.bmp", "busy2.bmp"}));
     EXPECT_TRUE(show->GetPicture(0)->GetEditRecords().empty());
     EXPECT_TRUE(view.edited.empty());
     EXPECT_TRUE(ui.posted.empty());
@@ -262,14 +250,14 @@ TEST_F(SlideshowPageControllerTest, MoveUpWithTwoSelectedAndMoveDownOnTheLastCha
     page.MovePicture(true);
     view.selected = {2};
     page.MovePicture(false);
-    EXPECT_EQ(Order(*show), (std::vector<std::string>{"move0.bmp", "move1.bmp", "move2.bmp"}));
+    EXPECT_EQ(PictureNames(*show), (std::vector<std::string>{"move0.bmp", "move1.bmp", "move2.bmp"}));
     EXPECT_TRUE(ui.posted.empty());
 
     // A move that moves recounts the start times and tells the main window and the tree.
     const int second = 1;
     show->SetPictureDuration(std::span<const int>(&second, 1), 10);
     page.MovePicture(true);
-    EXPECT_EQ(Order(*show), (std::vector<std::string>{"move0.bmp", "move2.bmp", "move1.bmp"}));
+    EXPECT_EQ(PictureNames(*show), (std::vector<std::string>{"move0.bmp", "move2.bmp", "move1.bmp"}));
     EXPECT_EQ(view.selected, std::vector<int>{1});
     const int startOfLast = show->GetPicture(2)->GetStartSeconds();
     show->UpdateTimes();
@@ -280,7 +268,7 @@ TEST_F(SlideshowPageControllerTest, MoveUpWithTwoSelectedAndMoveDownOnTheLastCha
     view.mode = Ctl::kDetailMode;
     view.row = 0;
     page.MovePicture(false);
-    EXPECT_EQ(Order(*show), (std::vector<std::string>{"move2.bmp", "move0.bmp", "move1.bmp"}));
+    EXPECT_EQ(PictureNames(*show), (std::vector<std::string>{"move2.bmp", "move0.bmp", "move1.bmp"}));
     EXPECT_EQ(view.row, 1);
 }
 

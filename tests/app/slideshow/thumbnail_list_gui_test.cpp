@@ -73,13 +73,7 @@ protected:
         return wxPoint(r.x + r.width / 2, r.y + 20);
     }
     wxImage Screenshot(const std::string& name) {
-        list->Refresh();
-        list->Update();
-        gui::Pump(300);
-        wxImage image = gui::GrabScreen(list->GetScreenRect());
-        std::filesystem::create_directories(SLIDESHOW_SCREENSHOT_DIR);
-        image.SaveFile(ToWx(std::string(SLIDESHOW_SCREENSHOT_DIR) + "/" + name + ".png"), wxBITMAP_TYPE_PNG);
-        return image;
+        return gui::SaveWindowShot(list, std::string(SLIDESHOW_SCREENSHOT_DIR) + "/" + name + ".png");
     }
     void Press(wxPoint at, bool ctrl, bool shift) {
         wxMouseEvent down(wxEVT_LEFT_DOWN);

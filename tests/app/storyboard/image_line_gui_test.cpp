@@ -126,13 +126,7 @@ protected:
         return changed;
     }
     wxImage Screenshot(const std::string& name) {
-        strip->Refresh();
-        strip->Update();
-        gui::Pump(300);
-        wxImage image = gui::GrabScreen(strip->GetScreenRect());
-        std::filesystem::create_directories(SLIDESHOW_SCREENSHOT_DIR);
-        image.SaveFile(ToWx(std::string(SLIDESHOW_SCREENSHOT_DIR) + "/" + name + ".png"), wxBITMAP_TYPE_PNG);
-        return image;
+        return gui::SaveWindowShot(strip, std::string(SLIDESHOW_SCREENSHOT_DIR) + "/" + name + ".png");
     }
 
     struct Menu {

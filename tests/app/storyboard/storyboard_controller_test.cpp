@@ -18,11 +18,8 @@
 #include "model/transition_presets.h"
 #include "platform/image/compose.h"
 #include "platform/image/image_file.h"
-#include "platform/sys/log.h"
-#include "project_fixtures.h"
+#include "slideshow/project_test.h"
 #include "slideshow/slideshow_fixtures.h"
-#include "support/recording_ui.h"
-#include "support/temp_folder.h"
 
 using slideshow_test::PictureNames;
 using slideshow_test::PictureSlideshow;
@@ -66,17 +63,15 @@ public:
     int previewStops = 0;
 };
 
-class StoryboardControllerTest : public testing::Test {
+class StoryboardControllerTest : public slideshow_test::ProjectTest {
 protected:
     void SetUp() override {
-        test::WriteCatalogue(dir);
-        ASSERT_EQ(pm.Init(dir.Path()), 0);
+        InitProject();
         strip.SetProject(&pm);
         strip.SetTransitionThumbnails(std::make_shared<const TransitionThumbnails>());
         strip.SetDefaultImage(image::Raster());
         strip.Start();
     }
-    void TearDown() override { SetLogFilePath(""); }
 
     // A press and its release at a client point.
     void Click(int x, int y, bool ctrl = false, bool shift = false) {
@@ -101,9 +96,6 @@ protected:
         return show.GetPicture(i)->GetEffect().GetTransition().GetType();
     }
 
-    test::TempFolder dir;
-    test::RecordingUi ui;
-    CProjectManager pm;
     FakeView view;
     StoryboardController strip{view, 620};
 };
