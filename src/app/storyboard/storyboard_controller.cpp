@@ -272,12 +272,15 @@ bool StoryboardController::Scroll(ScrollCode code, int trackPosition) {
             return false;
     }
     CommitEdit();
+    ScrollTo(position);
+    Redraw();
+    return true;
+}
+
+void StoryboardController::ScrollTo(int position) {
     m_scrollPos = storyboard::ClampScrollPosition(position, m_scrollMax);
     m_firstVisible = storyboard::FirstVisibleForPosition(m_scrollPos, GetCellCount(), m_visibleCount);
-    RenderCells();
     m_view.SetScrollThumb(m_scrollPos);
-    m_view.ShowBackBuffer();
-    return true;
 }
 
 void StoryboardController::UpdateAutoScroll(int x) {
@@ -308,9 +311,7 @@ void StoryboardController::AutoScrollTick(int pointerX, int pointerY) {
             m_view.StopAutoScrollTimer();
             return;
     }
-    m_scrollPos = storyboard::ClampScrollPosition(m_scrollPos + step, m_scrollMax);
-    m_view.SetScrollThumb(m_scrollPos);
-    m_firstVisible = storyboard::FirstVisibleForPosition(m_scrollPos, GetCellCount(), m_visibleCount);
+    ScrollTo(m_scrollPos + step);
     if (m_mode == kModeSelecting) {
         m_end = CellFromPoint(pointerX);
         SelectRange(m_anchor, m_end);

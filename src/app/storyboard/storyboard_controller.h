@@ -178,6 +178,8 @@ private:
     void SelectRange(int a, int b);
     int GetFirstSelected() const;
     void SetFirstVisible(int first);
+    /// The scroll position (clamped), the first visible cell and the scroll bar's thumb.
+    void ScrollTo(int position);
     void UpdatePictureLabels();
     void UpdateTransitionLabels();
     void UpdateTransitionIcons(const std::vector<int>& indices);
