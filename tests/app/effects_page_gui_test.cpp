@@ -323,7 +323,7 @@ TEST_F(EffectsPageTest, PickingASlideshowInTheTreeBindsTheStripAndTellsTheSlides
     EXPECT_EQ(TakeCalls(), std::vector<std::string>{"Slideshow.WM_SELECT_SLIDESHOW(1)"});
 
     // The current one again: the strip keeps its cells (and their selection).
-    strip->RunCommand(CImageLine::kCmdSelectAll);
+    strip->RunCommand(StoryboardController::kCmdSelectAll);
     ASSERT_FALSE(strip->GetSelectedIndices().empty());
     tree->UnselectAll();
     tree->SelectItem(tree->ItemOf(TreeNodeRef::Slideshow(1)));

@@ -26,6 +26,7 @@
 #include "model/project_manager.h"
 #include "platform/image/image_type.h"
 #include "platform/ui/messages.h"
+#include "slideshow/slideshow_fixtures.h"
 
 namespace fs = std::filesystem;
 
@@ -106,10 +107,10 @@ protected:
         ui.boxes.clear();
         ui.ClearPosted();
     }
-    std::vector<std::string> Order() const {
-        std::vector<std::string> names;
-        for (const auto& picture : current().GetPictures()) names.push_back(picture->GetFileName());
-        return names;
+    std::vector<std::string> ItemTexts() const {
+        std::vector<std::string> texts;
+        for (int i = 0; i < list().GetItemCount(); ++i) texts.push_back(list().GetItemText(i));
+        return texts;
     }
     std::vector<std::string> TreeLabels() const {
         std::vector<std::string> labels;
@@ -171,7 +172,7 @@ TEST_F(SlideshowPage, IsLaidOutAsTheToolbarTableSays) {
     EXPECT_TRUE(list().AreNamesShown());
 }
 
-TEST_F(SlideshowPage, WithoutASlideshowEveryPictureCommandDoesNothingAndOpensNoChooser) {
+TEST_F(SlideshowPage, WithoutASlideshowNoButtonCommandOrMessageOpensAChooserOrTheContextMenu) {
     StartPage();
     int edits = 0;
     SetPictureEditorHook([&](wxWindow*, CSlideshow&, int) { ++edits; });
@@ -191,14 +192,13 @@ TEST_F(SlideshowPage, WithoutASlideshowEveryPictureCommandDoesNothingAndOpensNoC
     page().OnThumbnailRightClick(wxPoint(20, 20));
 
     EXPECT_TRUE(ui.openRequests.empty());
-    EXPECT_EQ(theProjectManager.GetSlideshowCount(), 0);
     EXPECT_EQ(edits, 0);
-    EXPECT_TRUE(ui.boxes.empty());
-    EXPECT_EQ(CountPosted(ui::WM_PROJECT_SIZE_CHANGED), 0);
+    ASSERT_EQ(menus.size(), 1u) << "the arrange button's menu only";
+    EXPECT_EQ(menus[0].items.size(), 4u);
     EXPECT_EQ(list().GetItemCount(), 0);
 }
 
-TEST_F(SlideshowPage, AddPictureWithKnownFilesPostsNothingAndWithNewFilesAppendsOnlyThem) {
+TEST_F(SlideshowPage, AddPictureKeepsTheListedItemsAndAppendsOnlyTheNewFiles) {
     StartPage();
     const std::vector<std::string> files = Pictures("add", 4);
     AddShow({files[0], files[1]});
@@ -207,21 +207,16 @@ TEST_F(SlideshowPage, AddPictureWithKnownFilesPostsNothingAndWithNewFilesAppends
 
     ui.openPaths.push_back({files[0], files[1]});
     Click(SlidePage::kAddPictureButtonId);
-    ASSERT_EQ(ui.openRequests.size(), 2u);
-    EXPECT_EQ(ui.openRequests.back().filter, BuildImageFileFilter(true));
-    EXPECT_TRUE(ui.openRequests.back().multiSelect);
-    EXPECT_TRUE(ui.Posted().empty());
-    EXPECT_EQ(current().GetPictureCount(), 2);
+    EXPECT_EQ(ui.openRequests.size(), 2u);
+    EXPECT_EQ(list().GetItemCount(), 2);
 
     ui.openPaths.push_back({files[1], files[2], files[3]});
     Click(SlidePage::kAddPictureButtonId);
     WaitForLoader();
-    EXPECT_EQ(Order(), (std::vector<std::string>{"p0.bmp", "p1.bmp", "p2.bmp", "p3.bmp"}));
     ASSERT_EQ(list().GetItemCount(), 4);
     EXPECT_EQ(list().GetItemPicture(0), first);  // the items there stay
     EXPECT_EQ(list().GetItemText(3), "p3.bmp");
-    EXPECT_EQ(CountPosted(ui::WM_PROJECT_SIZE_CHANGED), 1);
-    EXPECT_EQ(theProjectManager.GetPreferences().m_lastPictureFolder, temp / "add");
+    // The main window heard of the new length and the page shows it.
     EXPECT_EQ(DurationText(), TotalDurationText(theProjectManager.GetTotalSeconds()));
     EXPECT_NE(DurationText(), "Total Duration 00:00:00");
 }
@@ -262,57 +257,38 @@ TEST_F(SlideshowPage, DeletingEveryPictureRemovesTheSlideshowFromProjectAndTree)
     list().OnSelectAll();
     Click(SlidePage::kDeletePictureButtonId);
     WaitForLoader();
-    EXPECT_EQ(theProjectManager.GetSlideshowCount(), 1);
     EXPECT_EQ(TreeLabels().size(), 1u);
-    EXPECT_EQ(list().GetSlideshow(), theProjectManager.GetSlideshow(0).get());
     EXPECT_EQ(list().GetItemCount(), 2);
 
     list().OnSelectAll();
     Post(ui::WM_DELETE_PICTURES);  // the Delete key's way
-    EXPECT_EQ(theProjectManager.GetSlideshowCount(), 0);
     EXPECT_TRUE(TreeLabels().empty());
     EXPECT_EQ(list().GetItemCount(), 0);
     EXPECT_EQ(DurationText(), "Total Duration 00:00:00");
 }
 
-TEST_F(SlideshowPage, MoveUpWithTwoSelectedAndMoveDownOnTheLastChangeNothing) {
+TEST_F(SlideshowPage, AMovedPictureMovesInTheListAndStaysSelected) {
     StartPage();
     AddShow(Pictures("move", 3));
     list().SelectItems(2, 2);
-    Click(SlidePage::kMovePictureUpButtonId);
+    Click(SlidePage::kMovePictureUpButtonId);  // two selected
     list().SelectItems(1, 3);
-    Click(SlidePage::kMovePictureDownButtonId);
-    EXPECT_EQ(Order(), (std::vector<std::string>{"p0.bmp", "p1.bmp", "p2.bmp"}));
-    EXPECT_TRUE(ui.Posted().empty());
+    Click(SlidePage::kMovePictureDownButtonId);  // the last
+    EXPECT_EQ(ItemTexts(), (std::vector<std::string>{"p0.bmp", "p1.bmp", "p2.bmp"}));
 
-    // A move that moves recounts the start times (the second picture starts after the
-    // first's fade-in) and tells the main window.
-    const int second = 1;
-    current().SetPictureDuration(std::span<const int>(&second, 1), 10);
     Click(SlidePage::kMovePictureUpButtonId);
-    EXPECT_EQ(Order(), (std::vector<std::string>{"p0.bmp", "p2.bmp", "p1.bmp"}));
+    EXPECT_EQ(ItemTexts(), (std::vector<std::string>{"p0.bmp", "p2.bmp", "p1.bmp"}));
     EXPECT_EQ(list().GetSelectedIndices(), (std::vector<int>{1}));
-    EXPECT_EQ(list().GetItemText(1), "p2.bmp");
-    const int startOfLast = current().GetPicture(2)->GetStartSeconds();
-    current().UpdateTimes();
-    EXPECT_EQ(current().GetPicture(2)->GetStartSeconds(), startOfLast);
-    EXPECT_EQ(CountPosted(ui::WM_PROJECT_SIZE_CHANGED), 1);
 }
 
-TEST_F(SlideshowPage, TurnsTurnTheWorkingCopyWithOneRecordAndSayWhatFailed) {
+TEST_F(SlideshowPage, TheTurnButtonsTurnThePictureSelectedInEitherList) {
     StartPage();
-    const std::vector<std::string> files = Pictures("turn", 3);
-    AddShow(files);
+    AddShow(Pictures("turn", 3));
 
     list().SelectItems(1, 1);
     Click(SlidePage::kRotateLeftButtonId);
-    const auto picture = current().GetPicture(0);
-    EXPECT_NE(picture->GetWorkingCopyPath(), files[0]);
-    EXPECT_EQ(test::LoadPicture(picture->GetWorkingCopyPath()).Width(), 48);
-    ASSERT_EQ(picture->GetEditRecords().size(), 1u);
-    EXPECT_TRUE(ui.boxes.empty());  // no box in the thumbnail view
+    EXPECT_EQ(current().GetPicture(0)->GetEditRecords().size(), 1u);
 
-    // The detail view: a left turn says so, a right turn does not.
     menuAnswers = {SlidePage::kDetailList};
     Click(SlidePage::kDisplayModeButtonId);
     ASSERT_TRUE(page().GetDetailList()->IsShown());
@@ -320,21 +296,11 @@ TEST_F(SlideshowPage, TurnsTurnTheWorkingCopyWithOneRecordAndSayWhatFailed) {
     Click(SlidePage::kRotateLeftButtonId);
     EXPECT_EQ(ui.Texts(), (std::vector<std::string>{"Rotate successful!"}));
     Click(SlidePage::kRotateRightButtonId);
-    EXPECT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(current().GetPicture(1)->GetEditRecords().size(), 2u);
-    EXPECT_EQ(test::LoadPicture(current().GetPicture(1)->GetWorkingCopyPath()).Width(), 64);
-
-    // A picture whose file went cannot turn: it is named, and gets no record.
-    fs::remove(files[2]);
-    page().GetDetailList()->SetItemState(2, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
-    ui.boxes.clear();
-    Click(SlidePage::kRotateLeftButtonId);
-    ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_NE(ui.boxes[0].text.find("p2.bmp"), std::string::npos);
     EXPECT_TRUE(current().GetPicture(2)->GetEditRecords().empty());
 }
 
-TEST_F(SlideshowPage, ASortAndADropRecountTheStartTimesAndTheTotal) {
+TEST_F(SlideshowPage, TheArrangeMenuSortsAndADropInTheListRecountsAndTheTotalFollows) {
     StartPage();
     AddShow(Pictures("order", 3));
     const int first = 0;
@@ -343,6 +309,15 @@ TEST_F(SlideshowPage, ASortAndADropRecountTheStartTimesAndTheTotal) {
     Post(ui::WM_PROJECT_SIZE_CHANGED);
     // The first picture counts for its fade-in only, so the total depends on which one it is.
     const std::string longFirst = DurationText();
+    // The total the page and the meter show is the project's.
+    auto expectTotalShown = [this] {
+        const int meter = Window()->GetMeter()->GetPos();
+        theProjectManager.UpdateProjectSize();
+        EXPECT_EQ(DurationText(), TotalDurationText(theProjectManager.GetTotalSeconds()));
+        EXPECT_EQ(meter,
+                  MeterPositionForEstimate(theProjectManager.GetProjectSizeMB(), CMainDlg::kMeterCapacityMB));
+    };
+    // The list's drop recounted the start times itself.
     auto expectRecounted = [this] {
         std::vector<int> shown;
         for (const auto& picture : current().GetPictures()) shown.push_back(picture->GetStartSeconds());
@@ -352,11 +327,6 @@ TEST_F(SlideshowPage, ASortAndADropRecountTheStartTimesAndTheTotal) {
         for (const auto& picture : current().GetPictures()) recounted.push_back(picture->GetStartSeconds());
         EXPECT_EQ(shown, recounted);
         EXPECT_EQ(frames, current().GetTotalFrames());
-        const int meter = Window()->GetMeter()->GetPos();
-        theProjectManager.UpdateProjectSize();
-        EXPECT_EQ(DurationText(), TotalDurationText(theProjectManager.GetTotalSeconds()));
-        EXPECT_EQ(meter,
-                  MeterPositionForEstimate(theProjectManager.GetProjectSizeMB(), CMainDlg::kMeterCapacityMB));
     };
 
     ui.ClearPosted();
@@ -367,11 +337,9 @@ TEST_F(SlideshowPage, ASortAndADropRecountTheStartTimesAndTheTotal) {
     EXPECT_EQ(menus[0].items.size(), 4u);
     const wxRect arrange = page().GetButton(SlidePage::kArrangeButtonId)->GetRect();
     EXPECT_EQ(menus[0].at, wxPoint(arrange.x, arrange.GetBottom() + 1));
-    EXPECT_EQ(Order(), (std::vector<std::string>{"p2.bmp", "p1.bmp", "p0.bmp"}));
-    EXPECT_EQ(list().GetItemText(0), "p2.bmp");
-    expectRecounted();
+    EXPECT_EQ(ItemTexts(), (std::vector<std::string>{"p2.bmp", "p1.bmp", "p0.bmp"}));
+    expectTotalShown();
     EXPECT_NE(DurationText(), longFirst);
-    EXPECT_EQ(CountPosted(ui::WM_PROJECT_SIZE_CHANGED), 1);
 
     // p0 (10 seconds) dropped before p2 is first again.
     ui.ClearPosted();
@@ -379,9 +347,11 @@ TEST_F(SlideshowPage, ASortAndADropRecountTheStartTimesAndTheTotal) {
     const wxRect target = list().GetItemRect(0);
     list().DropPictures(target.GetPosition() + wxPoint(target.width / 2, target.height / 2));
     gui::PumpUntilIdle();
-    EXPECT_EQ(Order(), (std::vector<std::string>{"p0.bmp", "p2.bmp", "p1.bmp"}));
+    EXPECT_EQ(slideshow_test::PictureNames(current()),
+              (std::vector<std::string>{"p0.bmp", "p2.bmp", "p1.bmp"}));
     EXPECT_EQ(CountPosted(ui::WM_PROJECT_SIZE_CHANGED), 1);
     expectRecounted();
+    expectTotalShown();
     EXPECT_EQ(DurationText(), longFirst);
 }
 
@@ -453,7 +423,6 @@ TEST_F(SlideshowPage, TheDetailViewListsThePicturesAndTheBigThumbnailsComeBack) 
     // Moves and deletes go by the detail list's row.
     page().GetDetailList()->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
     Click(SlidePage::kMovePictureDownButtonId);
-    EXPECT_EQ(Order(), (std::vector<std::string>{"p1.bmp", "p0.bmp", "p2.bmp"}));
     EXPECT_EQ(page().GetDetailList()->GetCellText(1, 0), "p0.bmp");
     Screenshot("slideshow_page_detail_view");
 
@@ -505,10 +474,7 @@ TEST_F(SlideshowPage, ImportMakesASlideshowPerCheckedFolderOfTheImportDialog) {
     EXPECT_EQ(importDialogParents, (std::vector<wxWindow*>(3, &page())));
     // In the tree's order; the empty folder makes none, the second Summer a new name.
     EXPECT_EQ(TreeLabels(), (std::vector<std::string>{"Summer", "Summer+", "Winter"}));
-    EXPECT_EQ(list().GetSlideshow(), theProjectManager.GetSlideshow(2).get());
     EXPECT_EQ(list().GetItemCount(), 3);
-    EXPECT_GE(CountPosted(ui::WM_PROJECT_SIZE_CHANGED), 2);
-    EXPECT_TRUE(ui.boxes.empty());
     page().GetTree()->ExpandAll();
     Screenshot("slideshow_page_tree_after_import");
 }
@@ -519,19 +485,14 @@ TEST_F(SlideshowPage, DeletingSlideshowsAsksFirst) {
     AddShow(Pictures("b", 2));
     ui.answers = {ui::kResultNo};
     Click(SlidePage::kDeleteSlideshowButtonId);
-    EXPECT_EQ(theProjectManager.GetSlideshowCount(), 2);
-    ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].text, "Do you want really want to del this slideshow?");
-    EXPECT_EQ(ui.boxes[0].caption, "Query");
+    EXPECT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(TreeLabels().size(), 2u);
 
     Click(SlidePage::kDeleteSlideshowButtonId);
     WaitForLoader();
-    EXPECT_EQ(theProjectManager.GetSlideshowCount(), 1);
     EXPECT_EQ(TreeLabels().size(), 1u);
-    EXPECT_EQ(list().GetSlideshow(), theProjectManager.GetCurrentSlideshow().get());
 
     Post(ui::WM_DELETE_ALL_SLIDESHOWS);
-    EXPECT_EQ(theProjectManager.GetSlideshowCount(), 0);
     EXPECT_TRUE(TreeLabels().empty());
     EXPECT_EQ(list().GetItemCount(), 0);
 }

@@ -56,6 +56,10 @@ ProfileTexts Texts(std::array<const char*, kProfileOptionCount> texts) {
 }
 
 const ProfileTexts kDvdNtsc = Texts({"mpeg2video", "720x480", "6000", "29.97", "mp2", "224", "48000", "2"});
+// A small frame at a whole and at a broken frame rate.
+const ProfileTexts kSmallAt25 = Texts({"mpeg1video", "160x120", "500", "25", "mp2", "224", "44100", "2"});
+const ProfileTexts kSmallAt2997 =
+    Texts({"mpeg1video", "160x120", "500", "29.97", "mp2", "224", "44100", "2"});
 
 /// Writes a catalogue of one group holding one profile with these current texts.
 void WriteCatalogue(const test::TempFolder& programFolder, const ProfileTexts& texts) {
@@ -207,6 +211,18 @@ private:
     void (*m_lastFrame)(int*, int*, int*) = nullptr;
 };
 
+/// An export to the fake module with a profile; the module is scripted to take everything
+/// (Script it again for other answers).
+class FakeExportRun : public ExportRun {
+public:
+    explicit FakeExportRun(const ProfileTexts& profile) : ExportRun(FAKE_ENCODER_MODULE), fake(*this) {
+        if (fake.Loaded()) fake.Script();
+        UseProfile(profile);
+    }
+
+    FakeModule fake;
+};
+
 std::string Frames(int n) {
     return std::string(static_cast<std::size_t>(n), 'F');
 }
@@ -223,57 +239,52 @@ TEST(MovieExport, ProfileTextsBecomeTheEncoderArguments) {
     struct Case {
         const char* what;
         ProfileTexts profile;
-        const char* width;
-        const char* height;
         const char* expected;  ///< audio codec to frame rate, as passed
     };
     const std::vector<Case> cases = {
-        {"DVD NTSC passes its texts with kb rates", kDvdNtsc, "720", "480",
+        {"DVD NTSC passes its texts with kb rates", kDvdNtsc,
          "mp2|224kb|48000|2|mpeg2video|6000kb|720x480|29.97"},
         {"amr_nb has its own rate, sample rate and channel count",
-         Texts({"h263", "176x144", "128", "29.97", "amr_nb", "64", "44100", "2"}), "176", "144",
+         Texts({"h263", "176x144", "128", "29.97", "amr_nb", "64", "44100", "2"}),
          "libamr_nb|12.2k|8000|1|h263p|128kb|176x144|29.97"},
         {"mp3 and xvid take their library names",
-         Texts({"xvid", "640x480", "1500", "25", "mp3", "192", "44100", "2"}), "640", "480",
+         Texts({"xvid", "640x480", "1500", "25", "mp3", "192", "44100", "2"}),
          "libmp3lame|192kb|44100|2|libxvid|1500kb|640x480|25"},
         {"aac takes its library name",
-         Texts({"libx264", "960x540", "3000", "29.97", "aac", "160", "48000", "2"}), "960", "540",
+         Texts({"libx264", "960x540", "3000", "29.97", "aac", "160", "48000", "2"}),
          "libfaac|160kb|48000|2|libx264|3000kb|960x540|29.97"},
         {"codec names are compared whole and with their case",
-         Texts({"H263", "352x240", "1150", "29.97", "AMR_NB", "12", "22050", "2"}), "352", "240",
+         Texts({"H263", "352x240", "1150", "29.97", "AMR_NB", "12", "22050", "2"}),
          "AMR_NB|12kb|22050|2|H263|1150kb|352x240|29.97"},
         {"only the channel text's first character is passed",
-         Texts({"mpeg1video", "352x288", "1150", "25", "mp2", "224", "44100", "12 (stereo)"}), "352", "288",
+         Texts({"mpeg1video", "352x288", "1150", "25", "mp2", "224", "44100", "12 (stereo)"}),
          "mp2|224kb|44100|1|mpeg1video|1150kb|352x288|25"},
         {"320x240 is the first row of that name",
-         Texts({"wmv2", "320x240", "500", "29.97", "wmav2", "128", "44100", "2"}), "320", "240",
+         Texts({"wmv2", "320x240", "500", "29.97", "wmav2", "128", "44100", "2"}),
          "wmav2|128kb|44100|2|wmv2|500kb|320x240|29.97"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ExportRun run(FAKE_ENCODER_MODULE);
-        FakeModule fake(run);
-        ASSERT_TRUE(fake.Loaded()) << dlerror();
-        fake.Script();
-        run.UseProfile(c.profile);
+        FakeExportRun run(c.profile);
+        ASSERT_TRUE(run.fake.Loaded()) << dlerror();
         run.AddPictures({{kBlue}});
         EXPECT_EQ(run.Run(), 0);
-        EXPECT_EQ(fake.Arguments(),
-                  Joined({c.width, c.height, run.MoviePath(), run.folder / "menu_pic/in.yuv",
-                          run.folder / "soundtrack.mp2", c.expected}));
+        // The frame's width and height come first, as the size text says them.
+        const std::string size = c.profile[P::kVideoSize];
+        const std::size_t x = size.find('x');
+        EXPECT_EQ(run.fake.Arguments(),
+                  Joined({size.substr(0, x), size.substr(x + 1), run.MoviePath(),
+                          run.folder / "menu_pic/in.yuv", run.folder / "soundtrack.mp2", c.expected}));
         // One picture: F frames of its fade-in, at the rate's whole number of frames.
         const int F = FramesPerSecondFromRateText(c.profile[P::kFrameRate]);
-        EXPECT_EQ(fake.Events(), "I" + Frames(F) + "C");
+        EXPECT_EQ(run.fake.Events(), "I" + Frames(F) + "C");
         EXPECT_FALSE(fs::exists(run.folder / "menu_pic/in.yuv"));
     }
 }
 
 TEST(MovieExport, LogsTheFourLinesOfAnExport) {
-    ExportRun run(FAKE_ENCODER_MODULE);
-    FakeModule fake(run);
-    ASSERT_TRUE(fake.Loaded());
-    fake.Script();
-    run.UseProfile(kDvdNtsc);
+    FakeExportRun run(kDvdNtsc);
+    ASSERT_TRUE(run.fake.Loaded());
     run.AddPictures({{kBlue}});
     ASSERT_EQ(run.Run(), 0);
     const std::string log = run.Log();
@@ -294,15 +305,12 @@ TEST(MovieExport, LogsTheFourLinesOfAnExport) {
 }
 
 TEST(MovieExport, FramesReachTheModuleAsPlanarYuv) {
-    ExportRun run(FAKE_ENCODER_MODULE);
-    FakeModule fake(run);
-    ASSERT_TRUE(fake.Loaded());
-    fake.Script();
-    run.UseProfile(Texts({"mpeg1video", "160x120", "500", "25", "mp2", "224", "44100", "2"}));
+    FakeExportRun run(kSmallAt25);
+    ASSERT_TRUE(run.fake.Loaded());
     // A blue picture of the frame's shape fills the frame after its fade-in.
     run.AddPictures({{kBlue}}, 160, 120);
     ASSERT_EQ(run.Run(), 0);
-    EXPECT_EQ(fake.LastFrameCentre(), (std::array<int, 3>{40, 239, 110}));
+    EXPECT_EQ(run.fake.LastFrameCentre(), (std::array<int, 3>{40, 239, 110}));
 }
 
 TEST(MovieExport, FailuresBeforeTheMovieOpensGiveOne) {
@@ -368,74 +376,61 @@ TEST(MovieExport, FailuresBeforeTheMovieOpensGiveOne) {
 }
 
 TEST(MovieExport, AnEmptySlideshowOpensNoMovie) {
-    ExportRun run(FAKE_ENCODER_MODULE);
-    FakeModule fake(run);
-    ASSERT_TRUE(fake.Loaded());
-    fake.Script();
-    run.UseProfile(kDvdNtsc);
+    FakeExportRun run(kDvdNtsc);
+    ASSERT_TRUE(run.fake.Loaded());
     EXPECT_EQ(run.Run(), 0);
-    EXPECT_EQ(fake.Events(), "");
+    EXPECT_EQ(run.fake.Events(), "");
     EXPECT_NE(run.Log().find("The slideshow show has no pictures: no movie is made"), std::string::npos);
 }
 
 TEST(MovieExport, AnEncoderErrorEndsTheExportWithItsCode) {
-    ExportRun run(FAKE_ENCODER_MODULE);
-    FakeModule fake(run);
-    ASSERT_TRUE(fake.Loaded());
-    fake.Script(0, 9, 7);
-    run.UseProfile(Texts({"mpeg1video", "160x120", "500", "25", "mp2", "224", "44100", "2"}));
+    FakeExportRun run(kSmallAt25);
+    ASSERT_TRUE(run.fake.Loaded());
+    run.fake.Script(0, 9, 7);
     run.AddPictures({{kRed}, {kBlue, 1, 1}, {kRed, 1, 1}});
     EXPECT_EQ(run.Run(), 7);
     // No frame reaches the module after the failing tenth, and the movie is closed once.
-    EXPECT_EQ(fake.Events(), "I" + Frames(10) + "C");
+    EXPECT_EQ(run.fake.Events(), "I" + Frames(10) + "C");
     EXPECT_GE(run.progress.size(), 9u);
     EXPECT_LE(run.progress.size(), 10u + 64u) << "frames go on only while buffers are free";
 }
 
 TEST(MovieExport, ACloseEncoderErrorAfterEveryFrameIsNoSuccess) {
-    ExportRun run(FAKE_ENCODER_MODULE);
-    FakeModule fake(run);
-    ASSERT_TRUE(fake.Loaded());
-    fake.Script(0, -1, 0, 5);
-    run.UseProfile(Texts({"mpeg1video", "160x120", "500", "25", "mp2", "224", "44100", "2"}));
+    FakeExportRun run(kSmallAt25);
+    ASSERT_TRUE(run.fake.Loaded());
+    run.fake.Script(0, -1, 0, 5);
     run.AddPictures({{kRed}});
     EXPECT_EQ(run.Run(), 5);
-    EXPECT_EQ(fake.Events(), "I" + Frames(25) + "C");
+    EXPECT_EQ(run.fake.Events(), "I" + Frames(25) + "C");
 }
 
 TEST(MovieExport, StopGivesTwoWithEveryFrameSoFarEncoded) {
-    ExportRun run(FAKE_ENCODER_MODULE);
-    FakeModule fake(run);
-    ASSERT_TRUE(fake.Loaded());
-    fake.Script();
-    run.UseProfile(Texts({"mpeg1video", "160x120", "500", "25", "mp2", "224", "44100", "2"}));
+    FakeExportRun run(kSmallAt25);
+    ASSERT_TRUE(run.fake.Loaded());
     run.AddPictures({{kRed}, {kBlue, 1, 1}, {kRed, 1, 1}});
     run.onProgress = [&](int calls) {
         if (calls == 30) run.stop.Set();
     };
     EXPECT_EQ(run.Run(), 2);
     EXPECT_EQ(run.progress.size(), 30u);
-    EXPECT_EQ(fake.Events(), "I" + Frames(30) + "C");
+    EXPECT_EQ(run.fake.Events(), "I" + Frames(30) + "C");
 }
 
 TEST(MovieExport, TheProfileIsTakenOnceWhenTheExportStarts) {
-    ExportRun run(FAKE_ENCODER_MODULE);
-    FakeModule fake(run);
-    ASSERT_TRUE(fake.Loaded());
-    fake.Script();
-    run.UseProfile(Texts({"mpeg1video", "160x120", "500", "29.97", "mp2", "224", "44100", "2"}));
+    FakeExportRun run(kSmallAt2997);
+    ASSERT_TRUE(run.fake.Loaded());
     run.AddPictures({{kRed}, {kBlue, 1, 1}, {kRed, 1, 1}});
     // The output page picks no profile at all while the first picture fades in.
     run.onProgress = [&](int calls) {
         if (calls == 1) run.profiles.GetCurrentGroup()->SetCurrentProfile(-1);
     };
     EXPECT_EQ(run.Run(), 0);
-    EXPECT_EQ(fake.Events(), "I" + Frames(29 + 58 + 58) + "C");
+    EXPECT_EQ(run.fake.Events(), "I" + Frames(29 + 58 + 58) + "C");
 }
 
 TEST(MovieExport, TheEncodersReasonAndTheUnreadPicturesAreLeftInTheJob) {
     ExportRun run(ENCODER_MODULE_PATH, true);
-    run.UseProfile(Texts({"mpeg1video", "160x120", "500", "25", "mp2", "224", "44100", "2"}));
+    run.UseProfile(kSmallAt25);
     run.AddPictures({{kRed}, {kBlue, 1, 1}});
     // The soundtrack the movie is to take is not there.
     EXPECT_EQ(run.Run(), 1);
@@ -444,11 +439,8 @@ TEST(MovieExport, TheEncodersReasonAndTheUnreadPicturesAreLeftInTheJob) {
     EXPECT_NE(run.Log().find(run.job.failure), std::string::npos) << run.Log();
 
     // A picture gone from disk is named, once, and the movie is still made.
-    ExportRun second(FAKE_ENCODER_MODULE);
-    FakeModule fake(second);
-    ASSERT_TRUE(fake.Loaded());
-    fake.Script();
-    second.UseProfile(Texts({"mpeg1video", "160x120", "500", "25", "mp2", "224", "44100", "2"}));
+    FakeExportRun second(kSmallAt25);
+    ASSERT_TRUE(second.fake.Loaded());
     second.AddPictures({{kRed}, {kBlue, 1, 1}, {kRed, 1, 1}});
     const std::string gone = second.slideshow->GetPicture(1)->GetWorkingCopyPath();
     ASSERT_TRUE(fs::remove(gone));
@@ -459,16 +451,13 @@ TEST(MovieExport, TheEncodersReasonAndTheUnreadPicturesAreLeftInTheJob) {
 }
 
 TEST(MovieExport, ProgressRunsOverTheFramesRendered) {
-    ExportRun run(FAKE_ENCODER_MODULE);
-    FakeModule fake(run);
-    ASSERT_TRUE(fake.Loaded());
-    fake.Script();
+    FakeExportRun run(kSmallAt2997);
+    ASSERT_TRUE(run.fake.Loaded());
     // 29.97 renders 29 frames a second: 29 + 29 * 2 + 29 * 3 frames.
-    run.UseProfile(Texts({"mpeg1video", "160x120", "500", "29.97", "mp2", "224", "44100", "2"}));
     run.AddPictures({{kRed}, {kBlue, 1, 1}, {kRed, 2, 1}});
     ASSERT_EQ(run.Run(), 0);
     const int frames = 29 + 58 + 87;
-    EXPECT_EQ(fake.Events(), "I" + Frames(frames) + "C");
+    EXPECT_EQ(run.fake.Events(), "I" + Frames(frames) + "C");
     ASSERT_EQ(run.progress.size(), static_cast<std::size_t>(frames));
     double sum = 0;
     for (int k = 0; k < frames; ++k) {
@@ -696,6 +685,17 @@ std::pair<int, int> BrightExtent(const test::MovieProbe& movie) {
     return {width, height};
 }
 
+/// One picture file, still, exported for two seconds with a tone, and the movie read back.
+void ExportStill(ExportRun& run, const std::string& path, test::MovieProbe& movie) {
+    ASSERT_TRUE(test::WriteToneMp2(run.job.soundtrackPath, 2.0));
+    ASSERT_EQ(run.slideshow->AddPictureUnchecked(path), 0);
+    run.slideshow->GetPicture(0)->GetEffect().SetMotionEffect(20);
+    ASSERT_EQ(run.Run(), 0) << run.Log();
+    movie = test::ProbeMovie(run.MoviePath());
+    ASSERT_TRUE(movie.opened) << movie.error;
+    ASSERT_FALSE(movie.lastLuma.empty());
+}
+
 /// The display aspect code of the first MPEG-2 sequence header (2 is 4:3, 3 is 16:9).
 int SequenceHeaderAspect(const std::string& bytes) {
     const std::size_t at = bytes.find(std::string("\0\0\1\xB3", 4));
@@ -729,15 +729,8 @@ TEST(MovieExportShape, ACircleStaysRoundOnADiscFrame) {
         ExportRun run(ENCODER_MODULE_PATH, true);
         run.UseProfile(c.profile);
         run.job.aspect = c.aspectFlag;
-        ASSERT_TRUE(test::WriteToneMp2(run.job.soundtrackPath, 2.0));
-        const std::string path = WriteDiscPicture(run.folder / "disc.png", 300, 140);
-        ASSERT_EQ(run.slideshow->AddPictureUnchecked(path), 0);
-        run.slideshow->GetPicture(0)->GetEffect().SetMotionEffect(20);
-        ASSERT_EQ(run.Run(), 0) << run.Log();
-
-        const test::MovieProbe movie = test::ProbeMovie(run.MoviePath());
-        ASSERT_TRUE(movie.opened) << movie.error;
-        ASSERT_FALSE(movie.lastLuma.empty());
+        test::MovieProbe movie;
+        ASSERT_NO_FATAL_FAILURE(ExportStill(run, WriteDiscPicture(run.folder / "disc.png", 300, 140), movie));
         const AVRational sar = movie.frameSampleAspect;
         ASSERT_GT(sar.num, 0);
         EXPECT_EQ(av_cmp_q(sar, movie.sampleAspect), 0);
@@ -788,16 +781,10 @@ TEST(MovieExportOrientation, EveryOrientationOfACameraPictureIsExportedUpright) 
                     std::fill_n(stored.Pixel(x, y), 3, std::uint8_t{255});
         ExportRun run(ENCODER_MODULE_PATH, true);
         run.UseProfile(kDvdNtsc);
-        ASSERT_TRUE(test::WriteToneMp2(run.job.soundtrackPath, 2.0));
         const std::string path = run.folder / "camera.jpg";
         ASSERT_TRUE(test::WriteTaggedJpeg(path, stored, orientation));
-        ASSERT_EQ(run.slideshow->AddPictureUnchecked(path), 0);
-        run.slideshow->GetPicture(0)->GetEffect().SetMotionEffect(20);
-        ASSERT_EQ(run.Run(), 0) << run.Log();
-
-        const test::MovieProbe movie = test::ProbeMovie(run.MoviePath());
-        ASSERT_TRUE(movie.opened) << movie.error;
-        ASSERT_FALSE(movie.lastLuma.empty());
+        test::MovieProbe movie;
+        ASSERT_NO_FATAL_FAILURE(ExportStill(run, path, movie));
         double sumX = 0, sumY = 0, count = 0;
         for (int y = 0; y < movie.height; ++y)
             for (int x = 0; x < movie.width; ++x)

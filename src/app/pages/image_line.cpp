@@ -378,11 +378,11 @@ void CImageLine::OnKeyDown(wxKeyEvent& event) {
         return;
     }
     if (event.GetKeyCode() == WXK_DELETE || event.GetKeyCode() == WXK_NUMPAD_DELETE) {
-        RunCommand(kCmdDeleteKey);
+        RunCommand(StoryboardController::kCmdDeleteKey);
         return;
     }
     if (event.ControlDown() && (event.GetKeyCode() == 'A' || event.GetKeyCode() == 'a')) {
-        RunCommand(kCmdSelectAll);
+        RunCommand(StoryboardController::kCmdSelectAll);
         return;
     }
     event.Skip();
@@ -392,23 +392,23 @@ std::unique_ptr<wxMenu> CImageLine::LoadMenuPopup(int index) {
     auto menu = std::make_unique<wxMenu>();
     const auto add = [&](int command, const char* text) { menu->Append(MenuItemId(command), ToWx(text)); };
     if (index == 0) {
-        add(kCmdEditTransitionDuration, "Edit transition duration");
-        add(kCmdPreview, "Preview");
+        add(StoryboardController::kCmdEditTransitionDuration, "Edit transition duration");
+        add(StoryboardController::kCmdPreview, "Preview");
         menu->AppendSeparator();
-        add(kCmdRandomTransitions, "Randomize transition effect");
-        add(kCmdRandomMotionEffects, "Randomize Image effect (Pan/Zoom/Rotate)");
+        add(StoryboardController::kCmdRandomTransitions, "Randomize transition effect");
+        add(StoryboardController::kCmdRandomMotionEffects, "Randomize Image effect (Pan/Zoom/Rotate)");
         menu->AppendSeparator();
-        add(kCmdDeleteImage, "Delete image");
+        add(StoryboardController::kCmdDeleteImage, "Delete image");
         return menu;
     }
     if (index == 1) {
-        add(kCmdEditPictureDuration, "Edit image duration");
+        add(StoryboardController::kCmdEditPictureDuration, "Edit image duration");
         menu->AppendSeparator();
-        add(kCmdRandomMotionEffects, "Randomize Image effect (Pan/Zoom/Rotate)");
-        add(kCmdClearMotionEffects, "Delete Image effect (No Pan/Zoom/Ratate)");
-        add(kCmdRandomTransitions, "Randomize transition effect");
+        add(StoryboardController::kCmdRandomMotionEffects, "Randomize Image effect (Pan/Zoom/Rotate)");
+        add(StoryboardController::kCmdClearMotionEffects, "Delete Image effect (No Pan/Zoom/Ratate)");
+        add(StoryboardController::kCmdRandomTransitions, "Randomize transition effect");
         menu->AppendSeparator();
-        add(kCmdDeleteImage, "Delete image");
+        add(StoryboardController::kCmdDeleteImage, "Delete image");
         return menu;
     }
     return nullptr;

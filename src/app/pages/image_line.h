@@ -94,25 +94,6 @@ public:
     static constexpr int kScrollBarId = 1313;
     static constexpr int kEditId = 1314;
     static constexpr int kAutoScrollTimerId = 1150;
-    /// Commands of menu 272 and of the keys.
-    static constexpr int kCmdEditTransitionDuration = StoryboardController::kCmdEditTransitionDuration;
-    static constexpr int kCmdPreview = StoryboardController::kCmdPreview;
-    static constexpr int kCmdRandomMotionEffects = StoryboardController::kCmdRandomMotionEffects;
-    static constexpr int kCmdRandomTransitions = StoryboardController::kCmdRandomTransitions;
-    static constexpr int kCmdEditPictureDuration = StoryboardController::kCmdEditPictureDuration;
-    static constexpr int kCmdDeleteImage = StoryboardController::kCmdDeleteImage;
-    static constexpr int kCmdClearMotionEffects = StoryboardController::kCmdClearMotionEffects;
-    static constexpr int kCmdSelectAll = StoryboardController::kCmdSelectAll;
-    static constexpr int kCmdDeleteKey = StoryboardController::kCmdDeleteKey;
-
-    using Mode = StoryboardController::Mode;
-    static constexpr Mode kModeIdle = StoryboardController::kModeIdle;
-    static constexpr Mode kModeSelecting = StoryboardController::kModeSelecting;
-    static constexpr Mode kModePressedOnSelected = StoryboardController::kModePressedOnSelected;
-    static constexpr Mode kModeDragging = StoryboardController::kModeDragging;
-    static constexpr Mode kModeEditTransition = StoryboardController::kModeEditTransition;
-    static constexpr Mode kModeEditPicture = StoryboardController::kModeEditPicture;
-
     /// Shows a popup menu owned by `owner` at a client point of the owner and gives the
     /// chosen item's id, or wxID_NONE.
     using MenuChooser = std::function<int(wxWindow* owner, wxMenu& menu, const wxPoint& at)>;

@@ -418,12 +418,19 @@ void CSlideshowPage::OnCharHook(wxKeyEvent& event) {
 }
 
 void CSlideshowPage::RunCommand(int command) {
+    using Order = SlideshowPageController::SortOrder;
     switch (command) {
         case kSortByNameAscending:
+            m_controller.Sort(Order::kNameAscending);
+            break;
         case kSortByNameDescending:
+            m_controller.Sort(Order::kNameDescending);
+            break;
         case kSortByDateAscending:
+            m_controller.Sort(Order::kDateAscending);
+            break;
         case kSortByDateDescending:
-            OnSort(command);
+            m_controller.Sort(Order::kDateDescending);
             break;
         case kSize40x30:
         case kSmallThumbnail:
@@ -532,26 +539,6 @@ void CSlideshowPage::OnMovePictureDown() {
 void CSlideshowPage::OnArrangeMenu() {
     if (m_controller.IsLoaderBusy()) return;
     PopupBelow(0, GetButton(kArrangeButtonId), false);
-}
-
-void CSlideshowPage::OnSort(int command) {
-    using Order = SlideshowPageController::SortOrder;
-    switch (command) {
-        case kSortByNameAscending:
-            m_controller.Sort(Order::kNameAscending);
-            break;
-        case kSortByNameDescending:
-            m_controller.Sort(Order::kNameDescending);
-            break;
-        case kSortByDateAscending:
-            m_controller.Sort(Order::kDateAscending);
-            break;
-        case kSortByDateDescending:
-            m_controller.Sort(Order::kDateDescending);
-            break;
-        default:
-            break;
-    }
 }
 
 void CSlideshowPage::OnRotateLeft() {

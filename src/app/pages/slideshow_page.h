@@ -140,8 +140,6 @@ public:
     void OnDisplayModeMenu();
     void OnToggleFileNames();
     void OnSizeMenu();
-    /// One of the four sort commands.
-    void OnSort(int command);
     void OnThumbnailSize(int sizeIndex);
     void OnDetailMode();
     void OnResetImageEffect();

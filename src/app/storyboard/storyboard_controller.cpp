@@ -1,6 +1,7 @@
 #include "app/storyboard/storyboard_controller.h"
 
 #include <algorithm>
+#include <functional>
 #include <span>
 
 #include "model/name_tables.h"
@@ -271,12 +272,15 @@ bool StoryboardController::Scroll(ScrollCode code, int trackPosition) {
             return false;
     }
     CommitEdit();
+    ScrollTo(position);
+    Redraw();
+    return true;
+}
+
+void StoryboardController::ScrollTo(int position) {
     m_scrollPos = storyboard::ClampScrollPosition(position, m_scrollMax);
     m_firstVisible = storyboard::FirstVisibleForPosition(m_scrollPos, GetCellCount(), m_visibleCount);
-    RenderCells();
     m_view.SetScrollThumb(m_scrollPos);
-    m_view.ShowBackBuffer();
-    return true;
 }
 
 void StoryboardController::UpdateAutoScroll(int x) {
@@ -307,9 +311,7 @@ void StoryboardController::AutoScrollTick(int pointerX, int pointerY) {
             m_view.StopAutoScrollTimer();
             return;
     }
-    m_scrollPos = storyboard::ClampScrollPosition(m_scrollPos + step, m_scrollMax);
-    m_view.SetScrollThumb(m_scrollPos);
-    m_firstVisible = storyboard::FirstVisibleForPosition(m_scrollPos, GetCellCount(), m_visibleCount);
+    ScrollTo(m_scrollPos + step);
     if (m_mode == kModeSelecting) {
         m_end = CellFromPoint(pointerX);
         SelectRange(m_anchor, m_end);
@@ -626,39 +628,40 @@ void StoryboardController::RandomTransitions() {
     Redraw();
 }
 
-void StoryboardController::ApplyMotionKind(bool selectedOnly, int motionKind) {
+void StoryboardController::ApplyToTargets(bool selectedOnly,
+                                          const std::function<void(const std::vector<int>&)>& change) {
     const std::vector<int> indices = ApplyTargets(selectedOnly);
     if (indices.empty()) return;
     m_view.StopPreview();
-    m_slideshow->SetMotionEffect(indices, motionKind);
+    change(indices);
     Redraw();
+}
+
+void StoryboardController::ApplyMotionKind(bool selectedOnly, int motionKind) {
+    ApplyToTargets(selectedOnly, [&](const std::vector<int>& indices) {
+        m_slideshow->SetMotionEffect(indices, motionKind);
+    });
 }
 
 void StoryboardController::ApplyPictureDuration(bool selectedOnly, int seconds) {
-    const std::vector<int> indices = ApplyTargets(selectedOnly);
-    if (indices.empty()) return;
-    m_view.StopPreview();
-    m_slideshow->SetPictureDuration(indices, seconds);
-    UpdatePictureLabels();
-    Redraw();
+    ApplyToTargets(selectedOnly, [&](const std::vector<int>& indices) {
+        m_slideshow->SetPictureDuration(indices, seconds);
+        UpdatePictureLabels();
+    });
 }
 
 void StoryboardController::ApplyTransition(bool selectedOnly, const CTransition& preset) {
-    const std::vector<int> indices = ApplyTargets(selectedOnly);
-    if (indices.empty()) return;
-    m_view.StopPreview();
-    m_slideshow->SetTransition(indices, preset);
-    UpdateTransitionIcons(indices);
-    Redraw();
+    ApplyToTargets(selectedOnly, [&](const std::vector<int>& indices) {
+        m_slideshow->SetTransition(indices, preset);
+        UpdateTransitionIcons(indices);
+    });
 }
 
 void StoryboardController::ApplyTransitionDuration(bool selectedOnly, int seconds) {
-    const std::vector<int> indices = ApplyTargets(selectedOnly);
-    if (indices.empty()) return;
-    m_view.StopPreview();
-    m_slideshow->SetTransitionDuration(indices, seconds);
-    UpdateTransitionLabels();
-    Redraw();
+    ApplyToTargets(selectedOnly, [&](const std::vector<int>& indices) {
+        m_slideshow->SetTransitionDuration(indices, seconds);
+        UpdateTransitionLabels();
+    });
 }
 
 // --- Drops ---

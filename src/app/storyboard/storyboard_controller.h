@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -177,6 +178,8 @@ private:
     void SelectRange(int a, int b);
     int GetFirstSelected() const;
     void SetFirstVisible(int first);
+    /// The scroll position (clamped), the first visible cell and the scroll bar's thumb.
+    void ScrollTo(int position);
     void UpdatePictureLabels();
     void UpdateTransitionLabels();
     void UpdateTransitionIcons(const std::vector<int>& indices);
@@ -184,6 +187,9 @@ private:
     void ClearMarks();
     /// The pictures an "Apply to" operation reaches; empty while unbound.
     std::vector<int> ApplyTargets(bool selectedOnly) const;
+    /// An "Apply to" operation: with targets, the preview stopped, the change made on them and
+    /// the cells drawn again.
+    void ApplyToTargets(bool selectedOnly, const std::function<void(const std::vector<int>&)>& change);
     std::vector<int> AllPictures() const;
 
     void BeginEdit(int cellIndex, Mode mode);

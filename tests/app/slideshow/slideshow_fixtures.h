@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "model/picture_item.h"
 #include "model/project_context.h"
 #include "model/slideshow.h"
 #include "platform/image/compose.h"
@@ -55,6 +56,20 @@ public:
     QuietProject project;
     CSlideshow slideshow;
 };
+
+/// The file names of a slideshow's pictures, in order.
+inline std::vector<std::string> PictureNames(const CSlideshow& slideshow) {
+    std::vector<std::string> names;
+    for (const auto& picture : slideshow.GetPictures()) names.push_back(picture->GetFileName());
+    return names;
+}
+
+/// The test's slideshow as a window or a controller is given it (the test keeps it), with its
+/// start times counted.
+inline std::shared_ptr<CSlideshow> Share(PictureSlideshow& show) {
+    show.slideshow.UpdateTimes();
+    return std::shared_ptr<CSlideshow>(&show.slideshow, [](CSlideshow*) {});
+}
 
 /// A recording user interface whose posted messages may come from any thread.
 class ThreadSafeUi : public test::RecordingUi {

@@ -8,9 +8,7 @@
 #include "model/project_manager.h"
 #include "model/slideshow.h"
 #include "platform/image/image_file.h"
-#include "platform/sys/log.h"
-#include "project_fixtures.h"
-#include "support/recording_ui.h"
+#include "project_test.h"
 #include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -93,16 +91,14 @@ TEST(TotalDurationTextTest, ShowsHoursMinutesAndSeconds) {
 }
 
 // A project in a temporary program folder whose pictures last 5 + 2 seconds each.
-class FolderImportTest : public ::testing::Test {
+class FolderImportTest : public slideshow_test::ProjectTest {
 protected:
     void Init(const test::ProfileRates& rates = {}) {
-        test::WriteCatalogue(programDir, rates);
-        pm.Init(programDir.Path());
+        InitProject(rates);
         pm.GetDefaults().GetEffect().SetPictureSeconds(5);
         pm.GetDefaults().GetEffect().SetTransitionSeconds(2);
         ui.boxes.clear();
     }
-    void TearDown() override { SetLogFilePath(""); }
 
     // A folder of `count` small pictures (and a text file) under the pictures folder.
     std::string Folder(const std::string& path, int count) {
@@ -122,11 +118,6 @@ protected:
         for (const auto& s : pm.GetSlideshows()) counts.push_back(s->GetPictureCount());
         return counts;
     }
-
-    test::RecordingUi ui;
-    test::TempFolder programDir;
-    test::TempFolder pictures;
-    CProjectManager pm;
 };
 
 TEST_F(FolderImportTest, NamesSlideshowsAfterTheirFoldersAndSkipsFoldersWithoutPictures) {

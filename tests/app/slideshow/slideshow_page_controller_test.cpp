@@ -18,15 +18,14 @@
 #include "model/picture_item.h"
 #include "model/project_manager.h"
 #include "model/slideshow.h"
-#include "platform/sys/log.h"
 #include "platform/ui/messages.h"
-#include "project_fixtures.h"
-#include "support/recording_ui.h"
-#include "support/temp_folder.h"
+#include "project_test.h"
+#include "slideshow_fixtures.h"
 
 namespace {
 
 using Ctl = SlideshowPageController;
+using slideshow_test::PictureNames;
 
 // The page's lists and tree as plain records; the thumbnail list shows a slideshow and its
 // selection, the detail list its rows.
@@ -111,14 +110,12 @@ public:
     std::vector<std::string> folders;
 };
 
-class SlideshowPageControllerTest : public testing::Test {
+class SlideshowPageControllerTest : public slideshow_test::ProjectTest {
 protected:
     void SetUp() override {
-        test::WriteCatalogue(dir);
-        ASSERT_EQ(pm.Init(dir.Path()), 0);
+        InitProject();
         pm.GetDefaults().GetEffect().SetPictureSeconds(2);
     }
-    void TearDown() override { SetLogFilePath(""); }
 
     // A slideshow of `count` new pictures made current and shown, as the page shows it.
     std::shared_ptr<CSlideshow> AddShow(const std::string& name, int count) {
@@ -138,16 +135,7 @@ protected:
         return static_cast<int>(std::count_if(ui.posted.begin(), ui.posted.end(),
                                               [&](const auto& p) { return p.message == message; }));
     }
-    std::vector<std::string> Order(const CSlideshow& slideshow) const {
-        std::vector<std::string> names;
-        for (const auto& picture : slideshow.GetPictures()) names.push_back(picture->GetFileName());
-        return names;
-    }
 
-    test::TempFolder dir;
-    test::TempFolder pictures;
-    test::RecordingUi ui;
-    CProjectManager pm;
     FakePage view;
     SlideshowPageController page{pm, view};
 };
@@ -196,7 +184,7 @@ TEST_F(SlideshowPageControllerTest, PictureEditsAreRefusedWhileTheLoaderRunsOrSt
         page.SetCover();
     }
     EXPECT_TRUE(ui.requests.empty());
-    EXPECT_EQ(Order(*show), (std::vector<std::string>{"busy0.bmp", "busy1.bmp", "busy2.bmp"}));
+    EXPECT_EQ(PictureNames(*show), (std::vector<std::string>{"busy0.bmp", "busy1.bmp", "busy2.bmp"}));
     EXPECT_TRUE(show->GetPicture(0)->GetEditRecords().empty());
     EXPECT_TRUE(view.edited.empty());
     EXPECT_TRUE(ui.posted.empty());
@@ -262,14 +250,14 @@ TEST_F(SlideshowPageControllerTest, MoveUpWithTwoSelectedAndMoveDownOnTheLastCha
     page.MovePicture(true);
     view.selected = {2};
     page.MovePicture(false);
-    EXPECT_EQ(Order(*show), (std::vector<std::string>{"move0.bmp", "move1.bmp", "move2.bmp"}));
+    EXPECT_EQ(PictureNames(*show), (std::vector<std::string>{"move0.bmp", "move1.bmp", "move2.bmp"}));
     EXPECT_TRUE(ui.posted.empty());
 
     // A move that moves recounts the start times and tells the main window and the tree.
     const int second = 1;
     show->SetPictureDuration(std::span<const int>(&second, 1), 10);
     page.MovePicture(true);
-    EXPECT_EQ(Order(*show), (std::vector<std::string>{"move0.bmp", "move2.bmp", "move1.bmp"}));
+    EXPECT_EQ(PictureNames(*show), (std::vector<std::string>{"move0.bmp", "move2.bmp", "move1.bmp"}));
     EXPECT_EQ(view.selected, std::vector<int>{1});
     const int startOfLast = show->GetPicture(2)->GetStartSeconds();
     show->UpdateTimes();
@@ -280,7 +268,7 @@ TEST_F(SlideshowPageControllerTest, MoveUpWithTwoSelectedAndMoveDownOnTheLastCha
     view.mode = Ctl::kDetailMode;
     view.row = 0;
     page.MovePicture(false);
-    EXPECT_EQ(Order(*show), (std::vector<std::string>{"move2.bmp", "move0.bmp", "move1.bmp"}));
+    EXPECT_EQ(PictureNames(*show), (std::vector<std::string>{"move2.bmp", "move0.bmp", "move1.bmp"}));
     EXPECT_EQ(view.row, 1);
 }
 
@@ -289,6 +277,9 @@ TEST_F(SlideshowPageControllerTest, TurnsMakeTheThumbnailAgainInEitherViewAndSay
     view.selected = {0};
     page.Rotate(true);
     EXPECT_EQ(show->GetPicture(0)->GetEditRecords().size(), 1u);
+    // The working copy turns (8 x 6 before), never the original.
+    EXPECT_NE(show->GetPicture(0)->GetWorkingCopyPath(), show->GetPicture(0)->GetOriginalPath());
+    EXPECT_EQ(test::LoadPicture(show->GetPicture(0)->GetWorkingCopyPath()).Width(), 6);
     EXPECT_EQ(view.refreshed, std::vector<int>{0});
     EXPECT_TRUE(ui.boxes.empty());  // no box in the thumbnail view
     EXPECT_TRUE(pm.IsModified());
@@ -307,6 +298,7 @@ TEST_F(SlideshowPageControllerTest, TurnsMakeTheThumbnailAgainInEitherViewAndSay
     EXPECT_EQ(view.refreshed, (std::vector<int>{0, 1, 1}));
     EXPECT_NE(show->GetPicture(1)->GetThumbnail(), before);
     EXPECT_EQ(show->GetPicture(1)->GetEditRecords().size(), 2u);
+    EXPECT_EQ(test::LoadPicture(show->GetPicture(1)->GetWorkingCopyPath()).Width(), 8);
 
     // A picture whose file went cannot turn: it is named, and gets no record.
     std::filesystem::remove(show->GetPicture(2)->GetWorkingCopyPath());
@@ -396,4 +388,93 @@ TEST_F(SlideshowPageControllerTest, TheSelectedPicturesGetTheirEffectsAndTheCove
     page.SetCover();
     EXPECT_EQ(show->GetCoverIndex(), 1);
     EXPECT_EQ(Posted(ui::WM_PROJECT_SIZE_CHANGED), 0);
+}
+
+TEST_F(SlideshowPageControllerTest, ARefillOrAnAddedSlideshowStopsTheLoaderFirst) {
+    const auto first = AddShow("first", 2);
+    AddShow("second", 3);
+    view.loaderRunning = true;
+    int stops = view.loaderStops;
+    pm.SetCurrentSlideshow(first->GetIndex());
+    page.RefreshLists();  // as after a page switch
+    EXPECT_GT(view.loaderStops, stops);
+    EXPECT_EQ(view.thumbnails, first.get());
+    EXPECT_EQ(view.items, 2);
+
+    // The project adds the slideshow and asks the page to show it.
+    stops = view.loaderStops;
+    ui.chosenFiles = {test::WritePicture(pictures, "third.bmp")};
+    page.AddSlideshow();
+    EXPECT_GT(view.loaderStops, stops);
+    EXPECT_EQ(pm.GetSlideshowCount(), 3);
+    EXPECT_EQ(Posted(ui::WM_REFRESH_PICTURES), 1);
+}
+
+TEST_F(SlideshowPageControllerTest, SwitchingViewsFillsTheListShownAndEmptiesTheThumbnails) {
+    const auto show = AddShow("views", 3);
+    view.mode = Ctl::kDetailMode;
+    page.SetDetailMode();
+    EXPECT_EQ(view.rows, 3);
+    EXPECT_EQ(view.items, 0);
+    EXPECT_EQ(view.thumbnails, nullptr);
+
+    view.mode = Ctl::kThumbnailMode;
+    page.SetThumbnailMode();
+    EXPECT_EQ(view.thumbnails, show.get());
+    EXPECT_EQ(view.items, 3);
+}
+
+TEST_F(SlideshowPageControllerTest, ASortRecountsTheStartTimesRefillsTheListAndTellsTheMainWindow) {
+    const auto show = AddShow("order", 3);
+    const int first = 0;
+    show->SetPictureDuration(std::span<const int>(&first, 1), 10);
+    view.thumbnails = nullptr;
+    page.Sort(Ctl::SortOrder::kNameDescending);
+    EXPECT_EQ(PictureNames(*show), (std::vector<std::string>{"order2.bmp", "order1.bmp", "order0.bmp"}));
+    // The first picture counts for its fade-in only: the times depend on the order.
+    const auto starts = [&] {
+        std::vector<int> seconds;
+        for (const auto& picture : show->GetPictures()) seconds.push_back(picture->GetStartSeconds());
+        return seconds;
+    };
+    const std::vector<int> sorted = starts();
+    const int frames = show->GetTotalFrames();
+    show->UpdateTimes();
+    EXPECT_EQ(sorted, starts());
+    EXPECT_EQ(frames, show->GetTotalFrames());
+    EXPECT_EQ(view.thumbnails, show.get());
+    EXPECT_EQ(Posted(ui::WM_PROJECT_SIZE_CHANGED), 1);
+    EXPECT_EQ(view.treeTold, std::vector<int>{show->GetIndex()});
+
+    // Pictures dropped in the list (which moved them): the main window hears of it too.
+    page.PicturesDropped();
+    EXPECT_EQ(Posted(ui::WM_PROJECT_SIZE_CHANGED), 2);
+}
+
+TEST_F(SlideshowPageControllerTest, AnImportShowsTheLastImportedSlideshowAndTellsTheMainWindow) {
+    page.ImportFolders();  // the chooser cancelled
+    EXPECT_TRUE(ui.posted.empty());
+    const auto folder = [&](const std::string& name, int count) {
+        std::filesystem::create_directories(pictures / name);
+        for (int i = 0; i < count; ++i)
+            test::WritePicture(pictures, name + "/p" + std::to_string(i) + ".bmp");
+        return pictures / name;
+    };
+    const std::string summer = folder("Summer", 2), winter = folder("Winter", 3), empty = folder("Empty", 0);
+    view.folders = {summer};
+    page.ImportFolders();
+    view.folders = {empty, winter, summer};
+    const int rebuilds = view.treeRebuilds;
+    page.ImportFolders();
+    ASSERT_EQ(pm.GetSlideshowCount(), 3);
+    EXPECT_EQ(view.thumbnails, pm.GetSlideshow(2).get());
+    EXPECT_EQ(view.items, 2);
+    EXPECT_EQ(view.treeRebuilds, rebuilds + 1);
+    EXPECT_EQ(Posted(ui::WM_PROJECT_SIZE_CHANGED), 2);
+    EXPECT_TRUE(ui.boxes.empty());
+
+    // Nothing to import: nothing told.
+    view.folders = {empty};
+    page.ImportFolders();
+    EXPECT_EQ(Posted(ui::WM_PROJECT_SIZE_CHANGED), 2);
 }

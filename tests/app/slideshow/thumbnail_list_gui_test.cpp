@@ -22,6 +22,7 @@
 
 // Last: its macros must not meet the headers above.
 
+using slideshow_test::PictureNames;
 using slideshow_test::PictureSlideshow;
 
 namespace {
@@ -72,13 +73,7 @@ protected:
         return wxPoint(r.x + r.width / 2, r.y + 20);
     }
     wxImage Screenshot(const std::string& name) {
-        list->Refresh();
-        list->Update();
-        gui::Pump(300);
-        wxImage image = gui::GrabScreen(list->GetScreenRect());
-        std::filesystem::create_directories(SLIDESHOW_SCREENSHOT_DIR);
-        image.SaveFile(ToWx(std::string(SLIDESHOW_SCREENSHOT_DIR) + "/" + name + ".png"), wxBITMAP_TYPE_PNG);
-        return image;
+        return gui::SaveWindowShot(list, std::string(SLIDESHOW_SCREENSHOT_DIR) + "/" + name + ".png");
     }
     void Press(wxPoint at, bool ctrl, bool shift) {
         wxMouseEvent down(wxEVT_LEFT_DOWN);
@@ -117,12 +112,6 @@ protected:
         ASSERT_EQ(list->GetItemCount(), static_cast<int>(pictures.size()));
         for (int i = 0; i < list->GetItemCount(); ++i) EXPECT_EQ(list->GetItemPicture(i), pictures[i]) << i;
     }
-    std::vector<std::string> NamesOf(const CSlideshow& slideshow) const {
-        std::vector<std::string> names;
-        for (const auto& p : slideshow.GetPictures()) names.push_back(p->GetFileName());
-        return names;
-    }
-
     ui::WxUserInterface real;
     slideshow_test::ThreadSafeUi recording;
     CThumbnailList* list = nullptr;
@@ -172,8 +161,8 @@ TEST_F(ThumbnailListTest, ARealDragWithTheMouseMovesTheSelectionBeforeTheTarget)
         gui::RealPointerDrag(from, to, [&] { return list->GetDragState() == CThumbnailList::kDragNone; });
     ASSERT_TRUE(ended);
     gui::Pump(200);
-    EXPECT_EQ(NamesOf(show.slideshow), (std::vector<std::string>{"pic2.jpg", "pic3.jpg", "pic0.jpg",
-                                                                 "pic1.jpg", "pic4.jpg", "pic5.jpg"}));
+    EXPECT_EQ(PictureNames(show.slideshow), (std::vector<std::string>{"pic2.jpg", "pic3.jpg", "pic0.jpg",
+                                                                      "pic1.jpg", "pic4.jpg", "pic5.jpg"}));
     ExpectMirrors(show.slideshow);
     EXPECT_EQ(list->GetSelectedIndices(), (std::vector<int>{2, 3}));
 }
@@ -226,8 +215,8 @@ TEST_F(ThumbnailListTest, DroppingPictures0And1OntoPicture4OfSixGivesTheOrder230
     EXPECT_EQ(list->GetInsertMark(), 4);
     ASSERT_TRUE(target->OnDrop(CentreOf(4).x, CentreOf(4).y));
     EXPECT_EQ(target->OnData(CentreOf(4).x, CentreOf(4).y, wxDragMove), wxDragMove);
-    EXPECT_EQ(NamesOf(show.slideshow), (std::vector<std::string>{"pic2.jpg", "pic3.jpg", "pic0.jpg",
-                                                                 "pic1.jpg", "pic4.jpg", "pic5.jpg"}));
+    EXPECT_EQ(PictureNames(show.slideshow), (std::vector<std::string>{"pic2.jpg", "pic3.jpg", "pic0.jpg",
+                                                                      "pic1.jpg", "pic4.jpg", "pic5.jpg"}));
     ExpectMirrors(show.slideshow);
     EXPECT_EQ(list->GetSelectedIndices(), (std::vector<int>{2, 3}));
     EXPECT_EQ(list->GetItemText(2), "pic0.jpg");
@@ -237,7 +226,7 @@ TEST_F(ThumbnailListTest, DroppingPictures0And1OntoPicture4OfSixGivesTheOrder230
 TEST_F(ThumbnailListTest, DropsOntoASelectedItemEmptySpaceOrWithoutTheFormatChangeNothing) {
     PictureSlideshow show(6);
     ASSERT_TRUE(LoadAndFinish(show.slideshow));
-    const auto before = NamesOf(show.slideshow);
+    const auto before = PictureNames(show.slideshow);
     struct Case {
         const char* what;
         wxPoint at;
@@ -252,7 +241,7 @@ TEST_F(ThumbnailListTest, DropsOntoASelectedItemEmptySpaceOrWithoutTheFormatChan
         target->offers = c.offers;
         target->OnDragOver(c.at.x, c.at.y, wxDragMove);
         if (target->OnDrop(c.at.x, c.at.y)) target->OnData(c.at.x, c.at.y, wxDragMove);
-        EXPECT_EQ(NamesOf(show.slideshow), before);
+        EXPECT_EQ(PictureNames(show.slideshow), before);
         ExpectMirrors(show.slideshow);
         EXPECT_EQ(list->GetSelectedIndices(), (std::vector<int>{0, 1}));
     }
@@ -266,7 +255,7 @@ TEST_F(ThumbnailListTest, WithNamesHiddenADropKeepsEveryTextEmpty) {
     ASSERT_TRUE(LoadAndFinish(show.slideshow));
     list->SelectItems(1, 1);
     target->OnData(CentreOf(3).x, CentreOf(3).y, wxDragMove);
-    EXPECT_EQ(NamesOf(show.slideshow)[2], "pic0.jpg");
+    EXPECT_EQ(PictureNames(show.slideshow)[2], "pic0.jpg");
     for (int i = 0; i < 6; ++i) EXPECT_EQ(list->GetItemText(i), "") << i;
     Screenshot("thumbnail_list_no_names");
 }

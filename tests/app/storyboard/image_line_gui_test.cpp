@@ -29,7 +29,9 @@
 
 // Last: its macros must not meet the headers above.
 
+using slideshow_test::PictureNames;
 using slideshow_test::PictureSlideshow;
+using slideshow_test::Share;
 
 namespace {
 
@@ -124,13 +126,7 @@ protected:
         return changed;
     }
     wxImage Screenshot(const std::string& name) {
-        strip->Refresh();
-        strip->Update();
-        gui::Pump(300);
-        wxImage image = gui::GrabScreen(strip->GetScreenRect());
-        std::filesystem::create_directories(SLIDESHOW_SCREENSHOT_DIR);
-        image.SaveFile(ToWx(std::string(SLIDESHOW_SCREENSHOT_DIR) + "/" + name + ".png"), wxBITMAP_TYPE_PNG);
-        return image;
+        return gui::SaveWindowShot(strip, std::string(SLIDESHOW_SCREENSHOT_DIR) + "/" + name + ".png");
     }
 
     struct Menu {
@@ -161,18 +157,30 @@ protected:
         wxTextCtrl* edit = strip->GetEdit();
         ASSERT_NE(edit, nullptr);
         edit->ChangeValue(ToWx(text));
+        HookKey(key);
+        gui::PumpUntilIdle();
+    }
+    // A key through the open edit's hook, as the keyboard sends it first.
+    void HookKey(int key) {
         wxKeyEvent hook(wxEVT_CHAR_HOOK);
         hook.m_keyCode = key;
-        hook.SetEventObject(edit);
-        edit->HandleWindowEvent(hook);
-        gui::PumpUntilIdle();
+        hook.SetEventObject(strip->GetEdit());
+        strip->GetEdit()->HandleWindowEvent(hook);
     }
     static wxPoint PictureLabelOf(int place) { return wxPoint(place * kW + 90, 84); }
     static wxPoint TransitionLabelOf(int place) { return wxPoint(place * kW + 20, 60); }
-    std::vector<std::string> Names(const CSlideshow& slideshow) const {
-        std::vector<std::string> names;
-        for (const auto& p : slideshow.GetPictures()) names.push_back(p->GetFileName());
-        return names;
+    // A click on a label; true when the edit opened and has the keyboard focus.
+    bool ClickIntoEdit(wxPoint label) {
+        Click(label);
+        return strip->GetEdit() &&
+               gui::PumpUntil([&] { return wxWindow::FindFocus() == strip->GetEdit(); }, 10000);
+    }
+    // From now on, keysAtFrame counts the keys that reach the frame's hook.
+    void CountKeysAtFrame() {
+        frame->Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
+            ++keysAtFrame;
+            e.Skip();
+        });
     }
 
     CImageLine* strip = nullptr;
@@ -180,23 +188,15 @@ protected:
     int changed = 0;
     int iconClicks = 0;
     int chosen = wxID_NONE;
+    int keysAtFrame = 0;
     std::vector<Menu> menus;
 };
 
-// The slideshow as the strip is given it, with its start times counted.
-std::shared_ptr<CSlideshow> Share(PictureSlideshow& show) {
-    show.slideshow.UpdateTimes();
-    return std::shared_ptr<CSlideshow>(&show.slideshow, [](CSlideshow*) {});
-}
-
 }  // namespace
 
-TEST_F(StripTest, UnboundStripShowsEmptyCellsAndIgnoresClicks) {
-    EXPECT_EQ(strip->GetVisibleCount(), 5);
-    EXPECT_EQ(strip->GetCellCount(), 5);
-    EXPECT_EQ(strip->GetCell(0)->GetTransitionLabelText(), "10\"");
+TEST_F(StripTest, UnboundStripFitsItsCellsToItsWidthAndOpensNoEdit) {
+    EXPECT_EQ(strip->GetVisibleCount(), 5);  // 620 pixels wide
     Click(PictureOf(0));
-    EXPECT_TRUE(strip->GetSelectedIndices().empty());
     EXPECT_EQ(strip->GetEdit(), nullptr);
     Screenshot("storyboard_unbound");
 }
@@ -220,29 +220,20 @@ TEST_F(StripTest, EnterCommitsAndEscCancelsTheInPlaceEdit) {
         const int before = Changes();
         Click(c.pictureLabel ? PictureLabelOf(1) : TransitionLabelOf(1));
         ASSERT_NE(strip->GetEdit(), nullptr);
-        EXPECT_EQ(strip->GetMode(),
-                  c.pictureLabel ? CImageLine::kModeEditPicture : CImageLine::kModeEditTransition);
         EXPECT_EQ(FromWx(strip->GetEdit()->GetValue()), c.pictureLabel ? "3" : "2");
         TypeAndPress(c.text, c.key);
         EXPECT_EQ(strip->GetEdit(), nullptr);
-        EXPECT_EQ(strip->GetMode(), CImageLine::kModeIdle);
         EXPECT_FALSE(frame->FindWindow(CImageLine::kEditId)) << "the edit window is gone";
         const auto picture = show.slideshow.GetPicture(1);
         EXPECT_EQ(picture->GetEffect().GetPictureSeconds(), c.pictureSeconds);
         EXPECT_EQ(picture->GetEffect().GetTransitionSeconds(), c.transitionSeconds);
-        EXPECT_EQ(strip->GetCell(1)->GetPictureLabelText(), std::to_string(c.pictureSeconds));
-        EXPECT_EQ(strip->GetCell(1)->GetTransitionLabelText(), std::to_string(c.transitionSeconds));
         EXPECT_EQ(Changes() - before, c.posts);
         strip->ClearSlideshow();
     }
 }
 
 TEST_F(StripTest, EnterAndEscStayInTheEditAndDeleteDeletesNoPicture) {
-    int reachedFrame = 0;
-    frame->Bind(wxEVT_CHAR_HOOK, [&](wxKeyEvent& e) {
-        ++reachedFrame;
-        e.Skip();
-    });
+    CountKeysAtFrame();
     PictureSlideshow show(3);
     MakeThumbnails(show);
     strip->SetSlideshow(Share(show));
@@ -251,29 +242,21 @@ TEST_F(StripTest, EnterAndEscStayInTheEditAndDeleteDeletesNoPicture) {
     ASSERT_NE(strip->GetEdit(), nullptr);
     Screenshot("storyboard_edit");
     // Delete is the edit's: through the hook and the edit's own key handling, never the strip's.
-    wxTextCtrl* edit = strip->GetEdit();
-    wxKeyEvent hook(wxEVT_CHAR_HOOK);
-    hook.m_keyCode = WXK_DELETE;
-    hook.SetEventObject(edit);
-    edit->HandleWindowEvent(hook);
-    gui::SendKey(edit, wxEVT_KEY_DOWN, WXK_DELETE);
+    HookKey(WXK_DELETE);
+    gui::SendKey(strip->GetEdit(), wxEVT_KEY_DOWN, WXK_DELETE);
     StripKey(WXK_DELETE);
     StripKey('A', true);
     EXPECT_EQ(show.slideshow.GetPictureCount(), 3);
     EXPECT_EQ(strip->GetSelectedIndices(), std::vector<int>{0});
-    EXPECT_EQ(reachedFrame, 0);
+    EXPECT_EQ(keysAtFrame, 0);
     TypeAndPress("5", WXK_ESCAPE);
-    EXPECT_EQ(reachedFrame, 0);
+    EXPECT_EQ(keysAtFrame, 0);
     EXPECT_EQ(show.slideshow.GetPicture(0)->GetEffect().GetPictureSeconds(), 3);
 }
 
 // Keys typed on the keyboard, through the X server, into the open edit.
 TEST_F(StripTest, TypedKeysEditTheSecondsAndEnterStoresThem) {
-    int reachedFrame = 0;
-    frame->Bind(wxEVT_CHAR_HOOK, [&](wxKeyEvent& e) {
-        ++reachedFrame;
-        e.Skip();
-    });
+    CountKeysAtFrame();
     PictureSlideshow show(3);
     strip->SetSlideshow(Share(show));
     frame->Raise();
@@ -285,9 +268,7 @@ TEST_F(StripTest, TypedKeysEditTheSecondsAndEnterStoresThem) {
     };
     const auto text = [&] { return strip->GetEdit() ? FromWx(strip->GetEdit()->GetValue()) : "(closed)"; };
 
-    Click(PictureLabelOf(1));
-    ASSERT_NE(strip->GetEdit(), nullptr);
-    ASSERT_TRUE(gui::PumpUntil([&] { return wxWindow::FindFocus() == strip->GetEdit(); }, 10000));
+    ASSERT_TRUE(ClickIntoEdit(PictureLabelOf(1)));
     type('7');  // replaces the selected old text
     EXPECT_EQ(text(), "7");
     type('a');  // refused
@@ -317,35 +298,30 @@ TEST_F(StripTest, TypedKeysEditTheSecondsAndEnterStoresThem) {
     EXPECT_EQ(strip->GetCell(1)->GetPictureLabelText(), "52");
 
     // The transition's seconds the same way; Esc keeps them.
-    Click(TransitionLabelOf(2));
-    ASSERT_TRUE(gui::PumpUntil([&] { return wxWindow::FindFocus() == strip->GetEdit(); }, 10000));
+    ASSERT_TRUE(ClickIntoEdit(TransitionLabelOf(2)));
     type('8');
     EXPECT_EQ(text(), "8");
     type(WXK_ESCAPE);
     EXPECT_EQ(strip->GetEdit(), nullptr);
     EXPECT_EQ(show.slideshow.GetPicture(2)->GetEffect().GetTransitionSeconds(), 2);
-    Click(TransitionLabelOf(2));
-    ASSERT_TRUE(gui::PumpUntil([&] { return wxWindow::FindFocus() == strip->GetEdit(); }, 10000));
+    ASSERT_TRUE(ClickIntoEdit(TransitionLabelOf(2)));
     type('6');
     type(WXK_RETURN);
     EXPECT_EQ(show.slideshow.GetPicture(2)->GetEffect().GetTransitionSeconds(), 6);
     EXPECT_EQ(show.slideshow.GetPictureCount(), 3) << "Delete stayed in the edit";
-    EXPECT_EQ(reachedFrame, 0) << "no key went past the edit";
+    EXPECT_EQ(keysAtFrame, 0) << "no key went past the edit";
 }
 
-TEST_F(StripTest, EmptyCellsOpenNoEdit) {
+TEST_F(StripTest, EmptyCellsOpenNoEditAndOnlyAPicturesIconTellsTheParent) {
     PictureSlideshow show(2);
     strip->SetSlideshow(Share(show));
     Click(PictureLabelOf(2));
     Click(TransitionLabelOf(3));
     EXPECT_EQ(strip->GetEdit(), nullptr);
-    EXPECT_TRUE(strip->GetSelectedIndices().empty());
-    // The transition icon of a picture tells the parent; an empty cell's does not.
     Click(wxPoint(3 * kW + 20, 35));
     EXPECT_EQ(iconClicks, 0);
     Click(wxPoint(kW + 20, 35));
     EXPECT_EQ(iconClicks, 1);
-    EXPECT_EQ(strip->GetSelectedIndices(), std::vector<int>{1});
 }
 
 TEST_F(StripTest, DestroyingTheStripWithAnOpenEditIsSafe) {
@@ -360,7 +336,7 @@ TEST_F(StripTest, DestroyingTheStripWithAnOpenEditIsSafe) {
     EXPECT_FALSE(frame->FindWindow(CImageLine::kEditId));
 }
 
-TEST_F(StripTest, ClickShiftCtrlAndCtrlASelectPictureCells) {
+TEST_F(StripTest, ClicksWithShiftAndCtrlAndCtrlASelectPictureCells) {
     PictureSlideshow show(4);
     MakeThumbnails(show);
     strip->SetSlideshow(Share(show));
@@ -370,36 +346,25 @@ TEST_F(StripTest, ClickShiftCtrlAndCtrlASelectPictureCells) {
     EXPECT_EQ(strip->GetSelectedIndices(), (std::vector<int>{1, 2, 3}));
     Click(PictureOf(0), true, false);
     EXPECT_EQ(strip->GetSelectedIndices(), (std::vector<int>{0, 1, 2, 3}));
-    // A click on a selected cell and its release without a move deselect everything.
-    Click(PictureOf(2));
-    EXPECT_TRUE(strip->GetSelectedIndices().empty());
-    Click(PictureOf(2));
-    Click(PictureOf(5), false, true);  // Shift onto an empty cell selects up to the last picture
-    EXPECT_EQ(strip->GetSelectedIndices(), (std::vector<int>{2, 3}));
+    Click(PictureOf(4));  // an empty cell
     StripKey('A', true);
     EXPECT_EQ(strip->GetSelectedIndices(), (std::vector<int>{0, 1, 2, 3}));
     Screenshot("storyboard_selection");
-    Click(PictureOf(4));
-    EXPECT_TRUE(strip->GetSelectedIndices().empty());
 }
 
-TEST_F(StripTest, DeletingPicturesRenumbersTheCellsAndPosts) {
+TEST_F(StripTest, TheDeleteKeyDeletesAndPostsAndTheScrollBarFollows) {
     PictureSlideshow show(3);
     strip->SetSlideshow(Share(show));
     Click(PictureOf(0));
     StripKey(WXK_DELETE);
-    EXPECT_EQ(Names(show.slideshow), (std::vector<std::string>{"pic1.jpg", "pic2.jpg"}));
-    EXPECT_EQ(strip->GetCell(0)->GetIndexLabelText(), "0");
-    EXPECT_EQ(strip->GetCell(1)->GetIndexLabelText(), "1");
-    EXPECT_EQ(strip->GetCell(1)->GetStartTimeLabelText(), show.slideshow.GetPicture(1)->GetStartTimeText());
-    EXPECT_TRUE(strip->GetSelectedIndices().empty());
+    EXPECT_EQ(PictureNames(show.slideshow), (std::vector<std::string>{"pic1.jpg", "pic2.jpg"}));
     EXPECT_EQ(Changes(), 1);
 
-    // Nothing selected: no picture goes, the strip goes back to the start and still posts.
+    // A scroll moves the thumb; a delete of nothing goes back to the start and still posts.
     strip->Scroll(wxEVT_SCROLL_LINEDOWN);
+    EXPECT_EQ(strip->GetScrollBar()->GetThumbPosition(), storyboard::kLineStep);
     StripKey(WXK_DELETE);
-    EXPECT_EQ(show.slideshow.GetPictureCount(), 2);
-    EXPECT_EQ(strip->GetFirstVisible(), 0);
+    EXPECT_EQ(strip->GetScrollBar()->GetThumbPosition(), 0);
     EXPECT_EQ(Changes(), 2);
 }
 
@@ -417,17 +382,13 @@ TEST_F(StripTest, DraggingTwoPicturesBeforePictureFourReordersAndPosts) {
     EXPECT_TRUE(strip->GetCell(4)->IsDropBefore());
     Screenshot("storyboard_drop_mark");
     DragPicturesTo(left);
-    EXPECT_EQ(Names(show.slideshow), (std::vector<std::string>{"pic2.jpg", "pic3.jpg", "pic0.jpg", "pic1.jpg",
-                                                               "pic4.jpg", "pic5.jpg"}));
-    EXPECT_EQ(strip->GetSelectedIndices(), (std::vector<int>{2, 3}));
-    EXPECT_EQ(strip->GetCell(2)->GetStartTimeLabelText(), show.slideshow.GetPicture(2)->GetStartTimeText());
-    EXPECT_FALSE(strip->GetCell(4)->HasDropMark());
-    EXPECT_EQ(strip->GetFirstVisible(), 0);
+    EXPECT_EQ(PictureNames(show.slideshow), (std::vector<std::string>{"pic2.jpg", "pic3.jpg", "pic0.jpg",
+                                                                      "pic1.jpg", "pic4.jpg", "pic5.jpg"}));
     // The first picture changed, and the project's length may have: the parent hears of it.
     EXPECT_EQ(Changes() - before, 1);
 }
 
-TEST_F(StripTest, DroppedPresetsGiveTheirTransitionAndBadBlocksAreIgnored) {
+TEST_F(StripTest, ADroppedPresetsBlockGivesItsTransitionAndShortBlocksAreIgnored) {
     PictureSlideshow show(3);
     strip->SetSlideshow(Share(show));
     const auto type = [&](int i) {
@@ -436,16 +397,9 @@ TEST_F(StripTest, DroppedPresetsGiveTheirTransitionAndBadBlocksAreIgnored) {
     const int type1 = type(1);
     EXPECT_EQ(DropPreset(PictureOf(0), BlockOf(18)), wxDragMove);
     EXPECT_EQ(type(0), 17);
-    EXPECT_EQ(DropPreset(PictureOf(2), BlockOf(0)), wxDragMove);
-    EXPECT_GE(type(2), 0);
-    EXPECT_LE(type(2), 17);
-    DropPreset(PictureOf(1), BlockOf(19));
-    DropPreset(PictureOf(1), BlockOf(-1));
     DropPreset(PictureOf(1), BlockOf(1, 2));  // a short block from another program
     DropPreset(PictureOf(1), {});
-    DropPreset(PictureOf(4), BlockOf(1));  // an empty cell
     EXPECT_EQ(type(1), type1);
-    for (int i = 0; i < strip->GetCellCount(); ++i) EXPECT_FALSE(strip->GetCell(i)->HasHighlight()) << i;
 }
 
 TEST_F(StripTest, LeavingOrDroppingStopsAutoScrollAndClearsTheMarks) {
@@ -456,12 +410,10 @@ TEST_F(StripTest, LeavingOrDroppingStopsAutoScrollAndClearsTheMarks) {
     target->OnDragOver(610, 40, wxDragMove);
     EXPECT_TRUE(strip->GetCell(4)->HasHighlight());
     EXPECT_EQ(target->OnDragOver(618, 40, wxDragMove), wxDragMove);
-    EXPECT_EQ(strip->GetAutoScroll(), storyboard::AutoScroll::kRight);
     EXPECT_TRUE(strip->IsAutoScrollTimerRunning());
     ASSERT_TRUE(gui::PumpUntil([&] { return strip->GetFirstVisible() > 0; }, 10000));
     target->OnLeave();
     EXPECT_FALSE(strip->IsAutoScrollTimerRunning());
-    EXPECT_EQ(strip->GetAutoScroll(), storyboard::AutoScroll::kStopped);
     for (int i = 0; i < strip->GetCellCount(); ++i) EXPECT_FALSE(strip->GetCell(i)->HasHighlight()) << i;
     const int first = strip->GetFirstVisible();
     gui::Pump(400);
@@ -490,31 +442,26 @@ TEST_F(StripTest, MenusOpenOverEitherPartOfAPictureCellOnly) {
     ASSERT_EQ(menus.size(), 2u);
     EXPECT_EQ(menus[0].firstItem, "Edit transition duration");
     EXPECT_EQ(menus[1].firstItem, "Edit image duration");
-    EXPECT_EQ(strip->GetSelectedIndices(), std::vector<int>{1});
 
     // A chosen command runs on the menu's cell.
-    chosen = CImageLine::MenuItemId(CImageLine::kCmdEditPictureDuration);
+    chosen = CImageLine::MenuItemId(StoryboardController::kCmdEditPictureDuration);
     RightClick(wxPoint(2 * kW + 90, 40));
     ASSERT_NE(strip->GetEdit(), nullptr);
     TypeAndPress("12", WXK_RETURN);
     EXPECT_EQ(show.slideshow.GetPicture(2)->GetEffect().GetPictureSeconds(), 12);
-    chosen = CImageLine::MenuItemId(CImageLine::kCmdDeleteImage);
+    chosen = CImageLine::MenuItemId(StoryboardController::kCmdDeleteImage);
     RightClick(wxPoint(20, 40));
-    EXPECT_EQ(Names(show.slideshow), (std::vector<std::string>{"pic1.jpg", "pic2.jpg"}));
+    EXPECT_EQ(PictureNames(show.slideshow), (std::vector<std::string>{"pic1.jpg", "pic2.jpg"}));
 }
 
 TEST_F(StripTest, TooltipsNameThePictureUnderThePointer) {
     PictureSlideshow show(2);
     strip->SetSlideshow(Share(show));
     show.slideshow.GetPicture(1)->GetEffect().SetMotionEffect(8);
-    EXPECT_EQ(strip->TooltipTextAt(PictureOf(1)), "Index:1   Single Effect: zoom center in.");
-    EXPECT_EQ(strip->TooltipTextAt(PictureOf(3)), "");
     gui::SendMouse(strip, wxEVT_MOTION, PictureOf(1));
     EXPECT_EQ(FromWx(strip->GetToolTipText()), "Index:1   Single Effect: zoom center in.");
     gui::SendMouse(strip, wxEVT_MOTION, PictureOf(3));
     EXPECT_EQ(FromWx(strip->GetToolTipText()), "");
-    strip->ClearSlideshow();
-    EXPECT_EQ(strip->TooltipTextAt(PictureOf(0)), "");
 }
 
 TEST_F(StripTest, ARealDragWithTheMouseMovesTheSelectionBeforeTheTarget) {
@@ -532,11 +479,11 @@ TEST_F(StripTest, ARealDragWithTheMouseMovesTheSelectionBeforeTheTarget) {
     const wxPoint from = strip->ClientToScreen(PictureOf(0)),
                   to = strip->ClientToScreen(wxPoint(4 * kW + 20, 40));
     const bool ended =
-        gui::RealPointerDrag(from, to, [&] { return strip->GetMode() == CImageLine::kModeIdle; });
+        gui::RealPointerDrag(from, to, [&] { return strip->GetMode() == StoryboardController::kModeIdle; });
     ASSERT_TRUE(ended);
     gui::Pump(200);
-    EXPECT_EQ(Names(show.slideshow), (std::vector<std::string>{"pic2.jpg", "pic3.jpg", "pic0.jpg", "pic1.jpg",
-                                                               "pic4.jpg", "pic5.jpg"}));
+    EXPECT_EQ(PictureNames(show.slideshow), (std::vector<std::string>{"pic2.jpg", "pic3.jpg", "pic0.jpg",
+                                                                      "pic1.jpg", "pic4.jpg", "pic5.jpg"}));
     EXPECT_EQ(strip->GetSelectedIndices(), (std::vector<int>{2, 3}));
     EXPECT_FALSE(strip->IsAutoScrollTimerRunning());
     for (int i = 0; i < strip->GetCellCount(); ++i) EXPECT_FALSE(strip->GetCell(i)->HasDropMark()) << i;

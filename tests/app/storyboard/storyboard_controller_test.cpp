@@ -18,13 +18,12 @@
 #include "model/transition_presets.h"
 #include "platform/image/compose.h"
 #include "platform/image/image_file.h"
-#include "platform/sys/log.h"
-#include "project_fixtures.h"
+#include "slideshow/project_test.h"
 #include "slideshow/slideshow_fixtures.h"
-#include "support/recording_ui.h"
-#include "support/temp_folder.h"
 
+using slideshow_test::PictureNames;
 using slideshow_test::PictureSlideshow;
+using slideshow_test::Share;
 
 namespace {
 
@@ -64,29 +63,15 @@ public:
     int previewStops = 0;
 };
 
-// The slideshow as the strip is given it, with its start times counted.
-std::shared_ptr<CSlideshow> Share(PictureSlideshow& show) {
-    show.slideshow.UpdateTimes();
-    return std::shared_ptr<CSlideshow>(&show.slideshow, [](CSlideshow*) {});
-}
-
-std::vector<std::string> Names(const CSlideshow& slideshow) {
-    std::vector<std::string> names;
-    for (const auto& p : slideshow.GetPictures()) names.push_back(p->GetFileName());
-    return names;
-}
-
-class StoryboardControllerTest : public testing::Test {
+class StoryboardControllerTest : public slideshow_test::ProjectTest {
 protected:
     void SetUp() override {
-        test::WriteCatalogue(dir);
-        ASSERT_EQ(pm.Init(dir.Path()), 0);
+        InitProject();
         strip.SetProject(&pm);
         strip.SetTransitionThumbnails(std::make_shared<const TransitionThumbnails>());
         strip.SetDefaultImage(image::Raster());
         strip.Start();
     }
-    void TearDown() override { SetLogFilePath(""); }
 
     // A press and its release at a client point.
     void Click(int x, int y, bool ctrl = false, bool shift = false) {
@@ -111,9 +96,6 @@ protected:
         return show.GetPicture(i)->GetEffect().GetTransition().GetType();
     }
 
-    test::TempFolder dir;
-    test::RecordingUi ui;
-    CProjectManager pm;
     FakeView view;
     StoryboardController strip{view, 620};
 };
@@ -292,7 +274,7 @@ TEST_F(StoryboardControllerTest, DeletingPicturesRenumbersTheCellsAndPosts) {
     strip.SetSlideshow(Share(show));
     ClickPicture(0);
     strip.RunCommand(Ctl::kCmdDeleteKey);
-    EXPECT_EQ(Names(show.slideshow), (std::vector<std::string>{"pic1.jpg", "pic2.jpg"}));
+    EXPECT_EQ(PictureNames(show.slideshow), (std::vector<std::string>{"pic1.jpg", "pic2.jpg"}));
     EXPECT_EQ(strip.GetCell(0)->GetIndexLabelText(), "0");
     EXPECT_EQ(strip.GetCell(1)->GetIndexLabelText(), "1");
     EXPECT_EQ(strip.GetCell(1)->GetStartTimeLabelText(), show.slideshow.GetPicture(1)->GetStartTimeText());
@@ -365,8 +347,8 @@ TEST_F(StoryboardControllerTest, DraggingTwoPicturesBeforePictureFourReordersAnd
     strip.EndDragOver();
     strip.DropImages(4 * kW + 20);
     strip.DragEnded();
-    EXPECT_EQ(Names(show.slideshow), (std::vector<std::string>{"pic2.jpg", "pic3.jpg", "pic0.jpg", "pic1.jpg",
-                                                               "pic4.jpg", "pic5.jpg"}));
+    EXPECT_EQ(PictureNames(show.slideshow), (std::vector<std::string>{"pic2.jpg", "pic3.jpg", "pic0.jpg",
+                                                                      "pic1.jpg", "pic4.jpg", "pic5.jpg"}));
     EXPECT_EQ(strip.GetSelectedIndices(), (std::vector<int>{2, 3}));
     EXPECT_EQ(strip.GetCell(2)->GetStartTimeLabelText(), show.slideshow.GetPicture(2)->GetStartTimeText());
     EXPECT_FALSE(strip.GetCell(4)->HasDropMark());
@@ -383,7 +365,7 @@ TEST_F(StoryboardControllerTest, DroppingOnASelectedOrEmptyCellChangesNothing) {
     ClickPicture(2, false, true);
     DragTo(2 * kW + 20, 40);
     DragTo(4 * kW + 20, 40);
-    EXPECT_EQ(Names(show.slideshow),
+    EXPECT_EQ(PictureNames(show.slideshow),
               (std::vector<std::string>{"pic0.jpg", "pic1.jpg", "pic2.jpg", "pic3.jpg"}));
     EXPECT_EQ(view.changed, 0);
 }
@@ -422,6 +404,34 @@ TEST_F(StoryboardControllerTest, AutoScrollRunsNearTheEdgesWhileSelectingAndStop
     EXPECT_EQ(strip.GetAutoScroll(), storyboard::AutoScroll::kStopped);
 }
 
+TEST_F(StoryboardControllerTest, EndingADragStopsTheAutoScrollAndClearsTheMarks) {
+    PictureSlideshow show(12);
+    strip.SetSlideshow(Share(show));
+    ClickPicture(0);
+    // A preset over the last visible picture, then at the right edge.
+    strip.HighlightTransitionTarget(610);
+    EXPECT_TRUE(strip.GetCell(4)->HasHighlight());
+    strip.UpdateAutoScroll(618);
+    EXPECT_EQ(strip.GetAutoScroll(), storyboard::AutoScroll::kRight);
+    EXPECT_TRUE(view.timer);
+    strip.EndDragOver();
+    EXPECT_FALSE(view.timer);
+    EXPECT_EQ(strip.GetAutoScroll(), storyboard::AutoScroll::kStopped);
+    EXPECT_FALSE(strip.GetCell(4)->HasHighlight());
+
+    // Pictures at the left edge, then over a picture.
+    strip.UpdateAutoScroll(2);
+    EXPECT_EQ(strip.GetAutoScroll(), storyboard::AutoScroll::kLeft);
+    strip.ShowDropMark(300, 40);
+    EXPECT_TRUE(strip.GetCell(2)->HasDropMark());
+    strip.EndDragOver();
+    EXPECT_FALSE(view.timer);
+    for (int i = 0; i < strip.GetCellCount(); ++i) {
+        EXPECT_FALSE(strip.GetCell(i)->HasDropMark()) << i;
+        EXPECT_FALSE(strip.GetCell(i)->HasHighlight()) << i;
+    }
+}
+
 TEST_F(StoryboardControllerTest, MenusOpenOverEitherPartOfAPictureCellOnly) {
     PictureSlideshow show(3);
     strip.SetSlideshow(Share(show));
@@ -440,7 +450,7 @@ TEST_F(StoryboardControllerTest, MenusOpenOverEitherPartOfAPictureCellOnly) {
     EXPECT_EQ(show.slideshow.GetPicture(2)->GetEffect().GetPictureSeconds(), 12);
     strip.ContextMenuAt(20, 40);
     strip.RunCommand(Ctl::kCmdDeleteImage);
-    EXPECT_EQ(Names(show.slideshow), (std::vector<std::string>{"pic1.jpg", "pic2.jpg"}));
+    EXPECT_EQ(PictureNames(show.slideshow), (std::vector<std::string>{"pic1.jpg", "pic2.jpg"}));
 }
 
 TEST_F(StoryboardControllerTest, MenuEffectsReachEveryPictureNotOnlyTheSelected) {

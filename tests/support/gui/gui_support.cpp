@@ -106,6 +106,16 @@ wxImage GrabScreen(const wxRect& wanted) {
     return image;
 }
 
+wxImage SaveWindowShot(wxWindow* window, const std::string& path) {
+    window->Refresh();
+    window->Update();
+    Pump(300);
+    wxImage image = GrabScreen(window->GetScreenRect());
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    image.SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG);
+    return image;
+}
+
 void SendMouse(wxWindow* window, wxEventType type, wxPoint at, bool leftDown) {
     wxMouseEvent event(type);
     event.SetPosition(at);

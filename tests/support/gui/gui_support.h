@@ -43,6 +43,9 @@ bool PumpUntil(const std::function<bool()>& done, int maxMs = 60000);
 /// from the root window: a window's own drawing cannot be read back under GTK 3. Black of the
 /// asked size when there is no display.
 wxImage GrabScreen(const wxRect& rect);
+/// A window drawn afresh and shown for a moment, then what the screen shows of it, saved as a
+/// PNG file at `path` (its folders made).
+wxImage SaveWindowShot(wxWindow* window, const std::string& path);
 
 /// The pace of a drag with the real pointer, in milliseconds.
 struct PointerDrag {
