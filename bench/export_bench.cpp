@@ -223,6 +223,7 @@ int WorkerStage(const std::string& folder, const BenchProfile& wanted, int count
     const std::string data = folder + "/worker_data";
     std::error_code ec;
     fs::remove_all(data, ec);
+    fs::create_directories(data, ec);
     CProjectManager project;
     project.Init(PROGRAM_DIR, data);
     if (!SelectProfile(project.GetProfiles(), wanted) || project.AddSlideshow("worker") != 0) return 1;

@@ -136,6 +136,72 @@ TEST_F(ExportTest, ASuccessfulRunMakesEveryMovieShowsTheFolderAndRemovesTheSound
     ExpectIdle();
 }
 
+// --- The soundtrack made while the first movie begins ------------------------------------
+
+TEST_F(ExportTest, TheSoundtrackIsMadeWhileTheFirstMovieBeginsAndOnlyThatOneWaitsForIt) {
+    AddSlideshow("Trip", 1);
+    AddSlideshow("Party", 1);
+    services->takesSoundtrackLater = true;
+    ASSERT_TRUE(controller->StartExport());
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(test::BoxTexts(ui), std::vector<std::string>{kSucceeded});
+    EXPECT_TRUE(services->madeDuringAMovie.load());
+    EXPECT_EQ(services->movies, (std::vector<std::string>{Movie("Trip"), Movie("Party")}));
+    EXPECT_EQ(services->awaited, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(fs::exists(Movie("Trip")));
+    EXPECT_TRUE(fs::exists(Movie("Party")));
+    EXPECT_FALSE(fs::exists(services->joinedPath));
+    const std::string log = test::ReadFile(GetLogFilePath());
+    const std::size_t begun = log.find("Begin make slideshow audio");
+    EXPECT_NE(begun, std::string::npos) << log;
+    EXPECT_LT(begun, log.find("Begin make Slideshow video index:0")) << log;
+    EXPECT_NE(log.find("End make slideshow audio return value:0"), std::string::npos) << log;
+    ExpectIdle();
+}
+
+// A soundtrack that fails or is stopped while the first movie is under way ends the run as it
+// did when it was made before any movie: its result, its message, no movie left.
+struct LateSoundtrackFailure {
+    const char* what;
+    int result;                      ///< the soundtrack's
+    bool stops;                      ///< the stop event is set while it is made
+    std::vector<std::string> boxes;  ///< what the run shows at its end
+};
+
+class LateSoundtrackFailures : public ExportTest,
+                               public ::testing::WithParamInterface<LateSoundtrackFailure> {};
+
+TEST_P(LateSoundtrackFailures, EndTheRunAsBeforeAnyMovie) {
+    const LateSoundtrackFailure& c = GetParam();
+    AddSlideshow("Trip", 1);
+    AddSlideshow("Party", 1);
+    services->takesSoundtrackLater = true;
+    services->soundtrackResult = c.result;
+    services->soundtrackStops = c.stops;
+    services->unread = {{"lost.jpg"}};
+    ASSERT_TRUE(controller->StartExport());
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_TRUE(services->madeDuringAMovie.load());
+    EXPECT_EQ(test::BoxTexts(ui), c.boxes);
+    EXPECT_EQ(services->MoviesMade(), 1u) << "no movie after the first";
+    EXPECT_FALSE(fs::exists(Movie("Trip")));
+    EXPECT_FALSE(fs::exists(Movie("Party")));
+    EXPECT_FALSE(fs::exists(services->joinedPath));
+    EXPECT_TRUE(desktop.openedFolders.empty());
+    const std::string log = test::ReadFile(GetLogFilePath());
+    EXPECT_NE(log.find("End make slideshow audio return value:" + std::to_string(c.stops ? 2 : c.result)),
+              std::string::npos)
+        << log;
+    ExpectIdle();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Results, LateSoundtrackFailures,
+    ::testing::Values(
+        LateSoundtrackFailure{"fails", 5, false, {kFailed + "\nThe soundtrack could not be made."}},
+        LateSoundtrackFailure{"stopped", 0, true, {kFailed + "\nThe soundtrack could not be made."}}),
+    [](const ::testing::TestParamInfo<LateSoundtrackFailure>& info) { return std::string(info.param.what); });
+
 TEST_F(ExportTest, TheWorkerPostsAtMostOneProgressNoticeAtATime) {
     AddSlideshow("Trip", 1);
     AddSlideshow("Party", 1);
