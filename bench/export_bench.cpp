@@ -21,7 +21,9 @@
 //   export_bench [--quick | --rounds N]   --quick: one round of each
 // `export_bench --stage NAME FOLDER PROFILE PICTURES` runs one stage on a prepared folder.
 // `export_bench --checksums` exports a short movie of every shipped profile from fixed
-// pictures and soundtrack and prints each movie's MD5, to show a change kept every byte.
+// pictures and soundtrack and prints each movie's MD5, to show a change kept every byte;
+// then says whether each movie made again, its soundtrack written only while the movie is
+// made (as the export worker's first movie gets it), has the same bytes.
 #include <sched.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -710,6 +712,7 @@ int Checksums() {
     CProfileGroupList profiles;
     if (!profiles.Load(root)) return 1;
     int failures = 0;
+    std::vector<std::string> lateDiffers;
     for (int g = 0; g < profiles.GetGroupCount(); ++g) {
         CProfileGroup* group = profiles.GetGroup(g);
         for (int i = 0; i < group->GetProfileCount(); ++i) {
@@ -736,8 +739,24 @@ int Checksums() {
             std::printf("%s  %s\n",
                         sum.empty() ? ("export gave " + std::to_string(result)).c_str() : sum.c_str(),
                         profile->desc_l().c_str());
+            // Again with the soundtrack still being written as the movie opens, as the export
+            // worker makes the first movie.
+            const std::string late = root + "/late.mp2";
+            fs::remove(late, ec);
+            job.soundtrackPath = late;
+            job.awaitSoundtrack = [&] {
+                fs::copy_file(root + "/soundtrack.mp2", late, ec);
+                return ec ? 1 : 0;
+            };
+            job.failure.clear();
+            const int lateResult = MakeSlideshowVideo(&job);
+            if (sum.empty() || lateResult != 0 || FileMd5(show->GetVideoOutputPath()) != sum)
+                lateDiffers.push_back(profile->desc_l());
         }
     }
+    std::printf("with the soundtrack written while the movie is made: %s\n",
+                lateDiffers.empty() ? "every movie the same" : "these differ or failed:");
+    for (const std::string& name : lateDiffers) std::printf("  %s\n", name.c_str());
     return failures == 0 ? 0 : 1;
 }
 

@@ -14,14 +14,18 @@
 
 #include "app/export/export_controller.h"
 #include "app/export/output_settings.h"
+#include "app/export/project_export_services.h"
 #include "app/export/shutdown_countdown.h"
 #include "export_catalogue.h"
 #include "export_fakes.h"
 #include "model/project_fixtures.h"
 #include "model/project_manager.h"
+#include "modules/audio/audio_module.h"
+#include "modules/encoder/encoder_module.h"
 #include "platform/sys/log.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/progress_range.h"
+#include "support/audio_fixtures.h"
 #include "support/recording_ui.h"
 #include "support/temp_folder.h"
 
@@ -201,6 +205,50 @@ INSTANTIATE_TEST_SUITE_P(
         LateSoundtrackFailure{"fails", 5, false, {kFailed + "\nThe soundtrack could not be made."}},
         LateSoundtrackFailure{"stopped", 0, true, {kFailed + "\nThe soundtrack could not be made."}}),
     [](const ::testing::TestParamInfo<LateSoundtrackFailure>& info) { return std::string(info.param.what); });
+
+// The project's own soundtrack and movie through the build's converter and encoder modules:
+// the music is converted while the movie begins. A music file gone before the run fails the
+// soundtrack, and the movie that had begun goes.
+class ProjectExportTest : public ExportTest {
+protected:
+    void UseTheProjectsServices() {
+        for (const char* module : {kEncoderModuleFileName, AUDIO_MODULE_FILE_NAME})
+            fs::create_symlink(fs::path(SLIDESHOW_PROGRAM_DIR) / module, program / module);
+        real = std::make_unique<ProjectExportServices>(project);
+        controller = std::make_unique<ExportController>(project, view, *real, desktop, freeSpace);
+    }
+    std::unique_ptr<ProjectExportServices> real;
+};
+
+TEST_F(ProjectExportTest, TheMusicIsConvertedWhileTheMovieBeginsAndAMissingOneFailsTheRun) {
+    UseTheProjectsServices();
+    AddSlideshow("Trip", 2);
+    const std::shared_ptr<CSlideshow> trip = project.GetSlideshow(0);
+    const std::string music = test::WriteWav(pictureFolder / "song.wav", 44100, 2, 2.0);
+    ASSERT_EQ(trip->AddAudio(music, project.GetWorkingFolder()), 0);
+    for (const bool musicGone : {false, true}) {
+        SCOPED_TRACE(musicGone ? "the music file is gone" : "the music is there");
+        ui.boxes.clear();
+        if (musicGone) fs::remove(music);
+        ASSERT_TRUE(controller->StartExport());
+        ASSERT_TRUE(RunToEnd());
+        const std::string log = test::ReadFile(GetLogFilePath());
+        if (musicGone) {
+            EXPECT_EQ(test::BoxTexts(ui),
+                      std::vector<std::string>{kFailed + "\nThe soundtrack could not be made."})
+                << log;
+            EXPECT_FALSE(fs::exists(Movie("Trip")));
+            EXPECT_FALSE(fs::exists(Movie("Trip") + ".part"));
+        } else {
+            EXPECT_EQ(test::BoxTexts(ui), std::vector<std::string>{kSucceeded}) << log;
+            EXPECT_GT(fs::file_size(Movie("Trip")), 0u);
+            EXPECT_NE(log.find("End make slideshow audio return value:0"), std::string::npos) << log;
+            EXPECT_NE(log.find("End make Slideshow return value:0"), std::string::npos) << log;
+        }
+        EXPECT_FALSE(fs::exists(trip->GetJoinedAudioFile())) << "the soundtrack goes in every outcome";
+        ExpectIdle();
+    }
+}
 
 TEST_F(ExportTest, TheWorkerPostsAtMostOneProgressNoticeAtATime) {
     AddSlideshow("Trip", 1);
