@@ -106,7 +106,7 @@ int main() {
         };
         for (int bytes : {3, 4}) {
             const char* kind = bytes == 3 ? "BGR24" : "BGRA";
-            for (const colour_kernels::Kernel& k : colour_kernels::AvailableKernels()) {
+            for (const colour_kernels::Kernel& k : colour_kernels::Kernels::Available()) {
                 const std::string name = std::string(kind) + " " + k.name;
                 report(name.c_str(), bytes, FramesPerSecond([&] {
                            colour_kernels::ConvertFrame(k, bytes, out, source.data(),

@@ -2,7 +2,6 @@
 
 #include <csignal>
 
-#include "app/dialogs/import_folder_dlg.h"
 #include "app/dialogs/transition_settings_dialogs.h"
 #include "app/main_dlg.h"
 #include "app/pages/slideshow_page.h"
@@ -13,9 +12,6 @@
 #include "platform/sys/log.h"
 #include "platform/sys/paths.h"
 #include "platform/ui/wx/wx_user_interface.h"
-
-std::string g_strVersion;
-const std::string g_strHomeUrl;
 
 namespace {
 
@@ -98,11 +94,10 @@ bool CMainApp::InitInstance() {
     m_transitionDialogs = std::make_unique<TransitionSettingsDialogs>(
         [ui = m_userInterface.get()] { return ui->GetDefaultParent(); });
     InstallTransitionSettingsEditor(m_transitionDialogs.get());
-    // The slideshow page's Edit Picture and Import open the photo editor and the folder dialog.
+    // The slideshow page's Edit Picture opens the photo editor.
     SetPictureEditorHook([](wxWindow* parent, CSlideshow& slideshow, int pictureIndex) {
         RunPhotoEditor(parent, theProjectManager, slideshow, pictureIndex);
     });
-    SetImportFoldersHook(&RunImportFolderDialog);
 
     theProjectManager.Init(WithoutSlash(sys::ProgramFolder()), WithoutSlash(dataFolder.folder));
     WriteLog("Software start!");
@@ -127,7 +122,6 @@ int CMainApp::ExitInstance() {
     m_gdiplus.Stop();
     InstallTransitionSettingsEditor(nullptr);
     SetPictureEditorHook({});
-    SetImportFoldersHook({});
     m_transitionDialogs.reset();
     ui::Install(nullptr);
     m_userInterface.reset();

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <memory>
-#include <string>
 
 #include <wx/app.h>
 
@@ -48,9 +47,3 @@ private:
 
 /// The running application object.
 CMainApp& theApp();
-
-/// The version text; empty until the main window reads the settings.
-extern std::string g_strVersion;
-/// The built-in address of the program's home page: none yet, so the Update command is off
-/// unless the registry names an address.
-extern const std::string g_strHomeUrl;

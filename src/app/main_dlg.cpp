@@ -2,18 +2,17 @@
 
 #include <filesystem>
 
+#include <wx/app.h>
 #include <wx/panel.h>
 #include <wx/utils.h>
 
 #include "app/dialogs/about_dlg.h"
 #include "app/dialogs/settings_dlg.h"
 #include "app/dialogs/tip_dlg.h"
-#include "app/main_app.h"
 #include "app/main_dlg_rules.h"
 #include "app/pages/effects_page.h"
 #include "app/pages/music_page.h"
 #include "app/pages/output_page.h"
-#include "app/pages/placeholder_page.h"
 #include "app/pages/slideshow_page.h"
 #include "app/program_version.h"
 #include "app/registry.h"
@@ -149,57 +148,24 @@ CMainDlg::~CMainDlg() {
 
 namespace {
 
-// A maker of a placeholder page of one kind, named as its strip cell.
-template <class Page>
-CMainDlg::PageMaker<Page> PlaceholderMaker(const char* name) {
-    return [name](wxWindow* parent, const std::shared_ptr<std::vector<std::string>>& calls) -> Page* {
-        return new CPlaceholderPage(parent, name, calls);
-    };
-}
-
-// The page of `maker`, else of `fallback`.
-template <class Page>
-Page* MakePage(const CMainDlg::PageMaker<Page>& maker, const CMainDlg::PageMaker<Page>& fallback,
-               wxWindow* parent, const std::shared_ptr<std::vector<std::string>>& calls) {
-    return maker ? maker(parent, calls) : fallback(parent, calls);
+// The page of `maker`, else the program's own.
+template <class Page, class Own>
+Page* MakePage(const CMainDlg::PageMaker<Page>& maker, wxWindow* parent, Own&& own) {
+    return maker ? maker(parent) : own(parent);
 }
 
 }  // namespace
 
-CMainDlg::OutputPageMaker CMainDlg::PlaceholderOutputPage() {
-    return PlaceholderMaker<OutputMainPage>("Output");
-}
-
-CMainDlg::SlideshowPageMaker CMainDlg::PlaceholderSlideshowPage() {
-    return PlaceholderMaker<SlideshowMainPage>("Slideshow");
-}
-
-CMainDlg::PageMakers CMainDlg::PlaceholderPages() {
-    return {PlaceholderMaker<SlideshowMainPage>("Slideshow"), PlaceholderMaker<EffectsMainPage>("Effects"),
-            PlaceholderMaker<MusicMainPage>("Music"), PlaceholderOutputPage()};
-}
-
 void CMainDlg::CreatePages(const PageMakers& makers) {
-    // The pages not built yet stand as placeholders.
-    const PageMakers placeholders = PlaceholderPages();
     CProjectManager& project = m_project;
-    const OutputPageMaker programOutput = [&project](wxWindow* parent, const auto&) -> OutputMainPage* {
-        return new COutputPage(parent, project);
-    };
-    const SlideshowPageMaker programSlideshow = [&project](wxWindow* parent,
-                                                           const auto&) -> SlideshowMainPage* {
-        return new CSlideshowPage(parent, project);
-    };
-    m_slideshowPage = MakePage(makers.slideshow, programSlideshow, m_client, m_placeholderCalls);
-    const EffectsPageMaker programEffects = [&project](wxWindow* parent, const auto&) -> EffectsMainPage* {
-        return new CEffectsPage(parent, project);
-    };
-    m_effectsPage = MakePage(makers.effects, programEffects, m_client, m_placeholderCalls);
-    const MusicPageMaker programMusic = [&project](wxWindow* parent, const auto&) -> MusicMainPage* {
-        return new CMusicPage(parent, project);
-    };
-    m_musicPage = MakePage(makers.music, programMusic, m_client, m_placeholderCalls);
-    m_outputPage = MakePage(makers.output, programOutput, m_client, m_placeholderCalls);
+    m_slideshowPage = MakePage(makers.slideshow, m_client,
+                               [&](wxWindow* parent) { return new CSlideshowPage(parent, project); });
+    m_effectsPage = MakePage(makers.effects, m_client,
+                             [&](wxWindow* parent) { return new CEffectsPage(parent, project); });
+    m_musicPage =
+        MakePage(makers.music, m_client, [&](wxWindow* parent) { return new CMusicPage(parent, project); });
+    m_outputPage =
+        MakePage(makers.output, m_client, [&](wxWindow* parent) { return new COutputPage(parent, project); });
     m_pages = {m_slideshowPage, m_effectsPage, m_musicPage, m_outputPage};
     for (MainPage* page : m_pages) m_strip->AddPage(page->GetWindow());
 }

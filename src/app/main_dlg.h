@@ -4,7 +4,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include <wx/frame.h>
 #include <wx/menu.h>
@@ -87,29 +86,20 @@ public:
     /// coordinates of the owner) and gives the chosen item's id, or wxID_NONE.
     using MenuChooser = std::function<int(wxWindow* owner, wxMenu& menu, const wxPoint& at)>;
 
-    /// Makes one page on the window's client area; `placeholderCalls` is the log the
-    /// placeholder pages share. The window owns the page's window.
+    /// Makes one page on the window's client area. The window owns the page's window.
     template <class Page>
-    using PageMaker = std::function<Page*(wxWindow* parent,
-                                          const std::shared_ptr<std::vector<std::string>>& placeholderCalls)>;
+    using PageMaker = std::function<Page*(wxWindow* parent)>;
     using SlideshowPageMaker = PageMaker<SlideshowMainPage>;
     using EffectsPageMaker = PageMaker<EffectsMainPage>;
     using MusicPageMaker = PageMaker<MusicMainPage>;
     using OutputPageMaker = PageMaker<OutputMainPage>;
-    /// The makers of the four pages; an empty one makes the program's own page (for a page
-    /// that is not built yet, a placeholder).
+    /// The makers of the four pages; an empty one makes the program's own page.
     struct PageMakers {
         SlideshowPageMaker slideshow;
         EffectsPageMaker effects;
         MusicPageMaker music;
         OutputPageMaker output;
     };
-    /// A maker of a placeholder in the output page's place, for tests of the rest of the window.
-    static OutputPageMaker PlaceholderOutputPage();
-    /// A maker of a placeholder in the slideshow page's place, for tests of the rest of the window.
-    static SlideshowPageMaker PlaceholderSlideshowPage();
-    /// Placeholders in the place of all four pages.
-    static PageMakers PlaceholderPages();
 
     /// Builds the window and its pages over `project`, reads the registry, and posts the
     /// start-up messages. `messages` (may be null) is told to send the program's window
@@ -159,9 +149,6 @@ public:
     CImageButton* GetButton(int id) const;
     MainPage& GetPage(int index) const { return *m_pages[static_cast<std::size_t>(index)]; }
     int GetCurrentPage() const;
-    /// Every call made on the placeholder pages and every message they got, in order; it
-    /// outlives the window for whoever holds it.
-    std::shared_ptr<std::vector<std::string>> PlaceholderCalls() const { return m_placeholderCalls; }
     const HelpManual& GetHelpManual() const { return m_help; }
     void SetMenuChooser(MenuChooser chooser) { m_menuChooser = std::move(chooser); }
 
@@ -200,8 +187,6 @@ private:
     EffectsMainPage* m_effectsPage = nullptr;
     MusicMainPage* m_musicPage = nullptr;
     OutputMainPage* m_outputPage = nullptr;
-    std::shared_ptr<std::vector<std::string>> m_placeholderCalls =
-        std::make_shared<std::vector<std::string>>();
     HelpManual m_help;
     MenuChooser m_menuChooser;
     bool m_ending = false;

@@ -3,7 +3,7 @@
 #include <wx/dc.h>
 #include <wx/settings.h>
 
-#include "controls/color_button_images.h"
+#include "controls/colour_button_images.h"
 #include "controls/wx_raster.h"
 
 namespace {
@@ -23,18 +23,18 @@ CColorButton::CColorButton(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
 
 void CColorButton::SetColor(std::uint32_t colour) {
     m_colour = colour;
-    color_button::BevelColours bevel;
+    colour_button::BevelColours bevel;
     bevel.highlight = SystemColour(wxSYS_COLOUR_BTNHIGHLIGHT);
     bevel.light = SystemColour(wxSYS_COLOUR_3DLIGHT);
     bevel.darkShadow = SystemColour(wxSYS_COLOUR_3DDKSHADOW);
     bevel.shadow = SystemColour(wxSYS_COLOUR_BTNSHADOW);
-    SetColorImages(ToWxBitmap(color_button::NormalImage(colour, bevel)),
-                   ToWxBitmap(color_button::PressedImage(colour)));
-    SetSize(wxSize(color_button::kSide, color_button::kSide));
+    SetColourImages(ToWxBitmap(colour_button::NormalImage(colour, bevel)),
+                    ToWxBitmap(colour_button::PressedImage(colour)));
+    SetSize(wxSize(colour_button::kSide, colour_button::kSide));
     Refresh();
 }
 
-void CColorButton::SetColorImages(const wxBitmap& normal, const wxBitmap& pressed) {
+void CColorButton::SetColourImages(const wxBitmap& normal, const wxBitmap& pressed) {
     m_normal = normal;
     m_pressedImage = pressed;
 }
@@ -42,7 +42,7 @@ void CColorButton::SetColorImages(const wxBitmap& normal, const wxBitmap& presse
 int CColorButton::PaintFace(wxDC& dc, const wxRect& rect) {
     const wxBitmap& picture = m_pressed ? m_pressedImage : m_normal;
     if (!picture.IsOk()) return CImageButton::PaintFace(dc, rect);
-    dc.SetClippingRegion(wxRect(0, 0, color_button::kSide, color_button::kSide));
+    dc.SetClippingRegion(wxRect(0, 0, colour_button::kSide, colour_button::kSide));
     dc.DrawBitmap(picture, 0, 0, false);
     dc.DestroyClippingRegion();
     return 0;

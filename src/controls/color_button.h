@@ -21,7 +21,7 @@ public:
 
 protected:
     /// Takes the two pictures the button shows (resting and held down).
-    virtual void SetColorImages(const wxBitmap& normal, const wxBitmap& pressed);
+    virtual void SetColourImages(const wxBitmap& normal, const wxBitmap& pressed);
 
     /// The picture of the state, copied to the button's top-left 24 by 24 pixels.
     int PaintFace(wxDC& dc, const wxRect& rect) override;

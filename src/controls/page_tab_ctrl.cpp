@@ -71,6 +71,11 @@ int CPageTabCtrl::InsertPage(const wxString& title, int data, wxWindow* page, in
 int CPageTabCtrl::SetActivePage(int index) {
     if (index < 0 || index >= GetPageCount()) return 0;
     if (index == m_selected) return 1;
+    SwitchPage(index);
+    return 1;
+}
+
+void CPageTabCtrl::SwitchPage(int index) {
     if (m_selected >= 0 && m_pages[m_selected].page) {
         m_focus[m_selected] = wxWindow::FindFocus();
         m_pages[m_selected].page->Hide();
@@ -79,7 +84,6 @@ int CPageTabCtrl::SetActivePage(int index) {
     Relayout();
     ShowSelected();
     Refresh();
-    return 1;
 }
 
 void CPageTabCtrl::ShowSelected() {
@@ -200,17 +204,8 @@ void CPageTabCtrl::Relayout() {
 
 void CPageTabCtrl::SelectByUser(int index) {
     if (index < 0 || index >= GetPageCount() || index == m_selected) return;
-    if (m_selected >= 0) {
-        OnDeactivatePage(m_selected, m_data[m_selected]);
-        if (m_pages[m_selected].page) {
-            m_focus[m_selected] = wxWindow::FindFocus();
-            m_pages[m_selected].page->Hide();
-        }
-    }
-    m_selected = index;
-    Relayout();
-    ShowSelected();
-    Refresh();
+    if (m_selected >= 0) OnDeactivatePage(m_selected, m_data[m_selected]);
+    SwitchPage(index);
     OnActivatePage(m_selected, m_data[m_selected]);
 }
 

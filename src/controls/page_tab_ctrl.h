@@ -91,6 +91,8 @@ private:
 
     void Relayout();
     void SelectByUser(int index);
+    /// Hides the selected page, keeping where its focus was, and shows page `index` instead.
+    void SwitchPage(int index);
     void ShowSelected();
     void DestroyPages(bool callHooks);
     void OnPaint(wxPaintEvent& event);

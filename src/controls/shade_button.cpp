@@ -9,8 +9,8 @@
 
 namespace {
 
-draw::ColorRef ToColorRef(const wxColour& c) {
-    return draw::MakeColorRef(c.Red(), c.Green(), c.Blue());
+draw::ColourRef ToColourRef(const wxColour& c) {
+    return draw::MakeColourRef(c.Red(), c.Green(), c.Blue());
 }
 
 wxBitmap ToBitmap(const draw::CDibBuffer& dib) {
@@ -24,16 +24,16 @@ wxBitmap ToBitmap(const draw::CDibBuffer& dib) {
 
 void CShadeButton::SetShade(int pattern, int grain, int highlight, int colouring, const wxColour& colour) {
     const wxSize size = GetSize();
-    const draw::ColorRef shadow = ToColorRef(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW));
-    const draw::ColorRef face = ToColorRef(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
-    const draw::ColorRef light = ToColorRef(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNHIGHLIGHT));
+    const draw::ColourRef shadow = ToColourRef(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW));
+    const draw::ColourRef face = ToColourRef(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
+    const draw::ColourRef light = ToColourRef(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNHIGHLIGHT));
     if (!draw::MakeShadePattern(m_normal, size.x, size.y, pattern, grain, 0, light, face, shadow,
                                 &sys::Random15)) {
         m_hover.Create(0, 0, 0);
         m_normalBitmap = m_hoverBitmap = wxBitmap();
         return;
     }
-    m_normal.BlendPalette(ToColorRef(colour), colouring);
+    m_normal.BlendPalette(ToColourRef(colour), colouring);
     m_hover.CopyFrom(m_normal);
     m_hover.BlendPalette(light, highlight);
     m_normalBitmap = ToBitmap(m_normal);

@@ -42,8 +42,8 @@ public:
     /// All five; only the last step repaints.
     void SetColors(std::uint32_t bar, std::uint32_t empty, std::uint32_t outline, std::uint32_t text,
                    std::uint32_t background, bool repaint = true);
-    std::uint32_t GetBarColor() const { return m_barColour; }
-    std::uint32_t GetEmptyColor() const { return m_emptyColour; }
+    std::uint32_t GetBarColour() const { return m_barColour; }
+    std::uint32_t GetEmptyColour() const { return m_emptyColour; }
 
     void SetShowText(bool show, bool repaint = true);
     void SetShowOutline(bool show, bool repaint = true);

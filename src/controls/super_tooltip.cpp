@@ -26,8 +26,8 @@
 #include "platform/image/raster.h"
 #include "platform/sys/random15.h"
 
-static_assert(super_tooltip::kMiddleColour == super_tooltip::FromColorRef(0xFBF6F2));
-static_assert(super_tooltip::kBottomColour == super_tooltip::FromColorRef(0xEFDACA));
+static_assert(super_tooltip::kMiddleColour == super_tooltip::FromColourRef(0xFBF6F2));
+static_assert(super_tooltip::kBottomColour == super_tooltip::FromColourRef(0xEFDACA));
 
 namespace {
 

@@ -35,7 +35,7 @@ public:
     void Fill(wxDC& dc, const wxRect& rect) override;
 };
 
-/// A fill by the fill-effect painter: `effect` with three colours (ColorRefs, red in the low
+/// A fill by the fill-effect painter: `effect` with three colours (ColourRefs, red in the low
 /// byte), painted into a picture of the popup's size and copied onto it.
 class EffectTooltipFill final : public SuperTooltipFill {
 public:

@@ -24,8 +24,8 @@ inline constexpr std::uint32_t kTextColour = 0x4C4C4C;
 inline constexpr std::uint32_t kLineColour = 0xA0B4CC;
 
 /// A COLORREF (0x00BBGGRR) as 0xRRGGBB.
-constexpr std::uint32_t FromColorRef(std::uint32_t colorRef) {
-    return ((colorRef & 0xFF) << 16) | (colorRef & 0xFF00) | ((colorRef >> 16) & 0xFF);
+constexpr std::uint32_t FromColourRef(std::uint32_t colourRef) {
+    return ((colourRef & 0xFF) << 16) | (colourRef & 0xFF00) | ((colourRef >> 16) & 0xFF);
 }
 
 struct Rect {

@@ -83,7 +83,7 @@ bool CTextEditRecord::ReadXml(const CXmlDocument& doc) {
     height = ReadNumber(doc, "PM_TEXT_FONT_HEIGHT");
     weight = ReadNumber(doc, "PM_TEXT_WEIGHT");
     italic = ReadNumber(doc, "PM_TEXT_ITALIC") != 0 ? 1 : 0;
-    colour = static_cast<ColorRef>(sys::ParseInt32(doc.ReadAttribute("PM_TEXT_FONT_COLOR")));
+    colour = static_cast<ColourRef>(sys::ParseInt32(doc.ReadAttribute("PM_TEXT_FONT_COLOR")));
     text = doc.ReadAttribute("PM_TEXT_TEXT_CONTENT");
     font = text::LogFont{};
     font.height = height;

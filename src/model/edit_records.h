@@ -9,7 +9,7 @@
 class CXmlDocument;
 
 /// A colour as 0x00BBGGRR (red in the low byte).
-using ColorRef = std::uint32_t;
+using ColourRef = std::uint32_t;
 
 /// What an edit record did to a picture. The values are stored in project files.
 enum class EditRecordKind : int {
@@ -63,7 +63,7 @@ public:
     /// 0 keeps the box's old width or height.
     void SetFont(const text::LogFont& font, int cx, int cy);
     void SetText(std::string value) { text = std::move(value); }
-    void SetColour(ColorRef value) { colour = value; }
+    void SetColour(ColourRef value) { colour = value; }
 
     /// Appends "PM_TEXT_TAG" after the document's current element, the fields as attributes;
     /// afterwards it is the current element.
@@ -80,7 +80,7 @@ public:
     std::int32_t height = 0;
     std::int32_t weight = 0;
     std::uint8_t italic = 0;
-    ColorRef colour = 0;
+    ColourRef colour = 0;
 };
 
 /// A decoration picture drawn into the picture.
@@ -115,7 +115,7 @@ struct CanvasItemFacts {
     std::int32_t x = 0, y = 0, cx = 0, cy = 0;
     std::string text;       ///< a text item's text
     text::LogFont font;     ///< a text item's font
-    ColorRef colour = 0;    ///< a text item's colour
+    ColourRef colour = 0;   ///< a text item's colour
     std::string imagePath;  ///< a decoration item's picture file
 };
 

@@ -266,7 +266,7 @@ std::shared_ptr<CEditRecord> ReadTextRecord(Children& in) {
     record->font.SetFaceName(faceName, kFaceNameCharsRead);
     record->faceName = record->font.FaceName();
     record->italic = italic != 0 ? 1 : 0;
-    record->colour = static_cast<ColorRef>(colour);
+    record->colour = static_cast<ColourRef>(colour);
     record->font.height = record->height;
     record->font.weight = record->weight;
     record->font.italic = record->italic;

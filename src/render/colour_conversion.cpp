@@ -2,7 +2,6 @@
 
 #include <limits>
 
-#include "platform/draw/kernel_registry.h"
 #include "render/colour_kernels.h"
 
 namespace colour_kernels {
@@ -43,18 +42,8 @@ constexpr Kernel kScalar{"scalar", ScalarRowPair<3>, ScalarRowPair<4>};
 
 }  // namespace
 
-using Kernels = draw::KernelRegistry<Kernel, kScalar, X86Kernels>;
-
 const Kernel& ScalarKernel() {
-    return Kernels::Scalar();
-}
-
-std::span<const Kernel> AvailableKernels() {
-    return Kernels::Available();
-}
-
-const Kernel& BestKernel() {
-    return Kernels::Best();
+    return kScalar;
 }
 
 bool ConvertFrame(const Kernel& kernel, int bytesPerPixel, const Yuv420Planes& out,
@@ -81,29 +70,29 @@ bool ConvertFrame(const Kernel& kernel, int bytesPerPixel, const Yuv420Planes& o
 
 }  // namespace colour_kernels
 
-using colour_kernels::BestKernel;
 using colour_kernels::ConvertFrame;
+using colour_kernels::Kernels;
 
 bool Rgb24ToYuv420(std::uint8_t* yPlane, std::uint8_t* uPlane, std::uint8_t* vPlane,
                    const std::uint8_t* source, int width, int height, int yStride) {
     const Yuv420Planes out{yPlane, uPlane, vPlane, yStride, yStride / 2};
-    return ConvertFrame(BestKernel(), 3, out, source, static_cast<std::ptrdiff_t>(width) * 3, width, height,
-                        true);
+    return ConvertFrame(Kernels::Best(), 3, out, source, static_cast<std::ptrdiff_t>(width) * 3, width,
+                        height, true);
 }
 
 bool Rgb32ToYuv420(std::uint8_t* yPlane, std::uint8_t* uPlane, std::uint8_t* vPlane,
                    const std::uint8_t* source, int width, int height, int yStride) {
     const Yuv420Planes out{yPlane, uPlane, vPlane, yStride, yStride / 2};
-    return ConvertFrame(BestKernel(), 4, out, source, static_cast<std::ptrdiff_t>(width) * 4, width, height,
-                        true);
+    return ConvertFrame(Kernels::Best(), 4, out, source, static_cast<std::ptrdiff_t>(width) * 4, width,
+                        height, true);
 }
 
 bool Rgb24ToYuv420Strided(const Yuv420Planes& out, const std::uint8_t* source, std::ptrdiff_t sourceStride,
                           int width, int height, bool bottomRowFirst) {
-    return ConvertFrame(BestKernel(), 3, out, source, sourceStride, width, height, bottomRowFirst);
+    return ConvertFrame(Kernels::Best(), 3, out, source, sourceStride, width, height, bottomRowFirst);
 }
 
 bool Rgb32ToYuv420Strided(const Yuv420Planes& out, const std::uint8_t* source, std::ptrdiff_t sourceStride,
                           int width, int height, bool bottomRowFirst) {
-    return ConvertFrame(BestKernel(), 4, out, source, sourceStride, width, height, bottomRowFirst);
+    return ConvertFrame(Kernels::Best(), 4, out, source, sourceStride, width, height, bottomRowFirst);
 }

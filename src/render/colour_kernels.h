@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/draw/kernel_registry.h"
 #include "render/colour_conversion.h"
 
 namespace colour_kernels {
@@ -25,10 +26,6 @@ struct Kernel {
 
 /// The plain scalar kernels: the reference every other kernel matches byte for byte.
 const Kernel& ScalarKernel();
-/// Every kernel this processor can run, the scalar one first, the fastest last.
-std::span<const Kernel> AvailableKernels();
-/// The fastest kernel this processor can run; chosen once.
-const Kernel& BestKernel();
 
 /// A whole-frame conversion with a given kernel and bytes per pixel (3 or 4), with the
 /// checks and results of the public conversions.
@@ -39,5 +36,7 @@ bool ConvertFrame(const Kernel& kernel, int bytesPerPixel, const Yuv420Planes& o
 /// The kernels of x86 vector instruction sets, empty elsewhere: in rising order of speed,
 /// each only when the processor has its instructions.
 std::span<const Kernel> X86Kernels();
+/// Every kernel this processor can run (Kernels::Available) and the fastest (Kernels::Best).
+using Kernels = draw::KernelRegistry<Kernel, ScalarKernel, X86Kernels>;
 
 }  // namespace colour_kernels

@@ -5,11 +5,13 @@
 #include <wx/app.h>
 #include <wx/uiaction.h>
 
-#include "app/pages/placeholder_page.h"
+#include "app/dialogs/folder_check_tree.h"
+#include "app/dialogs/import_folder_dlg.h"
 #include "app/preview_services.h"
 #include "app/tab_strip_button.h"
 #include "controls/image_button.h"
 #include "controls/wx_text.h"
+#include "dialogs/when_modal.h"
 #include "model/picture_fixtures.h"
 #include "model/project_manager.h"
 #include "platform/image/image_type.h"
@@ -143,7 +145,7 @@ void MainWindowTest::SetUp() {
 
 void MainWindowTest::TearDown() {
     if (CMainDlg* window = Window()) {
-        if (auto* placeholder = dynamic_cast<CPlaceholderPage*>(&window->GetPage(CMainDlg::kOutputPage)))
+        if (auto* placeholder = dynamic_cast<PlaceholderPage*>(&window->GetPage(CMainDlg::kOutputPage)))
             placeholder->SetExportRunningForTesting(false);
         window->Destroy();
     }
@@ -164,11 +166,8 @@ void MainWindowTest::Reopen() {
         old->Destroy();
         PumpUntilIdle();
     }
-    CMainDlg::PageMakers makers = CMainDlg::PlaceholderPages();
-    makers.output = outputPageMaker;
-    makers.slideshow = slideshowPageMaker;
-    makers.music = musicPageMaker;
-    makers.effects = effectsPageMaker;
+    placeholderCalls->clear();
+    const CMainDlg::PageMakers makers{slideshowPageMaker, effectsPageMaker, musicPageMaker, outputPageMaker};
     auto* window = new CMainDlg(theProjectManager, &ui.Wx(), makers);
     m_window = window;
     window->Move(0, 0);
@@ -176,8 +175,8 @@ void MainWindowTest::Reopen() {
     PumpUntilIdle();
 }
 
-CPlaceholderPage& MainWindowTest::Page(int index) const {
-    return dynamic_cast<CPlaceholderPage&>(Window()->GetPage(index));
+PlaceholderPage& MainWindowTest::Page(int index) const {
+    return dynamic_cast<PlaceholderPage&>(Window()->GetPage(index));
 }
 
 void MainWindowTest::Command(int command) {
@@ -241,9 +240,32 @@ void MainWindowTest::CloseBox() {
     PumpUntilIdle();
 }
 
+void MainWindowTest::AnswerImportDialog(std::vector<std::string> folders) {
+    modal::WhenModal<CImportFolderDlg>([this, folders = std::move(folders)](CImportFolderDlg& dialog) {
+        importDialogParents.push_back(dialog.GetParent());
+        CFolderCheckTree* tree = dialog.GetTree();
+        for (const std::string& folder : folders) {
+            wxTreeItemId item =
+                tree->FindChild(tree->GetRootItem(), std::string(folders::kFileSystemCaption));
+            for (const fs::path& part : fs::path(folder).relative_path()) {
+                if (!item.IsOk()) break;
+                tree->Expand(item);
+                item = tree->FindChild(item, part.string());
+            }
+            if (!item.IsOk()) {
+                ADD_FAILURE() << folder << " is not in the import dialog's tree";
+                continue;
+            }
+            tree->SelectItem(item);
+            tree->ToggleCheck(item);
+        }
+        modal::PressButton(dialog, folders.empty() ? wxID_CANCEL : wxID_OK);
+    });
+}
+
 std::vector<std::string> MainWindowTest::TakeCalls() {
     std::vector<std::string> calls;
-    calls.swap(*Window()->PlaceholderCalls());
+    calls.swap(*placeholderCalls);
     return calls;
 }
 

@@ -15,12 +15,11 @@
 
 #include "app/main_dlg.h"
 #include "controls/fake_url_launcher.h"
+#include "placeholder_page.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/wx/wx_user_interface.h"
 #include "support/gui/gui_support.h"
 #include "support/temp_folder.h"
-
-class CPlaceholderPage;
 
 // What the main window's tests share: the program started in a temporary program folder of
 // its own, behind a user interface whose answers and chosen paths the test scripts.
@@ -106,7 +105,8 @@ protected:
 
     /// The main window; null once it has gone.
     CMainDlg* Window() const { return m_window.get(); }
-    CPlaceholderPage& Page(int index) const;
+    /// The placeholder in the place of page `index`.
+    PlaceholderPage& Page(int index) const;
 
     /// A command of menu 130, as the menu sends it.
     void Command(int command);
@@ -123,6 +123,11 @@ protected:
     void Post(unsigned message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
     /// The close box.
     void CloseBox();
+
+    /// Answers the next folder import dialog as the user does: each of `folders` found from
+    /// "File System" down, expanding the folders on the way, and its mark clicked; then OK
+    /// (Cancel when `folders` is empty). The dialog's parent goes to importDialogParents.
+    void AnswerImportDialog(std::vector<std::string> folders);
 
     /// Every call on the placeholder pages since the last TakeCalls.
     std::vector<std::string> TakeCalls();
@@ -141,15 +146,23 @@ protected:
     std::vector<std::string> LogLines() const;
     std::string ProgramPath(const std::string& name) const;
 
+    /// Every call on the placeholder pages of the window now open (Reopen starts it afresh);
+    /// it outlives the window.
+    PageCalls placeholderCalls = std::make_shared<std::vector<std::string>>();
     /// The output page of the windows Start and Reopen open over theProjectManager: a
-    /// placeholder unless a test makes its own; the other pages are placeholders.
-    CMainDlg::OutputPageMaker outputPageMaker = CMainDlg::PlaceholderOutputPage();
+    /// placeholder unless a test makes its own; empty: the program's own.
+    CMainDlg::OutputPageMaker outputPageMaker = PlaceholderMaker<OutputMainPage>("Output", placeholderCalls);
     /// The slideshow page of those windows: a placeholder unless a test makes its own.
-    CMainDlg::SlideshowPageMaker slideshowPageMaker = CMainDlg::PlaceholderSlideshowPage();
-    /// The music page's maker; empty: the program's own music page.
-    CMainDlg::MusicPageMaker musicPageMaker = CMainDlg::PlaceholderPages().music;
+    CMainDlg::SlideshowPageMaker slideshowPageMaker =
+        PlaceholderMaker<SlideshowMainPage>("Slideshow", placeholderCalls);
+    /// The music page of those windows: a placeholder unless a test makes its own.
+    CMainDlg::MusicPageMaker musicPageMaker = PlaceholderMaker<MusicMainPage>("Music", placeholderCalls);
     /// The effects page of those windows: a placeholder unless a test makes its own.
-    CMainDlg::EffectsPageMaker effectsPageMaker = CMainDlg::PlaceholderPages().effects;
+    CMainDlg::EffectsPageMaker effectsPageMaker =
+        PlaceholderMaker<EffectsMainPage>("Effects", placeholderCalls);
+
+    /// The parents of the import dialogs AnswerImportDialog answered, in order.
+    std::vector<wxWindow*> importDialogParents;
 
     test::TempFolder temp;
     std::string programFolder;

@@ -78,7 +78,7 @@ class EffectsPageTest : public harness::MainWindowTest {
 protected:
     void SetUp() override {
         MainWindowTest::SetUp();
-        effectsPageMaker = [](wxWindow* parent, const auto&) -> EffectsMainPage* {
+        effectsPageMaker = [](wxWindow* parent) -> EffectsMainPage* {
             return new CEffectsPage(parent, theProjectManager);
         };
     }

@@ -72,7 +72,7 @@ class ExportFromMainWindow : public harness::MainWindowTest {
 protected:
     void SetUp() override {
         harness::MainWindowTest::SetUp();
-        outputPageMaker = [this](wxWindow* parent, const auto&) -> OutputMainPage* {
+        outputPageMaker = [this](wxWindow* parent) -> OutputMainPage* {
             OutputPageServices services;
             services.desktop = &desktop;
             services.exportServices = &holding;

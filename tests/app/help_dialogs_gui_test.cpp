@@ -17,7 +17,6 @@
 
 #include "app/dialogs/about_dlg.h"
 #include "app/dialogs/tip_dlg.h"
-#include "app/main_app.h"
 #include "app/program_version.h"
 #include "app/registry.h"
 #include "app_harness.h"

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <limits>
 
-#include "app/main_app.h"
 #include "app/main_dlg.h"
 #include "app/main_dlg_rules.h"
 #include "app/program_version.h"

@@ -15,8 +15,7 @@
 #include <wx/html/helpwnd.h>
 #include <wx/html/htmlwin.h>
 
-#include "app/main_app.h"
-#include "app/pages/placeholder_page.h"
+#include "app/program_version.h"
 #include "app/registry.h"
 #include "app/tab_strip_button.h"
 #include "app_harness.h"
@@ -116,8 +115,8 @@ TEST_F(MainWindow, ControlsSitWhereTheWindowPutsThem) {
     EXPECT_EQ(window->GetMeter()->GetId(), CMainDlg::kMeterId);
     EXPECT_EQ(window->GetMeter()->GetUpper(), 4500);
     EXPECT_EQ(window->GetMeter()->GetPos(), 0);
-    EXPECT_EQ(window->GetMeter()->GetBarColor(), 0xFF00FF00u);
-    EXPECT_EQ(window->GetMeter()->GetEmptyColor(), 0xFF008000u);
+    EXPECT_EQ(window->GetMeter()->GetBarColour(), 0xFF00FF00u);
+    EXPECT_EQ(window->GetMeter()->GetEmptyColour(), 0xFF008000u);
     for (int i = 0; i < CMainDlg::kPageCount; ++i) {
         EXPECT_EQ(Page(i).GetRect(), wxRect(0, 64, 850, 428)) << i;
         EXPECT_EQ(Page(i).IsShown(), i == 0) << i;
@@ -940,7 +939,7 @@ TEST_F(MainWindow, BothWaysOfEndingStopEveryWorkerFirst) {
         theProjectManager.ClearModified();
         ui.answers = {ui::kResultYes};
         StartPreviewWithMusic();
-        const auto calls = Window()->PlaceholderCalls();
+        const auto calls = placeholderCalls;
         calls->clear();
         if (command)
             Command(command);

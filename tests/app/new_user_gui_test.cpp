@@ -50,7 +50,7 @@ protected:
         slideshowPageMaker = nullptr;
         effectsPageMaker = nullptr;
         musicPageMaker = nullptr;
-        outputPageMaker = [this](wxWindow* parent, const auto&) -> OutputMainPage* {
+        outputPageMaker = [this](wxWindow* parent) -> OutputMainPage* {
             OutputPageServices services;
             services.desktop = &desktop;
             return new COutputPage(parent, theProjectManager, services);
@@ -157,7 +157,7 @@ TEST_F(NewUser, ImportsTypesEditsAddsMusicPreviewsExportsTwiceSavesAndOpensAgain
     for (int i = 0; i < 3; ++i)
         test::WritePicture(folder / ("shot" + std::to_string(i) + ".jpg"),
                            test::SolidRaster(320, 240, colours[i]), image::kImageTypeJpeg);
-    ui.folderPaths.push_back(folder);
+    AnswerImportDialog({folder});
     RealClick(Slides().GetButton(CSlideshowPage::kImportButtonId));
     WaitForThumbnails();
     ASSERT_EQ(theProjectManager.GetSlideshowCount(), 1);

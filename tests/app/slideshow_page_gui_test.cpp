@@ -44,13 +44,12 @@ class SlideshowPage : public harness::MainWindowTest {
 protected:
     void SetUp() override {
         MainWindowTest::SetUp();
-        slideshowPageMaker = [](wxWindow* parent, const auto&) -> SlideshowMainPage* {
+        slideshowPageMaker = [](wxWindow* parent) -> SlideshowMainPage* {
             return new CSlideshowPage(parent, theProjectManager);
         };
     }
     void TearDown() override {
         SetPictureEditorHook({});
-        SetImportFoldersHook({});
         MainWindowTest::TearDown();
     }
 
@@ -484,28 +483,30 @@ TEST_F(SlideshowPage, TheEditorOpensOnlyWhenInstalledAndTheListRefillsAfterIt) {
     WaitForLoader();
 }
 
-TEST_F(SlideshowPage, ImportMakesASlideshowPerFolderThroughTheChooserOrTheHook) {
+TEST_F(SlideshowPage, ImportMakesASlideshowPerCheckedFolderOfTheImportDialog) {
     StartPage();
     Pictures("Summer", 2);
     Pictures("Winter", 3);
     fs::create_directories(temp / "Empty");
 
-    ui.folderPaths.push_back(temp / "Summer");
+    AnswerImportDialog({});
     Click(SlidePage::kImportButtonId);
     WaitForLoader();
-    ASSERT_EQ(ui.folderRequests.size(), 1u);
+    EXPECT_EQ(TreeLabels(), std::vector<std::string>{}) << "Cancel imports nothing";
+
+    AnswerImportDialog({temp / "Summer"});
+    Click(SlidePage::kImportButtonId);
+    WaitForLoader();
     EXPECT_EQ(TreeLabels(), (std::vector<std::string>{"Summer"}));
 
-    SetImportFoldersHook([&](wxWindow* parent) {
-        EXPECT_EQ(parent, &page());
-        return std::vector<std::string>{temp / "Empty", temp / "Winter", temp / "Summer"};
-    });
+    AnswerImportDialog({temp / "Empty", temp / "Winter", temp / "Summer"});
     Click(SlidePage::kImportButtonId);
     WaitForLoader();
-    EXPECT_EQ(ui.folderRequests.size(), 1u);
-    EXPECT_EQ(TreeLabels(), (std::vector<std::string>{"Summer", "Winter", "Summer+"}));
+    EXPECT_EQ(importDialogParents, (std::vector<wxWindow*>(3, &page())));
+    // In the tree's order; the empty folder makes none, the second Summer a new name.
+    EXPECT_EQ(TreeLabels(), (std::vector<std::string>{"Summer", "Summer+", "Winter"}));
     EXPECT_EQ(list().GetSlideshow(), theProjectManager.GetSlideshow(2).get());
-    EXPECT_EQ(list().GetItemCount(), 2);
+    EXPECT_EQ(list().GetItemCount(), 3);
     EXPECT_GE(CountPosted(ui::WM_PROJECT_SIZE_CHANGED), 2);
     EXPECT_TRUE(ui.boxes.empty());
     page().GetTree()->ExpandAll();
@@ -597,7 +598,7 @@ class SlideshowAndStoryboard : public SlideshowPage {
 protected:
     void SetUp() override {
         SlideshowPage::SetUp();
-        effectsPageMaker = [](wxWindow* parent, const auto&) -> EffectsMainPage* {
+        effectsPageMaker = [](wxWindow* parent) -> EffectsMainPage* {
             return new CEffectsPage(parent, theProjectManager);
         };
     }

@@ -5,7 +5,7 @@
 
 namespace {
 
-class ColorButtonTest : public gui::FrameTest {
+class ColourButtonTest : public gui::FrameTest {
 protected:
     wxImage Paint(CColorButton* button, bool pressed) {
         CImageButton::ItemState state;
@@ -16,7 +16,7 @@ protected:
 
 }  // namespace
 
-TEST_F(ColorButtonTest, AChosenColourFillsBothPicturesAndTheButtonIsTwentyFourSquare) {
+TEST_F(ColourButtonTest, AChosenColourFillsBothPicturesAndTheButtonIsTwentyFourSquare) {
     auto* button = new CColorButton(frame, 1081, wxPoint(30, 40), wxSize(60, 50));
     button->SetColor(0x0000FF);
     EXPECT_EQ(button->GetSize(), wxSize(24, 24));
@@ -28,7 +28,7 @@ TEST_F(ColorButtonTest, AChosenColourFillsBothPicturesAndTheButtonIsTwentyFourSq
     EXPECT_EQ(gui::PixelAt(pressed, 23, 23), wxColour(255, 0, 0));
 }
 
-TEST_F(ColorButtonTest, WhiteShowsAsAWhiteSwatchOverADarkBackground) {
+TEST_F(ColourButtonTest, WhiteShowsAsAWhiteSwatchOverADarkBackground) {
     frame->SetBackgroundColour(wxColour(20, 40, 60));
     auto* button = new CColorButton(frame, 1081, wxPoint(10, 10));
     button->SetColor(0xFFFFFF);

@@ -80,7 +80,7 @@ TEST_F(SizeMeterTest, TheDiskMeterShowsTheUseOfARealDisk) {
     EXPECT_GT(meter->GetUpper(), 0);
     EXPECT_GE(meter->GetPos(), 0);
     EXPECT_LE(meter->GetPos(), meter->GetUpper());
-    EXPECT_EQ(meter->GetBarColor(), 0xFF00FF00u);
+    EXPECT_EQ(meter->GetBarColour(), 0xFF00FF00u);
     EXPECT_EQ(meter->GetToolTipText(), "Horizontal");
     EXPECT_FALSE(meter->ShowDiskUsage("/no/such/folder"));
 }

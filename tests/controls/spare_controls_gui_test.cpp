@@ -49,7 +49,7 @@ TEST(FillEffectSheet, EffectsAndShadedFacesGoOnOneSheet) {
     }
     const auto at = [&](int x, int y) {
         const std::uint8_t* p = sheet.Pixel(x, y);
-        return draw::MakeColorRef(p[2], p[1], p[0]);
+        return draw::MakeColourRef(p[2], p[1], p[0]);
     };
     EXPECT_EQ(at(10, 10), 0xFFFFFFu);                           // effect 0: solid c1
     EXPECT_EQ(at(7 * kCell + 10, kRowHeight + 10), 0xFFFFFFu);  // effect 16: solid c1

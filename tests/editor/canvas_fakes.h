@@ -26,7 +26,7 @@ public:
     };
     bool CanMakeFont(const text::LogFont& font) override { return font.FaceName() != "Broken"; }
     void DrawWrappedCentred(image::Raster& target, const CanvasRect& box, const std::string& value,
-                            const text::LogFont& font, ColorRef colour, double scale) override {
+                            const text::LogFont& font, ColourRef colour, double scale) override {
         calls.push_back({box, value, font, scale});
         const int w = 6 * static_cast<int>(value.size());
         const int h = font.height == 0 ? 12 : std::abs(font.height);

@@ -12,8 +12,8 @@
 #include "platform/image/image_file.h"
 
 using draw::CDibBuffer;
-using draw::ColorRef;
-using draw::MakeColorRef;
+using draw::ColourRef;
+using draw::MakeColourRef;
 
 namespace {
 
@@ -84,14 +84,14 @@ TEST(DibBuffer, BlendPaletteMovesEveryEntryTowardTheColour) {
     CDibBuffer dib;
     ASSERT_TRUE(dib.Create(2, 2, 8));
     dib.SetGreyPalette();
-    EXPECT_EQ(dib.GetPaletteEntry(0), MakeColorRef(0, 0, 0));
-    EXPECT_EQ(dib.GetPaletteEntry(255), MakeColorRef(255, 255, 255));
-    dib.BlendPalette(MakeColorRef(200, 0, 100), 0);
-    EXPECT_EQ(dib.GetPaletteEntry(100), MakeColorRef(100, 100, 100));
-    dib.BlendPalette(MakeColorRef(200, 0, 100), 50);
-    EXPECT_EQ(dib.GetPaletteEntry(100), MakeColorRef(150, 50, 100));
-    dib.BlendPalette(MakeColorRef(200, 0, 100), 250);  // capped at 100
-    for (ColorRef e : dib.GetPaletteEntries()) ASSERT_EQ(e, MakeColorRef(200, 0, 100));
+    EXPECT_EQ(dib.GetPaletteEntry(0), MakeColourRef(0, 0, 0));
+    EXPECT_EQ(dib.GetPaletteEntry(255), MakeColourRef(255, 255, 255));
+    dib.BlendPalette(MakeColourRef(200, 0, 100), 0);
+    EXPECT_EQ(dib.GetPaletteEntry(100), MakeColourRef(100, 100, 100));
+    dib.BlendPalette(MakeColourRef(200, 0, 100), 50);
+    EXPECT_EQ(dib.GetPaletteEntry(100), MakeColourRef(150, 50, 100));
+    dib.BlendPalette(MakeColourRef(200, 0, 100), 250);  // capped at 100
+    for (ColourRef e : dib.GetPaletteEntries()) ASSERT_EQ(e, MakeColourRef(200, 0, 100));
 }
 
 TEST(DibBuffer, CopyFromCopiesTheWholeBlock) {
@@ -102,13 +102,13 @@ TEST(DibBuffer, CopyFromCopiesTheWholeBlock) {
     ASSERT_TRUE(b.CopyFrom(a));
     EXPECT_EQ(b.GetWidth(), 5);
     EXPECT_EQ(b.GetPixelIndex(4, 2), 9);
-    EXPECT_EQ(b.GetPaletteEntry(9), MakeColorRef(1, 2, 3));
+    EXPECT_EQ(b.GetPaletteEntry(9), MakeColourRef(1, 2, 3));
 }
 
 TEST(DibBuffer, AWrittenBmpReadsBackAsDrawn) {
     CDibBuffer dib;
-    ASSERT_TRUE(draw::MakeShadePattern(dib, 7, 5, draw::kShadeDiagonal, 0, 0, MakeColorRef(250, 240, 10),
-                                       MakeColorRef(20, 120, 220), MakeColorRef(0, 30, 60), kZero));
+    ASSERT_TRUE(draw::MakeShadePattern(dib, 7, 5, draw::kShadeDiagonal, 0, 0, MakeColourRef(250, 240, 10),
+                                       MakeColourRef(20, 120, 220), MakeColourRef(0, 30, 60), kZero));
     const auto dir = std::filesystem::temp_directory_path() / ("dib_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::string path = (dir / "pattern.bmp").string();
@@ -134,16 +134,17 @@ TEST(DibBuffer, AWrittenBmpReadsBackAsDrawn) {
 
 TEST(ShadePattern, RampRunsFromBottomThroughMiddleToTop) {
     CDibBuffer dib;
-    const ColorRef c = MakeColorRef(255, 128, 0), d = MakeColorRef(0, 0, 255), e = MakeColorRef(10, 20, 30);
+    const ColourRef c = MakeColourRef(255, 128, 0), d = MakeColourRef(0, 0, 255),
+                    e = MakeColourRef(10, 20, 30);
     ASSERT_TRUE(draw::MakeShadePattern(dib, 4, 4, draw::kShadeNoise, 0, 0, c, d, e, kZero));
     EXPECT_EQ(dib.GetPaletteEntry(0), e);
     EXPECT_EQ(dib.GetPaletteEntry(255), c);
     EXPECT_EQ(dib.GetPaletteEntry(128),
-              MakeColorRef((255 + 0) / 128, (128 + 0) / 128, (0 + 127 * 255) / 128));
+              MakeColourRef((255 + 0) / 128, (128 + 0) / 128, (0 + 127 * 255) / 128));
     EXPECT_EQ(dib.GetPaletteEntry(64),
-              MakeColorRef((10 * 64) / 128, (20 * 64) / 128, (30 * 64 + 255 * 64) / 128));
+              MakeColourRef((10 * 64) / 128, (20 * 64) / 128, (30 * 64 + 255 * 64) / 128));
     ASSERT_TRUE(draw::MakeShadePattern(dib, 4, 4, draw::kShadeNoise, 0, 100, c, d, e, kZero));
-    for (ColorRef entry : dib.GetPaletteEntries()) ASSERT_EQ(entry, c);
+    for (ColourRef entry : dib.GetPaletteEntries()) ASSERT_EQ(entry, c);
 }
 
 TEST(ShadePattern, GrainZeroGivesTheHandComputedIndices) {

@@ -522,4 +522,4 @@ TEST_P(EveryScaleKernel, GivesTheScalarKernelsPixelsAtEveryScaleAndOffset) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kernels, EveryScaleKernel,
-                         ::testing::ValuesIn(draw::scale_kernels::AvailableKernels()), ScaleKernelName);
+                         ::testing::ValuesIn(draw::scale_kernels::Kernels::Available()), ScaleKernelName);

@@ -231,7 +231,7 @@ TEST_P(EveryKernel, MatchesTheFormulasOnRandomPicturesOfEveryWidth) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kernels, EveryKernel, ::testing::ValuesIn(colour_kernels::AvailableKernels()),
+INSTANTIATE_TEST_SUITE_P(Kernels, EveryKernel, ::testing::ValuesIn(colour_kernels::Kernels::Available()),
                          KernelName);
 
 // --- The public conversions ---------------------------------------------------------

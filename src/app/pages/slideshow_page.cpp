@@ -6,6 +6,7 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include "app/dialogs/import_folder_dlg.h"
 #include "app/pages/page_keys.h"
 #include "app/pages/picture_detail_list.h"
 #include "app/pages/project_tree.h"
@@ -32,22 +33,6 @@ PictureEditorHook& EditorHook() {
     return hook;
 }
 
-ImportFoldersHook& ImportHook() {
-    static ImportFoldersHook hook;
-    return hook;
-}
-
-// The folder chooser for one folder, until the import dialog is there.
-std::vector<std::string> ChooseOneFolder(wxWindow* parent) {
-    ui::ChooseFolderRequest request;
-    request.title = "Import Images From Folder";
-    request.allowNewFolder = false;
-    request.owner = parent;
-    const std::string folder = ui::ChooseFolder(request);
-    if (folder.empty()) return {};
-    return {folder};
-}
-
 constexpr int kToolbarY = 17;
 constexpr int kToolSize = 25;
 const wxRect kListRect(223, 57, 616, 362);
@@ -58,10 +43,6 @@ const wxPoint kDurationPlace(630, 19);
 
 void SetPictureEditorHook(PictureEditorHook hook) {
     EditorHook() = std::move(hook);
-}
-
-void SetImportFoldersHook(ImportFoldersHook hook) {
-    ImportHook() = std::move(hook);
 }
 
 // ---- construction ----------------------------------------------------------------------
@@ -383,8 +364,7 @@ bool CSlideshowPage::EditPicture(CSlideshow& slideshow, int index) {
 }
 
 std::vector<std::string> CSlideshowPage::ChooseImportFolders() {
-    const ImportFoldersHook& hook = ImportHook();
-    return hook ? hook(this) : ChooseOneFolder(this);
+    return RunImportFolderDialog(this);
 }
 
 void* CSlideshowPage::GetChooserOwner() {

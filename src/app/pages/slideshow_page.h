@@ -27,12 +27,8 @@ class WindowMessageEvent;
 
 /// Opens the photo editor on one picture of a slideshow; modal, its result unused.
 using PictureEditorHook = std::function<void(wxWindow* parent, CSlideshow& slideshow, int pictureIndex)>;
-/// Runs the folder import dialog: the checked folders (sub-folders before parents), empty on Cancel.
-using ImportFoldersHook = std::function<std::vector<std::string>(wxWindow* parent)>;
 /// Process-wide; empty: nothing opens.
 void SetPictureEditorHook(PictureEditorHook hook);
-/// Process-wide; empty: the folder chooser (ui::ChooseFolder) for one folder.
-void SetImportFoldersHook(ImportFoldersHook hook);
 
 /// The slideshow page (template 129), the main window's first page: the project tree on the
 /// left, the current slideshow's pictures on the right as thumbnails or as a detail list, a

@@ -93,7 +93,7 @@ void CPictureCanvas::SetSelectedText(const std::string& value) {
     }
 }
 
-void CPictureCanvas::SetSelectedColor(ColorRef colour) {
+void CPictureCanvas::SetSelectedColor(ColourRef colour) {
     for (CCanvasItem* selected : m_selection)
         if (CCanvasTextItem* item = AsText(selected)) item->SetColor(colour);
     Render();
@@ -139,7 +139,7 @@ void CPictureCanvas::SetAllItemsFont(const text::LogFont& font) {
     Render();
 }
 
-void CPictureCanvas::SetAllItemsColor(ColorRef colour) {
+void CPictureCanvas::SetAllItemsColour(ColourRef colour) {
     m_currentColour = colour;
     for (const auto& item : m_items)
         if (CCanvasTextItem* textItem = AsText(item.get())) textItem->SetColor(colour);

@@ -208,7 +208,7 @@ text::LogFont CCanvasTextItem::FallbackFont() {
 
 CCanvasTextItem::CCanvasTextItem() : m_font(DefaultFont()) {}
 
-CCanvasTextItem::CCanvasTextItem(const CanvasRect& rect, ColorRef colour, std::string value)
+CCanvasTextItem::CCanvasTextItem(const CanvasRect& rect, ColourRef colour, std::string value)
     : m_colour(colour), m_text(std::move(value)), m_font(DefaultFont()) {
     x = rect.left;
     y = rect.top;
@@ -217,7 +217,7 @@ CCanvasTextItem::CCanvasTextItem(const CanvasRect& rect, ColorRef colour, std::s
 }
 
 CCanvasTextItem::CCanvasTextItem(const CanvasRect& rect, std::string value, const text::LogFont& font,
-                                 ColorRef colour, int weight, bool italic)
+                                 ColourRef colour, int weight, bool italic)
     : m_colour(colour), m_text(std::move(value)), m_font(font) {
     x = rect.left;
     y = rect.top;

@@ -119,10 +119,10 @@ public:
 
     CCanvasTextItem();
     /// A text over the rectangle in DefaultFont; the kind is left to the canvas.
-    CCanvasTextItem(const CanvasRect& rect, ColorRef colour, std::string value);
+    CCanvasTextItem(const CanvasRect& rect, ColourRef colour, std::string value);
     /// A text over the rectangle in a copy of `font` whose weight and italic flag are the
     /// given ones; kind text.
-    CCanvasTextItem(const CanvasRect& rect, std::string value, const text::LogFont& font, ColorRef colour,
+    CCanvasTextItem(const CanvasRect& rect, std::string value, const text::LogFont& font, ColourRef colour,
                     int weight, bool italic);
 
     /// Draws the text wrapped and centred in the box moved by (dx, dy), then measures its
@@ -131,8 +131,8 @@ public:
 
     void SetLogFont(const text::LogFont& font) { m_font = font; }
     const text::LogFont& GetLogFont() const { return m_font; }
-    void SetColor(ColorRef colour) { m_colour = colour; }
-    ColorRef GetColor() const { return m_colour; }
+    void SetColor(ColourRef colour) { m_colour = colour; }
+    ColourRef GetColor() const { return m_colour; }
     void SetText(std::string value) { m_text = std::move(value); }
     const std::string& GetText() const { return m_text; }
     void SetFontHeight(int height) { m_font.height = height; }
@@ -145,7 +145,7 @@ public:
     void FitHeightToFont();
 
 private:
-    ColorRef m_colour = 0;
+    ColourRef m_colour = 0;
     std::string m_text;
     text::LogFont m_font;
     int m_textWidth = 0;

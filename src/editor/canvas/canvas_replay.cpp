@@ -291,7 +291,7 @@ void CPictureCanvas::CarryItems(EditRecordKind kind, CanvasSize before, float sc
     }
 }
 
-void CPictureCanvas::RestoreTextItem(const std::string& value, const text::LogFont& font, ColorRef colour,
+void CPictureCanvas::RestoreTextItem(const std::string& value, const text::LogFont& font, ColourRef colour,
                                      int x, int y, int cx, int cy, int weight, bool italic) {
     m_hasText = true;
     if (++m_textCount > kMaxItemsPerKind) return;

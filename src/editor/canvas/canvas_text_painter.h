@@ -25,7 +25,7 @@ public:
     /// drawn magnified by `scale` (the picture's pixels per canvas pixel when a save bakes it),
     /// so that it wraps and breaks the same at every scale.
     virtual void DrawWrappedCentred(image::Raster& target, const CanvasRect& box, const std::string& value,
-                                    const text::LogFont& font, ColorRef colour, double scale) = 0;
+                                    const text::LogFont& font, ColourRef colour, double scale) = 0;
 
     /// The width in pixels of `value` laid out on one line in the font.
     virtual int MeasureLineWidth(const std::string& value, const text::LogFont& font) = 0;

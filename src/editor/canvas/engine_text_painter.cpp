@@ -10,7 +10,7 @@ bool EngineTextPainter::CanMakeFont(const text::LogFont& font) {
 
 void EngineTextPainter::DrawWrappedCentred(image::Raster& target, const CanvasRect& box,
                                            const std::string& value, const text::LogFont& font,
-                                           ColorRef colour, double scale) {
+                                           ColourRef colour, double scale) {
     const std::uint32_t argb =
         0xFF000000u | ((colour & 0xFFu) << 16) | (colour & 0xFF00u) | ((colour >> 16) & 0xFFu);
     text::DrawWrappedCentred(target, font, value, {box.left, box.top, box.Width(), box.Height()}, argb,

@@ -12,7 +12,7 @@ public:
     /// False for a height beyond what a font can be made for (more than 16384 pixels).
     bool CanMakeFont(const text::LogFont& font) override;
     void DrawWrappedCentred(image::Raster& target, const CanvasRect& box, const std::string& value,
-                            const text::LogFont& font, ColorRef colour, double scale) override;
+                            const text::LogFont& font, ColourRef colour, double scale) override;
     int MeasureLineWidth(const std::string& value, const text::LogFont& font) override;
 };
 

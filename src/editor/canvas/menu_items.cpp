@@ -35,7 +35,7 @@ void CMenuButtonItem::MoveTo(int newX, int newY, int minX, int minY, int maxX, i
 }
 
 CMenuPictureItem::CMenuPictureItem(const CanvasRect& box, const std::string& path, CCanvasImageItem* frame,
-                                   ColorRef background, float scaleX, float scaleY)
+                                   ColourRef background, float scaleX, float scaleY)
     : m_frame(frame), m_colour(background) {
     x = box.left;
     y = box.top;

@@ -41,7 +41,7 @@ private:
 class CMenuPictureItem : public CCanvasItem {
 public:
     CMenuPictureItem(const CanvasRect& box, const std::string& path, CCanvasImageItem* frame,
-                     ColorRef background, float scaleX, float scaleY);
+                     ColourRef background, float scaleX, float scaleY);
 
     void Draw(image::Raster& target, int dx, int dy, CanvasTextPainter& painter) override;
 
@@ -52,7 +52,7 @@ public:
 private:
     CCanvasImageItem m_picture;
     CCanvasImageItem* m_frame = nullptr;
-    ColorRef m_colour = 0;
+    ColourRef m_colour = 0;
     CanvasRect m_background;
 };
 

@@ -58,7 +58,7 @@ public:
     bool ReloadPicture(const std::string& path);
     /// Re-creates a text from a record (a 31st text of this opening is refused). The box is
     /// kept at least 1 by 1.
-    void RestoreTextItem(const std::string& value, const text::LogFont& font, ColorRef colour, int x, int y,
+    void RestoreTextItem(const std::string& value, const text::LogFont& font, ColourRef colour, int x, int y,
                          int cx, int cy, int weight, bool italic);
     /// Re-creates a decoration from a record; a file that cannot be loaded is left out.
     void RestoreImageItem(const std::string& path, int x, int y, int cx, int cy);
@@ -100,13 +100,13 @@ public:
     /// The default font becomes the font; each selected text takes it and its box is fitted.
     void SetSelectedFont(const text::LogFont& font);
     /// Every selected text takes the colour (the current colour stays).
-    void SetSelectedColor(ColorRef colour);
+    void SetSelectedColor(ColourRef colour);
     /// The index of the first selected item in the item list, or -1.
     int GetFirstSelectedIndex() const;
     /// Every text item takes the font (the default font too), or the colour (the current
     /// colour too).
     void SetAllItemsFont(const text::LogFont& font);
-    void SetAllItemsColor(ColorRef colour);
+    void SetAllItemsColour(ColourRef colour);
 
     /// The drawing-tool mode no page switches on: with tool 5 a dragged rectangle becomes the
     /// text "your text here", with tool 7 a picture chosen by `choosePicture` (empty for none);
@@ -184,7 +184,7 @@ public:
     /// Selects every item touching the rectangle; returns how many.
     int SelectInRect(const CanvasRect& rect);
 
-    ColorRef GetCurrentColor() const { return m_currentColour; }
+    ColourRef GetCurrentColor() const { return m_currentColour; }
     const text::LogFont* GetDefaultFont() const { return &m_defaultFont; }
     const std::vector<std::shared_ptr<CEditRecord>>& EditHistory() const { return m_editHistory; }
     /// Stores the kind into the record and appends it to the history.
@@ -250,7 +250,7 @@ private:
     CCanvasImageItem m_fullSizeCopy;
     CanvasRect m_moveArea;
     text::LogFont m_defaultFont = CCanvasTextItem::DefaultFont();
-    ColorRef m_currentColour = 0;
+    ColourRef m_currentColour = 0;
     bool m_hasText = false;
     float m_scale = 0.0f;
     CanvasRect m_cropFrame;

@@ -9,23 +9,23 @@
 namespace draw {
 
 /// A colour with red in the low byte, then green, then blue; the top byte is unused.
-using ColorRef = std::uint32_t;
+using ColourRef = std::uint32_t;
 
-constexpr ColorRef MakeColorRef(unsigned red, unsigned green, unsigned blue) {
+constexpr ColourRef MakeColourRef(unsigned red, unsigned green, unsigned blue) {
     return (red & 0xFFu) | ((green & 0xFFu) << 8) | ((blue & 0xFFu) << 16);
 }
-constexpr unsigned RedOf(ColorRef c) {
+constexpr unsigned RedOf(ColourRef c) {
     return c & 0xFFu;
 }
-constexpr unsigned GreenOf(ColorRef c) {
+constexpr unsigned GreenOf(ColourRef c) {
     return (c >> 8) & 0xFFu;
 }
-constexpr unsigned BlueOf(ColorRef c) {
+constexpr unsigned BlueOf(ColourRef c) {
     return (c >> 16) & 0xFFu;
 }
 
 /// The opaque 0xAARRGGBB form the fills take.
-constexpr std::uint32_t ToArgb(ColorRef c) {
+constexpr std::uint32_t ToArgb(ColourRef c) {
     return 0xFF000000u | (RedOf(c) << 16) | (GreenOf(c) << 8) | BlueOf(c);
 }
 

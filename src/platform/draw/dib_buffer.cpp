@@ -89,20 +89,20 @@ void CDibBuffer::SetPaletteEntry(int index, std::uint8_t red, std::uint8_t green
     e[3] = 0;
 }
 
-ColorRef CDibBuffer::GetPaletteEntry(int index) const {
+ColourRef CDibBuffer::GetPaletteEntry(int index) const {
     if (index < 0 || index >= m_paletteEntries) return 0;
     const std::uint8_t* e = PaletteData() + index * 4;
-    return MakeColorRef(e[2], e[1], e[0]);
+    return MakeColourRef(e[2], e[1], e[0]);
 }
 
-std::vector<ColorRef> CDibBuffer::GetPaletteEntries() const {
-    std::vector<ColorRef> entries;
+std::vector<ColourRef> CDibBuffer::GetPaletteEntries() const {
+    std::vector<ColourRef> entries;
     entries.reserve(static_cast<std::size_t>(m_paletteEntries));
     for (int i = 0; i < m_paletteEntries; ++i) entries.push_back(GetPaletteEntry(i));
     return entries;
 }
 
-void CDibBuffer::BlendPalette(ColorRef colour, int percent) {
+void CDibBuffer::BlendPalette(ColourRef colour, int percent) {
     percent = std::clamp(percent, 0, 100);
     const unsigned r = RedOf(colour), g = GreenOf(colour), b = BlueOf(colour);
     const unsigned p = static_cast<unsigned>(percent), q = 100u - p;

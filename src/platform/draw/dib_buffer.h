@@ -49,12 +49,12 @@ public:
     /// Sets one palette entry; ignored for an index outside the palette.
     void SetPaletteEntry(int index, std::uint8_t red, std::uint8_t green, std::uint8_t blue);
     /// The palette entry as a colour (0 outside the palette).
-    ColorRef GetPaletteEntry(int index) const;
+    ColourRef GetPaletteEntry(int index) const;
     /// Every palette entry as a colour, in order.
-    std::vector<ColorRef> GetPaletteEntries() const;
+    std::vector<ColourRef> GetPaletteEntries() const;
     /// Moves every entry toward `colour` by `percent` (capped at 100):
     /// (colour x percent + entry x (100 - percent)) / 100 per channel.
-    void BlendPalette(ColorRef colour, int percent);
+    void BlendPalette(ColourRef colour, int percent);
     /// Entry i becomes grey level i, then entry 0 black and the last white.
     void SetGreyPalette();
 

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/draw/kernel_registry.h"
 #include "platform/draw/pixel_ops.h"
 #include "platform/draw/sampling.h"
 #include "platform/draw/scale_kernels.h"
@@ -484,7 +483,7 @@ void DrawMapped(const scale_kernels::Kernel& kernel, image::Raster& dst, const i
 
 void DrawImage(image::Raster& dst, const image::Raster& src, PointF at, const Paint& paint) {
     const float w = static_cast<float>(src.Width()), h = static_cast<float>(src.Height());
-    DrawMapped(scale_kernels::BestKernel(), dst, src, {0, 0, w, h}, at, {at.x + w, at.y}, {at.x, at.y + h},
+    DrawMapped(scale_kernels::Kernels::Best(), dst, src, {0, 0, w, h}, at, {at.x + w, at.y}, {at.x, at.y + h},
                paint);
 }
 
@@ -495,23 +494,13 @@ void DrawImageRect(image::Raster& dst, const image::Raster& src, const RectF& re
 
 void DrawImageRectRect(image::Raster& dst, const image::Raster& src, const RectF& rect, const RectF& source,
                        const Paint& paint) {
-    scale_kernels::DrawImageRectRectWith(scale_kernels::BestKernel(), dst, src, rect, source, paint);
+    scale_kernels::DrawImageRectRectWith(scale_kernels::Kernels::Best(), dst, src, rect, source, paint);
 }
 
 namespace scale_kernels {
 
-using Kernels = KernelRegistry<Kernel, kScalarKernel, X86Kernels>;
-
 const Kernel& ScalarKernel() {
-    return Kernels::Scalar();
-}
-
-std::span<const Kernel> AvailableKernels() {
-    return Kernels::Available();
-}
-
-const Kernel& BestKernel() {
-    return Kernels::Best();
+    return kScalarKernel;
 }
 
 void DrawImageRectRectWith(const Kernel& kernel, image::Raster& dst, const image::Raster& src,
@@ -526,7 +515,8 @@ void DrawImageRectRectWith(const Kernel& kernel, image::Raster& dst, const image
 void DrawImagePoints(image::Raster& dst, const image::Raster& src, PointF upperLeft, PointF upperRight,
                      PointF lowerLeft, const Paint& paint) {
     const float w = static_cast<float>(src.Width()), h = static_cast<float>(src.Height());
-    DrawMapped(scale_kernels::BestKernel(), dst, src, {0, 0, w, h}, upperLeft, upperRight, lowerLeft, paint);
+    DrawMapped(scale_kernels::Kernels::Best(), dst, src, {0, 0, w, h}, upperLeft, upperRight, lowerLeft,
+               paint);
 }
 
 }  // namespace draw

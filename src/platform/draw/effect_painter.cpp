@@ -57,14 +57,14 @@ bool IsDrawable(const image::Raster& r) {
     return !r.IsEmpty() && (r.BytesPerPixel() == 3 || r.BytesPerPixel() == 4);
 }
 
-/// The pixel as a ColorRef-ordered value with alpha on top: B, G, R, A bytes read as one
-/// little-endian word (a ColorRef used as a pixel has red and blue swapped).
+/// The pixel as a ColourRef-ordered value with alpha on top: B, G, R, A bytes read as one
+/// little-endian word (a ColourRef used as a pixel has red and blue swapped).
 std::uint32_t PixelWord(const std::uint8_t* p) {
     return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
            (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
-std::uint32_t ColorRefAsPixel(ColorRef c) {
+std::uint32_t ColourRefAsPixel(ColourRef c) {
     return BlueOf(c) | (GreenOf(c) << 8) | (RedOf(c) << 16);
 }
 
@@ -115,7 +115,7 @@ const std::vector<int>& DashPattern(int style) {
 
 /// A pen line from (x1, y1) to (x2, y2), end point excluded, each point a square of the pen
 /// width centred on it.
-void PenLine(image::Raster& target, int x1, int y1, int x2, int y2, ColorRef colour, int style, int width) {
+void PenLine(image::Raster& target, int x1, int y1, int x2, int y2, ColourRef colour, int style, int width) {
     const std::vector<int>& pattern = DashPattern(style);
     int period = 0;
     for (int len : pattern) period += len * width;
@@ -169,7 +169,7 @@ image::Raster StretchNearest(const image::Raster& source, int width, int height)
     return out;
 }
 
-void FillGradient(image::Raster& target, const IRect& rect, ColorRef from, ColorRef to, bool horizontal) {
+void FillGradient(image::Raster& target, const IRect& rect, ColourRef from, ColourRef to, bool horizontal) {
     const int side = horizontal ? rect.width : rect.height;
     if (side <= 0 || rect.IsEmpty()) return;
     for (int i = 0; i < 64; ++i) {
@@ -178,8 +178,9 @@ void FillGradient(image::Raster& target, const IRect& rect, ColorRef from, Color
         const auto channel = [i](unsigned a, unsigned b) {
             return (a * static_cast<unsigned>(64 - i) + b * static_cast<unsigned>(i)) / 64;
         };
-        const ColorRef c = MakeColorRef(channel(RedOf(from), RedOf(to)), channel(GreenOf(from), GreenOf(to)),
-                                        channel(BlueOf(from), BlueOf(to)));
+        const ColourRef c =
+            MakeColourRef(channel(RedOf(from), RedOf(to)), channel(GreenOf(from), GreenOf(to)),
+                          channel(BlueOf(from), BlueOf(to)));
         const IRect band = horizontal ? IRect{rect.x + start, rect.y, end - start, rect.height}
                                       : IRect{rect.x, rect.y + start, rect.width, end - start};
         FillRect(target, band, ToArgb(c), Composite::kSourceCopy);
@@ -188,8 +189,8 @@ void FillGradient(image::Raster& target, const IRect& rect, ColorRef from, Color
 
 CEffectPainter::CEffectPainter(Random15Source random) : m_random(std::move(random)) {}
 
-void CEffectPainter::FillEffect(image::Raster& target, int effect, const IRect& rect, ColorRef c1,
-                                ColorRef c2, ColorRef c3, int grain, int blend) {
+void CEffectPainter::FillEffect(image::Raster& target, int effect, const IRect& rect, ColourRef c1,
+                                ColourRef c2, ColourRef c3, int grain, int blend) {
     if (!IsDrawable(target) || rect.IsEmpty()) return;
     const int midX = rect.width / 2, midY = rect.height / 2;
     const IRect left{rect.x, rect.y, midX, rect.height},
@@ -271,8 +272,8 @@ void CEffectPainter::AlphaChannelBlit(image::Raster& target, int x, int y, int w
 }
 
 image::Raster CEffectPainter::MakeImageEffect(const image::Raster& bitmap, int width, int height,
-                                              unsigned flags, bool useMask, ColorRef maskColour,
-                                              ColorRef colour) {
+                                              unsigned flags, bool useMask, ColourRef maskColour,
+                                              ColourRef colour) {
     image::Raster out = image::Raster::Create(width, height, image::PixelFormat::kBgra32);
     if (out.IsEmpty()) return out;
     std::fill_n(out.Data(), out.SizeBytes(), std::uint8_t{0});
@@ -288,7 +289,7 @@ image::Raster CEffectPainter::MakeImageEffect(const image::Raster& bitmap, int w
             }
         }
     }
-    const std::uint32_t maskPixel = ColorRefAsPixel(maskColour);
+    const std::uint32_t maskPixel = ColourRefAsPixel(maskColour);
     for (int y = 0; y < height; ++y) {
         std::uint8_t* p = out.Row(y);
         for (int x = 0; x < width; ++x, p += 4) {
@@ -317,9 +318,9 @@ image::Raster CEffectPainter::MakeImageEffect(const image::Raster& bitmap, int w
 }
 
 void CEffectPainter::DrawBitmap(image::Raster& target, int x, int y, int width, int height,
-                                const image::Raster& bitmap, bool useMask, ColorRef maskColour,
+                                const image::Raster& bitmap, bool useMask, ColourRef maskColour,
                                 unsigned flags, bool shadow, int dx, int dy, int blurWidth, int blurHeight,
-                                ColorRef colour) {
+                                ColourRef colour) {
     m_alphaSeen = false;
     if (!IsDrawable(target) || !IsDrawable(bitmap) || width <= 0 || height <= 0) return;
     const image::Raster sized = (bitmap.Width() == width && bitmap.Height() == height)
@@ -346,7 +347,7 @@ void CEffectPainter::DrawBitmap(image::Raster& target, int x, int y, int width, 
 
 void CEffectPainter::DrawIcon(image::Raster& target, int x, int y, int width, int height,
                               const PainterIcon& icon, unsigned flags, bool shadow, int dx, int dy,
-                              int blurWidth, int blurHeight, ColorRef colour) {
+                              int blurWidth, int blurHeight, ColourRef colour) {
     m_alphaSeen = false;
     if (!IsDrawable(target) || !IsDrawable(icon.colour) || !IsDrawable(icon.mask) || width <= 0 ||
         height <= 0)
@@ -375,8 +376,8 @@ void CEffectPainter::DrawIcon(image::Raster& target, int x, int y, int width, in
 
 void CEffectPainter::DrawImageListCell(image::Raster& target, int x, int y, int width, int height,
                                        const image::Raster& strip, int index, int cellWidth, int cellHeight,
-                                       bool useMask, ColorRef maskColour, unsigned flags, bool shadow, int dx,
-                                       int dy, int blurWidth, int blurHeight, ColorRef colour) {
+                                       bool useMask, ColourRef maskColour, unsigned flags, bool shadow,
+                                       int dx, int dy, int blurWidth, int blurHeight, ColourRef colour) {
     if (!IsDrawable(strip) || cellWidth <= 0 || cellHeight <= 0) return;
     const int columns = strip.Width() / cellWidth, rows = strip.Height() / cellHeight;
     if (columns == 0 || rows == 0 || index < 0 || index >= columns * rows) return;
@@ -479,7 +480,7 @@ void CEffectPainter::TileCopy(image::Raster& target, int x, int y, int width, in
 }
 
 void CEffectPainter::DrawRectangle(image::Raster& target, int left, int top, int right, int bottom,
-                                   ColorRef topLeft, ColorRef bottomRight, int penStyle, int penWidth) {
+                                   ColourRef topLeft, ColourRef bottomRight, int penStyle, int penWidth) {
     if (penStyle == kPenNone || penWidth <= 0 || !IsDrawable(target)) return;
     const int style = penStyle == kPenDouble ? kPenSolid : penStyle;
     const auto frame = [&](int inset) {
@@ -494,7 +495,7 @@ void CEffectPainter::DrawRectangle(image::Raster& target, int left, int top, int
     if (penStyle == kPenDouble) frame(2 * penWidth);
 }
 
-void CEffectPainter::DrawLine(image::Raster& target, int x1, int y1, int x2, int y2, ColorRef colour,
+void CEffectPainter::DrawLine(image::Raster& target, int x1, int y1, int x2, int y2, ColourRef colour,
                               int penStyle, int penWidth) {
     if (penStyle == kPenNone || penWidth <= 0 || !IsDrawable(target)) return;
     const int style = penStyle == kPenDouble ? kPenSolid : penStyle;

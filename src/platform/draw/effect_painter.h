@@ -45,7 +45,7 @@ struct PainterIcon {
 /// constant or per-pixel alpha, pictures with grey, darker, lighter, single-colour or
 /// inverted looks and soft shadows, tiled copies, and framed rectangles and lines.
 /// Targets are 24- or 32-bit rasters; every copy clips to both pictures. Colours are
-/// ColorRefs; a 32-bit picture keeps its alpha byte beside them.
+/// ColourRefs; a 32-bit picture keeps its alpha byte beside them.
 class CEffectPainter {
 public:
     explicit CEffectPainter(Random15Source random);
@@ -54,8 +54,8 @@ public:
     /// Fills `rect` of `target`: 1 to 6 gradients (horizontal, vertical, mirrored and
     /// three-colour halves), 7 to 15 the shade patterns with c1 at the top, c2 in the
     /// middle and c3 at the bottom of the ramp, any other effect solid c1.
-    void FillEffect(image::Raster& target, int effect, const IRect& rect, ColorRef c1, ColorRef c2,
-                    ColorRef c3, int grain, int blend);
+    void FillEffect(image::Raster& target, int effect, const IRect& rect, ColourRef c1, ColourRef c2,
+                    ColourRef c3, int grain, int blend);
 
     /// Percent 100 or more copies; below it every channel is (source x percent + target x
     /// (100 - percent)) / 100, truncated, and a 32-bit target's alpha becomes 0.
@@ -70,25 +70,25 @@ public:
     /// with the looks of `flags`; a pixel equal to `maskColour` (alpha 0) becomes 0 when
     /// `useMask`. Sets the alpha-seen flag when any pixel has alpha.
     image::Raster MakeImageEffect(const image::Raster& bitmap, int width, int height, unsigned flags,
-                                  bool useMask, ColorRef maskColour, ColorRef colour);
+                                  bool useMask, ColourRef maskColour, ColourRef colour);
 
     /// Draws `bitmap` stretched to width x height at (x, y) with the looks of `flags`,
     /// through its mask, or by its alpha when it has any; with `shadow`, a shadow (or, without
     /// the shadow flags, the picture itself) first at (x + dx, y + dy).
     void DrawBitmap(image::Raster& target, int x, int y, int width, int height, const image::Raster& bitmap,
-                    bool useMask, ColorRef maskColour, unsigned flags, bool shadow, int dx, int dy,
-                    int blurWidth, int blurHeight, ColorRef colour);
+                    bool useMask, ColourRef maskColour, unsigned flags, bool shadow, int dx, int dy,
+                    int blurWidth, int blurHeight, ColourRef colour);
     /// As DrawBitmap for an icon, its own mask giving the transparency.
     void DrawIcon(image::Raster& target, int x, int y, int width, int height, const PainterIcon& icon,
                   unsigned flags, bool shadow, int dx, int dy, int blurWidth, int blurHeight,
-                  ColorRef colour);
+                  ColourRef colour);
     /// Draws cell `index` of a strip of cellWidth x cellHeight cells, counted along rows;
     /// nothing for an empty strip or cell size, a strip smaller than a cell or an index
     /// outside 0 .. columns x rows - 1.
     void DrawImageListCell(image::Raster& target, int x, int y, int width, int height,
                            const image::Raster& strip, int index, int cellWidth, int cellHeight, bool useMask,
-                           ColorRef maskColour, unsigned flags, bool shadow, int dx, int dy, int blurWidth,
-                           int blurHeight, ColorRef colour);
+                           ColourRef maskColour, unsigned flags, bool shadow, int dx, int dy, int blurWidth,
+                           int blurHeight, ColourRef colour);
 
     /// Darkens `target` under `mask` (its blue channel: 0 darkest, 255 unchanged), blurred
     /// over blurWidth x blurHeight with `gradient`.
@@ -109,11 +109,11 @@ public:
     /// A frame: left and top edges in `topLeft`, right and bottom in `bottomRight`, each
     /// half the pen width inside the rectangle; kPenDouble adds a second frame 2 x width in.
     static void DrawRectangle(image::Raster& target, int left, int top, int right, int bottom,
-                              ColorRef topLeft, ColorRef bottomRight, int penStyle, int penWidth);
+                              ColourRef topLeft, ColourRef bottomRight, int penStyle, int penWidth);
     /// A line without its end point; kPenDouble adds a parallel line 2 x width below (a
     /// horizontal line), right (vertical) or both (slanted).
-    static void DrawLine(image::Raster& target, int x1, int y1, int x2, int y2, ColorRef colour, int penStyle,
-                         int penWidth);
+    static void DrawLine(image::Raster& target, int x1, int y1, int x2, int y2, ColourRef colour,
+                         int penStyle, int penWidth);
 
     /// Whether the last picture drawn had any alpha.
     bool AlphaSeen() const { return m_alphaSeen; }
@@ -129,7 +129,7 @@ private:
 /// Fills a band of `rect` (clipped) with a 64-band gradient from `from` to `to`, left to
 /// right when `horizontal`, else top to bottom: band i spans (i x d) / 64 .. ((i + 1) x d) / 64
 /// of the side d and has channel (from x (64 - i) + to x i) / 64.
-void FillGradient(image::Raster& target, const IRect& rect, ColorRef from, ColorRef to, bool horizontal);
+void FillGradient(image::Raster& target, const IRect& rect, ColourRef from, ColourRef to, bool horizontal);
 
 /// A nearest-neighbour copy of `source` at width x height, in its own format.
 image::Raster StretchNearest(const image::Raster& source, int width, int height);

@@ -9,21 +9,21 @@
 
 namespace draw {
 
-/// `kScalar` is the reference kernel; `Extra` gives the vector kernels the processor can run,
-/// slowest first (empty where there are none).
-template <class Kernel, const Kernel& kScalar, std::span<const Kernel> (*Extra)()>
+/// `Scalar` gives the reference kernel; `Extra` gives the vector kernels the processor can
+/// run, slowest first (empty where there are none).
+template <class Kernel, const Kernel& (*Scalar)(), std::span<const Kernel> (*Extra)()>
 struct KernelRegistry {
-    static const Kernel& Scalar() { return kScalar; }
-
+    /// Every kernel this processor can run, the scalar one first, the fastest last.
     static std::span<const Kernel> Available() {
         static const std::vector<Kernel> kernels = [] {
-            std::vector<Kernel> all{kScalar};
+            std::vector<Kernel> all{Scalar()};
             for (const Kernel& k : Extra()) all.push_back(k);
             return all;
         }();
         return kernels;
     }
 
+    /// The fastest kernel this processor can run; chosen once.
     static const Kernel& Best() {
         static const Kernel& best = Available().back();
         return best;

@@ -8,6 +8,7 @@
 #include <span>
 
 #include "platform/draw/draw_image.h"
+#include "platform/draw/kernel_registry.h"
 
 namespace draw::scale_kernels {
 
@@ -33,13 +34,11 @@ struct Kernel {
 
 /// The plain scalar kernel: the reference every other kernel matches byte for byte.
 const Kernel& ScalarKernel();
-/// Every kernel this processor can run, the scalar one first, the fastest last.
-std::span<const Kernel> AvailableKernels();
-/// The fastest kernel this processor can run; chosen once.
-const Kernel& BestKernel();
 /// The kernels of x86 vector instruction sets, empty elsewhere, each only when the processor
 /// has its instructions.
 std::span<const Kernel> X86Kernels();
+/// Every kernel this processor can run (Kernels::Available) and the fastest (Kernels::Best).
+using Kernels = KernelRegistry<Kernel, ScalarKernel, X86Kernels>;
 
 /// DrawImageRectRect with a given kernel for its scaled 24-bit drawings.
 void DrawImageRectRectWith(const Kernel& kernel, image::Raster& dst, const image::Raster& src,

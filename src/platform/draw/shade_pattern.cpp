@@ -13,7 +13,7 @@ int Cube(int a) {
     return d * d * d / 16384;
 }
 
-void SetRamp(CDibBuffer& dib, ColorRef top, ColorRef middle, ColorRef bottom) {
+void SetRamp(CDibBuffer& dib, ColourRef top, ColourRef middle, ColourRef bottom) {
     const auto mix = [](unsigned from, unsigned to, int k) {
         return static_cast<std::uint8_t>(
             (from * static_cast<unsigned>(128 - k) + to * static_cast<unsigned>(k)) / 128);
@@ -28,8 +28,8 @@ void SetRamp(CDibBuffer& dib, ColorRef top, ColorRef middle, ColorRef bottom) {
 
 }  // namespace
 
-bool MakeShadePattern(CDibBuffer& dib, int width, int height, int pattern, int grain, int blend, ColorRef top,
-                      ColorRef middle, ColorRef bottom, const Random15Source& random) {
+bool MakeShadePattern(CDibBuffer& dib, int width, int height, int pattern, int grain, int blend,
+                      ColourRef top, ColourRef middle, ColourRef bottom, const Random15Source& random) {
     if (!dib.Create(width, height, 8)) return false;
     SetRamp(dib, top, middle, bottom);
     dib.BlendPalette(top, blend);

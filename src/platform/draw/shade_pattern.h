@@ -29,7 +29,7 @@ enum ShadePattern {
 /// pixels lay the ramp out by `pattern` with random grain of about +-grain (the low byte of
 /// `grain`). Rows count from the bottom; `random` is drawn in row order, bottom row first,
 /// left to right. False, leaving `dib` empty, for a side outside 1..32767.
-bool MakeShadePattern(CDibBuffer& dib, int width, int height, int pattern, int grain, int blend, ColorRef top,
-                      ColorRef middle, ColorRef bottom, const Random15Source& random);
+bool MakeShadePattern(CDibBuffer& dib, int width, int height, int pattern, int grain, int blend,
+                      ColourRef top, ColourRef middle, ColourRef bottom, const Random15Source& random);
 
 }  // namespace draw

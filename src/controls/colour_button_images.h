@@ -6,7 +6,7 @@
 
 // The colour button's two pictures, drawn as pixels. Colours are 0x00BBGGRR. No wx here.
 
-namespace color_button {
+namespace colour_button {
 
 /// Both pictures are this many pixels square.
 inline constexpr int kSide = 24;
@@ -27,4 +27,4 @@ image::Raster NormalImage(std::uint32_t colour, const BevelColours& bevel);
 /// The pressed picture: the plain colour, opaque 24-bit.
 image::Raster PressedImage(std::uint32_t colour);
 
-}  // namespace color_button
+}  // namespace colour_button

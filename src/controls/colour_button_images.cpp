@@ -1,9 +1,9 @@
-#include "controls/color_button_images.h"
+#include "controls/colour_button_images.h"
 
 #include <initializer_list>
 #include <utility>
 
-namespace color_button {
+namespace colour_button {
 
 namespace {
 
@@ -64,4 +64,4 @@ image::Raster PressedImage(std::uint32_t colour) {
     return Filled(colour);
 }
 
-}  // namespace color_button
+}  // namespace colour_button

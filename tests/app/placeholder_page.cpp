@@ -1,4 +1,4 @@
-#include "app/pages/placeholder_page.h"
+#include "placeholder_page.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/settings.h>
@@ -6,6 +6,8 @@
 #include "controls/wx_text.h"
 #include "model/slideshow.h"
 #include "platform/ui/wx/window_message_event.h"
+
+namespace harness {
 
 namespace {
 
@@ -15,44 +17,43 @@ std::string SlideshowText(const std::shared_ptr<CSlideshow>& slideshow) {
 
 }  // namespace
 
-CPlaceholderPage::CPlaceholderPage(wxWindow* parent, const wxString& name,
-                                   std::shared_ptr<std::vector<std::string>> calls)
+PlaceholderPage::PlaceholderPage(wxWindow* parent, const wxString& name, PageCalls calls)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE, name),
       m_name(name),
       m_calls(std::move(calls)) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
-    Bind(wxEVT_PAINT, &CPlaceholderPage::OnPaint, this);
-    Bind(wxEVT_CHAR_HOOK, &CPlaceholderPage::OnCharHook, this);
+    Bind(wxEVT_PAINT, &PlaceholderPage::OnPaint, this);
+    Bind(wxEVT_CHAR_HOOK, &PlaceholderPage::OnCharHook, this);
     for (unsigned message : ui::KnownMessages())
-        Bind(*ui::MessageEventTag(message), &CPlaceholderPage::OnMessage, this);
+        Bind(*ui::MessageEventTag(message), &PlaceholderPage::OnMessage, this);
 }
 
-void CPlaceholderPage::SetStoryboardSlideshow(std::shared_ptr<CSlideshow> slideshow) {
+void PlaceholderPage::SetStoryboardSlideshow(std::shared_ptr<CSlideshow> slideshow) {
     Record("SetStoryboardSlideshow(" + SlideshowText(slideshow) + ")");
 }
 
-void CPlaceholderPage::OnThumbnailsReady(std::uintptr_t wParam, std::intptr_t lParam) {
+void PlaceholderPage::OnThumbnailsReady(std::uintptr_t wParam, std::intptr_t lParam) {
     Record("OnThumbnailsReady(" + std::to_string(wParam) + ", " + std::to_string(lParam) + ")");
 }
 
-void CPlaceholderPage::ShowSlideshowPreview(std::shared_ptr<CSlideshow> slideshow) {
+void PlaceholderPage::ShowSlideshowPreview(std::shared_ptr<CSlideshow> slideshow) {
     Record("ShowSlideshowPreview(" + SlideshowText(slideshow) + ")");
 }
 
-void CPlaceholderPage::CancelExport() {
+void PlaceholderPage::CancelExport() {
     Record("CancelExport");
     m_exportRunning = false;
 }
 
-void CPlaceholderPage::Record(const std::string& call) {
+void PlaceholderPage::Record(const std::string& call) {
     m_calls->push_back(FromWx(m_name) + "." + call);
 }
 
-void CPlaceholderPage::OnMessage(ui::WindowMessageEvent& event) {
+void PlaceholderPage::OnMessage(ui::WindowMessageEvent& event) {
     Record(std::string(ui::MessageName(event.GetMessage())) + "(" + std::to_string(event.GetWParam()) + ")");
 }
 
-void CPlaceholderPage::OnCharHook(wxKeyEvent& event) {
+void PlaceholderPage::OnCharHook(wxKeyEvent& event) {
     switch (event.GetKeyCode()) {
         case WXK_RETURN:
         case WXK_NUMPAD_ENTER:
@@ -64,7 +65,7 @@ void CPlaceholderPage::OnCharHook(wxKeyEvent& event) {
     }
 }
 
-void CPlaceholderPage::OnPaint(wxPaintEvent&) {
+void PlaceholderPage::OnPaint(wxPaintEvent&) {
     wxAutoBufferedPaintDC dc(this);
     const wxSize size = GetClientSize();
     dc.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)));
@@ -80,3 +81,5 @@ void CPlaceholderPage::OnPaint(wxPaintEvent&) {
     const wxSize text = dc.GetTextExtent(m_name);
     dc.DrawText(m_name, (size.x - text.x) / 2, (size.y - text.y) / 2);
 }
+
+}  // namespace harness

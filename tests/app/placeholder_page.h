@@ -6,23 +6,30 @@
 
 #include <wx/panel.h>
 
+#include "app/main_dlg.h"
 #include "app/pages/main_page.h"
 
 namespace ui {
 class WindowMessageEvent;
 }
 
-/// A page of the main window that is not built yet, of every kind at once so that it can
-/// stand in any page's place: it shows its name, does nothing on Enter and Esc, reports no
-/// export running (unless a test says otherwise), and writes every call and every program
-/// message it gets into a log shared with the other placeholders, as "<name>.<call>".
-class CPlaceholderPage final : public wxPanel,
-                               public SlideshowMainPage,
-                               public EffectsMainPage,
-                               public MusicMainPage,
-                               public OutputMainPage {
+namespace harness {
+
+/// Every call made on the placeholder pages and every message they got, in order.
+using PageCalls = std::shared_ptr<std::vector<std::string>>;
+
+/// A page that stands in the place of one of the main window's pages, of every kind at once,
+/// for the tests of the rest of the window: it shows its name, does nothing on Enter and
+/// Esc, reports no export running (unless a test says otherwise), and writes every call and
+/// every program message it gets into a log shared with the other placeholders, as
+/// "<name>.<call>".
+class PlaceholderPage final : public wxPanel,
+                              public SlideshowMainPage,
+                              public EffectsMainPage,
+                              public MusicMainPage,
+                              public OutputMainPage {
 public:
-    CPlaceholderPage(wxWindow* parent, const wxString& name, std::shared_ptr<std::vector<std::string>> calls);
+    PlaceholderPage(wxWindow* parent, const wxString& name, PageCalls calls);
 
     wxWindow* GetWindow() override { return this; }
 
@@ -61,6 +68,16 @@ private:
     void OnMessage(ui::WindowMessageEvent& event);
 
     wxString m_name;
-    std::shared_ptr<std::vector<std::string>> m_calls;
+    PageCalls m_calls;
     bool m_exportRunning = false;
 };
+
+/// A maker of a placeholder page of one kind, named as its strip cell, writing into `calls`.
+template <class Page>
+CMainDlg::PageMaker<Page> PlaceholderMaker(const char* name, PageCalls calls) {
+    return [name, calls = std::move(calls)](wxWindow* parent) -> Page* {
+        return new PlaceholderPage(parent, name, calls);
+    };
+}
+
+}  // namespace harness

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "controls/color_button_images.h"
+#include "controls/colour_button_images.h"
 
-using namespace color_button;
+using namespace colour_button;
 
 namespace {
 
@@ -18,7 +18,7 @@ const BevelColours kBevel{0x0000F1, 0x0000F2, 0x0000F3, 0x0000F4};
 
 }  // namespace
 
-TEST(ColorButtonImages, TheBevelLinesLeaveOutTheirEndsAndTheColourShowsInside) {
+TEST(ColourButtonImages, TheBevelLinesLeaveOutTheirEndsAndTheColourShowsInside) {
     const std::uint32_t red = 0x0000FF;
     const image::Raster r = NormalImage(red, kBevel);
     ASSERT_EQ(r.Width(), 24);
@@ -60,7 +60,7 @@ TEST(ColorButtonImages, TheBevelLinesLeaveOutTheirEndsAndTheColourShowsInside) {
     }
 }
 
-TEST(ColorButtonImages, WhiteIsDrawnLikeAnyOtherColour) {
+TEST(ColourButtonImages, WhiteIsDrawnLikeAnyOtherColour) {
     for (std::uint32_t colour : {0xFFFFFFu, 0xFF00FFu, 0x000000u}) {
         SCOPED_TRACE(colour);
         const image::Raster normal = NormalImage(colour, kBevel);
