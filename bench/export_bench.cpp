@@ -6,6 +6,9 @@
 // 3000kb, aac 160kb 44.1 kHz). Every stage runs in a child process of its own, so that its
 // wall time (spawn to exit) and peak memory (ru_maxrss) are its own:
 //   export    MakeSlideshowVideo as the export worker calls it (10 and 40 pictures);
+//   from mp3  the whole run of the export worker over a project of the 10 pictures whose
+//             music is a 40 s MP3 (made by the bench through libmp3lame): the audio
+//             converter module makes the soundtrack, then the movie is made (DVD only);
 //   ffmpeg    `ffmpeg -f rawvideo` on the export's frames, written once beforehand as raw
 //             YUV 4:2:0 (by the export itself, through a module that records what it is
 //             given), into the codecs, rates, group of pictures, B frames, buffer sizes and
@@ -18,7 +21,9 @@
 //   export_bench [--quick | --rounds N]   --quick: one round of each
 // `export_bench --stage NAME FOLDER PROFILE PICTURES` runs one stage on a prepared folder.
 // `export_bench --checksums` exports a short movie of every shipped profile from fixed
-// pictures and soundtrack and prints each movie's MD5, to show a change kept every byte.
+// pictures and soundtrack and prints each movie's MD5, to show a change kept every byte;
+// then says whether each movie made again, its soundtrack written only while the movie is
+// made (as the export worker's first movie gets it), has the same bytes.
 #include <sched.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -38,9 +43,12 @@
 #include <string>
 #include <vector>
 
+#include "app/export/export_worker.h"
+#include "app/export/project_export_services.h"
 #include "model/profile_group.h"
 #include "model/profile_group_list.h"
 #include "model/project_context.h"
+#include "model/project_manager.h"
 #include "model/slideshow.h"
 #include "model/transition.h"
 #include "modules/encoder/encoder_module.h"
@@ -51,6 +59,7 @@
 #include "render/frame_pipeline.h"
 #include "render/frame_size_table.h"
 #include "render/movie_export.h"
+#include "support/audio_fixtures.h"
 #include "support/temp_folder.h"
 
 extern "C" {
@@ -71,6 +80,7 @@ constexpr int kPictureSeconds = 3, kTransitionSeconds = 2;
 constexpr int kTransitions[] = {kTransitionAlpha, kTransitionDoor, kTransitionSpin, kTransitionWipe,
                                 kTransitionZoom};
 constexpr int kZoomIn = 8, kZoomOut = 13;
+constexpr double kMusicSeconds = 40.0;  ///< the MP3 of the stage that starts from music
 
 /// A profile of the shipped catalogue, found by its long description.
 struct BenchProfile {
@@ -129,19 +139,25 @@ public:
     std::string GetDefaultMusicPath() const override { return {}; }
 };
 
-/// The slideshow of `count` pictures over the generated files; its movie is FOLDER/NAME.EXT.
-std::shared_ptr<CSlideshow> MakeSlideshow(ProjectContext& project, const std::string& folder, int count,
-                                          const std::string& name, const std::string& ext) {
-    auto show = std::make_shared<CSlideshow>(project, name, folder, folder);
-    show->SetVideoOutputName(ext, folder);
+/// Gives the slideshow `count` pictures over the generated files with the job's effects.
+bool AddJobPictures(CSlideshow& show, const std::string& folder, int count) {
     for (int i = 0; i < count; ++i) {
-        if (show->AddPictureUnchecked(PicturePath(folder, i)) != 0) return nullptr;
-        CPictureEffect& effect = show->GetPicture(i)->GetEffect();
+        if (show.AddPictureUnchecked(PicturePath(folder, i)) != 0) return false;
+        CPictureEffect& effect = show.GetPicture(i)->GetEffect();
         effect.SetPictureSeconds(kPictureSeconds);
         effect.SetTransitionSeconds(kTransitionSeconds);
         effect.SetMotionEffect(i % 2 ? kZoomOut : kZoomIn);
         effect.SetTransition(NewDefaultTransition(kTransitions[i % 5]));
     }
+    return true;
+}
+
+/// The slideshow of `count` pictures over the generated files; its movie is FOLDER/NAME.EXT.
+std::shared_ptr<CSlideshow> MakeSlideshow(ProjectContext& project, const std::string& folder, int count,
+                                          const std::string& name, const std::string& ext) {
+    auto show = std::make_shared<CSlideshow>(project, name, folder, folder);
+    show->SetVideoOutputName(ext, folder);
+    if (!AddJobPictures(*show, folder, count)) return nullptr;
     return show;
 }
 
@@ -194,6 +210,56 @@ int ExportStage(const std::string& folder, const BenchProfile& wanted, int count
         return 1;
     }
     std::printf("%lld\n", frames);
+    return 0;
+}
+
+std::string MusicPath(const std::string& folder) {
+    return folder + "/music.mp3";
+}
+
+/// The export worker's whole run, as the output page starts it, over a project of its own
+/// (a fresh data folder beside the job) whose one slideshow has the job's pictures and the
+/// MP3 for music: the soundtrack converted and joined, then the movie, then the soundtrack
+/// removed.
+int WorkerStage(const std::string& folder, const BenchProfile& wanted, int count) {
+    const std::string data = folder + "/worker_data";
+    std::error_code ec;
+    fs::remove_all(data, ec);
+    fs::create_directories(data, ec);
+    CProjectManager project;
+    project.Init(PROGRAM_DIR, data);
+    if (!SelectProfile(project.GetProfiles(), wanted) || project.AddSlideshow("worker") != 0) return 1;
+    const std::shared_ptr<CSlideshow> show = project.GetSlideshow(0);
+    if (!show || !AddJobPictures(*show, folder, count) ||
+        show->AddAudio(MusicPath(folder), project.GetWorkingFolder()) != 0)
+        return 1;
+    project.ApplyOutputProfileNames();
+    project.UpdateProjectSizeQuietly();
+    fs::create_directories(project.GetDefaults().GetOutputFolder(), ec);
+    fs::create_directories(project.GetDefaults().GetTempFolder(), ec);
+
+    ExportPlan plan;
+    plan.slideshows.push_back(show);
+    plan.frames.push_back(show->GetTotalFrames());
+    plan.totalFrames = show->GetTotalFrames();
+    plan.programFolder = PROGRAM_DIR;
+    plan.profiles = &project.GetProfiles();
+    ProjectExportServices services(project);
+    services.PrepareRun();
+    ExportWorker worker(services, std::move(plan), {});
+    if (!worker.Start()) return 1;
+    worker.Join();
+    if (worker.Result() != 0) {
+        std::fprintf(stderr, "the export worker gave %d: %s\n", worker.Result(),
+                     worker.FailureReason().c_str());
+        return 1;
+    }
+    RenderSource source;
+    for (const auto& picture : show->GetPictures()) source.pictures.push_back(picture);
+    OutputProfileSnapshot profile;
+    if (!project.GetProfiles().SnapshotCurrentProfile(profile)) return 1;
+    std::printf("%lld\n", CountSlideshowFrames(source, FramesPerSecondFromRateText(
+                                                           profile.current[ProfileOption::kFrameRate])));
     return 0;
 }
 
@@ -416,6 +482,7 @@ bool PrepareJob(const std::string& folder) {
         if (!MakePicture(PicturePath(folder, i), i)) return false;
     const double seconds = 1.0 + (kDistinctPictures - 1) * (kPictureSeconds + kTransitionSeconds);
     if (!test::WriteToneMp2(folder + "/soundtrack.mp2", seconds + 1.0, 48000, 2)) return false;
+    test::WriteMp3(MusicPath(folder), 44100, 2, kMusicSeconds);
     // Two program folders: the real module and the recording one.
     std::error_code ec;
     const fs::path root(folder);
@@ -492,10 +559,11 @@ struct Block {
     int rounds = 5;
     bool fortyPictures = false;    ///< also one export of 40 pictures
     bool moduleEveryRound = true;  ///< else the module alone runs in the first round only
+    bool fromMp3 = false;          ///< also the export worker's whole run from the MP3
 };
 
 struct BlockFigures {
-    StageResult exported, exported40, encoded, rendered;
+    StageResult exported, exported40, encoded, rendered, fromMp3;
     StageResult ffmpeg[3];  ///< -threads 1, 4, automatic
     int floorIndex = -1;
     double loadBefore = 0.0, loadAfter = 0.0;
@@ -527,7 +595,7 @@ BlockFigures RunBlock(const std::string& folder, const Block& block, const Encod
     const BenchProfile& p = *block.profile;
     BlockFigures f;
     f.loadBefore = LoadAverage();
-    std::vector<StageResult> rounds[6];
+    std::vector<StageResult> rounds[7];
     bool repeat[3] = {true, true, true};
     for (int round = 0; round < block.rounds; ++round) {
         rounds[0].push_back(RunStage(folder, "export", p, kDistinctPictures, block.cpus));
@@ -554,6 +622,7 @@ BlockFigures RunBlock(const std::string& folder, const Block& block, const Encod
             rounds[4].back().outMB = FileMB(MoviePath(folder, "encode", p));
         }
         rounds[5].push_back(RunStage(folder, "render", p, kDistinctPictures, block.cpus));
+        if (block.fromMp3) rounds[6].push_back(RunStage(folder, "worker", p, kDistinctPictures, block.cpus));
     }
     f.exported = Median(rounds[0]);
     for (int i = 0; hasFfmpeg && i < 3; ++i) {
@@ -562,6 +631,7 @@ BlockFigures RunBlock(const std::string& folder, const Block& block, const Encod
     }
     f.encoded = Median(rounds[4]);
     f.rendered = Median(rounds[5]);
+    if (block.fromMp3) f.fromMp3 = Median(rounds[6]);
     if (block.fortyPictures) {
         f.exported40 = RunStage(folder, "export", p, 40, block.cpus);
         f.exported40.minSeconds = f.exported40.maxSeconds = f.exported40.seconds;
@@ -582,6 +652,7 @@ BlockFigures RunBlock(const std::string& folder, const Block& block, const Encod
                 "/floor", "cpu s", "peak MB", "out MB");
     const double floor = f.Floor();
     PrintRow("whole export, 10 pictures", f.exported, floor);
+    if (block.fromMp3) PrintRow("whole export from the MP3 (worker run)", f.fromMp3, floor);
     if (hasFfmpeg) {
         for (int i = 0; i < 3; ++i) {
             const std::string name = std::string("ffmpeg on the raw frames, -threads ") + kThreadNames[i] +
@@ -641,6 +712,7 @@ int Checksums() {
     CProfileGroupList profiles;
     if (!profiles.Load(root)) return 1;
     int failures = 0;
+    std::vector<std::string> lateDiffers;
     for (int g = 0; g < profiles.GetGroupCount(); ++g) {
         CProfileGroup* group = profiles.GetGroup(g);
         for (int i = 0; i < group->GetProfileCount(); ++i) {
@@ -667,8 +739,24 @@ int Checksums() {
             std::printf("%s  %s\n",
                         sum.empty() ? ("export gave " + std::to_string(result)).c_str() : sum.c_str(),
                         profile->desc_l().c_str());
+            // Again with the soundtrack still being written as the movie opens, as the export
+            // worker makes the first movie.
+            const std::string late = root + "/late.mp2";
+            fs::remove(late, ec);
+            job.soundtrackPath = late;
+            job.awaitSoundtrack = [&] {
+                fs::copy_file(root + "/soundtrack.mp2", late, ec);
+                return ec ? 1 : 0;
+            };
+            job.failure.clear();
+            const int lateResult = MakeSlideshowVideo(&job);
+            if (sum.empty() || lateResult != 0 || FileMd5(show->GetVideoOutputPath()) != sum)
+                lateDiffers.push_back(profile->desc_l());
         }
     }
+    std::printf("with the soundtrack written while the movie is made: %s\n",
+                lateDiffers.empty() ? "every movie the same" : "these differ or failed:");
+    for (const std::string& name : lateDiffers) std::printf("  %s\n", name.c_str());
     return failures == 0 ? 0 : 1;
 }
 
@@ -694,6 +782,7 @@ int main(int argc, char** argv) {
             return ExportStage(folder, *profile, pictures, "record", RecorderProgram(folder));
         }
         if (stage == "encode") return EncodeStage(folder, *profile);
+        if (stage == "worker") return WorkerStage(folder, *profile, pictures);
         if (stage == "prepare") return PrepareJob(folder) ? 0 : 1;
         return 2;
     }
@@ -734,9 +823,9 @@ int main(int argc, char** argv) {
     if (!hasFfmpeg)
         std::printf("ffmpeg is not on the PATH: the floor is skipped (scripts/setup installs it)\n");
 
-    const Block blocks[] = {{&kDvd, 0, rounds, true, true},
-                            {&kDvd, 2, otherRounds, false, true},
-                            {&kMp4, 0, otherRounds, false, false}};
+    const Block blocks[] = {{&kDvd, 0, rounds, true, true, true},
+                            {&kDvd, 2, otherRounds, false, true, true},
+                            {&kMp4, 0, otherRounds, false, false, false}};
     BlockFigures figures[3];
     bool ok = true;
     for (int b = 0; b < 3; ++b) {
@@ -766,7 +855,8 @@ int main(int argc, char** argv) {
         const long long frameCount = static_cast<long long>(
             fs::file_size(frames) / (static_cast<std::uintmax_t>(texts.width) * texts.height * 3 / 2));
         figures[b] = RunBlock(folder.Path(), blocks[b], texts, frameCount, hasFfmpeg);
-        ok = ok && figures[b].exported.ok && figures[b].encoded.ok && figures[b].rendered.ok;
+        ok = ok && figures[b].exported.ok && figures[b].encoded.ok && figures[b].rendered.ok &&
+             (!blocks[b].fromMp3 || figures[b].fromMp3.ok);
         if (b == 0) {
             std::printf(
                 "  (%s: %lld frames, %.0f MB of raw YUV; module texts %s %s, %s %s %s Hz %s ch, %s at %s)\n",
@@ -801,6 +891,14 @@ int main(int argc, char** argv) {
     if (two.exported.ok && two.encoded.ok && two.rendered.ok)
         PrintGoal("DVD whole export / CPU bound, two processors",
                   two.exported.seconds / ((two.rendered.cpuSeconds + two.encoded.cpuSeconds) / 2), 1.1, "x");
+    // From the MP3 the soundtrack's conversion is part of the run: it overlaps the drawing.
+    if (dvd.fromMp3.ok && dvd.encoded.ok)
+        PrintGoal("DVD whole export from the MP3 / the module alone, every processor",
+                  dvd.fromMp3.seconds / dvd.encoded.seconds, 1.1, "x");
+    if (two.fromMp3.ok && two.encoded.ok && two.rendered.ok)
+        PrintGoal("DVD whole export from the MP3 / CPU bound, two processors",
+                  two.fromMp3.seconds / ((two.rendered.cpuSeconds + two.encoded.cpuSeconds) / 2), 1.1, "x");
+    if (dvd.fromMp3.ok) PrintGoal("DVD peak memory, from the MP3", dvd.fromMp3.peakMB, 141.0, " MB");
     if (!hasFfmpeg) std::printf("  (the floor's goals are skipped: no ffmpeg)\n");
     if (dvd.exported.ok && dvd.exported40.ok) {
         PrintGoal("DVD peak memory, 10 pictures", dvd.exported.peakMB, 150.0, " MB");

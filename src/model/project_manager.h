@@ -165,6 +165,8 @@ public:
     /// result. Pieces and a partial soundtrack stay after a failure. Runs on the export worker
     /// while the project does not change.
     int PrepareSoundtrack(const SoundtrackJob& job);
+    /// The audio converter module of the program folder.
+    std::string AudioModulePath() const;
     /// The soundtrack of the export: the first slideshow's joined music path when it has
     /// music, else the program's silent track; "" without slideshows.
     std::string GetSoundtrackPath() const;
@@ -312,7 +314,6 @@ private:
 
     bool HasSlideshowNamed(const std::string& name) const;
     bool WriteProjectFile(bool tellUser);
-    std::string AudioModulePath() const;
     bool RecountProjectSize();
     void CreateWorkingFolders(bool withOutput);
     /// Start-up: tidies the working folders that earlier runs left in the data folder (a

@@ -89,6 +89,15 @@ std::string EncoderFailure(EncoderLastErrorFunction lastError, const char* call,
     return reason;
 }
 
+// The encoder module's call-back for a soundtrack still being made.
+int AwaitSoundtrack(void* wait) {
+    try {
+        return (*static_cast<const std::function<int()>*>(wait))();
+    } catch (...) {
+        return kResultFailed;
+    }
+}
+
 }  // namespace
 
 int MakeSlideshowVideo(VideoJob* job) {
@@ -142,6 +151,18 @@ int MakeSlideshowVideo(VideoJob* job) {
     const std::string scratchPath = job->programFolder + "/menu_pic/in.yuv";
     // A module without the call shows every movie at 4:3.
     if (setDisplayAspect) setDisplayAspect(aspect.num, aspect.den);
+    // A soundtrack still being made: a module that can take it later opens the movie now and
+    // waits where it first reads it; for any other the movie waits for it here.
+    if (job->awaitSoundtrack) {
+        if (const auto setSoundtrackWait =
+                reinterpret_cast<SetSoundtrackWaitFunction>(module.Symbol("setSoundtrackWait"))) {
+            setSoundtrackWait(&AwaitSoundtrack, &job->awaitSoundtrack);
+        } else if (const int made = job->awaitSoundtrack(); made != 0) {
+            WriteLog("Movie export failed: the soundtrack was not made");
+            job->failure = "the soundtrack was not made";
+            return made;
+        }
+    }
     WriteLog(
         Format("Begin init encoder rectScreen:%d,%d. m2vFile:%s, strAudioPath:%s, strACodec:%s, "
                "strARate:%s, strASample:%s, strAChannel:%s, strVCodec:%s, strVRate:%s",

@@ -16,6 +16,9 @@
 ///  - 2 when the stop event was set: the frames up to that one are in the movie;
 ///  - any other non-zero result of EncOneFrame unchanged (or of closeEncoder, when all
 ///    else went well).
+/// A soundtrack still being made (VideoJob::awaitSoundtrack) is handed to a module that can
+/// wait for it (setSoundtrackWait); with another module the call waits for it before
+/// initEncoder and, when it fails, returns its result without opening a movie.
 /// Each failure writes its reason to the log. Runs on the export worker's thread, one call
 /// at a time; during the call the encoder is fed, and the next picture decoded, on two
 /// threads of its own, so the progress may run a few frames ahead of the encoding.

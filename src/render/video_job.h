@@ -30,6 +30,13 @@ struct VideoJob {
     /// joined music, or the silent track when the first slideshow has no music).
     std::string soundtrackPath;
 
+    /// Empty when the soundtrack file is complete. Otherwise it is still being made on
+    /// another thread, and this waits until it is done: 0 when the file is complete, else why
+    /// it never will be (the soundtrack's own result). An encoder module that can take a
+    /// soundtrack later calls it, on whatever thread first reads the soundtrack; with any
+    /// other module the export waits before it opens the movie. Safe to call from any thread.
+    std::function<int()> awaitSoundtrack;
+
     /// Gets the progress of this slideshow, 0..ui::kProgressMax, after every frame handed to the
     /// encoder. Called on the worker's thread; may be empty.
     std::function<void(int position)> progress;

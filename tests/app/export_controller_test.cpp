@@ -14,14 +14,18 @@
 
 #include "app/export/export_controller.h"
 #include "app/export/output_settings.h"
+#include "app/export/project_export_services.h"
 #include "app/export/shutdown_countdown.h"
 #include "export_catalogue.h"
 #include "export_fakes.h"
 #include "model/project_fixtures.h"
 #include "model/project_manager.h"
+#include "modules/audio/audio_module.h"
+#include "modules/encoder/encoder_module.h"
 #include "platform/sys/log.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/progress_range.h"
+#include "support/audio_fixtures.h"
 #include "support/recording_ui.h"
 #include "support/temp_folder.h"
 
@@ -134,6 +138,116 @@ TEST_F(ExportTest, ASuccessfulRunMakesEveryMovieShowsTheFolderAndRemovesTheSound
     EXPECT_EQ(EnableMessages(), (std::vector<unsigned>{0, 1}));
     EXPECT_EQ(desktop.countdowns, 0);
     ExpectIdle();
+}
+
+// --- The soundtrack made while the first movie begins ------------------------------------
+
+TEST_F(ExportTest, TheSoundtrackIsMadeWhileTheFirstMovieBeginsAndOnlyThatOneWaitsForIt) {
+    AddSlideshow("Trip", 1);
+    AddSlideshow("Party", 1);
+    services->takesSoundtrackLater = true;
+    ASSERT_TRUE(controller->StartExport());
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(test::BoxTexts(ui), std::vector<std::string>{kSucceeded});
+    EXPECT_TRUE(services->madeDuringAMovie.load());
+    EXPECT_EQ(services->movies, (std::vector<std::string>{Movie("Trip"), Movie("Party")}));
+    EXPECT_EQ(services->awaited, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(fs::exists(Movie("Trip")));
+    EXPECT_TRUE(fs::exists(Movie("Party")));
+    EXPECT_FALSE(fs::exists(services->joinedPath));
+    const std::string log = test::ReadFile(GetLogFilePath());
+    const std::size_t begun = log.find("Begin make slideshow audio");
+    EXPECT_NE(begun, std::string::npos) << log;
+    EXPECT_LT(begun, log.find("Begin make Slideshow video index:0")) << log;
+    EXPECT_NE(log.find("End make slideshow audio return value:0"), std::string::npos) << log;
+    ExpectIdle();
+}
+
+// A soundtrack that fails or is stopped while the first movie is under way ends the run as it
+// did when it was made before any movie: its result, its message, no movie left.
+struct LateSoundtrackFailure {
+    const char* what;
+    int result;                      ///< the soundtrack's
+    bool stops;                      ///< the stop event is set while it is made
+    std::vector<std::string> boxes;  ///< what the run shows at its end
+};
+
+class LateSoundtrackFailures : public ExportTest,
+                               public ::testing::WithParamInterface<LateSoundtrackFailure> {};
+
+TEST_P(LateSoundtrackFailures, EndTheRunAsBeforeAnyMovie) {
+    const LateSoundtrackFailure& c = GetParam();
+    AddSlideshow("Trip", 1);
+    AddSlideshow("Party", 1);
+    services->takesSoundtrackLater = true;
+    services->soundtrackResult = c.result;
+    services->soundtrackStops = c.stops;
+    services->unread = {{"lost.jpg"}};
+    ASSERT_TRUE(controller->StartExport());
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_TRUE(services->madeDuringAMovie.load());
+    EXPECT_EQ(test::BoxTexts(ui), c.boxes);
+    EXPECT_EQ(services->MoviesMade(), 1u) << "no movie after the first";
+    EXPECT_FALSE(fs::exists(Movie("Trip")));
+    EXPECT_FALSE(fs::exists(Movie("Party")));
+    EXPECT_FALSE(fs::exists(services->joinedPath));
+    EXPECT_TRUE(desktop.openedFolders.empty());
+    const std::string log = test::ReadFile(GetLogFilePath());
+    EXPECT_NE(log.find("End make slideshow audio return value:" + std::to_string(c.stops ? 2 : c.result)),
+              std::string::npos)
+        << log;
+    ExpectIdle();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Results, LateSoundtrackFailures,
+    ::testing::Values(
+        LateSoundtrackFailure{"fails", 5, false, {kFailed + "\nThe soundtrack could not be made."}},
+        LateSoundtrackFailure{"stopped", 0, true, {kFailed + "\nThe soundtrack could not be made."}}),
+    [](const ::testing::TestParamInfo<LateSoundtrackFailure>& info) { return std::string(info.param.what); });
+
+// The project's own soundtrack and movie through the build's converter and encoder modules:
+// the music is converted while the movie begins. A music file gone before the run fails the
+// soundtrack, and the movie that had begun goes.
+class ProjectExportTest : public ExportTest {
+protected:
+    void UseTheProjectsServices() {
+        for (const char* module : {kEncoderModuleFileName, AUDIO_MODULE_FILE_NAME})
+            fs::create_symlink(fs::path(SLIDESHOW_PROGRAM_DIR) / module, program / module);
+        real = std::make_unique<ProjectExportServices>(project);
+        controller = std::make_unique<ExportController>(project, view, *real, desktop, freeSpace);
+    }
+    std::unique_ptr<ProjectExportServices> real;
+};
+
+TEST_F(ProjectExportTest, TheMusicIsConvertedWhileTheMovieBeginsAndAMissingOneFailsTheRun) {
+    UseTheProjectsServices();
+    AddSlideshow("Trip", 2);
+    const std::shared_ptr<CSlideshow> trip = project.GetSlideshow(0);
+    const std::string music = test::WriteWav(pictureFolder / "song.wav", 44100, 2, 2.0);
+    ASSERT_EQ(trip->AddAudio(music, project.GetWorkingFolder()), 0);
+    for (const bool musicGone : {false, true}) {
+        SCOPED_TRACE(musicGone ? "the music file is gone" : "the music is there");
+        ui.boxes.clear();
+        if (musicGone) fs::remove(music);
+        ASSERT_TRUE(controller->StartExport());
+        ASSERT_TRUE(RunToEnd());
+        const std::string log = test::ReadFile(GetLogFilePath());
+        if (musicGone) {
+            EXPECT_EQ(test::BoxTexts(ui),
+                      std::vector<std::string>{kFailed + "\nThe soundtrack could not be made."})
+                << log;
+            EXPECT_FALSE(fs::exists(Movie("Trip")));
+            EXPECT_FALSE(fs::exists(Movie("Trip") + ".part"));
+        } else {
+            EXPECT_EQ(test::BoxTexts(ui), std::vector<std::string>{kSucceeded}) << log;
+            EXPECT_GT(fs::file_size(Movie("Trip")), 0u);
+            EXPECT_NE(log.find("End make slideshow audio return value:0"), std::string::npos) << log;
+            EXPECT_NE(log.find("End make Slideshow return value:0"), std::string::npos) << log;
+        }
+        EXPECT_FALSE(fs::exists(trip->GetJoinedAudioFile())) << "the soundtrack goes in every outcome";
+        ExpectIdle();
+    }
 }
 
 TEST_F(ExportTest, TheWorkerPostsAtMostOneProgressNoticeAtATime) {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -70,16 +71,31 @@ private:
 
 /// A soundtrack and an encoder that write small files and give scripted results. Movies are
 /// made in slideshow order; a movie may be held until the run is stopped (at most half a
-/// minute).
+/// minute). When the movies take the soundtrack later, the soundtrack is made only once the
+/// first movie has begun (within half a minute), and a movie given a soundtrack to wait for
+/// waits for it as the encoder module does, failing when it fails.
 class FakeServices final : public ExportServices {
 public:
     explicit FakeServices(std::string tempFolder) : joinedPath(std::move(tempFolder) + "/joined.mp2") {}
 
     void PrepareRun() override { ++preparedRuns; }
-    int PrepareSoundtrack(sys::AutoResetEvent*) override {
+    int PrepareSoundtrack(sys::AutoResetEvent* stop) override {
+        if (takesSoundtrackLater) {
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (MoviesMade() == 0 && std::chrono::steady_clock::now() < giveUp)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            madeDuringAMovie.store(MoviesMade() > 0);
+        }
         WriteTextFile(joinedPath, "mp2");
+        if (soundtrackStops) {
+            // As the real one does when the stop event is set midway.
+            stop->Set();
+            std::remove(joinedPath.c_str());
+            return 2;
+        }
         return soundtrackResult;
     }
+    bool TakesTheSoundtrackLater() const override { return takesSoundtrackLater; }
     std::string JoinedSoundtrackPath() const override { return joinedPath; }
     std::string SoundtrackPath() const override { return joinedPath; }
     int MakeSlideshowVideo(VideoJob& job) override {
@@ -91,6 +107,11 @@ public:
         }
         WriteTextFile(movie, "part of a movie");
         for (int value : progressSteps) job.progress(value);
+        {
+            std::lock_guard lock(m_mutex);
+            awaited.push_back(static_cast<bool>(job.awaitSoundtrack));
+        }
+        if (job.awaitSoundtrack && job.awaitSoundtrack() != 0) return 1;
         const std::size_t index = MoviesMade() - 1;
         if (holdUntilStopped && index == holdAt) {
             held.store(true);
@@ -117,8 +138,12 @@ public:
 
     std::string joinedPath;
     int soundtrackResult = 0;
-    std::vector<int> results;                      ///< by slideshow; missing ones give 0
-    std::vector<std::string> failures;             ///< by slideshow: what the movie export says
+    bool soundtrackStops = false;  ///< the stop event is set while the soundtrack is made
+    bool takesSoundtrackLater = false;
+    std::atomic<bool> madeDuringAMovie{false};
+    std::vector<bool> awaited;          ///< by movie: whether it was given the soundtrack to wait for
+    std::vector<int> results;           ///< by slideshow; missing ones give 0
+    std::vector<std::string> failures;  ///< by slideshow: what the movie export says
     std::vector<std::vector<std::string>> unread;  ///< by slideshow: pictures it could not read
     std::vector<int> progressSteps{0, 32768, ui::kProgressMax};
     bool holdUntilStopped = false;

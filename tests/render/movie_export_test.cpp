@@ -383,6 +383,30 @@ TEST(MovieExport, AnEmptySlideshowOpensNoMovie) {
     EXPECT_NE(run.Log().find("The slideshow show has no pictures: no movie is made"), std::string::npos);
 }
 
+// A module that cannot wait for a soundtrack still being made gets it only once it is
+// complete: the export waits before it opens the movie, and a soundtrack that fails opens
+// none and gives the soundtrack's result.
+TEST(MovieExport, WithAModuleThatCannotWaitTheSoundtrackIsAwaitedBeforeTheMovieOpens) {
+    for (const int made : {0, 5}) {
+        SCOPED_TRACE("the soundtrack gives " + std::to_string(made));
+        ExportRun run(FAKE_ENCODER_MODULE);
+        FakeModule fake(run);
+        ASSERT_TRUE(fake.Loaded());
+        fake.Script();
+        run.UseProfile(kDvdNtsc);
+        run.AddPictures({{kRed}});
+        std::string eventsWhileWaiting = "not waited for";
+        run.job.awaitSoundtrack = [&] {
+            eventsWhileWaiting = fake.Events();
+            return made;
+        };
+        EXPECT_EQ(run.Run(), made);
+        EXPECT_EQ(eventsWhileWaiting, "");
+        EXPECT_EQ(fake.Events(), made == 0 ? "I" + Frames(29) + "C" : "");
+        EXPECT_EQ(run.job.failure, made == 0 ? "" : "the soundtrack was not made");
+    }
+}
+
 TEST(MovieExport, AnEncoderErrorEndsTheExportWithItsCode) {
     FakeExportRun run(kSmallAt25);
     ASSERT_TRUE(run.fake.Loaded());
@@ -598,6 +622,78 @@ INSTANTIATE_TEST_SUITE_P(Catalogue, ShippedProfileExport, ::testing::ValuesIn(Sh
                          [](const ::testing::TestParamInfo<ShippedProfile>& info) {
                              return info.param.name;
                          });
+
+// The real module given a soundtrack that is still being made: it opens the movie without
+// it and waits, once, where it first reads it; the movie has every byte of one made after the
+// soundtrack was complete, and a soundtrack that fails leaves no movie. DVD video is encoded in
+// segments side by side, MPEG-4 by a single encoder: both read the audio on their own roads.
+struct LateSoundtrackCase {
+    const char* name;
+    ProfileTexts texts;
+    const char* ext;
+};
+
+class LateSoundtrackExport : public ::testing::TestWithParam<LateSoundtrackCase> {
+protected:
+    static void SetUpTestSuite() { av_log_set_level(AV_LOG_QUIET); }
+
+    static void Prepare(ExportRun& run, const LateSoundtrackCase& c) {
+        run.UseProfile(c.texts);
+        run.slideshow->SetVideoOutputName(c.ext, run.folder.Path());
+        run.AddPictures({{kRed}, {kBlue, 1, 1}, {kRed, 1, 1}}, 320, 240);
+    }
+};
+
+void PrintTo(const LateSoundtrackCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+TEST_P(LateSoundtrackExport, GivesTheBytesOfTheMovieMadeAfterTheSoundtrack) {
+    const LateSoundtrackCase& c = GetParam();
+    ExportRun before(ENCODER_MODULE_PATH, true);
+    Prepare(before, c);
+    ASSERT_TRUE(test::WriteToneMp2(before.job.soundtrackPath, 6.0));
+    ASSERT_EQ(before.Run(), 0) << before.Log();
+
+    ExportRun late(ENCODER_MODULE_PATH, true);
+    Prepare(late, c);
+    ASSERT_TRUE(test::WriteToneMp2(late.folder / "converted.mp2", 6.0));
+    int waits = 0;
+    bool missingWhileWaited = false;
+    late.job.awaitSoundtrack = [&] {
+        ++waits;
+        missingWhileWaited = !fs::exists(late.job.soundtrackPath);
+        fs::copy_file(late.folder / "converted.mp2", late.job.soundtrackPath);
+        return 0;
+    };
+    ASSERT_EQ(late.Run(), 0) << late.Log();
+    EXPECT_EQ(waits, 1);
+    EXPECT_TRUE(missingWhileWaited) << "the movie was opened before the soundtrack was there";
+    const std::string made = test::ReadFile(late.MoviePath());
+    EXPECT_FALSE(made.empty());
+    EXPECT_TRUE(made == test::ReadFile(before.MoviePath())) << "the movies differ";
+}
+
+TEST_P(LateSoundtrackExport, ASoundtrackThatFailsLeavesNoMovie) {
+    const LateSoundtrackCase& c = GetParam();
+    ExportRun run(ENCODER_MODULE_PATH, true);
+    Prepare(run, c);
+    run.job.awaitSoundtrack = [] { return 5; };
+    EXPECT_EQ(run.Run(), 1);
+    EXPECT_FALSE(fs::exists(run.MoviePath()));
+    EXPECT_FALSE(fs::exists(run.MoviePath() + ".part"));
+    EXPECT_NE(run.job.failure.find("the soundtrack '" + run.job.soundtrackPath + "' was not made (5)"),
+              std::string::npos)
+        << run.job.failure;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Profiles, LateSoundtrackExport,
+    ::testing::Values(LateSoundtrackCase{"DvdInSegments", kDvdNtsc, "mpg"},
+                      LateSoundtrackCase{"Mpeg4WithOneEncoder",
+                                         Texts({"mpeg4", "320x240", "800", "25", "mp2", "128", "44100", "2"}),
+                                         "avi"}),
+    [](const ::testing::TestParamInfo<LateSoundtrackCase>& info) { return std::string(info.param.name); });
 
 // Planar YUV of a colour in BT.601 studio range, as the export converts it.
 std::array<double, 3> StudioYuv(std::uint32_t rgb) {

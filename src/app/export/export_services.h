@@ -17,9 +17,19 @@ public:
     /// are named in the temp folder, every slideshow takes the first one's soundtrack, and
     /// what the soundtrack needs is copied for the worker.
     virtual void PrepareRun() = 0;
-    /// Worker thread: converts and joins the soundtrack; 0 done, 1 failed, 2 stopped, or the
-    /// converter's own code. `stop` is the run's stop event.
+    /// Worker thread, or a thread of the run's own: converts and joins the soundtrack; 0
+    /// done, 1 failed, 2 stopped, or the converter's own code. `stop` is the run's stop event.
     virtual int PrepareSoundtrack(sys::AutoResetEvent* stop) = 0;
+    /// Whether the first movie may be started while PrepareSoundtrack still runs on another
+    /// thread, its job's awaitSoundtrack saying when the soundtrack is complete. When not,
+    /// the worker makes the soundtrack before any movie.
+    virtual bool TakesTheSoundtrackLater() const { return false; }
+    /// Worker thread, as the run starts: keeps what the run's movies and soundtrack load (the
+    /// modules of `programFolder`) loaded until ReleaseModules, so that loading them again
+    /// costs nothing and none is unloaded while another thread of the run may use it.
+    virtual void HoldModules(const std::string& programFolder) { (void)programFolder; }
+    /// Worker thread, once nothing of the run runs any more.
+    virtual void ReleaseModules() {}
     /// Worker thread, after PrepareSoundtrack: the file it wrote ("" for none), deleted at
     /// the run's end; never the silent track.
     virtual std::string JoinedSoundtrackPath() const = 0;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
+#include <future>
 #include <string>
 #include <system_error>
 
@@ -65,17 +67,52 @@ void ExportWorker::Finish(int result) {
 void ExportWorker::Run() {
     WriteLog("Begin make Video files process");
     Publish(0);
+    // The soundtrack is converted on a thread of its own while the first movie starts, when
+    // that movie can take it later; else before any movie.
     WriteLog("Begin make slideshow audio");
-    int result = m_services.PrepareSoundtrack(&m_stop);
-    WriteLog("End make slideshow audio return value:" + std::to_string(result));
-    if (result != 0) m_failure = "The soundtrack could not be made.";
+    std::promise<int> soundtrackMade;
+    const std::shared_future<int> soundtrack = soundtrackMade.get_future().share();
+    auto makeSoundtrack = [this, &soundtrackMade] {
+        const int made = m_services.PrepareSoundtrack(&m_stop);
+        WriteLog("End make slideshow audio return value:" + std::to_string(made));
+        soundtrackMade.set_value(made);
+    };
+    std::thread converter;
+    if (m_services.TakesTheSoundtrackLater()) {
+        try {
+            converter = std::thread(makeSoundtrack);
+        } catch (const std::system_error& e) {
+            WriteLog(std::string("The soundtrack is made first: ") + e.what());
+        }
+    }
+    const bool overlapped = converter.joinable();
+    m_services.HoldModules(m_plan.programFolder);
+    if (!overlapped) makeSoundtrack();
+    // Once the soundtrack is done: its result, which stands for the run's when it is not 0.
+    auto soundtrackResult = [&converter, &soundtrack] {
+        if (converter.joinable()) converter.join();
+        return soundtrack.get();
+    };
+
+    int result = overlapped ? 0 : soundtrackResult();
     if (result == 0) {
-        const std::string soundtrack = m_services.SoundtrackPath();
+        const std::string soundtrackPath = m_services.SoundtrackPath();
+        // Only the joined soundtrack is still being made; the silent track is there already.
+        const bool waitForIt = overlapped && soundtrackPath == m_services.JoinedSoundtrackPath();
         std::int64_t framesBefore = 0;
         for (std::size_t i = 0; i < m_plan.slideshows.size() && result == 0; ++i) {
             const int index = static_cast<int>(i);
             if (m_plan.makeCurrent) m_plan.makeCurrent(index);
-            result = ExportSlideshow(index, framesBefore, soundtrack);
+            std::function<int()> awaitSoundtrack;
+            if (i == 0 && waitForIt) awaitSoundtrack = [soundtrack] { return soundtrack.get(); };
+            result = ExportSlideshow(index, framesBefore, soundtrackPath, std::move(awaitSoundtrack));
+            if (i == 0 && overlapped) {
+                if (const int made = soundtrackResult(); made != 0) {
+                    // As though no movie had been started: the soundtrack's failure is the run's.
+                    result = made;
+                    m_unreadPictures.clear();
+                }
+            }
             if (result != 0) {
                 // What a failed or stopped export wrote is no movie: it goes.
                 const std::string& movie = m_plan.slideshows[i]->GetVideoOutputPath();
@@ -83,8 +120,11 @@ void ExportWorker::Run() {
             }
             framesBefore += m_plan.frames[i];
         }
+        if (result == 0 && overlapped) result = soundtrackResult();  // no movie was started
         if (result == 0) Publish(ui::kProgressMax);
     }
+    if (soundtrack.get() != 0) m_failure = "The soundtrack could not be made.";
+    m_services.ReleaseModules();
     // The joined soundtrack is made afresh by every run: a stopped or failed run leaves none
     // behind in the temp folder either.
     const std::string joined = m_services.JoinedSoundtrackPath();
@@ -93,7 +133,8 @@ void ExportWorker::Run() {
     Finish(result);
 }
 
-int ExportWorker::ExportSlideshow(int index, std::int64_t framesBefore, const std::string& soundtrack) {
+int ExportWorker::ExportSlideshow(int index, std::int64_t framesBefore, const std::string& soundtrack,
+                                  std::function<int()> awaitSoundtrack) {
     const std::shared_ptr<const CSlideshow>& slideshow = m_plan.slideshows[static_cast<std::size_t>(index)];
     const ExportProgress progress = MakeExportProgress(
         index, framesBefore, m_plan.frames[static_cast<std::size_t>(index)], m_plan.totalFrames);
@@ -104,6 +145,7 @@ int ExportWorker::ExportSlideshow(int index, std::int64_t framesBefore, const st
     job.programFolder = m_plan.programFolder;
     job.profiles = m_plan.profiles;
     job.soundtrackPath = soundtrack;
+    job.awaitSoundtrack = std::move(awaitSoundtrack);
     job.progress = [this, progress](int value) { Publish(ExportProgressPosition(value, progress)); };
     job.stopEvent = &m_stop;
     job.background = m_plan.background;

@@ -31,10 +31,12 @@ struct ExportPlan {
 };
 
 /// One export run on a thread of its own: the soundtrack, then every slideshow's movie in
-/// order until the first result that is not 0. A movie that failed or was stopped is
-/// removed; the joined soundtrack is removed at the run's end, whatever its outcome. The worker touches no
-/// window: it publishes its progress as one position (with at most one notice pending) and,
-/// at its end, its result.
+/// order until the first result that is not 0. Where the services' movies can take the
+/// soundtrack later, it is made on a thread of its own while the first movie starts; a
+/// soundtrack that fails then fails the run as it would have before any movie. A movie that failed or was
+/// stopped is removed; the joined soundtrack is removed at the run's end, whatever its outcome. The worker
+/// touches no window: it publishes its progress as one position (with at most one notice pending) and, at its
+/// end, its result.
 class ExportWorker {
 public:
     /// Both are called on the worker thread and may only post to the user-interface thread:
@@ -76,7 +78,9 @@ public:
 
 private:
     void Run();
-    int ExportSlideshow(int index, std::int64_t framesBefore, const std::string& soundtrack);
+    /// `awaitSoundtrack` as VideoJob has it: empty when the soundtrack is complete.
+    int ExportSlideshow(int index, std::int64_t framesBefore, const std::string& soundtrack,
+                        std::function<int()> awaitSoundtrack);
     void Publish(int position);
     void Finish(int result);
 

@@ -1,6 +1,7 @@
 #include "app/export/project_export_services.h"
 
 #include "model/project_manager.h"
+#include "modules/encoder/encoder_module.h"
 #include "render/movie_export.h"
 
 void ProjectExportServices::PrepareRun() {
@@ -15,6 +16,17 @@ int ProjectExportServices::PrepareSoundtrack(sys::AutoResetEvent* stop) {
     SoundtrackJob job = m_job;
     job.stopEvent = stop;
     return m_project.PrepareSoundtrack(job);
+}
+
+void ProjectExportServices::HoldModules(const std::string& programFolder) {
+    // A module that cannot be loaded fails the soundtrack or the movie, which say so.
+    m_encoder.Load(programFolder + "/" + kEncoderModuleFileName);
+    if (!m_job.tracks.empty()) m_converter.Load(m_project.AudioModulePath());
+}
+
+void ProjectExportServices::ReleaseModules() {
+    m_converter.Unload();
+    m_encoder.Unload();
 }
 
 int ProjectExportServices::MakeSlideshowVideo(VideoJob& job) {

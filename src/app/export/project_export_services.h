@@ -4,6 +4,7 @@
 
 #include "app/export/export_services.h"
 #include "model/soundtrack_job.h"
+#include "platform/media/loaded_module.h"
 
 class CProjectManager;
 
@@ -17,6 +18,11 @@ public:
     /// path with every slideshow and copies its tracks into the run's soundtrack job.
     void PrepareRun() override;
     int PrepareSoundtrack(sys::AutoResetEvent* stop) override;
+    /// The movie export takes a soundtrack that is still being made.
+    bool TakesTheSoundtrackLater() const override { return true; }
+    /// Holds the encoder module and the audio converter module.
+    void HoldModules(const std::string& programFolder) override;
+    void ReleaseModules() override;
     std::string JoinedSoundtrackPath() const override { return m_job.joinedPath; }
     std::string SoundtrackPath() const override { return m_soundtrack; }
     int MakeSlideshowVideo(VideoJob& job) override;
@@ -26,4 +32,6 @@ private:
     CProjectManager& m_project;
     SoundtrackJob m_job;  // made on the user-interface thread before the worker starts
     std::string m_soundtrack;
+    media::LoadedModule m_encoder;
+    media::LoadedModule m_converter;
 };

@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <utility>
 
 #include "modules/encoder/movie_encoder.h"
 #include "platform/media/av_log_route.h"
@@ -17,6 +18,9 @@ namespace {
 std::mutex g_mutex;
 std::unique_ptr<encoder::MovieEncoder> g_movie;
 AVRational g_displayAspect{4, 3};
+// The wait for the next movie's soundtrack (setSoundtrackWait); null: it is complete.
+SoundtrackWaitFunction g_soundtrackWait = nullptr;
+void* g_soundtrackWaitContext = nullptr;
 
 // libav calls into this module's code while the module routes its messages: the route
 // ends before the module is unloaded.
@@ -81,12 +85,17 @@ ENCODER_EXPORT int initEncoder(int width, int height, const char* moviePath, con
         args.frameSizeName = frameSizeName;
         args.frameRate = frameRate;
         args.displayAspect = g_displayAspect;
+        // The wait belongs to this movie alone.
+        const SoundtrackWaitFunction soundtrackWait = std::exchange(g_soundtrackWait, nullptr);
+        void* const soundtrackWaitContext = std::exchange(g_soundtrackWaitContext, nullptr);
         encoder::MovieSettings settings;
         std::string error;
         if (!encoder::ParseMovieSettings(args, settings, error)) {
             LogFailure("initEncoder: " + error);
             return 1;
         }
+        settings.soundtrackWait = soundtrackWait;
+        settings.soundtrackWaitContext = soundtrackWaitContext;
         auto movie = std::make_unique<encoder::MovieEncoder>();
         if (!movie->Open(settings)) {
             LogFailure("initEncoder: " + movie->Error());
@@ -117,6 +126,13 @@ ENCODER_EXPORT int setDisplayAspect(int num, int den) {
         return 1;
     }
     av_reduce(&g_displayAspect.num, &g_displayAspect.den, num, den, 1 << 16);
+    return 0;
+}
+
+ENCODER_EXPORT int setSoundtrackWait(SoundtrackWaitFunction wait, void* context) {
+    std::lock_guard lock(g_mutex);
+    g_soundtrackWait = wait;
+    g_soundtrackWaitContext = wait ? context : nullptr;
     return 0;
 }
 

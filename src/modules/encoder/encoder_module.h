@@ -23,7 +23,8 @@ extern "C" {
 ///   .mp4, ...);
 /// - scratchPath: accepted and ignored;
 /// - soundtrackPath: the soundtrack (mp2), decoded, resampled and cut at the video's end; a
-///   missing or unreadable soundtrack fails;
+///   missing or unreadable soundtrack fails (here, or where it is first read when it is still
+///   being written, see setSoundtrackWait);
 /// - audioCodec, videoCodec: codec names ("mp2", "libmp3lame", "libfaac", "libamr_nb",
 ///   "wmav2"; "mpeg2video", "mpeg1video", "libxvid", "h263p", "flv", "wmv2", "h264", ...),
 ///   with the names this libav lacks mapped to their current encoders;
@@ -57,6 +58,17 @@ int closeEncoder(void);
 /// Returns 0, or 1 for a side that is not positive (nothing changes then).
 int setDisplayAspect(int num, int den);
 
+/// Optional, looked up by name: the soundtrack of the next movie is still being written
+/// (the caller converts the music while the first frames come). initEncoder then opens the
+/// movie without reading it, and `wait(context)` is called once, from whichever thread
+/// first needs the soundtrack's samples (inside EncOneFrame or closeEncoder, or on one of
+/// the module's own threads), before the file is opened. It returns 0 when the file is
+/// complete, any other value when it never will be: the movie then fails as it would for an
+/// unreadable soundtrack (EncOneFrame or closeEncoder returns 1 and the movie is removed).
+/// It holds for the next initEncoder only; a null `wait` takes it back. Returns 0.
+typedef int (*SoundtrackWaitFunction)(void* context);
+int setSoundtrackWait(SoundtrackWaitFunction wait, void* context);
+
 /// Optional, looked up by name: the first failure since the last initEncoder (what failed
 /// and, where a file is to blame, the file), as the log has it; "" when none. Copies at
 /// most size - 1 bytes and a terminator into buffer (none when buffer is null or size is
@@ -68,6 +80,7 @@ int encoderLastError(char* buffer, int size);
 int setLogFile(const char* path);
 
 typedef int (*SetDisplayAspectFunction)(int, int);
+typedef int (*SetSoundtrackWaitFunction)(SoundtrackWaitFunction, void*);
 typedef int (*EncoderLastErrorFunction)(char*, int);
 typedef int (*InitEncoderFunction)(int, int, const char*, const char*, const char*, const char*, const char*,
                                    const char*, const char*, const char*, const char*, const char*,

@@ -67,6 +67,12 @@ struct MovieSettings {
     /// can be joined (-1: a single encoder).
     int videoThreads = 0;
     int segmentWorkers = 0;
+    /// Null when the soundtrack file is complete as the movie opens. Otherwise it is still
+    /// being written: the movie opens without it, and the wait is called (with its context)
+    /// once, before the file is first read; 0 means the file is complete now, any other
+    /// value that it never will be.
+    int (*soundtrackWait)(void* context) = nullptr;
+    void* soundtrackWaitContext = nullptr;
 };
 
 /// A bit-rate text to bit/s: "6000kb" 6000000, "12.2k" 12200, "1.5M" 1500000, "64000bps";

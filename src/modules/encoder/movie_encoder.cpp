@@ -356,8 +356,21 @@ bool MovieEncoder::OpenAudio() {
     if (rc >= 0) rc = av_frame_get_buffer(m_audioFrame.get(), 0);
     if (rc < 0) return Fail("out of memory for a frame", rc);
 
+    // A soundtrack still being written is opened where its first samples are needed.
+    return s.soundtrackWait || OpenSoundtrack();
+}
+
+bool MovieEncoder::OpenSoundtrack() {
+    const MovieSettings& s = m_settings;
+    if (s.soundtrackWait) {
+        if (const int made = s.soundtrackWait(s.soundtrackWaitContext); made != 0)
+            return Fail("the soundtrack '" + s.soundtrackPath + "' was not made (" + std::to_string(made) +
+                        ")");
+    }
+    const AVCodecContext* c = m_audio.get();
     if (!m_soundtrack.Open(s.soundtrackPath, c->ch_layout, c->sample_fmt, c->sample_rate))
         return Fail(m_soundtrack.Error());
+    m_soundtrackOpen = true;
     return true;
 }
 
@@ -434,6 +447,7 @@ bool MovieEncoder::EncodeAudioUntil(int64_t samples, bool videoEnded) {
         const int take = static_cast<int>(std::min<int64_t>(left, m_audioFrameSize));
         int rc = av_frame_make_writable(frame);
         if (rc < 0) return Fail("out of memory for a frame", rc);
+        if (!m_soundtrackOpen && !OpenSoundtrack()) return false;
         if (!m_soundtrack.Read(frame, take)) return Fail(m_soundtrack.Error());
         if (take < m_audioFrameSize && !m_shortLastFrame) {
             // The encoder takes whole frames only: the movie's last one ends in silence.

@@ -31,8 +31,9 @@ public:
     MovieEncoder& operator=(const MovieEncoder&) = delete;
 
     /// Creates the movie file under its working name (kPartSuffix), always a local file
-    /// whatever its name looks like, and opens the encoders and the soundtrack. On failure
-    /// no file is left behind.
+    /// whatever its name looks like, and opens the encoders and the soundtrack (a soundtrack
+    /// still being written, MovieSettings::soundtrackWait, is opened once its samples are
+    /// first needed). On failure no file is left behind.
     bool Open(const MovieSettings& settings);
 
     /// Encodes one frame (width x height luma bytes, then the quarter-size Cb and Cr planes),
@@ -63,6 +64,8 @@ private:
     void StartSegments(const AVCodecContext* described);
     bool WriteSegment(std::vector<media::PacketPtr>& packets, int64_t framesDone);
     bool OpenAudio();
+    /// Opens the soundtrack for reading, waiting first for one still being written.
+    bool OpenSoundtrack();
     bool NextVideoFrame();
     bool Encode(AVCodecContext* codec, AVStream* stream, const AVFrame* frame);
     bool EncodeAudioUntil(int64_t samples, bool videoEnded);
@@ -81,6 +84,7 @@ private:
     media::FramePtr m_audioFrame;
     media::PacketPtr m_packet;
     SoundtrackReader m_soundtrack;
+    bool m_soundtrackOpen = false;
     int m_audioFrameSize = 0;
     bool m_shortLastFrame = false;  ///< the audio encoder takes a short final frame
     int64_t m_frames = 0;
