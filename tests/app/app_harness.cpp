@@ -156,7 +156,7 @@ void MainWindowTest::TearDown() {
 void MainWindowTest::Start(const std::function<void()>& beforeWindow) {
     theProjectManager.Init(programFolder);
     WriteLog("Software start!");
-    InstallPreviewServices();
+    InstallPreviewServices(theProjectManager);
     if (beforeWindow) beforeWindow();
     Reopen();
 }

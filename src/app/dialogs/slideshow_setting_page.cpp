@@ -28,8 +28,7 @@ const wxColour kKey(res::kKeyRed, res::kKeyGreen, res::kKeyBlue);
 }  // namespace
 
 CSlideshowSettingPage::CSlideshowSettingPage(wxWindow* parent, CProjectManager& project)
-    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxSize(kWidth, kHeight)),
-      m_project(project) {
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxSize(kWidth, kHeight)), m_project(project) {
     new wxStaticText(this, wxID_ANY, "Photo Duration:", wxPoint(10, 10 + 4));
     m_pictureSeconds = new wxChoice(this, kPictureSecondsId, wxPoint(110, 10), wxSize(70, -1));
     new wxStaticText(this, wxID_ANY, "Seconds", wxPoint(190, 10 + 4));

@@ -241,6 +241,18 @@ void CEffectsPage::LayoutControls() {
     m_groupBox->SetSize(607, 2, 230, 179);
 }
 
+bool CEffectsPage::RowControlCut() const {
+    wxWindow* const rows[] = {
+        m_effectLabel,         m_motionKindCombo,        m_applyMotionKind,        m_photoDurationLabel,
+        m_displaySecondsCombo, m_applyPictureDuration,   m_customButton,           m_applyTransition,
+        m_effectDurationLabel, m_transitionSecondsCombo, m_applyTransitionDuration};
+    for (wxWindow* control : rows) {
+        control->InvalidateBestSize();
+        if (control->GetBestSize().GetWidth() > control->GetSize().GetWidth()) return true;
+    }
+    return false;
+}
+
 void CEffectsPage::InitControls() {
     for (std::string_view name : MotionKindNames) m_motionKindCombo->Append(ToWx(std::string(name)));
     for (int s = effects::kFirstDisplaySeconds;
@@ -290,6 +302,11 @@ void CEffectsPage::BindEvents() {
         // GTK measures its controls for good once they are shown.
         CallAfter([this] { LayoutControls(); });
         m_tree->SetFocus();
+    });
+    // On a busy machine GTK may measure a control only after that first layout.
+    Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+        event.Skip();
+        if (IsShown() && RowControlCut()) LayoutControls();
     });
 }
 

@@ -112,6 +112,8 @@ private:
 
     void CreateControls();
     void LayoutControls();
+    /// True when GTK now wants more room for a control of the rows than it was given.
+    bool RowControlCut() const;
     void InitControls();
     void CreateStrip();
     void BindEvents();
