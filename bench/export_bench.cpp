@@ -8,7 +8,9 @@
 //   export    MakeSlideshowVideo as the export worker calls it (10 and 40 pictures);
 //   from mp3  the whole run of the export worker over a project of the 10 pictures whose
 //             music is a 40 s MP3 (made by the bench through libmp3lame): the audio
-//             converter module makes the soundtrack, then the movie is made (DVD only);
+//             converter module makes the soundtrack beside the first frames of the movie
+//             (DVD only); once more as the run went before that, the soundtrack first and
+//             the modules loaded afresh for every movie and every piece of music;
 //   ffmpeg    `ffmpeg -f rawvideo` on the export's frames, written once beforehand as raw
 //             YUV 4:2:0 (by the export itself, through a module that records what it is
 //             given), into the codecs, rates, group of pictures, B frames, buffer sizes and
@@ -221,7 +223,23 @@ std::string MusicPath(const std::string& folder) {
 /// (a fresh data folder beside the job) whose one slideshow has the job's pictures and the
 /// MP3 for music: the soundtrack converted and joined, then the movie, then the soundtrack
 /// removed.
-int WorkerStage(const std::string& folder, const BenchProfile& wanted, int count) {
+// The run as it was before the soundtrack was made beside the first movie: the soundtrack
+// first, and every movie and every piece of music loading its module afresh.
+class SoundtrackFirstServices final : public ExportServices {
+public:
+    explicit SoundtrackFirstServices(ExportServices& real) : m_real(real) {}
+    void PrepareRun() override { m_real.PrepareRun(); }
+    int PrepareSoundtrack(sys::AutoResetEvent* stop) override { return m_real.PrepareSoundtrack(stop); }
+    std::string JoinedSoundtrackPath() const override { return m_real.JoinedSoundtrackPath(); }
+    std::string SoundtrackPath() const override { return m_real.SoundtrackPath(); }
+    int MakeSlideshowVideo(VideoJob& job) override { return m_real.MakeSlideshowVideo(job); }
+    bool SaveProjectQuietly() override { return m_real.SaveProjectQuietly(); }
+
+private:
+    ExportServices& m_real;
+};
+
+int WorkerStage(const std::string& folder, const BenchProfile& wanted, int count, bool soundtrackFirst) {
     const std::string data = folder + "/worker_data";
     std::error_code ec;
     fs::remove_all(data, ec);
@@ -244,7 +262,10 @@ int WorkerStage(const std::string& folder, const BenchProfile& wanted, int count
     plan.totalFrames = show->GetTotalFrames();
     plan.programFolder = PROGRAM_DIR;
     plan.profiles = &project.GetProfiles();
-    ProjectExportServices services(project);
+    ProjectExportServices projectServices(project);
+    SoundtrackFirstServices soundtrackFirstServices(projectServices);
+    ExportServices& services =
+        soundtrackFirst ? static_cast<ExportServices&>(soundtrackFirstServices) : projectServices;
     services.PrepareRun();
     ExportWorker worker(services, std::move(plan), {});
     if (!worker.Start()) return 1;
@@ -563,7 +584,7 @@ struct Block {
 };
 
 struct BlockFigures {
-    StageResult exported, exported40, encoded, rendered, fromMp3;
+    StageResult exported, exported40, encoded, rendered, fromMp3, fromMp3SoundtrackFirst;
     StageResult ffmpeg[3];  ///< -threads 1, 4, automatic
     int floorIndex = -1;
     double loadBefore = 0.0, loadAfter = 0.0;
@@ -595,7 +616,7 @@ BlockFigures RunBlock(const std::string& folder, const Block& block, const Encod
     const BenchProfile& p = *block.profile;
     BlockFigures f;
     f.loadBefore = LoadAverage();
-    std::vector<StageResult> rounds[7];
+    std::vector<StageResult> rounds[8];
     bool repeat[3] = {true, true, true};
     for (int round = 0; round < block.rounds; ++round) {
         rounds[0].push_back(RunStage(folder, "export", p, kDistinctPictures, block.cpus));
@@ -622,7 +643,11 @@ BlockFigures RunBlock(const std::string& folder, const Block& block, const Encod
             rounds[4].back().outMB = FileMB(MoviePath(folder, "encode", p));
         }
         rounds[5].push_back(RunStage(folder, "render", p, kDistinctPictures, block.cpus));
-        if (block.fromMp3) rounds[6].push_back(RunStage(folder, "worker", p, kDistinctPictures, block.cpus));
+        if (block.fromMp3) {
+            rounds[6].push_back(RunStage(folder, "worker", p, kDistinctPictures, block.cpus));
+            rounds[7].push_back(
+                RunStage(folder, "worker-soundtrack-first", p, kDistinctPictures, block.cpus));
+        }
     }
     f.exported = Median(rounds[0]);
     for (int i = 0; hasFfmpeg && i < 3; ++i) {
@@ -631,7 +656,10 @@ BlockFigures RunBlock(const std::string& folder, const Block& block, const Encod
     }
     f.encoded = Median(rounds[4]);
     f.rendered = Median(rounds[5]);
-    if (block.fromMp3) f.fromMp3 = Median(rounds[6]);
+    if (block.fromMp3) {
+        f.fromMp3 = Median(rounds[6]);
+        f.fromMp3SoundtrackFirst = Median(rounds[7]);
+    }
     if (block.fortyPictures) {
         f.exported40 = RunStage(folder, "export", p, 40, block.cpus);
         f.exported40.minSeconds = f.exported40.maxSeconds = f.exported40.seconds;
@@ -652,7 +680,10 @@ BlockFigures RunBlock(const std::string& folder, const Block& block, const Encod
                 "/floor", "cpu s", "peak MB", "out MB");
     const double floor = f.Floor();
     PrintRow("whole export, 10 pictures", f.exported, floor);
-    if (block.fromMp3) PrintRow("whole export from the MP3 (worker run)", f.fromMp3, floor);
+    if (block.fromMp3) {
+        PrintRow("whole export from the MP3 (worker run)", f.fromMp3, floor);
+        PrintRow("  the same, soundtrack first, modules afresh", f.fromMp3SoundtrackFirst, floor);
+    }
     if (hasFfmpeg) {
         for (int i = 0; i < 3; ++i) {
             const std::string name = std::string("ffmpeg on the raw frames, -threads ") + kThreadNames[i] +
@@ -782,7 +813,8 @@ int main(int argc, char** argv) {
             return ExportStage(folder, *profile, pictures, "record", RecorderProgram(folder));
         }
         if (stage == "encode") return EncodeStage(folder, *profile);
-        if (stage == "worker") return WorkerStage(folder, *profile, pictures);
+        if (stage == "worker") return WorkerStage(folder, *profile, pictures, false);
+        if (stage == "worker-soundtrack-first") return WorkerStage(folder, *profile, pictures, true);
         if (stage == "prepare") return PrepareJob(folder) ? 0 : 1;
         return 2;
     }
