@@ -136,6 +136,24 @@ KeptPlaces PlaceKept(const std::vector<Kept>& kept, const std::vector<std::share
     return places;
 }
 
+// Writes each item through `write`, with the kept elements back in their places among them.
+template <class Kept, class Item, class Write>
+bool WriteAmongKept(CXmlDocument& doc, const std::vector<Kept>& kept,
+                    const std::vector<std::shared_ptr<Item>>& items, Write write) {
+    const KeptPlaces places = PlaceKept(kept, items);
+    bool ok = true;
+    auto writeKept = [&](const void* after) {
+        for (auto [it, end] = places.equal_range(after); ok && it != end; ++it)
+            ok = doc.AppendElementsText(*it->second);
+    };
+    writeKept(nullptr);
+    for (const auto& item : items) {
+        ok = ok && write(*item);
+        writeKept(item.get());
+    }
+    return ok;
+}
+
 bool WriteSlideshow(CXmlDocument& doc, const CSlideshow& slideshow) {
     return AppendWithChildren(doc, "slideshow", [&] {
         bool ok = AppendText(doc, "name", slideshow.GetName()) &&
@@ -147,18 +165,8 @@ bool WriteSlideshow(CXmlDocument& doc, const CSlideshow& slideshow) {
         }
         if (ok && !slideshow.GetKeptAudioElements().empty())
             ok = doc.AppendElementsText(slideshow.GetKeptAudioElements());
-        const std::vector<std::shared_ptr<CPictureItem>> pictures = slideshow.GetPictures();
-        const KeptPlaces places = PlaceKept(slideshow.GetKeptPictureElements(), pictures);
-        auto writeKept = [&](const void* after) {
-            for (auto [it, end] = places.equal_range(after); ok && it != end; ++it)
-                ok = doc.AppendElementsText(*it->second);
-        };
-        writeKept(nullptr);
-        for (const auto& picture : pictures) {
-            ok = ok && WritePicture(doc, *picture);
-            writeKept(picture.get());
-        }
-        return ok;
+        return ok && WriteAmongKept(doc, slideshow.GetKeptPictureElements(), slideshow.GetPictures(),
+                                    [&](const CPictureItem& picture) { return WritePicture(doc, picture); });
     });
 }
 
@@ -170,23 +178,13 @@ bool BuildProjectDocument(CXmlDocument& doc, const CProjectManager& project) {
            AppendText(doc, "Working Path", preferences.m_workingFolder) &&
            AppendText(doc, "Temp Path", defaults.GetTempFolder()) &&
            AppendText(doc, "OutPut Path", defaults.GetOutputFolder()) &&
-           AppendWithChildren(doc, "velaslideshows",
-                              [&] {
-                                  const auto slideshows = project.GetSlideshows();
-                                  const KeptPlaces places =
-                                      PlaceKept(project.GetKeptSlideshows(), slideshows);
-                                  bool ok = true;
-                                  auto writeKept = [&](const void* after) {
-                                      for (auto [it, end] = places.equal_range(after); ok && it != end; ++it)
-                                          ok = doc.AppendElementsText(*it->second);
-                                  };
-                                  writeKept(nullptr);
-                                  for (const auto& slideshow : slideshows) {
-                                      ok = ok && WriteSlideshow(doc, *slideshow);
-                                      writeKept(slideshow.get());
-                                  }
-                                  return ok;
-                              }) &&
+           AppendWithChildren(
+               doc, "velaslideshows",
+               [&] {
+                   return WriteAmongKept(
+                       doc, project.GetKeptSlideshows(), project.GetSlideshows(),
+                       [&](const CSlideshow& slideshow) { return WriteSlideshow(doc, slideshow); });
+               }) &&
            AppendWithChildren(doc, "velaMenu", [] { return true; }) && doc.LeaveElement();
 }
 
