@@ -107,12 +107,16 @@ protected:
         ClickStripCell(CMainDlg::kEffectsPage);
         TakeCalls();
     }
-    // A left click on an item of the preset list.
-    void ClickPreset(int index) {
+    // A left click on an item of the preset list. The click starts its preview at once; a
+    // short preview may already be over once the events have settled.
+    void ClickPresetUnsettled(int index) {
         CTransitionList* list = Page().GetList();
         const wxPoint at = list->GetItemRect(index).GetPosition() + wxPoint(48, 30);
         gui::SendMouse(list, wxEVT_LEFT_DOWN, at, true);
         gui::SendMouse(list, wxEVT_LEFT_UP, at);
+    }
+    void ClickPreset(int index) {
+        ClickPresetUnsettled(index);
         PumpUntilIdle();
     }
     // The next popup of an "Apply to ..." button chooses `command`.
@@ -181,7 +185,7 @@ TEST_F(EffectsPageTest, AClickPlaysTheMarkedPresetIntoThePreviewThenTheIdlePictu
     StartWithSlideshow(3);
     Page().GetDisplaySecondsCombo()->SetSelection(0);  // 1 second
     Page().GetTransitionSecondsCombo()->SetValue("1");
-    ClickPreset(4);
+    ClickPresetUnsettled(4);
     CTransitionPreview* preview = Page().GetPreview();
     EXPECT_EQ(Page().GetList()->GetSelectionMark(), 4);
     EXPECT_TRUE(preview->IsShowingPreview());
@@ -213,7 +217,15 @@ TEST_F(EffectsPageTest, ArrowKeysPreviewTheNewlyMarkedPreset) {
          {Case{WXK_RIGHT, 5}, Case{WXK_LEFT, 4}, Case{WXK_DOWN, 4 + columns}, Case{WXK_UP, 4}}) {
         SCOPED_TRACE(c.key);
         gui::SendKey(list, wxEVT_KEY_DOWN, c.key);
-        PumpUntilIdle();
+        // The key queues the preview's start; waiting for the whole page to settle could
+        // outlast the preview.
+        const CTransition* wanted = theProjectManager.GetPresets().GetAt(c.mark);
+        EXPECT_TRUE(gui::PumpUntil(
+            [&] {
+                return list->GetSelectionMark() == c.mark &&
+                       Page().Controller().Request().transition == wanted;
+            },
+            10000));
         EXPECT_EQ(list->GetSelectionMark(), c.mark);
         EXPECT_EQ(Page().Controller().Request().transition, theProjectManager.GetPresets().GetAt(c.mark));
         EXPECT_TRUE(Page().GetPreview()->IsShowingPreview());
@@ -350,7 +362,7 @@ TEST_F(EffectsPageTest, CustomWithoutAMarkSaysSoAndWithOneOpensThatPresetsDialog
 TEST_F(EffectsPageTest, AnAspectChangeStopsThePreviewAndResetsIt) {
     Start();
     ShowPage();
-    ClickPreset(3);
+    ClickPresetUnsettled(3);
     ASSERT_TRUE(Page().GetPreview()->IsShowingPreview());
     theProjectManager.GetDefaults().SetTvStandard(1);
     Page().GetPreview()->SetSize(0, 0, 10, 10);

@@ -135,6 +135,9 @@ protected:
         trip.AddAudio(music.Write("song.mp3", "x"), pm.GetWorkingFolder());
         trip.AddAudio(music.Write("waves.wav", "y"), pm.GetWorkingFolder());
         const auto beach = AddPicture(trip, "beach.bmp");
+        // A new picture may draw its transition at random: the tests that rename the hill's
+        // Blinds must find it there only.
+        beach->GetEffect().SetTransition(std::make_unique<CTransitionWipe>(TransitionParams{2, 1}));
         ASSERT_EQ(beach->RotateLeft(pm.GetWorkingFolder()), 0);
         auto text = std::make_shared<CTextEditRecord>();
         text::LogFont font;
