@@ -768,8 +768,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LateSoundtrackCase{"Mpeg4WithOneEncoder",
                                          Texts({"mpeg4", "320x240", "800", "25", "mp2", "128", "44100", "2"}),
                                          "avi"},
-                      // The sink holds 64 DVD frames, the segments at most 75 and a segment more
-                      // before the first one is handed over: 240 drawn are more than both hold.
+                      // The sink holds 64 DVD frames and the segments at most 75: 240 drawn are
+                      // more than both hold.
                       LateSoundtrackCase{"DvdInSegmentsWhileTheFramesGoOn", kDvdNtsc, "mpg", 240, 4}),
     [](const ::testing::TestParamInfo<LateSoundtrackCase>& info) { return std::string(info.param.name); });
 
