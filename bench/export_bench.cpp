@@ -775,7 +775,7 @@ int Checksums() {
             const std::string late = root + "/late.mp2";
             fs::remove(late, ec);
             job.soundtrackPath = late;
-            job.awaitSoundtrack = [&] {
+            job.awaitSoundtrack = [&](bool) {
                 fs::copy_file(root + "/soundtrack.mp2", late, ec);
                 return ec ? 1 : 0;
             };

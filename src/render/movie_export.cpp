@@ -89,10 +89,13 @@ std::string EncoderFailure(EncoderLastErrorFunction lastError, const char* call,
     return reason;
 }
 
-// The encoder module's call-back for a soundtrack still being made.
-int AwaitSoundtrack(void* wait) {
+// The encoder module's call-back for a soundtrack still being made; "not yet" after a wait is
+// a failure.
+int AwaitSoundtrack(void* wait, int block) {
     try {
-        return (*static_cast<const std::function<int()>*>(wait))();
+        const int made = (*static_cast<const std::function<int(bool)>*>(wait))(block != 0);
+        if (made != kSoundtrackNotYet) return made;
+        return block ? kResultFailed : SOUNDTRACK_NOT_YET;
     } catch (...) {
         return kResultFailed;
     }
@@ -157,7 +160,7 @@ int MakeSlideshowVideo(VideoJob* job) {
         if (const auto setSoundtrackWait =
                 reinterpret_cast<SetSoundtrackWaitFunction>(module.Symbol("setSoundtrackWait"))) {
             setSoundtrackWait(&AwaitSoundtrack, &job->awaitSoundtrack);
-        } else if (const int made = job->awaitSoundtrack(); made != 0) {
+        } else if (const int made = job->awaitSoundtrack(true); made != 0) {
             WriteLog("Movie export failed: the soundtrack was not made");
             job->failure = "the soundtrack was not made";
             return made;

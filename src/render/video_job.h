@@ -12,6 +12,10 @@ namespace sys {
 class AutoResetEvent;
 }
 
+/// What VideoJob::awaitSoundtrack answers, asked without waiting, while the soundtrack is
+/// still being made; never a soundtrack's result.
+inline constexpr int kSoundtrackNotYet = -1;
+
 /// What the export worker hands to MakeSlideshowVideo for one slideshow. Built on the
 /// worker's side for one call; everything it points at must outlive the call.
 struct VideoJob {
@@ -31,11 +35,13 @@ struct VideoJob {
     std::string soundtrackPath;
 
     /// Empty when the soundtrack file is complete. Otherwise it is still being made on
-    /// another thread, and this waits until it is done: 0 when the file is complete, else why
-    /// it never will be (the soundtrack's own result). An encoder module that can take a
-    /// soundtrack later calls it, on whatever thread first reads the soundtrack; with any
-    /// other module the export waits before it opens the movie. Safe to call from any thread.
-    std::function<int()> awaitSoundtrack;
+    /// another thread, and this tells how it stands: with `block` it waits until it is done,
+    /// without it answers at once, kSoundtrackNotYet while it is still being made. Either
+    /// gives 0 when the file is complete, else why it never will be (the soundtrack's own
+    /// result). An encoder module that can take a soundtrack later calls it, on whatever
+    /// thread needs to know; with any other module the export waits before it opens the
+    /// movie. Safe to call from any thread.
+    std::function<int(bool block)> awaitSoundtrack;
 
     /// Gets the progress of this slideshow, 0..ui::kProgressMax, after every frame handed to the
     /// encoder. Called on the worker's thread; may be empty.

@@ -152,6 +152,7 @@ TEST_F(ExportTest, TheSoundtrackIsMadeWhileTheFirstMovieBeginsAndOnlyThatOneWait
     EXPECT_TRUE(services->madeDuringAMovie.load());
     EXPECT_EQ(services->movies, (std::vector<std::string>{Movie("Trip"), Movie("Party")}));
     EXPECT_EQ(services->awaited, (std::vector<bool>{true, false}));
+    EXPECT_EQ(services->answers, std::vector<int>{kSoundtrackNotYet}) << "asked while it was made";
     EXPECT_TRUE(fs::exists(Movie("Trip")));
     EXPECT_TRUE(fs::exists(Movie("Party")));
     EXPECT_FALSE(fs::exists(services->joinedPath));

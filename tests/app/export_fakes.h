@@ -72,8 +72,9 @@ private:
 /// A soundtrack and an encoder that write small files and give scripted results. Movies are
 /// made in slideshow order; a movie may be held until the run is stopped (at most half a
 /// minute). When the movies take the soundtrack later, the soundtrack is made only once the
-/// first movie has begun (within half a minute), and a movie given a soundtrack to wait for
-/// waits for it as the encoder module does, failing when it fails.
+/// first movie has begun and asked after it (within half a minute), and a movie given a
+/// soundtrack to wait for asks without waiting, then waits for it as the encoder module does,
+/// failing when it fails.
 class FakeServices final : public ExportServices {
 public:
     explicit FakeServices(std::string tempFolder) : joinedPath(std::move(tempFolder) + "/joined.mp2") {}
@@ -82,7 +83,7 @@ public:
     int PrepareSoundtrack(sys::AutoResetEvent* stop) override {
         if (takesSoundtrackLater) {
             const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-            while (MoviesMade() == 0 && std::chrono::steady_clock::now() < giveUp)
+            while (!FirstMovieAsked() && std::chrono::steady_clock::now() < giveUp)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             madeDuringAMovie.store(MoviesMade() > 0);
         }
@@ -111,7 +112,14 @@ public:
             std::lock_guard lock(m_mutex);
             awaited.push_back(static_cast<bool>(job.awaitSoundtrack));
         }
-        if (job.awaitSoundtrack && job.awaitSoundtrack() != 0) return 1;
+        if (job.awaitSoundtrack) {
+            const int answer = job.awaitSoundtrack(false);
+            {
+                std::lock_guard lock(m_mutex);
+                answers.push_back(answer);
+            }
+            if (job.awaitSoundtrack(true) != 0) return 1;
+        }
         const std::size_t index = MoviesMade() - 1;
         if (holdUntilStopped && index == holdAt) {
             held.store(true);
@@ -135,6 +143,11 @@ public:
         std::lock_guard lock(m_mutex);
         return movies.size();
     }
+    /// Whether the first movie has asked after the soundtrack, or begun without one to ask after.
+    bool FirstMovieAsked() const {
+        std::lock_guard lock(m_mutex);
+        return !answers.empty() || (!awaited.empty() && !awaited.front());
+    }
 
     std::string joinedPath;
     int soundtrackResult = 0;
@@ -142,6 +155,7 @@ public:
     bool takesSoundtrackLater = false;
     std::atomic<bool> madeDuringAMovie{false};
     std::vector<bool> awaited;          ///< by movie: whether it was given the soundtrack to wait for
+    std::vector<int> answers;           ///< by movie that was: what it first heard, not waiting
     std::vector<int> results;           ///< by slideshow; missing ones give 0
     std::vector<std::string> failures;  ///< by slideshow: what the movie export says
     std::vector<std::vector<std::string>> unread;  ///< by slideshow: pictures it could not read

@@ -15,6 +15,7 @@ extern "C" {
 #include <libavutil/imgutils.h>
 }
 
+#include "modules/encoder/encoder_module.h"
 #include "modules/encoder/movie_encoder.h"
 #include "movie_probe.h"
 #include "platform/sys/random15.h"
@@ -438,6 +439,104 @@ TEST_F(JoinedSegments, AFullDiskFailsWithItsReasonAndAnUnfinishedMovieCanBeDropp
     ASSERT_TRUE(encoder.Open(settings)) << encoder.Error();
     FrameMaker maker(720, 480, 20);
     for (int i = 0; i < 70; ++i) ASSERT_TRUE(encoder.AddFrame(maker.Frame(i))) << encoder.Error();
+}
+
+// A soundtrack still being written as the movie opens: the segments finished meanwhile are
+// kept and the frames go on; once it is complete the segments are written as they would have
+// been at once, so the movie has the same bytes whenever the soundtrack completes. The encoder
+// waits for it only at the end of the frames, or once the segments kept reach their bound.
+struct SoundtrackBeingWritten {
+    std::string written, path;  ///< the file once complete, and where it then appears
+    int completeAt = -1;        ///< frames added before it is complete; -1 only once waited for
+    int result = 0;             ///< its answer once it is done
+    int framesAdded = 0;
+    int notYet = 0;
+    int waitedAt = -1;  ///< the frames added when the encoder waited for it; -1 never
+
+    static int Ask(void* context, int block) {
+        SoundtrackBeingWritten& s = *static_cast<SoundtrackBeingWritten*>(context);
+        if (block) {
+            s.waitedAt = s.framesAdded;
+        } else if (s.completeAt < 0 || s.framesAdded < s.completeAt) {
+            ++s.notYet;
+            return SOUNDTRACK_NOT_YET;
+        }
+        if (s.result == 0) std::filesystem::copy_file(s.written, s.path);
+        return s.result;
+    }
+};
+
+TEST_F(JoinedSegments, SegmentsFinishedWhileTheSoundtrackIsWrittenAreKeptAndWrittenInOrder) {
+    constexpr int kFrames = 15 * 8 + 7;
+    constexpr int kNoisyFrom = 15 * 4;
+    const std::string before = m_dir / "before.mpg";
+    ASSERT_TRUE(Write(kDvdNtsc, before, kFrames, kNoisyFrom));
+    const std::string made = test::ReadFile(before);
+    ASSERT_FALSE(made.empty());
+    const struct {
+        const char* name;
+        int completeAt;
+        std::size_t heldVideoBytes;  ///< 0 the module's own bound
+        int result;
+        int waitedAt;  ///< -1 never, 0 at the first segment handed over
+    } cases[] = {
+        // The segments hold at most 60 frames: one has been handed over before the 61st is added.
+        {"complete while the frames come", 90, 0, 0, -1},
+        {"complete only when the frames have ended", -1, 0, 0, kFrames},
+        {"the segments kept reach their bound", -1, 1, 0, 0},
+        {"fails while segments are kept", 90, 0, 5, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string movie = m_dir / "late.mpg";
+        SoundtrackBeingWritten soundtrack;
+        soundtrack.written = m_dir / "tone.mp2";
+        soundtrack.path = m_dir / "late.mp2";
+        soundtrack.completeAt = c.completeAt;
+        soundtrack.result = c.result;
+        std::filesystem::remove(soundtrack.path);
+        std::filesystem::remove(movie);
+        encoder::MovieSettings settings = SettingsOf(kDvdNtsc, movie, soundtrack.path);
+        settings.segmentWorkers = 3;
+        settings.soundtrackWait = &SoundtrackBeingWritten::Ask;
+        settings.soundtrackWaitContext = &soundtrack;
+        settings.heldVideoBytes = c.heldVideoBytes;
+        bool ok = false;
+        {
+            encoder::MovieEncoder encoder;
+            ASSERT_TRUE(encoder.Open(settings)) << encoder.Error();
+            ASSERT_TRUE(encoder.EncodesInSegments());
+            FrameMaker maker(kDvdNtsc.width, kDvdNtsc.height, kNoisyFrom);
+            ok = true;
+            for (int i = 0; ok && i < kFrames; ++i) {
+                ok = encoder.AddFrame(maker.Frame(i));
+                soundtrack.framesAdded = i + 1;
+            }
+            if (ok) ok = encoder.Finish();
+            if (c.result != 0) {
+                EXPECT_NE(encoder.Error().find("the soundtrack '" + soundtrack.path + "' was not made (5)"),
+                          std::string::npos)
+                    << encoder.Error();
+            } else {
+                EXPECT_TRUE(ok) << encoder.Error();
+            }
+        }
+        EXPECT_EQ(ok, c.result == 0);
+        if (c.waitedAt == 0) {
+            EXPECT_EQ(soundtrack.notYet, 0);
+            EXPECT_GE(soundtrack.waitedAt, 14) << "waited before a segment was finished";
+            EXPECT_LT(soundtrack.waitedAt, kFrames);
+        } else {
+            EXPECT_GT(soundtrack.notYet, 0);
+            EXPECT_EQ(soundtrack.waitedAt, c.waitedAt);
+        }
+        if (c.result == 0) {
+            EXPECT_TRUE(test::ReadFile(movie) == made) << "the movies differ";
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(movie));
+            EXPECT_FALSE(std::filesystem::exists(movie + ".part"));
+        }
+    }
 }
 
 // ---- The segment encoder on its own, over small MPEG-2 encoders.

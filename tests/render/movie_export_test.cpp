@@ -4,9 +4,12 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,7 @@
 #include "platform/image/image_file.h"
 #include "platform/sys/events.h"
 #include "platform/sys/log.h"
+#include "platform/sys/processors.h"
 #include "platform/ui/progress_range.h"
 #include "render/frame_pipeline.h"
 #include "render/movie_export.h"
@@ -396,7 +400,7 @@ TEST(MovieExport, WithAModuleThatCannotWaitTheSoundtrackIsAwaitedBeforeTheMovieO
         run.UseProfile(kDvdNtsc);
         run.AddPictures({{kRed}});
         std::string eventsWhileWaiting = "not waited for";
-        run.job.awaitSoundtrack = [&] {
+        run.job.awaitSoundtrack = [&](bool) {
             eventsWhileWaiting = fake.Events();
             return made;
         };
@@ -624,13 +628,69 @@ INSTANTIATE_TEST_SUITE_P(Catalogue, ShippedProfileExport, ::testing::ValuesIn(Sh
                          });
 
 // The real module given a soundtrack that is still being made: it opens the movie without
-// it and waits, once, where it first reads it; the movie has every byte of one made after the
+// it and reads it only once it is complete; the movie has every byte of one made after the
 // soundtrack was complete, and a soundtrack that fails leaves no movie. DVD video is encoded in
 // segments side by side, MPEG-4 by a single encoder: both read the audio on their own roads.
+// Segments keep coming while the soundtrack is made: a soundtrack complete only once more
+// frames were drawn than the frame sink and the segments can hold ends the export only if the
+// module took those frames without waiting for it.
 struct LateSoundtrackCase {
     const char* name;
     ProfileTexts texts;
     const char* ext;
+    /// Frames drawn before the soundtrack is complete; 0: it is complete when first asked.
+    int readyAfterFrames = 0;
+    int pictureSeconds = 1;
+};
+
+/// A soundtrack made on another thread: its file is copied into place as it completes, at the
+/// first ask or when Complete() is called. A wait gives up after a minute with 9, so that a
+/// movie that waits where it should not fails the test instead of hanging it.
+class SoundtrackBeingMade {
+public:
+    SoundtrackBeingMade(std::string made, std::string path, bool atFirstAsk)
+        : m_made(std::move(made)), m_path(std::move(path)), m_atFirstAsk(atFirstAsk) {}
+
+    void Complete() {
+        {
+            std::lock_guard lock(m_mutex);
+            CompleteLocked();
+        }
+        m_completed.notify_all();
+    }
+    int Ask(bool block) {
+        std::unique_lock lock(m_mutex);
+        if (m_atFirstAsk) CompleteLocked();
+        if (!m_complete && !block) {
+            ++notYet;
+            return kSoundtrackNotYet;
+        }
+        if (!m_completed.wait_for(lock, std::chrono::minutes(1), [this] { return m_complete; })) {
+            timedOut = true;
+            return 9;
+        }
+        ++completeAnswers;
+        return 0;
+    }
+
+    // Read once the movie is made.
+    int notYet = 0;
+    int completeAnswers = 0;
+    bool timedOut = false;
+    bool missingUntilComplete = false;
+
+private:
+    void CompleteLocked() {
+        if (m_complete) return;
+        missingUntilComplete = !fs::exists(m_path);
+        fs::copy_file(m_made, m_path);
+        m_complete = true;
+    }
+    const std::string m_made, m_path;
+    const bool m_atFirstAsk;
+    std::mutex m_mutex;
+    std::condition_variable m_completed;
+    bool m_complete = false;
 };
 
 class LateSoundtrackExport : public ::testing::TestWithParam<LateSoundtrackCase> {
@@ -640,8 +700,11 @@ protected:
     static void Prepare(ExportRun& run, const LateSoundtrackCase& c) {
         run.UseProfile(c.texts);
         run.slideshow->SetVideoOutputName(c.ext, run.folder.Path());
-        run.AddPictures({{kRed}, {kBlue, 1, 1}, {kRed, 1, 1}}, 320, 240);
+        const int s = c.pictureSeconds;
+        run.AddPictures({{kRed, s}, {kBlue, s, 1}, {kRed, s, 1}}, 320, 240);
     }
+    /// A tone that outlasts the slideshow.
+    static double ToneSeconds(const LateSoundtrackCase& c) { return 3.0 * c.pictureSeconds + 3; }
 };
 
 void PrintTo(const LateSoundtrackCase& c, std::ostream* os) {
@@ -650,25 +713,30 @@ void PrintTo(const LateSoundtrackCase& c, std::ostream* os) {
 
 TEST_P(LateSoundtrackExport, GivesTheBytesOfTheMovieMadeAfterTheSoundtrack) {
     const LateSoundtrackCase& c = GetParam();
+    if (c.readyAfterFrames > 0 && sys::UsableProcessors() < 4)
+        GTEST_SKIP() << "a DVD is encoded in segments on four processors or more";
     ExportRun before(ENCODER_MODULE_PATH, true);
     Prepare(before, c);
-    ASSERT_TRUE(test::WriteToneMp2(before.job.soundtrackPath, 6.0));
+    ASSERT_TRUE(test::WriteToneMp2(before.job.soundtrackPath, ToneSeconds(c)));
     ASSERT_EQ(before.Run(), 0) << before.Log();
 
     ExportRun late(ENCODER_MODULE_PATH, true);
     Prepare(late, c);
-    ASSERT_TRUE(test::WriteToneMp2(late.folder / "converted.mp2", 6.0));
-    int waits = 0;
-    bool missingWhileWaited = false;
-    late.job.awaitSoundtrack = [&] {
-        ++waits;
-        missingWhileWaited = !fs::exists(late.job.soundtrackPath);
-        fs::copy_file(late.folder / "converted.mp2", late.job.soundtrackPath);
-        return 0;
+    ASSERT_TRUE(test::WriteToneMp2(late.folder / "converted.mp2", ToneSeconds(c)));
+    SoundtrackBeingMade soundtrack(late.folder / "converted.mp2", late.job.soundtrackPath,
+                                   c.readyAfterFrames == 0);
+    late.onProgress = [&](int frames) {
+        if (frames == c.readyAfterFrames) soundtrack.Complete();
     };
+    late.job.awaitSoundtrack = [&](bool block) { return soundtrack.Ask(block); };
     ASSERT_EQ(late.Run(), 0) << late.Log();
-    EXPECT_EQ(waits, 1);
-    EXPECT_TRUE(missingWhileWaited) << "the movie was opened before the soundtrack was there";
+    EXPECT_FALSE(soundtrack.timedOut) << "the frames stopped while the soundtrack was made";
+    EXPECT_EQ(soundtrack.completeAnswers, 1);
+    if (c.readyAfterFrames == 0)
+        EXPECT_EQ(soundtrack.notYet, 0);
+    else
+        EXPECT_GT(soundtrack.notYet, 0) << "the module waited at once";
+    EXPECT_TRUE(soundtrack.missingUntilComplete) << "the movie was opened before the soundtrack was there";
     const std::string made = test::ReadFile(late.MoviePath());
     EXPECT_FALSE(made.empty());
     EXPECT_TRUE(made == test::ReadFile(before.MoviePath())) << "the movies differ";
@@ -676,15 +744,22 @@ TEST_P(LateSoundtrackExport, GivesTheBytesOfTheMovieMadeAfterTheSoundtrack) {
 
 TEST_P(LateSoundtrackExport, ASoundtrackThatFailsLeavesNoMovie) {
     const LateSoundtrackCase& c = GetParam();
-    ExportRun run(ENCODER_MODULE_PATH, true);
-    Prepare(run, c);
-    run.job.awaitSoundtrack = [] { return 5; };
-    EXPECT_EQ(run.Run(), 1);
-    EXPECT_FALSE(fs::exists(run.MoviePath()));
-    EXPECT_FALSE(fs::exists(run.MoviePath() + ".part"));
-    EXPECT_NE(run.job.failure.find("the soundtrack '" + run.job.soundtrackPath + "' was not made (5)"),
-              std::string::npos)
-        << run.job.failure;
+    // It fails at the first ask, or once it was found not complete twice.
+    for (const int notYet : {0, 2}) {
+        SCOPED_TRACE(std::to_string(notYet) + " answers of not yet first");
+        ExportRun run(ENCODER_MODULE_PATH, true);
+        Prepare(run, c);
+        int asks = 0;
+        run.job.awaitSoundtrack = [&](bool block) {
+            return !block && asks++ < notYet ? kSoundtrackNotYet : 5;
+        };
+        EXPECT_EQ(run.Run(), 1);
+        EXPECT_FALSE(fs::exists(run.MoviePath()));
+        EXPECT_FALSE(fs::exists(run.MoviePath() + ".part"));
+        EXPECT_NE(run.job.failure.find("the soundtrack '" + run.job.soundtrackPath + "' was not made (5)"),
+                  std::string::npos)
+            << run.job.failure;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -692,7 +767,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LateSoundtrackCase{"DvdInSegments", kDvdNtsc, "mpg"},
                       LateSoundtrackCase{"Mpeg4WithOneEncoder",
                                          Texts({"mpeg4", "320x240", "800", "25", "mp2", "128", "44100", "2"}),
-                                         "avi"}),
+                                         "avi"},
+                      // The sink holds 64 DVD frames and the segments at most 75: 240 drawn are
+                      // more than both hold.
+                      LateSoundtrackCase{"DvdInSegmentsWhileTheFramesGoOn", kDvdNtsc, "mpg", 240, 4}),
     [](const ::testing::TestParamInfo<LateSoundtrackCase>& info) { return std::string(info.param.name); });
 
 // Planar YUV of a colour in BT.601 studio range, as the export converts it.

@@ -103,8 +103,14 @@ void ExportWorker::Run() {
         for (std::size_t i = 0; i < m_plan.slideshows.size() && result == 0; ++i) {
             const int index = static_cast<int>(i);
             if (m_plan.makeCurrent) m_plan.makeCurrent(index);
-            std::function<int()> awaitSoundtrack;
-            if (i == 0 && waitForIt) awaitSoundtrack = [soundtrack] { return soundtrack.get(); };
+            // Asked on the movie's encoding thread, through the lambda's own copy of the future.
+            std::function<int(bool block)> awaitSoundtrack;
+            if (i == 0 && waitForIt)
+                awaitSoundtrack = [soundtrack](bool block) {
+                    if (!block && soundtrack.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+                        return kSoundtrackNotYet;
+                    return soundtrack.get();
+                };
             result = ExportSlideshow(index, framesBefore, soundtrackPath, std::move(awaitSoundtrack));
             if (i == 0 && overlapped) {
                 if (const int made = soundtrackResult(); made != 0) {
@@ -134,7 +140,7 @@ void ExportWorker::Run() {
 }
 
 int ExportWorker::ExportSlideshow(int index, std::int64_t framesBefore, const std::string& soundtrack,
-                                  std::function<int()> awaitSoundtrack) {
+                                  std::function<int(bool block)> awaitSoundtrack) {
     const std::shared_ptr<const CSlideshow>& slideshow = m_plan.slideshows[static_cast<std::size_t>(index)];
     const ExportProgress progress = MakeExportProgress(
         index, framesBefore, m_plan.frames[static_cast<std::size_t>(index)], m_plan.totalFrames);

@@ -80,7 +80,7 @@ private:
     void Run();
     /// `awaitSoundtrack` as VideoJob has it: empty when the soundtrack is complete.
     int ExportSlideshow(int index, std::int64_t framesBefore, const std::string& soundtrack,
-                        std::function<int()> awaitSoundtrack);
+                        std::function<int(bool block)> awaitSoundtrack);
     void Publish(int position);
     void Finish(int result);
 

@@ -60,13 +60,21 @@ int setDisplayAspect(int num, int den);
 
 /// Optional, looked up by name: the soundtrack of the next movie is still being written
 /// (the caller converts the music while the first frames come). initEncoder then opens the
-/// movie without reading it, and `wait(context)` is called once, from whichever thread
-/// first needs the soundtrack's samples (inside EncOneFrame or closeEncoder, or on one of
-/// the module's own threads), before the file is opened. It returns 0 when the file is
-/// complete, any other value when it never will be: the movie then fails as it would for an
-/// unreadable soundtrack (EncOneFrame or closeEncoder returns 1 and the movie is removed).
+/// movie without reading it, and `wait(context, block)` tells how the file stands, called
+/// from whichever thread needs to know (inside EncOneFrame or closeEncoder, or on one of the
+/// module's own threads). With `block` 0 it returns at once, SOUNDTRACK_NOT_YET while the file
+/// is still being written; with `block` 1 it returns once the file is done. Otherwise it
+/// returns 0 when the file is complete, any other value when it never will be: the movie then
+/// fails as it would for an unreadable soundtrack (EncOneFrame or closeEncoder returns 1 and
+/// the movie is removed). A movie encoded in segments keeps its finished segments while the
+/// file is not complete and asks without waiting; the module waits where it cannot go on
+/// without the samples (a single video encoder's first frame, closeEncoder, or once the
+/// segments kept reach their bound). After an answer other than SOUNDTRACK_NOT_YET `wait` is
+/// called no more; the file is read only after it said the file is complete, and the movie's
+/// bytes are the same whenever it says so.
 /// It holds for the next initEncoder only; a null `wait` takes it back. Returns 0.
-typedef int (*SoundtrackWaitFunction)(void* context);
+#define SOUNDTRACK_NOT_YET (-1)
+typedef int (*SoundtrackWaitFunction)(void* context, int block);
 int setSoundtrackWait(SoundtrackWaitFunction wait, void* context);
 
 /// Optional, looked up by name: the first failure since the last initEncoder (what failed

@@ -5,6 +5,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -68,11 +69,15 @@ struct MovieSettings {
     int videoThreads = 0;
     int segmentWorkers = 0;
     /// Null when the soundtrack file is complete as the movie opens. Otherwise it is still
-    /// being written: the movie opens without it, and the wait is called (with its context)
-    /// once, before the file is first read; 0 means the file is complete now, any other
-    /// value that it never will be.
-    int (*soundtrackWait)(void* context) = nullptr;
+    /// being written: the movie opens without it, and the wait (with its context) is asked
+    /// before the file is first read, as setSoundtrackWait describes: with `block` 0 it may
+    /// answer SOUNDTRACK_NOT_YET, else 0 means the file is complete now, any other value
+    /// that it never will be.
+    int (*soundtrackWait)(void* context, int block) = nullptr;
     void* soundtrackWaitContext = nullptr;
+    /// The encoded video a movie in segments keeps while its soundtrack is not complete, in
+    /// bytes, before it waits for it; 0 for the module's own bound.
+    std::size_t heldVideoBytes = 0;
 };
 
 /// A bit-rate text to bit/s: "6000kb" 6000000, "12.2k" 12200, "1.5M" 1500000, "64000bps";

@@ -12,6 +12,7 @@ extern "C" {
 #include <cstdio>
 #include <cstring>
 
+#include "modules/encoder/encoder_module.h"
 #include "platform/sys/processors.h"
 
 namespace encoder {
@@ -96,6 +97,11 @@ double ProbeQuantiser(const MovieSettings& s) {
 
 /// Raw frames the segments may hold at once, whatever their size.
 constexpr std::size_t kSegmentFrameBytes = std::size_t{48} << 20;
+
+/// The encoded video kept while the soundtrack is still being written: about 40 seconds of a
+/// DVD at 6000 kb/s, several times what the frames drawn while an MP3 of a few minutes is
+/// converted take. Past it the frames wait for the soundtrack.
+constexpr std::size_t kHeldVideoBytes = std::size_t{32} << 20;
 
 /// Hands the encoder's stream-wide data (the video buffer it was told to keep, ...) to the
 /// muxer, which sizes the program stream's buffers from it.
@@ -283,6 +289,28 @@ void MovieEncoder::StartSegments(const AVCodecContext* described) {
 }
 
 bool MovieEncoder::WriteSegment(std::vector<PacketPtr>& packets, int64_t framesDone) {
+    if (m_soundtrackOpen) return WriteSegmentNow(packets, framesDone);
+    // The soundtrack is still being written: the segment is kept and the frames go on. Once the
+    // soundtrack is complete the segments kept are written in order, each with its audio, as
+    // they would have been had it been complete from the start.
+    std::size_t bytes = 0;
+    for (const PacketPtr& packet : packets) bytes += static_cast<std::size_t>(packet->size);
+    m_held.push_back(HeldSegment{std::move(packets), framesDone});
+    packets.clear();
+    m_heldBytes += bytes;
+    const std::size_t bound = m_settings.heldVideoBytes > 0 ? m_settings.heldVideoBytes : kHeldVideoBytes;
+    if (!OpenSoundtrack(m_heldBytes >= bound)) return !m_failed;
+    return WriteHeldSegments();
+}
+
+bool MovieEncoder::WriteHeldSegments() {
+    for (; !m_held.empty(); m_held.pop_front())
+        if (!WriteSegmentNow(m_held.front().packets, m_held.front().framesDone)) return false;
+    m_heldBytes = 0;
+    return true;
+}
+
+bool MovieEncoder::WriteSegmentNow(std::vector<PacketPtr>& packets, int64_t framesDone) {
     for (PacketPtr& packet : packets) {
         av_packet_rescale_ts(packet.get(), m_videoTimeBase, m_videoStream->time_base);
         packet->stream_index = m_videoStream->index;
@@ -360,10 +388,12 @@ bool MovieEncoder::OpenAudio() {
     return s.soundtrackWait || OpenSoundtrack();
 }
 
-bool MovieEncoder::OpenSoundtrack() {
+bool MovieEncoder::OpenSoundtrack(bool block) {
     const MovieSettings& s = m_settings;
     if (s.soundtrackWait) {
-        if (const int made = s.soundtrackWait(s.soundtrackWaitContext); made != 0)
+        const int made = s.soundtrackWait(s.soundtrackWaitContext, block ? 1 : 0);
+        if (made == SOUNDTRACK_NOT_YET && !block) return false;
+        if (made != 0)
             return Fail("the soundtrack '" + s.soundtrackPath + "' was not made (" + std::to_string(made) +
                         ")");
     }
@@ -504,7 +534,9 @@ bool MovieEncoder::Finish() {
             return false;
         }
     }
-    if (!EncodeAudioUntil(AudioSamplesAt(m_frames), true) ||
+    // The segments kept for a soundtrack still being written wait for it now.
+    if ((!m_held.empty() && !(OpenSoundtrack() && WriteHeldSegments())) ||
+        !EncodeAudioUntil(AudioSamplesAt(m_frames), true) ||
         (m_video && !Encode(m_video.get(), m_videoStream, nullptr)) ||
         !Encode(m_audio.get(), m_audioStream, nullptr)) {
         Abandon();

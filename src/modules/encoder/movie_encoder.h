@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,8 +34,10 @@ public:
 
     /// Creates the movie file under its working name (kPartSuffix), always a local file
     /// whatever its name looks like, and opens the encoders and the soundtrack (a soundtrack
-    /// still being written, MovieSettings::soundtrackWait, is opened once its samples are
-    /// first needed). On failure no file is left behind.
+    /// still being written, MovieSettings::soundtrackWait, is opened once it is complete: a
+    /// movie in segments keeps its finished segments until then, within
+    /// MovieSettings::heldVideoBytes, and writes them as it would have at once; a single
+    /// encoder waits for it at its first frame). On failure no file is left behind.
     bool Open(const MovieSettings& settings);
 
     /// Encodes one frame (width x height luma bytes, then the quarter-size Cb and Cr planes),
@@ -62,10 +66,17 @@ private:
                                             double minQuantiser, std::string& error) const;
     bool JoinsSegments() const;
     void StartSegments(const AVCodecContext* described);
+    /// Takes a finished segment: written with the audio up to its end, or kept, after those
+    /// kept before it, while the soundtrack is not complete.
     bool WriteSegment(std::vector<media::PacketPtr>& packets, int64_t framesDone);
+    bool WriteSegmentNow(std::vector<media::PacketPtr>& packets, int64_t framesDone);
+    /// Writes the segments kept, in order; the soundtrack is open.
+    bool WriteHeldSegments();
     bool OpenAudio();
-    /// Opens the soundtrack for reading, waiting first for one still being written.
-    bool OpenSoundtrack();
+    /// Opens the soundtrack for reading, waiting first for one still being written; with
+    /// `block` false it only asks. False when it is not open: it failed (Error() says why) or,
+    /// asked without waiting, is not complete yet.
+    bool OpenSoundtrack(bool block = true);
     bool NextVideoFrame();
     bool Encode(AVCodecContext* codec, AVStream* stream, const AVFrame* frame);
     bool EncodeAudioUntil(int64_t samples, bool videoEnded);
@@ -95,6 +106,13 @@ private:
     AVRational m_videoTimeBase{1, 25};
     bool m_segmented = false;
     int m_reencodes = 0;
+    /// A finished segment kept while the soundtrack is being written.
+    struct HeldSegment {
+        std::vector<media::PacketPtr> packets;
+        int64_t framesDone = 0;
+    };
+    std::deque<HeldSegment> m_held;  ///< in stream order; empty once the soundtrack is open
+    std::size_t m_heldBytes = 0;
     std::unique_ptr<SegmentEncoder> m_segments;  ///< last: its workers stop before the rest goes
 };
 
