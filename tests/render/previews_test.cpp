@@ -362,6 +362,8 @@ TEST_F(PreviewTest, AStartWhileAStopPumpsIsRefusedAndStartsNoThread) {
 
     std::vector<int> results;
     onPump = [&] {
+        // Once released the thread ends; a slow machine may pump again before the stop sees it.
+        if (!results.empty()) return;
         EXPECT_TRUE(player.IsPreviewStopping());
         EXPECT_TRUE(player.IsPreviewRunning());
         results.push_back(player.StartTransitionPreview(&request));
@@ -371,7 +373,7 @@ TEST_F(PreviewTest, AStartWhileAStopPumpsIsRefusedAndStartsNoThread) {
     };
     player.StopPreview();
 
-    ASSERT_GE(results.size(), 2u);
+    ASSERT_EQ(results.size(), 2u);
     for (int r : results) EXPECT_EQ(r, 1);
     EXPECT_FALSE(player.IsPreviewRunning());
     EXPECT_FALSE(player.IsPreviewStopping());
