@@ -94,8 +94,7 @@ std::string EncoderFailure(EncoderLastErrorFunction lastError, const char* call,
 int AwaitSoundtrack(void* wait, int block) {
     try {
         const int made = (*static_cast<const std::function<int(bool)>*>(wait))(block != 0);
-        if (made != kSoundtrackNotYet) return made;
-        return block ? kResultFailed : SOUNDTRACK_NOT_YET;
+        return block && made == kSoundtrackNotYet ? kResultFailed : made;
     } catch (...) {
         return kResultFailed;
     }

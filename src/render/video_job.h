@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "modules/encoder/encoder_module.h"
+
 class CProfileGroupList;
 class CSlideshow;
 namespace sys {
@@ -13,8 +15,8 @@ class AutoResetEvent;
 }
 
 /// What VideoJob::awaitSoundtrack answers, asked without waiting, while the soundtrack is
-/// still being made; never a soundtrack's result.
-inline constexpr int kSoundtrackNotYet = -1;
+/// still being made; never a soundtrack's result. The encoder module's answer, passed on as it is.
+inline constexpr int kSoundtrackNotYet = SOUNDTRACK_NOT_YET;
 
 /// What the export worker hands to MakeSlideshowVideo for one slideshow. Built on the
 /// worker's side for one call; everything it points at must outlive the call.
