@@ -1,7 +1,7 @@
 #include "render/encoder_frame_sink.h"
 
 #include <algorithm>
-#include <new>
+#include <cstdint>
 #include <system_error>
 #include <utility>
 
@@ -24,11 +24,11 @@ EncoderFrameSink::EncoderFrameSink(EncodeFunction encode, int width, int height,
     const std::size_t luma = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     m_frameBytes = luma + luma / 2;
     if (depth == 0) depth = static_cast<int>(std::clamp<std::size_t>(kQueueBytes / m_frameBytes, 8, 64));
-    for (int i = 0; i < depth; ++i) {
-        std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow) std::uint8_t[m_frameBytes]);
-        if (!buffer) return;
-        m_buffers.push_back(std::move(buffer));
-    }
+    if (static_cast<std::size_t>(depth) > SIZE_MAX / m_frameBytes) return;
+    m_memory = sys::MappedBuffer(m_frameBytes * static_cast<std::size_t>(depth));
+    if (m_memory.IsEmpty()) return;
+    for (int i = 0; i < depth; ++i)
+        m_buffers.push_back(m_memory.Data() + m_frameBytes * static_cast<std::size_t>(i));
     m_batch = BatchOf(m_buffers.size());
     try {
         m_thread = std::thread([this] { EncodeLoop(); });
@@ -73,7 +73,7 @@ int EncoderFrameSink::TakeFrame(const image::Raster& frame) {
             m_space.wait(lock);
         }
         if (m_error) return m_error;
-        buffer = m_buffers[(m_next + m_queued) % m_buffers.size()].get();
+        buffer = m_buffers[(m_next + m_queued) % m_buffers.size()];
     }
     // The encoder never reads the free buffer, so the conversion runs unlocked.
     if (!Convert(frame, buffer)) return 1;
@@ -108,7 +108,7 @@ void EncoderFrameSink::EncodeLoop() {
             }
             if (m_queued == 0) return;
         }
-        const std::uint8_t* buffer = m_buffers[m_next].get();
+        const std::uint8_t* buffer = m_buffers[m_next];
         lock.unlock();
         const int result = m_encode(buffer);
         lock.lock();

@@ -144,6 +144,12 @@ int MakeSlideshowVideo(VideoJob* job) {
     // The motion redraw is most of a frame's drawing; a few threads share it by rows.
     BandWorkers bands(ExportDrawThreads());
     ctx.motion.bands = &bands;
+    ctx.framesPerSecond = framesPerSecond;
+    ctx.source.pictures.assign(pictures.begin(), pictures.end());
+    ctx.source.background = job->background;
+    // The first picture is decoded while the encoder opens the movie.
+    ImageKitPictureLoader kit;
+    PrefetchingPictureLoader loader(kit, PlanSlideshowLoads(ctx));
     EncoderFrameSink sink(encodeFrame, W, H);
     if (!sink.IsReady()) return Fail(job, "out of memory for the encoder's frames");
     sink.ShareConversion(&bands);
@@ -181,16 +187,11 @@ int MakeSlideshowVideo(VideoJob* job) {
     if (opened != 0) {
         result = Fail(job, EncoderFailure(lastError, "initEncoder", opened));
     } else {
-        ctx.framesPerSecond = framesPerSecond;
-        ctx.source.pictures.assign(pictures.begin(), pictures.end());
-        ctx.source.background = job->background;
         const long long frames = CountSlideshowFrames(ctx.source, framesPerSecond);
         ctx.progressStep = frames > 0 ? ui::kProgressMax / static_cast<double>(frames) : 0.0;
         ctx.progressCallback = job->progress;
         ctx.stopEvent = job->stopEvent;
         ctx.sink = &sink;
-        ImageKitPictureLoader kit;
-        PrefetchingPictureLoader loader(kit, PlanSlideshowLoads(ctx));
         ctx.loader = &loader;
         result = RenderSlideshow(&ctx);
         // A frame still waiting when the run ended may fail; the encoder's result then

@@ -17,6 +17,7 @@
 #include "platform/sys/disk_space.h"
 #include "platform/sys/events.h"
 #include "platform/sys/files.h"
+#include "platform/sys/mapped_buffer.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/random15.h"
 #include "platform/sys/single_instance_lock.h"
@@ -280,6 +281,66 @@ TEST(Files, ReadWholeFileFailsOnMissingFilesAndFolders) {
     EXPECT_FALSE(sys::ReadWholeFile(dir / "nope", data, &error));
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(sys::ReadWholeFile(dir.Path(), data));
+}
+
+TEST(Files, AMappedBufferStartsOnAHugePageZeroedAndMovesWhole) {
+    constexpr std::size_t kBytes = 5 * sys::MappedBuffer::kHugePageBytes + 12345;
+    sys::MappedBuffer buffer(kBytes);
+    ASSERT_FALSE(buffer.IsEmpty());
+    EXPECT_EQ(buffer.Size(), kBytes);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(buffer.Data()) % sys::MappedBuffer::kHugePageBytes, 0u);
+    EXPECT_EQ(buffer.Data()[0], 0);
+    EXPECT_EQ(buffer.Data()[kBytes - 1], 0);
+    buffer.Data()[kBytes - 1] = 7;
+    std::uint8_t* const data = buffer.Data();
+    sys::MappedBuffer moved(std::move(buffer));
+    EXPECT_TRUE(buffer.IsEmpty());
+    EXPECT_EQ(moved.Data(), data);
+    EXPECT_EQ(moved.Data()[kBytes - 1], 7);
+    EXPECT_TRUE(sys::MappedBuffer(0).IsEmpty());
+}
+
+// Into a mapping of its own: every byte, whatever the size the file states; a file the
+// system says is empty but holds lines (as /proc's do) is read to its real end.
+TEST(Files, AWholeFileReadIntoAMappingHasEveryByteOrTheReason) {
+    test::TempFolder dir;
+    std::string large(3 * sys::MappedBuffer::kHugePageBytes + 999, '\0');
+    for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>(i * 7 + i / 4096);
+    std::string status;
+    ASSERT_TRUE(sys::ReadWholeFile("/proc/self/status", status));
+    struct Case {
+        std::string path;
+        bool read;
+        std::string bytes;  ///< what is read, or its start for a file whose content moves
+        bool whole;
+    };
+    const Case cases[] = {
+        {dir.Write("large.jpg", large), true, large, true},
+        {dir.Write("empty.jpg", ""), true, "", true},
+        {dir.Write("small.jpg", "abc"), true, "abc", true},
+        {"/proc/self/status", true, status.substr(0, status.find('\n') + 1), false},
+        {dir / "missing.jpg", false, "", true},
+        {dir.Path(), false, "", true},
+        {test::MakeFifo(dir / "fifo.jpg"), false, "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        sys::MappedBuffer data;
+        std::size_t length = 99;
+        std::string error;
+        EXPECT_EQ(test::CallGuardedAgainstFifo(
+                      c.path, [&] { return sys::ReadWholeFile(c.path, data, length, &error); }),
+                  c.read);
+        if (!c.read) {
+            EXPECT_EQ(length, 0u);
+            EXPECT_NE(error.find(c.path), std::string::npos) << error;
+            continue;
+        }
+        if (c.whole) EXPECT_EQ(length, c.bytes.size());
+        ASSERT_GE(length, c.bytes.size());
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(data.Data()), c.bytes.size()), c.bytes);
+        if (!c.whole) EXPECT_GT(length, 100u);
+    }
 }
 
 TEST(Files, OnlyRegularFilesPassTheCheckWhateverTheLinksOnTheWay) {

@@ -344,6 +344,15 @@ uint8_t* SegmentEncoder::FreeFrame() {
         m_freeFrames.pop_back();
         return buffer;
     }
+    if (!m_frameMemoryTried) {
+        m_frameMemoryTried = true;
+        const std::size_t frames = static_cast<std::size_t>(
+            std::max<int64_t>(m_plan.maxFramesHeld, std::max(1, m_plan.segmentFrames)));
+        if (m_frameBytes > 0 && frames <= SIZE_MAX / m_frameBytes)
+            m_frameMemory = sys::MappedBuffer(frames * m_frameBytes);
+    }
+    if (!m_frameMemory.IsEmpty() && (m_framesCarved + 1) * m_frameBytes <= m_frameMemory.Size())
+        return m_frameMemory.Data() + m_frameBytes * m_framesCarved++;
     std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[m_frameBytes]);
     if (!buffer) return nullptr;
     m_frameBuffers.push_back(std::move(buffer));

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/media/av_handles.h"
+#include "platform/sys/mapped_buffer.h"
 
 namespace encoder {
 
@@ -152,10 +153,14 @@ private:
     std::deque<std::unique_ptr<Segment>> m_inOrder;  ///< submitted, not yet handed over
     bool m_stop = false;
 
-    /// Every frame buffer made, and those free: at most the plan's bound of them, kept until
-    /// the encoder goes, so that the frames land in memory already in use. Used on the
-    /// callers' thread only; the workers read the frames of the segments they are given.
-    std::vector<std::unique_ptr<uint8_t[]>> m_frameBuffers;
+    /// The frame buffers: at most the plan's bound of them, carved in turn out of one mapping
+    /// offered for huge pages (its pages are taken only as frames first land there) and kept
+    /// until the encoder goes, so that later frames land in memory already in use. Used on
+    /// the callers' thread only; the workers read the frames of the segments they are given.
+    sys::MappedBuffer m_frameMemory;
+    bool m_frameMemoryTried = false;
+    std::size_t m_framesCarved = 0;
+    std::vector<std::unique_ptr<uint8_t[]>> m_frameBuffers;  ///< past the mapping, should it fill
     std::vector<uint8_t*> m_freeFrames;
     std::unique_ptr<Segment> m_filling;
     int64_t m_frames = 0;

@@ -14,6 +14,7 @@
 #include "platform/image/orientation.h"
 #include "platform/image/png_codec.h"
 #include "platform/sys/files.h"
+#include "platform/sys/mapped_buffer.h"
 
 namespace image {
 namespace {
@@ -197,12 +198,14 @@ LoadedImage LoadImage(const std::string& path, const LoadOptions& options) {
         out.error = path + ": the file is too large for a picture";
         return out;
     }
-    std::string bytes, error;
-    if (!sys::ReadWholeFile(path, bytes, &error)) {
+    sys::MappedBuffer bytes;
+    std::size_t length = 0;
+    std::string error;
+    if (!sys::ReadWholeFile(path, bytes, length, &error)) {
         out.error = error;
         return out;
     }
-    out = LoadImageFromMemory(bytes, options);
+    out = LoadImageFromMemory({reinterpret_cast<const char*>(bytes.Data()), length}, options);
     if (!out.Ok()) out.error = path + ": " + out.error;
     return out;
 }

@@ -1,24 +1,23 @@
 #include "platform/image/raster.h"
 
-#include <sys/mman.h>
-
 #include <cstring>
 #include <utility>
+
+#include "platform/sys/mapped_buffer.h"
 
 namespace image {
 namespace {
 
-// Above this a buffer is mapped on its own, on 2 MiB boundaries, and offered to the kernel
-// for huge pages: a camera picture's fresh 72 MB raster then costs a few dozen page faults
-// on first touch instead of some eighteen thousand.
-constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
-constexpr std::size_t kMappedFrom = 8 * kHugePageBytes;
+// From this size a buffer is mapped on its own and offered for huge pages (sys::MappedBuffer):
+// a camera picture's fresh 72 MB raster then costs a few dozen page faults on first touch
+// instead of some eighteen thousand, and a picture decoded for a movie a few hundred fewer.
+constexpr std::size_t kMappedFrom = sys::MappedBuffer::kHugePageBytes;
 
 }  // namespace
 
 void detail::PixelDeleter::operator()(std::uint8_t* p) const {
     if (length)
-        ::munmap(mapping, length);
+        sys::MappedBuffer::UnmapReleased(mapping, length);
     else
         std::free(p);
 }
@@ -58,16 +57,11 @@ Raster Raster::Create(int width, int height, PixelFormat format) {
     const std::size_t bytes = static_cast<std::size_t>(stride) * static_cast<std::size_t>(height);
     if (bytes >= kMappedFrom) {
         // Fresh mappings are zero pages, so clearing costs nothing up front.
-        const std::size_t length = bytes + kHugePageBytes;
-        void* mapping = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (mapping == MAP_FAILED) return r;
-        const auto base = reinterpret_cast<std::uintptr_t>(mapping);
-        auto* p = reinterpret_cast<std::uint8_t*>((base + kHugePageBytes - 1) & ~(kHugePageBytes - 1));
-#ifdef MADV_HUGEPAGE
-        ::madvise(p, bytes & ~(kHugePageBytes - 1), MADV_HUGEPAGE);  // a hint: refused is fine
-#endif
-        r.m_pixels =
-            std::unique_ptr<std::uint8_t, detail::PixelDeleter>(p, detail::PixelDeleter{mapping, length});
+        sys::MappedBuffer buffer(bytes);
+        if (buffer.IsEmpty()) return r;
+        const sys::MappedBuffer::Released mapped = buffer.Release();
+        r.m_pixels = std::unique_ptr<std::uint8_t, detail::PixelDeleter>(
+            mapped.data, detail::PixelDeleter{mapped.mapping, mapped.length});
     } else {
         // calloc: large buffers come as fresh zero pages, so clearing costs nothing up front.
         auto* p = static_cast<std::uint8_t*>(std::calloc(bytes, 1));

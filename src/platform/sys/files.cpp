@@ -12,6 +12,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/sys/mapped_buffer.h"
+
 namespace sys {
 namespace {
 
@@ -160,6 +162,45 @@ bool ReadWholeFile(const std::string& path, std::string& data, std::string* erro
     }
     ::close(fd);
     return true;
+}
+
+bool ReadWholeFile(const std::string& path, MappedBuffer& data, std::size_t& length, std::string* error) {
+    data = MappedBuffer();
+    length = 0;
+    const int fd = OpenRegularFileForReading(path, error);
+    if (fd < 0) return false;
+    struct stat st {};
+    std::size_t expected = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
+    // A byte more than the file holds, so that its end is seen without a second buffer; a
+    // file that grew meanwhile moves to a larger one.
+    data = MappedBuffer(expected + 1);
+    for (;;) {
+        if (data.IsEmpty()) {
+            SetError(error, "cannot read", path, std::make_error_code(std::errc::not_enough_memory));
+            break;
+        }
+        if (length == data.Size()) {
+            MappedBuffer larger(data.Size() * 2);
+            if (!larger.IsEmpty()) std::memcpy(larger.Data(), data.Data(), length);
+            data = std::move(larger);
+            continue;
+        }
+        const ssize_t n = ::read(fd, data.Data() + length, data.Size() - length);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            SetError(error, "cannot read", path);
+            data = MappedBuffer();
+            break;
+        }
+        if (n == 0) {
+            ::close(fd);
+            return true;
+        }
+        length += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    length = 0;
+    return false;
 }
 
 namespace {

@@ -8,6 +8,8 @@
 
 namespace sys {
 
+class MappedBuffer;
+
 /// True when `path` names a regular file, following symbolic links to their target. False
 /// with the reason in `reason` for anything else (missing, a folder, a FIFO, a device, a
 /// socket): every reader of a picture, music or project file asks this before it opens the
@@ -26,6 +28,12 @@ std::FILE* OpenRegularFileStream(const std::string& path, std::string* reason = 
 /// Reads a whole regular file (OpenRegularFileForReading). False (with the reason in
 /// `error`) when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string& data, std::string* error = nullptr);
+
+/// The same into a buffer of its own mapping (MappedBuffer), read straight from the file:
+/// for files of megabytes, whose bytes then land in fresh huge pages rather than being
+/// copied twice through pages that fault in one by one. `length` is the bytes read.
+bool ReadWholeFile(const std::string& path, MappedBuffer& data, std::size_t& length,
+                   std::string* error = nullptr);
 
 /// Replaces a file's content safely: writes a temporary file beside it, flushes it to disk
 /// and renames it over the old one, so a failed write (full disk, unwritable folder)
