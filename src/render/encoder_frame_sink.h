@@ -34,10 +34,10 @@ public:
 
     /// The memory the waiting frames may take when no depth is given: enough frames to keep
     /// the encoder busy through the stretches of frames that take longer to compose than to
-    /// encode (transitions), between 8 and 64 of them. A DVD's encoder holds up to five
-    /// groups of pictures of its own as well, so a few more here gained nothing: measured on
-    /// 8 processors, 16 DVD frames kept the export as fast as 64 and took 25 MB less.
-    static constexpr std::size_t kQueueBytes = 8u << 20;
+    /// encode (transitions), between 8 and 64 of them. A DVD's encoder holds up to five groups
+    /// of pictures of its own as well: measured on 8 processors, 32 DVD frames here kept the
+    /// export as fast as 64 and took 17 MB less.
+    static constexpr std::size_t kQueueBytes = 16u << 20;
 
     /// A sink for frames of width x height (both even and positive); `depth` frames may
     /// wait for the encoder (0: as many as kQueueBytes holds).
