@@ -220,7 +220,7 @@ void Scale24(const scale_kernels::Kernel& kernel, image::Raster& dst, const imag
              const Target& t, const SourceBox& box, double offX, double stepX, double offY, double stepY,
              unsigned k) {
     std::int32_t o0[kChunk], o1[kChunk], f[kChunk];
-    std::uint8_t span[kSpan * 3];
+    std::uint8_t span[kSpan * 3 + scale_kernels::kScratchSlack];
     std::uint8_t colour[kChunk * 3 + 16];
     for (int sx = t.x0; sx < t.x1;) {
         int n = 0, lo = 0, hi = 0;

@@ -20,10 +20,13 @@ struct ColumnTaps {
     const std::int32_t* f;
 };
 
+/// Bytes past a chunk's span that a kernel may use in its scratch.
+constexpr int kScratchSlack = 16;
+
 /// Interpolates `n` destination pixels of one row into `colour` (3 bytes each; the kernel may
 /// write up to 16 bytes past them): the two source rows r0 and r1 (each `bytes` bytes from
 /// the chunk's first texel) weighed gy and fy = 256 - gy, rounded to 8 bits, then the two
-/// columns of each tap weighed alike. `scratch` holds at least `bytes` bytes.
+/// columns of each tap weighed alike. `scratch` holds at least `bytes` + kScratchSlack bytes.
 using Row24Fn = void (*)(std::uint8_t* colour, std::uint8_t* scratch, const std::uint8_t* r0,
                          const std::uint8_t* r1, int bytes, const ColumnTaps& taps, int n, unsigned fy);
 
