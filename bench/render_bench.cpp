@@ -247,10 +247,10 @@ void PrintMotionKinds() {
     }
 }
 
-// The scaled drawing of a 24-bit picture onto a 720x480 frame by each row kernel: the zooms
-// of a movie export (a picture prescaled to the frame or a little larger, drawn a little
-// larger or smaller, at a fraction of a pixel), then a fitted large picture and a
-// thumbnail's strong reduction. Microseconds a drawing, the best of rounds that take the
+// The scaled drawing of a 24-bit picture onto a frame by each row kernel: the zooms of a
+// movie export at 720x480 (a picture prescaled to the frame or a little larger, drawn a
+// little larger or smaller, at a fraction of a pixel), then a large picture fitted to the
+// frame and a thumbnail's strong reduction. Microseconds a drawing, the best of rounds that take the
 // kernels in turn. With a kernel's name each case is drawn a few times by that kernel
 // alone, for instruction counts under callgrind.
 void PrintScaleKernels(const std::string& only) {
