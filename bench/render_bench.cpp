@@ -7,6 +7,7 @@
 // 960x540 Diagonal sweep's is the most sub-steps a frame), and the per-frame cost of the
 // motion kinds on their own. Last, the render-only time of every transition type's frames
 // and of the first picture's fade on one thread against the export's drawing threads.
+// `--kernels` times the scaled drawing of a 24-bit picture alone with each row kernel.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -18,9 +19,11 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "model/name_tables.h"
 #include "model/picture_item.h"
 #include "model/transition.h"
+#include "platform/draw/scale_kernels.h"
 #include "platform/image/image_file.h"
 #include "render/band_workers.h"
 #include "render/frame_pipeline.h"
@@ -244,6 +247,61 @@ void PrintMotionKinds() {
     }
 }
 
+// The scaled drawing of a 24-bit picture onto a frame by each row kernel: the zooms of a
+// movie export at 720x480 (a picture prescaled to the frame or a little larger, drawn a
+// little larger or smaller, at a fraction of a pixel), then a large picture fitted to the
+// frame and a thumbnail's strong reduction. Microseconds a drawing, the best of rounds that take the
+// kernels in turn. With a kernel's name each case is drawn a few times by that kernel
+// alone, for instruction counts under callgrind.
+void PrintScaleKernels(const std::string& only) {
+    const struct {
+        const char* what;
+        int sw, sh, fw, fh;
+        float zoom;  // of the frame: the drawn rectangle is the frame this much larger, centred
+    } cases[] = {
+        {"900x600 fitted, x0.80", 900, 600, 720, 480, 1.0f},
+        {"900x600 zoomed, x0.88", 900, 600, 720, 480, 1.1f},
+        {"900x600 zoomed, x0.96", 900, 600, 720, 480, 1.2f},
+        {"720x480 zoomed, x1.05", 720, 480, 720, 480, 1.05f},
+        {"720x480 zoomed, x1.12", 720, 480, 720, 480, 1.125f},
+        {"720x480 zoomed, x1.25", 720, 480, 720, 480, 1.25f},
+        {"1600x1200 fitted, x0.45", 1600, 1200, 720, 480, 1.0f},
+        {"4000x3000 thumbnail, x0.04", 4000, 3000, 160, 120, 1.0f},
+    };
+    const auto kernels = draw::scale_kernels::Kernels::Available();
+    if (only.empty()) {
+        std::printf(
+            "\nscaled 24-bit drawing by each row kernel (us a drawing, the best of 7 rounds of 20 that "
+            "take the kernels in turn):\n");
+        std::printf("  %-28s", "case");
+        for (const auto& k : kernels) std::printf(" %9s", k.name);
+        std::printf("\n");
+    }
+    for (const auto& c : cases) {
+        const image::Raster src = bench::MakePhoto(c.sw, c.sh);
+        image::Raster frame = image::Raster::Create(c.fw, c.fh, image::PixelFormat::kBgr24);
+        const float w = c.fw * c.zoom, h = c.fh * c.zoom;
+        const draw::RectF rect{(c.fw - w) / 2 + 0.37f, (c.fh - h) / 2 + 0.21f, w, h};
+        const draw::RectF source{0, 0, static_cast<float>(c.sw), static_cast<float>(c.sh)};
+        auto drawWith = [&](const draw::scale_kernels::Kernel& k) {
+            draw::scale_kernels::DrawImageRectRectWith(k, frame, src, rect, source);
+        };
+        if (!only.empty()) {
+            for (const auto& k : kernels)
+                if (only == k.name)
+                    for (int i = 0; i < 5; ++i) drawWith(k);
+            continue;
+        }
+        std::vector<double> best(kernels.size(), 1e18);
+        for (int round = 0; round < 7; ++round)
+            for (std::size_t k = 0; k < kernels.size(); ++k)
+                best[k] = std::min(best[k], bench::BestMs(20, [&] { drawWith(kernels[k]); }));
+        std::printf("  %-28s", c.what);
+        for (double ms : best) std::printf(" %9.1f", ms * 1e3);
+        std::printf("\n");
+    }
+}
+
 // Serves every picture from memory: a smooth picture with detail at the chosen size.
 class MemoryLoader final : public PictureLoader {
 public:
@@ -420,6 +478,10 @@ void PrintBandedTransitionTypes(const test::TempFolder& folder, int only = -2) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "--kernels") {
+        PrintScaleKernels(argc > 2 ? argv[2] : "");
+        return 0;
+    }
     if (argc > 1 && std::string(argv[1]) == "--bands") {
         test::TempFolder folder;
         PrintBandedTransitionTypes(folder, argc > 2 ? std::atoi(argv[2]) : -2);
@@ -451,6 +513,7 @@ int main(int argc, char** argv) {
     }
     PrintTransitionSpeeds(folder, MakeJpeg(folder, 1600, 1200));
     PrintMotionKinds();
+    PrintScaleKernels("");
     PrintTransitionTypes(folder);
     PrintBandedTransitionTypes(folder);
     return 0;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/draw/affine.h"
 #include "platform/draw/copy_area.h"
@@ -498,6 +499,20 @@ TEST_P(EveryScaleKernel, GivesTheScalarKernelsPixelsAtEveryScaleAndOffset) {
          {0, 0, 67, 49},
          {60.2f, 40.6f, 59.8f, 49.4f}},
         {"mirrored both ways", 133, 97, 89, 71, {88.6f, 70.2f, -87.3f, -69.1f}, {0, 0, 133, 97}},
+        {"mirrored both ways, slightly reduced",
+         157,
+         61,
+         139,
+         53,
+         {138.6f, 52.3f, -131.3f, -50.1f},
+         {0, 0, 157, 61}},
+        {"slightly reduced over several chunks, to the last column",
+         1409,
+         9,
+         1171,
+         7,
+         {-6.3f, -0.6f, 1170.2f, 8.1f},
+         {0, 0, 1409, 9}},
         {"past every edge", 64, 48, 50, 40, {-20.5f, -13.25f, 91.7f, 66.1f}, {0, 0, 64, 48}},
     };
     const draw::scale_kernels::Kernel& kernel = GetParam();
@@ -518,6 +533,44 @@ TEST_P(EveryScaleKernel, GivesTheScalarKernelsPixelsAtEveryScaleAndOffset) {
                 EXPECT_FALSE(SamePixels(want, Solid(c.dw, c.dh, 0xFF306090, format)));
                 EXPECT_TRUE(SamePixels(want, got));
             }
+    }
+}
+
+// Drawings give every kernel taps that step evenly; a kernel must give the scalar kernel's
+// bytes for any taps inside the span: here runs of 16 pixels that step evenly alternate with
+// runs of 8 that jump ahead by up to 6 texels, and the taps wrap round to the span's start,
+// so that neighbouring pixels read texels from near to far apart; some taps have a right
+// weight of 0, some a right tap on the left one. The two rows are exactly the span long, so
+// that a read past it shows in a sanitizer build.
+TEST_P(EveryScaleKernel, GivesTheScalarKernelsBytesForTapsAnywhereInTheSpan) {
+    const draw::scale_kernels::Kernel& kernel = GetParam();
+    const draw::scale_kernels::Kernel& scalar = draw::scale_kernels::ScalarKernel();
+    const int texels = 50, bytes = texels * 3;
+    const Raster rows = Noise(texels, 2, 7);
+    const std::vector<std::uint8_t> r0(rows.Row(0), rows.Row(0) + bytes),
+        r1(rows.Row(1), rows.Row(1) + bytes);
+    for (int n : {37, 64, 512}) {
+        std::vector<std::int32_t> o0(n), o1(n), f(n);
+        for (int i = 0; i < n; ++i) {
+            const int t = (i * 5 / 4 + (i % 24 < 16 ? 0 : i * i % 7)) % (texels - 1);
+            o0[i] = t * 3;
+            o1[i] = i % 5 == 0 ? o0[i] : o0[i] + 3;
+            f[i] = i % 7 == 0 ? 0 : i * 53 % 256;
+        }
+        draw::scale_kernels::ColumnTaps taps{o0.data(), o1.data(), f.data()};
+        alignas(32) std::uint8_t plan[draw::scale_kernels::kPlanBytes];
+        if (kernel.plan24) {
+            kernel.plan24(plan, taps, n, bytes);
+            taps.plan = plan;
+        }
+        for (unsigned fy : {0u, 1u, 100u, 255u}) {
+            SCOPED_TRACE(std::to_string(n) + " pixels, fy " + std::to_string(fy));
+            std::vector<std::uint8_t> scratch(bytes + draw::scale_kernels::kScratchSlack);
+            std::vector<std::uint8_t> want(n * 3 + 16), got(n * 3 + 16);
+            scalar.row24(want.data(), scratch.data(), r0.data(), r1.data(), bytes, taps, n, fy);
+            kernel.row24(got.data(), scratch.data(), r0.data(), r1.data(), bytes, taps, n, fy);
+            EXPECT_TRUE(std::equal(want.begin(), want.begin() + n * 3, got.begin()));
+        }
     }
 }
 

@@ -131,8 +131,8 @@ inline void PutRow(std::uint8_t* __restrict d, const std::uint8_t* __restrict c,
     }
 }
 
-constexpr int kChunk = 512;  // destination pixels interpolated at a time
-constexpr int kSpan = 4096;  // source pixels a chunk of a scaled drawing may read from
+constexpr int kChunk = scale_kernels::kMaxPixels;  // destination pixels interpolated at a time
+constexpr int kSpan = 4096;                        // source pixels a chunk of a scaled drawing may read from
 
 // Bilinear blends of 24-bit sources run in two passes, each rounding to 8 bits (first
 // the two rows, then the two columns), so every product fits 16 bits and the loops
@@ -213,15 +213,16 @@ void ScalarRow24(std::uint8_t* colour, std::uint8_t* span, const std::uint8_t* r
 constexpr scale_kernels::Kernel kScalarKernel{"scalar", ScalarRow24};
 
 // Axis-aligned scaled drawing of a 24-bit source: per chunk of destination columns the
-// column taps are made once; per row the kernel interpolates the chunk from the two
-// source rows.
+// column taps (and the kernel's plan of them) are made once; per row the kernel
+// interpolates the chunk from the two source rows.
 template <int DB, bool kCopy>
 void Scale24(const scale_kernels::Kernel& kernel, image::Raster& dst, const image::Raster& src,
              const Target& t, const SourceBox& box, double offX, double stepX, double offY, double stepY,
              unsigned k) {
     std::int32_t o0[kChunk], o1[kChunk], f[kChunk];
-    std::uint8_t span[kSpan * 3];
+    std::uint8_t span[kSpan * 3 + scale_kernels::kScratchSlack];
     std::uint8_t colour[kChunk * 3 + 16];
+    alignas(32) std::uint8_t plan[scale_kernels::kPlanBytes];
     for (int sx = t.x0; sx < t.x1;) {
         int n = 0, lo = 0, hi = 0;
         while (sx + n < t.x1 && n < kChunk) {
@@ -233,8 +234,12 @@ void Scale24(const scale_kernels::Kernel& kernel, image::Raster& dst, const imag
             ++n;
         }
         for (int i = 0; i < n; ++i) o0[i] = (o0[i] - lo) * 3, o1[i] = (o1[i] - lo) * 3;
-        const scale_kernels::ColumnTaps taps{o0, o1, f};
+        scale_kernels::ColumnTaps taps{o0, o1, f};
         const int spanBytes = (hi - lo + 1) * 3;
+        if (kernel.plan24) {
+            kernel.plan24(plan, taps, n, spanBytes);
+            taps.plan = plan;
+        }
         for (int y = t.y0; y < t.y1; ++y) {
             const Tap ty = MakeTap(static_cast<float>(offY + (y + 0.5) * stepY), box.ty0, box.ty1, 1);
             kernel.row24(colour, span, src.Row(ty.o0) + lo * 3, src.Row(ty.o1) + lo * 3, spanBytes, taps, n,
