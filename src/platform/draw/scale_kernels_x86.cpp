@@ -103,15 +103,20 @@ void PlanWindows(std::uint8_t* out, const ColumnTaps& taps, int n, int bytes) {
         return;
     }
     plan.groups = n * 3 / kGroupBytes;
+    // Byte k of the colour is channel c of pixel i; both run on from group to group.
+    int i = 0, c = 0;
     for (int g = 0; g < plan.groups; ++g) {
         int left[kGroupBytes], right[kGroupBytes];
+        unsigned weight[kGroupBytes];
         int lo = INT_MAX, hi = INT_MIN;
         for (int j = 0; j < kGroupBytes; ++j) {
-            const int k = g * kGroupBytes + j, i = k / 3, c = k % 3;
+            const unsigned f = static_cast<unsigned>(taps.f[i]);
             left[j] = taps.o0[i] + c;
-            right[j] = taps.f[i] ? taps.o1[i] + c : left[j];
-            lo = std::min({lo, left[j], right[j]});
-            hi = std::max({hi, left[j], right[j]});
+            right[j] = f ? taps.o1[i] + c : left[j];
+            weight[j] = f;
+            lo = std::min(lo, std::min(left[j], right[j]));
+            hi = std::max(hi, std::max(left[j], right[j]));
+            if (++c == 3) c = 0, ++i;
         }
         if (hi - lo >= kWindowBytes) {
             plan.base[g] = -1;
@@ -119,7 +124,7 @@ void PlanWindows(std::uint8_t* out, const ColumnTaps& taps, int n, int bytes) {
         }
         plan.base[g] = lo;
         for (int j = 0; j < kGroupBytes; ++j) {
-            const unsigned f = static_cast<unsigned>(taps.f[(g * kGroupBytes + j) / 3]);
+            const unsigned f = weight[j];
             plan.pick[g][2 * j] = static_cast<std::uint8_t>(left[j] - lo);
             plan.pick[g][2 * j + 1] = static_cast<std::uint8_t>(right[j] - lo);
             plan.weights[g][2 * j] = static_cast<std::uint8_t>(f ? 256 - f : 128);
