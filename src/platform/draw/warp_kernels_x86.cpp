@@ -173,6 +173,19 @@ SSSE3_TARGET void Ssse3Row24(std::uint8_t* colour, const image::Raster& src, con
 }
 
 // ---- AVX2: 8 pixels a step -----------------------------------------------------------
+//
+// One 8-byte load gives both texels of a row (the right one 3 bytes on; where the right one
+// is clamped onto the left, u's fraction is 0 and those bytes weigh nothing), so a step
+// takes four gathers of four 8-byte words: the top and bottom rows of pixels 0-3 and 4-7.
+
+// The left (bytes 0-2) and right (bytes 3-5) texels of each 8-byte word in 16-bit lanes.
+alignas(32) constexpr char kLeft[32] = {0, Z, 1, Z, 2, Z, Z, Z, 8, Z, 9, Z, 10, Z, Z, Z,
+                                        0, Z, 1, Z, 2, Z, Z, Z, 8, Z, 9, Z, 10, Z, Z, Z};
+alignas(32) constexpr char kRight[32] = {3, Z, 4, Z, 5, Z, Z, Z, 11, Z, 12, Z, 13, Z, Z, Z,
+                                         3, Z, 4, Z, 5, Z, Z, Z, 11, Z, 12, Z, 13, Z, Z, Z};
+// Each pixel's weight (32-bit lanes holding it twice) spread over its word: pixels 0-3, 4-7.
+alignas(32) constexpr std::int32_t kSpreadLow[8] = {0, 0, 1, 1, 2, 2, 3, 3};
+alignas(32) constexpr std::int32_t kSpreadHigh[8] = {4, 4, 5, 5, 6, 6, 7, 7};
 
 AVX2_TARGET inline __m256i Lerp16x(__m256i a, __m256i b, __m256i wa, __m256i wb) {
     const __m256i sum = _mm256_add_epi16(
@@ -180,16 +193,13 @@ AVX2_TARGET inline __m256i Lerp16x(__m256i a, __m256i b, __m256i wa, __m256i wb)
     return _mm256_srli_epi16(sum, 8);
 }
 
-AVX2_TARGET inline __m256i Gather8(const std::uint8_t* base, __m256i offsets) {
-    return _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), offsets, 1);
+AVX2_TARGET inline __m256i Gather4x8(const std::uint8_t* base, __m128i offsets) {
+    return _mm256_i32gather_epi64(reinterpret_cast<const long long*>(base), offsets, 1);
 }
 
-// As Weights, per 128-bit lane: the low half takes pixels 0, 1 (4, 5), the high one 2, 3 (6, 7),
-// as the byte unpacks do.
-AVX2_TARGET inline void Weights8(__m256i f, __m256i& lo, __m256i& hi) {
-    f = _mm256_or_si256(f, _mm256_slli_epi32(f, 16));
-    lo = _mm256_unpacklo_epi32(f, f);
-    hi = _mm256_unpackhi_epi32(f, f);
+// One row's blend of the two texels in each of four words, by weights spread as above.
+AVX2_TARGET inline __m256i RowBlend(__m256i words, __m256i left, __m256i right, __m256i gu, __m256i fu) {
+    return Lerp16x(_mm256_shuffle_epi8(words, left), _mm256_shuffle_epi8(words, right), gu, fu);
 }
 
 AVX2_TARGET void Avx2Row24(std::uint8_t* colour, const image::Raster& src, const TexelBox& box,
@@ -202,9 +212,12 @@ AVX2_TARGET void Avx2Row24(std::uint8_t* colour, const image::Raster& src, const
     const __m256i zero = _mm256_setzero_si256(), w256 = _mm256_set1_epi16(256),
                   bytes = _mm256_set1_epi32(255);
     const __m256i uhi = _mm256_set1_epi32(lr.width << 16), vhi = _mm256_set1_epi32(lr.height << 16);
-    const __m256i width = _mm256_set1_epi32(lr.width), height = _mm256_set1_epi32(lr.height);
-    const __m256i stride = _mm256_set1_epi32(lr.stride), three = _mm256_set1_epi32(3);
-    const __m256i lastLoad = _mm256_set1_epi32(lr.lastLoad);
+    const __m256i height = _mm256_set1_epi32(lr.height), stride = _mm256_set1_epi32(lr.stride);
+    const __m256i lastLoad = _mm256_set1_epi32(lr.lastLoad - 4);  // 8-byte loads
+    const __m256i left = _mm256_load_si256(reinterpret_cast<const __m256i*>(kLeft));
+    const __m256i right = _mm256_load_si256(reinterpret_cast<const __m256i*>(kRight));
+    const __m256i spreadLow = _mm256_load_si256(reinterpret_cast<const __m256i*>(kSpreadLow));
+    const __m256i spreadHigh = _mm256_load_si256(reinterpret_cast<const __m256i*>(kSpreadHigh));
     const __m256i pack =
         _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(kPack3)));
     const __m256i ustep = _mm256_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(lr.du) * 8u));
@@ -217,32 +230,34 @@ AVX2_TARGET void Avx2Row24(std::uint8_t* colour, const image::Raster& src, const
         const __m256i cu = _mm256_min_epi32(_mm256_max_epi32(u, zero), uhi);
         const __m256i cv = _mm256_min_epi32(_mm256_max_epi32(v, zero), vhi);
         const __m256i iu = _mm256_srli_epi32(cu, 16), iv = _mm256_srli_epi32(cv, 16);
-        const __m256i right = _mm256_and_si256(_mm256_cmpgt_epi32(width, iu), three);
         const __m256i down = _mm256_and_si256(_mm256_cmpgt_epi32(height, iv), stride);
-        const __m256i at =
+        const __m256i top =
             _mm256_add_epi32(_mm256_add_epi32(iu, _mm256_add_epi32(iu, iu)), _mm256_mullo_epi32(iv, stride));
-        const __m256i last = _mm256_add_epi32(_mm256_add_epi32(at, right), down);
-        if (_mm256_movemask_epi8(_mm256_cmpgt_epi32(last, lastLoad)) != 0) {
+        const __m256i bottom = _mm256_add_epi32(top, down);
+        if (_mm256_movemask_epi8(_mm256_cmpgt_epi32(bottom, lastLoad)) != 0) {
             ScalarPixels(colour, src, box, run, i, i + 8);
             continue;
         }
-        const __m256i p00 = Gather8(lr.base, at), p10 = Gather8(lr.base, _mm256_add_epi32(at, right));
-        const __m256i p01 = Gather8(lr.base, _mm256_add_epi32(at, down)), p11 = Gather8(lr.base, last);
-        __m256i fuLo, fuHi, fvLo, fvHi;
-        Weights8(_mm256_and_si256(_mm256_srli_epi32(cu, 8), bytes), fuLo, fuHi);
-        Weights8(_mm256_and_si256(_mm256_srli_epi32(cv, 8), bytes), fvLo, fvHi);
-        const __m256i guLo = _mm256_sub_epi16(w256, fuLo), guHi = _mm256_sub_epi16(w256, fuHi);
-        const __m256i topLo =
-            Lerp16x(_mm256_unpacklo_epi8(p00, zero), _mm256_unpacklo_epi8(p10, zero), guLo, fuLo);
-        const __m256i topHi =
-            Lerp16x(_mm256_unpackhi_epi8(p00, zero), _mm256_unpackhi_epi8(p10, zero), guHi, fuHi);
-        const __m256i bottomLo =
-            Lerp16x(_mm256_unpacklo_epi8(p01, zero), _mm256_unpacklo_epi8(p11, zero), guLo, fuLo);
-        const __m256i bottomHi =
-            Lerp16x(_mm256_unpackhi_epi8(p01, zero), _mm256_unpackhi_epi8(p11, zero), guHi, fuHi);
-        const __m256i lo = Lerp16x(topLo, bottomLo, _mm256_sub_epi16(w256, fvLo), fvLo);
-        const __m256i hi = Lerp16x(topHi, bottomHi, _mm256_sub_epi16(w256, fvHi), fvHi);
-        const __m256i packed = _mm256_shuffle_epi8(_mm256_packus_epi16(lo, hi), pack);
+        const __m128i top0 = _mm256_castsi256_si128(top), top1 = _mm256_extracti128_si256(top, 1);
+        const __m128i bottom0 = _mm256_castsi256_si128(bottom), bottom1 = _mm256_extracti128_si256(bottom, 1);
+        const __m256i t0 = Gather4x8(lr.base, top0), t1 = Gather4x8(lr.base, top1);
+        const __m256i b0 = Gather4x8(lr.base, bottom0), b1 = Gather4x8(lr.base, bottom1);
+        __m256i fu = _mm256_and_si256(_mm256_srli_epi32(cu, 8), bytes);
+        __m256i fv = _mm256_and_si256(_mm256_srli_epi32(cv, 8), bytes);
+        fu = _mm256_or_si256(fu, _mm256_slli_epi32(fu, 16));
+        fv = _mm256_or_si256(fv, _mm256_slli_epi32(fv, 16));
+        const __m256i fu0 = _mm256_permutevar8x32_epi32(fu, spreadLow),
+                      fu1 = _mm256_permutevar8x32_epi32(fu, spreadHigh);
+        const __m256i fv0 = _mm256_permutevar8x32_epi32(fv, spreadLow),
+                      fv1 = _mm256_permutevar8x32_epi32(fv, spreadHigh);
+        const __m256i gu0 = _mm256_sub_epi16(w256, fu0), gu1 = _mm256_sub_epi16(w256, fu1);
+        const __m256i out0 = Lerp16x(RowBlend(t0, left, right, gu0, fu0), RowBlend(b0, left, right, gu0, fu0),
+                                     _mm256_sub_epi16(w256, fv0), fv0);
+        const __m256i out1 = Lerp16x(RowBlend(t1, left, right, gu1, fu1), RowBlend(b1, left, right, gu1, fu1),
+                                     _mm256_sub_epi16(w256, fv1), fv1);
+        // The pack leaves pixels 0 1 4 5 | 2 3 6 7 in 8-byte quarters; put them in order.
+        const __m256i packed = _mm256_shuffle_epi8(
+            _mm256_permute4x64_epi64(_mm256_packus_epi16(out0, out1), _MM_SHUFFLE(3, 1, 2, 0)), pack);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(colour + i * 3), _mm256_castsi256_si128(packed));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(colour + i * 3 + 12),
                          _mm256_extracti128_si256(packed, 1));
