@@ -9,11 +9,13 @@
 // offsets from the box's first texel stay below the bytes from it to the raster's end,
 // under 2^31 for any raster within the size limits (checked all the same).
 //
-// Each step loads the 4 bytes at each of a pixel's four texels (the texel and one byte
-// past it, which is dropped), widens them to 16-bit lanes and blends there: with weights
-// that add up to 256 every sum a * wa + b * wb + 128 stays below 65536, so the lanes round
-// exactly as the scalar (a * wa + b * wb + 128) >> 8 does. A step with a texel in the
-// raster's last 4 bytes goes pixel by pixel, so no load passes the raster.
+// Each step loads 8 bytes at the left texel of each of a pixel's two rows: the left texel,
+// the right one 3 bytes on and two bytes that are dropped (where the right texel is clamped
+// onto the left, u's fraction is 0 and those bytes weigh nothing). It widens them to 16-bit
+// lanes and blends there: with weights that add up to 256 every sum a * wa + b * wb + 128
+// stays below 65536, so the lanes round exactly as the scalar (a * wa + b * wb + 128) >> 8
+// does. A step with a load starting in the raster's last 8 bytes goes pixel by pixel, so
+// no load passes the raster.
 #include "platform/draw/warp_kernels.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -98,15 +100,27 @@ SSSE3_TARGET inline __m128i MulLow32(__m128i a, __m128i b) {
                               _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
 }
 
-inline std::uint32_t Load4(const std::uint8_t* p) {
-    std::uint32_t v;
-    std::memcpy(&v, p, 4);
+inline std::uint64_t Load8(const std::uint8_t* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, 8);
     return v;
 }
 
-SSSE3_TARGET inline __m128i Gather4(const std::uint8_t* base, const std::int32_t* o) {
-    return _mm_setr_epi32(static_cast<int>(Load4(base + o[0])), static_cast<int>(Load4(base + o[1])),
-                          static_cast<int>(Load4(base + o[2])), static_cast<int>(Load4(base + o[3])));
+// The 8-byte words at two offsets: one row's two texels of pixels i and i + 1.
+SSSE3_TARGET inline __m128i Gather2(const std::uint8_t* base, const std::int32_t* o) {
+    return _mm_set_epi64x(static_cast<long long>(Load8(base + o[1])),
+                          static_cast<long long>(Load8(base + o[0])));
+}
+
+// The left (bytes 0-2) and right (bytes 3-5) texels of each 8-byte word in 16-bit lanes.
+alignas(32) constexpr char kLeft[32] = {0, Z, 1, Z, 2, Z, Z, Z, 8, Z, 9, Z, 10, Z, Z, Z,
+                                        0, Z, 1, Z, 2, Z, Z, Z, 8, Z, 9, Z, 10, Z, Z, Z};
+alignas(32) constexpr char kRight[32] = {3, Z, 4, Z, 5, Z, Z, Z, 11, Z, 12, Z, 13, Z, Z, Z,
+                                         3, Z, 4, Z, 5, Z, Z, Z, 11, Z, 12, Z, 13, Z, Z, Z};
+
+// One row's blend of the two texels in each of two words, by the pixels' weights.
+SSSE3_TARGET inline __m128i RowBlend(__m128i words, __m128i left, __m128i right, __m128i gu, __m128i fu) {
+    return Lerp16(_mm_shuffle_epi8(words, left), _mm_shuffle_epi8(words, right), gu, fu);
 }
 
 // Each pixel's weight 0..255 (one a 32-bit lane) in the four 16-bit lanes of its widened
@@ -124,48 +138,42 @@ SSSE3_TARGET void Ssse3Row24(std::uint8_t* colour, const image::Raster& src, con
         ScalarKernel().row24(colour, src, box, run, n);
         return;
     }
-    const __m128i zero = _mm_setzero_si128(), w256 = _mm_set1_epi16(256), bytes = _mm_set1_epi32(255);
+    const __m128i w256 = _mm_set1_epi16(256), bytes = _mm_set1_epi32(255);
     const __m128i uhi = _mm_set1_epi32(lr.width << 16), vhi = _mm_set1_epi32(lr.height << 16);
-    const __m128i width = _mm_set1_epi32(lr.width), height = _mm_set1_epi32(lr.height);
-    const __m128i stride = _mm_set1_epi32(lr.stride), three = _mm_set1_epi32(3);
-    const __m128i lastLoad = _mm_set1_epi32(lr.lastLoad);
+    const __m128i height = _mm_set1_epi32(lr.height), stride = _mm_set1_epi32(lr.stride);
+    const __m128i lastLoad = _mm_set1_epi32(lr.lastLoad - 4);  // 8-byte loads
+    const __m128i left = _mm_load_si128(reinterpret_cast<const __m128i*>(kLeft));
+    const __m128i right = _mm_load_si128(reinterpret_cast<const __m128i*>(kRight));
     const __m128i pack = _mm_load_si128(reinterpret_cast<const __m128i*>(kPack3));
     const __m128i ustep = _mm_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(lr.du) * 4u));
     const __m128i vstep = _mm_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(lr.dv) * 4u));
     const __m128i du = _mm_set1_epi32(lr.du), dv = _mm_set1_epi32(lr.dv), k = _mm_setr_epi32(0, 1, 2, 3);
     __m128i u = _mm_add_epi32(_mm_set1_epi32(lr.u), MulLow32(k, du));
     __m128i v = _mm_add_epi32(_mm_set1_epi32(lr.v), MulLow32(k, dv));
-    alignas(16) std::int32_t o00[4], o10[4], o01[4], o11[4];
+    alignas(16) std::int32_t top[4], bottom[4];
     int i = 0;
     for (; i + 4 <= n; i += 4, u = _mm_add_epi32(u, ustep), v = _mm_add_epi32(v, vstep)) {
         const __m128i cu = Clamp(u, uhi), cv = Clamp(v, vhi);
         const __m128i iu = _mm_srli_epi32(cu, 16), iv = _mm_srli_epi32(cv, 16);
-        const __m128i right = _mm_and_si128(_mm_cmpgt_epi32(width, iu), three);
         const __m128i down = _mm_and_si128(_mm_cmpgt_epi32(height, iv), stride);
         const __m128i at = _mm_add_epi32(_mm_add_epi32(iu, _mm_add_epi32(iu, iu)), MulLow32(iv, stride));
-        const __m128i last = _mm_add_epi32(_mm_add_epi32(at, right), down);
-        if (_mm_movemask_epi8(_mm_cmpgt_epi32(last, lastLoad)) != 0) {
+        const __m128i below = _mm_add_epi32(at, down);
+        if (_mm_movemask_epi8(_mm_cmpgt_epi32(below, lastLoad)) != 0) {
             ScalarPixels(colour, src, box, run, i, i + 4);
             continue;
         }
-        _mm_store_si128(reinterpret_cast<__m128i*>(o00), at);
-        _mm_store_si128(reinterpret_cast<__m128i*>(o10), _mm_add_epi32(at, right));
-        _mm_store_si128(reinterpret_cast<__m128i*>(o01), _mm_add_epi32(at, down));
-        _mm_store_si128(reinterpret_cast<__m128i*>(o11), last);
-        const __m128i p00 = Gather4(lr.base, o00), p10 = Gather4(lr.base, o10);
-        const __m128i p01 = Gather4(lr.base, o01), p11 = Gather4(lr.base, o11);
+        _mm_store_si128(reinterpret_cast<__m128i*>(top), at);
+        _mm_store_si128(reinterpret_cast<__m128i*>(bottom), below);
         __m128i fuLo, fuHi, fvLo, fvHi;
         Weights(_mm_and_si128(_mm_srli_epi32(cu, 8), bytes), fuLo, fuHi);
         Weights(_mm_and_si128(_mm_srli_epi32(cv, 8), bytes), fvLo, fvHi);
         const __m128i guLo = _mm_sub_epi16(w256, fuLo), guHi = _mm_sub_epi16(w256, fuHi);
-        const __m128i topLo = Lerp16(_mm_unpacklo_epi8(p00, zero), _mm_unpacklo_epi8(p10, zero), guLo, fuLo);
-        const __m128i topHi = Lerp16(_mm_unpackhi_epi8(p00, zero), _mm_unpackhi_epi8(p10, zero), guHi, fuHi);
-        const __m128i bottomLo =
-            Lerp16(_mm_unpacklo_epi8(p01, zero), _mm_unpacklo_epi8(p11, zero), guLo, fuLo);
-        const __m128i bottomHi =
-            Lerp16(_mm_unpackhi_epi8(p01, zero), _mm_unpackhi_epi8(p11, zero), guHi, fuHi);
-        const __m128i lo = Lerp16(topLo, bottomLo, _mm_sub_epi16(w256, fvLo), fvLo);
-        const __m128i hi = Lerp16(topHi, bottomHi, _mm_sub_epi16(w256, fvHi), fvHi);
+        const __m128i lo = Lerp16(RowBlend(Gather2(lr.base, top), left, right, guLo, fuLo),
+                                  RowBlend(Gather2(lr.base, bottom), left, right, guLo, fuLo),
+                                  _mm_sub_epi16(w256, fvLo), fvLo);
+        const __m128i hi = Lerp16(RowBlend(Gather2(lr.base, top + 2), left, right, guHi, fuHi),
+                                  RowBlend(Gather2(lr.base, bottom + 2), left, right, guHi, fuHi),
+                                  _mm_sub_epi16(w256, fvHi), fvHi);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(colour + i * 3),
                          _mm_shuffle_epi8(_mm_packus_epi16(lo, hi), pack));
     }
@@ -174,15 +182,8 @@ SSSE3_TARGET void Ssse3Row24(std::uint8_t* colour, const image::Raster& src, con
 
 // ---- AVX2: 8 pixels a step -----------------------------------------------------------
 //
-// One 8-byte load gives both texels of a row (the right one 3 bytes on; where the right one
-// is clamped onto the left, u's fraction is 0 and those bytes weigh nothing), so a step
-// takes four gathers of four 8-byte words: the top and bottom rows of pixels 0-3 and 4-7.
+// Four gathers of four 8-byte words: the top and bottom rows of pixels 0-3 and of 4-7.
 
-// The left (bytes 0-2) and right (bytes 3-5) texels of each 8-byte word in 16-bit lanes.
-alignas(32) constexpr char kLeft[32] = {0, Z, 1, Z, 2, Z, Z, Z, 8, Z, 9, Z, 10, Z, Z, Z,
-                                        0, Z, 1, Z, 2, Z, Z, Z, 8, Z, 9, Z, 10, Z, Z, Z};
-alignas(32) constexpr char kRight[32] = {3, Z, 4, Z, 5, Z, Z, Z, 11, Z, 12, Z, 13, Z, Z, Z,
-                                         3, Z, 4, Z, 5, Z, Z, Z, 11, Z, 12, Z, 13, Z, Z, Z};
 // Each pixel's weight (32-bit lanes holding it twice) spread over its word: pixels 0-3, 4-7.
 alignas(32) constexpr std::int32_t kSpreadLow[8] = {0, 0, 1, 1, 2, 2, 3, 3};
 alignas(32) constexpr std::int32_t kSpreadHigh[8] = {4, 4, 5, 5, 6, 6, 7, 7};
@@ -198,7 +199,7 @@ AVX2_TARGET inline __m256i Gather4x8(const std::uint8_t* base, __m128i offsets) 
 }
 
 // One row's blend of the two texels in each of four words, by weights spread as above.
-AVX2_TARGET inline __m256i RowBlend(__m256i words, __m256i left, __m256i right, __m256i gu, __m256i fu) {
+AVX2_TARGET inline __m256i RowBlend4(__m256i words, __m256i left, __m256i right, __m256i gu, __m256i fu) {
     return Lerp16x(_mm256_shuffle_epi8(words, left), _mm256_shuffle_epi8(words, right), gu, fu);
 }
 
@@ -251,10 +252,10 @@ AVX2_TARGET void Avx2Row24(std::uint8_t* colour, const image::Raster& src, const
         const __m256i fv0 = _mm256_permutevar8x32_epi32(fv, spreadLow),
                       fv1 = _mm256_permutevar8x32_epi32(fv, spreadHigh);
         const __m256i gu0 = _mm256_sub_epi16(w256, fu0), gu1 = _mm256_sub_epi16(w256, fu1);
-        const __m256i out0 = Lerp16x(RowBlend(t0, left, right, gu0, fu0), RowBlend(b0, left, right, gu0, fu0),
-                                     _mm256_sub_epi16(w256, fv0), fv0);
-        const __m256i out1 = Lerp16x(RowBlend(t1, left, right, gu1, fu1), RowBlend(b1, left, right, gu1, fu1),
-                                     _mm256_sub_epi16(w256, fv1), fv1);
+        const __m256i out0 = Lerp16x(RowBlend4(t0, left, right, gu0, fu0),
+                                     RowBlend4(b0, left, right, gu0, fu0), _mm256_sub_epi16(w256, fv0), fv0);
+        const __m256i out1 = Lerp16x(RowBlend4(t1, left, right, gu1, fu1),
+                                     RowBlend4(b1, left, right, gu1, fu1), _mm256_sub_epi16(w256, fv1), fv1);
         // The pack leaves pixels 0 1 4 5 | 2 3 6 7 in 8-byte quarters; put them in order.
         const __m256i packed = _mm256_shuffle_epi8(
             _mm256_permute4x64_epi64(_mm256_packus_epi16(out0, out1), _MM_SHUFFLE(3, 1, 2, 0)), pack);
