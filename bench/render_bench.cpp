@@ -8,8 +8,11 @@
 // motion kinds on their own. Last, the render-only time of every transition type's frames
 // and of the first picture's fade on one thread against the export's drawing threads.
 // `--kernels` times the scaled drawing of a 24-bit picture alone with each row kernel.
+// `--warp` times only the parallelogram drawing of a 720x480 picture, turned and as a door,
+// with each of its row kernels.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +27,7 @@
 #include "model/picture_item.h"
 #include "model/transition.h"
 #include "platform/draw/scale_kernels.h"
+#include "platform/draw/warp_kernels.h"
 #include "platform/image/image_file.h"
 #include "render/band_workers.h"
 #include "render/frame_pipeline.h"
@@ -475,11 +479,79 @@ void PrintBandedTransitionTypes(const test::TempFolder& folder, int only = -2) {
     std::printf("load average after: %s\n", LoadAverage().c_str());
 }
 
+// Microseconds a drawing of a 720x480 picture onto a 720x480 frame takes with each
+// parallelogram row kernel: turned by a few angles (shrunk a little, as a spin draws it)
+// and as the two halves of a door, opaque and at alpha 0.6.
+void PrintWarpKernels() {
+    const int W = 720, H = 480;
+    image::Raster picture = image::Raster::Create(W, H, image::PixelFormat::kBgr24);
+    for (int y = 0; y < H; ++y) {
+        std::uint8_t* p = picture.Row(y);
+        for (int x = 0; x < W; ++x, p += 3) {
+            p[0] = static_cast<std::uint8_t>(x * 255 / W);
+            p[1] = static_cast<std::uint8_t>(y * 255 / H);
+            p[2] = static_cast<std::uint8_t>(((x / 16) ^ (y / 16)) & 1 ? 200 : 60);
+        }
+    }
+    image::Raster frame = image::Raster::Create(W, H, image::PixelFormat::kBgr24);
+    struct Placement {
+        std::string name;
+        draw::PointF ul, ur, ll;
+        float alpha;
+    };
+    std::vector<Placement> placements;
+    for (double degrees : {5.0, 30.0, 60.0, 135.0}) {
+        const double a = degrees * 3.14159265358979323846 / 180.0, c = std::cos(a) * 0.8,
+                     s = std::sin(a) * 0.8;
+        auto at = [&](double x, double y) {
+            return draw::PointF{static_cast<float>(W / 2 + x * c - y * s),
+                                static_cast<float>(H / 2 + x * s + y * c)};
+        };
+        placements.push_back({"turned " + std::to_string(static_cast<int>(degrees)) + " degrees",
+                              at(-W / 2, -H / 2), at(W / 2, -H / 2), at(-W / 2, H / 2), 1.0f});
+    }
+    // A door's left half swung in: its hinge edge kept, its free edge drawn in and up.
+    placements.push_back({"door", {0, 0}, {250, 70}, {0, 480}, 1.0f});
+    placements.push_back({"door, alpha 0.6", {0, 0}, {250, 70}, {0, 480}, 0.6f});
+    const auto kernels = draw::warp_kernels::Kernels::Available();
+    std::printf(
+        "\nparallelogram drawing, 720x480 picture onto a 720x480 frame (us per drawing, best of 7):\n");
+    std::printf("  %-18s", "placement");
+    for (const auto& k : kernels) std::printf(" %10s", k.name);
+    std::printf(" %9s\n", "gain");
+    for (const Placement& p : placements) {
+        std::printf("  %-18s", p.name.c_str());
+        double first = 0.0, last = 0.0;
+        for (std::size_t i = 0; i < kernels.size(); ++i) {
+            draw::Paint paint;
+            paint.alpha = p.alpha;
+            const int draws = 50;
+            double best = 0.0;
+            for (int round = 0; round < 7; ++round) {
+                const auto t0 = Clock::now();
+                for (int d = 0; d < draws; ++d)
+                    draw::warp_kernels::DrawImagePointsWith(kernels[i], frame, picture, {0, 0, W, H}, p.ul,
+                                                            p.ur, p.ll, paint);
+                const double us = Seconds(t0, Clock::now()) * 1e6 / draws;
+                if (round == 0 || us < best) best = us;
+            }
+            if (i == 0) first = best;
+            last = best;
+            std::printf(" %10.1f", best);
+        }
+        std::printf(" %8.2fx\n", last > 0.0 ? first / last : 0.0);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "--kernels") {
         PrintScaleKernels(argc > 2 ? argv[2] : "");
+        return 0;
+    }
+    if (argc > 1 && std::string(argv[1]) == "--warp") {
+        PrintWarpKernels();
         return 0;
     }
     if (argc > 1 && std::string(argv[1]) == "--bands") {

@@ -12,6 +12,7 @@
 #include "platform/draw/draw_image.h"
 #include "platform/draw/fill.h"
 #include "platform/draw/scale_kernels.h"
+#include "platform/draw/warp_kernels.h"
 #include "platform/image/raster.h"
 #include "platform/image/transform.h"
 
@@ -576,3 +577,117 @@ TEST_P(EveryScaleKernel, GivesTheScalarKernelsBytesForTapsAnywhereInTheSpan) {
 
 INSTANTIATE_TEST_SUITE_P(Kernels, EveryScaleKernel,
                          ::testing::ValuesIn(draw::scale_kernels::Kernels::Available()), ScaleKernelName);
+
+namespace {
+
+class EveryWarpKernel : public ::testing::TestWithParam<draw::warp_kernels::Kernel> {};
+
+std::string WarpKernelName(const ::testing::TestParamInfo<draw::warp_kernels::Kernel>& info) {
+    return info.param.name;
+}
+
+// The corners (upper left, upper right, lower left) of a w x h rectangle centred on (cx, cy)
+// and turned by `degrees`.
+struct Corners {
+    PointF ul, ur, ll;
+};
+
+Corners Turned(float cx, float cy, float w, float h, double degrees) {
+    const double a = degrees * 3.14159265358979323846 / 180.0, c = std::cos(a), s = std::sin(a);
+    auto at = [&](double x, double y) {
+        return PointF{static_cast<float>(cx + x * c - y * s), static_cast<float>(cy + x * s + y * c)};
+    };
+    return {at(-w / 2, -h / 2), at(w / 2, -h / 2), at(-w / 2, h / 2)};
+}
+
+}  // namespace
+
+TEST_P(EveryWarpKernel, GivesTheScalarKernelsPixelsForEveryPlacement) {
+    struct Case {
+        const char* what;
+        int sw, sh, dw, dh;
+        RectF source;
+        Corners at;
+    };
+    // Odd sizes leave tails after every vector step. The rows of a source 4n pixels wide have
+    // no padding, so its last texel ends the raster: the turned 80 x 60 picture, the mirrored
+    // one and the part of the 120 x 92 one read it.
+    const Case cases[] = {
+        {"turned a little", 97, 71, 121, 93, {0, 0, 97, 71}, Turned(60.3f, 46.1f, 90.5f, 66.2f, 7)},
+        {"turned by 30 degrees", 80, 60, 111, 101, {0, 0, 80, 60}, Turned(55.5f, 50.2f, 83.3f, 61.7f, 30)},
+        {"turned by 135 degrees and enlarged",
+         41,
+         29,
+         129,
+         117,
+         {0, 0, 41, 29},
+         Turned(64.2f, 58.9f, 101.3f, 71.6f, 135)},
+        {"turned by 250 degrees and reduced",
+         301,
+         203,
+         87,
+         79,
+         {0, 0, 301, 203},
+         Turned(43.7f, 39.4f, 80.1f, 54.3f, 250)},
+        {"a door: one edge kept, the other drawn in and up",
+         120,
+         90,
+         131,
+         97,
+         {0, 0, 120, 90},
+         {{3.2f, 4.7f}, {77.9f, 19.3f}, {3.2f, 92.1f}}},
+        {"mirrored and turned",
+         64,
+         48,
+         91,
+         85,
+         {0, 0, 64, 48},
+         {{80.6f, 3.3f}, {9.1f, 14.8f}, {88.2f, 70.4f}}},
+        {"past every edge", 64, 48, 53, 41, {0, 0, 64, 48}, Turned(26.0f, 20.5f, 93.7f, 70.9f, 11)},
+        {"a part of the source, turned",
+         300,
+         200,
+         97,
+         83,
+         {37.3f, 21.9f, 144.4f, 95.3f},
+         Turned(48.1f, 41.6f, 88.2f, 58.4f, -21)},
+        {"a part reaching the last column and row",
+         120,
+         92,
+         71,
+         75,
+         {60.2f, 40.6f, 59.8f, 51.4f},
+         Turned(35.5f, 37.5f, 52.7f, 44.9f, 63)},
+        {"rows over several chunks",
+         800,
+         40,
+         761,
+         57,
+         {0, 0, 800, 40},
+         Turned(380.2f, 28.3f, 750.6f, 30.1f, 2)},
+    };
+    const draw::warp_kernels::Kernel& kernel = GetParam();
+    const draw::warp_kernels::Kernel& scalar = draw::warp_kernels::ScalarKernel();
+    unsigned seed = 1;
+    for (const Case& c : cases) {
+        const Raster src = Noise(c.sw, c.sh, seed++);
+        for (PixelFormat format : {PixelFormat::kBgr24, PixelFormat::kBgra32})
+            for (float alpha : {1.0f, 0.6f}) {
+                SCOPED_TRACE(std::string(c.what) + (format == PixelFormat::kBgr24 ? ", 24-bit" : ", 32-bit") +
+                             (alpha < 1 ? ", alpha 0.6" : ""));
+                const Raster background = Solid(c.dw, c.dh, 0xFF306090, format);
+                Raster want = background.Clone(), got = background.Clone();
+                Paint paint;
+                paint.alpha = alpha;
+                draw::warp_kernels::DrawImagePointsWith(scalar, want, src, c.source, c.at.ul, c.at.ur,
+                                                        c.at.ll, paint);
+                draw::warp_kernels::DrawImagePointsWith(kernel, got, src, c.source, c.at.ul, c.at.ur, c.at.ll,
+                                                        paint);
+                EXPECT_FALSE(SamePixels(want, background));
+                EXPECT_TRUE(SamePixels(want, got));
+            }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kernels, EveryWarpKernel,
+                         ::testing::ValuesIn(draw::warp_kernels::Kernels::Available()), WarpKernelName);

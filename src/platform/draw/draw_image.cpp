@@ -7,6 +7,7 @@
 #include "platform/draw/pixel_ops.h"
 #include "platform/draw/sampling.h"
 #include "platform/draw/scale_kernels.h"
+#include "platform/draw/warp_kernels.h"
 
 namespace draw {
 namespace {
@@ -309,31 +310,40 @@ void InsideRange(double p0, double p1, double limit, double& from, double& to) {
     to = std::min(1.0, std::max(a, b));
 }
 
+// The scalar parallelogram row kernel: pixel by pixel, each coordinate clamped to the texels.
+void ScalarWarpRow24(std::uint8_t* colour, const image::Raster& src, const warp_kernels::TexelBox& box,
+                     const warp_kernels::Run& run, int n) {
+    const std::int64_t ulo = std::int64_t{box.x0} << 16, uhi = std::int64_t{box.x1} << 16;
+    const std::int64_t vlo = std::int64_t{box.y0} << 16, vhi = std::int64_t{box.y1} << 16;
+    std::int64_t u = run.u, v = run.v;
+    for (int i = 0; i < n; ++i, u += run.du, v += run.dv) {
+        const std::int64_t cu = std::clamp(u, ulo, uhi), cv = std::clamp(v, vlo, vhi);
+        const int iu = static_cast<int>(cu >> 16), iv = static_cast<int>(cv >> 16);
+        const unsigned fu = static_cast<unsigned>(cu >> 8) & 255u, fv = static_cast<unsigned>(cv >> 8) & 255u;
+        const int iu1 = std::min(iu + 1, box.x1), iv1 = std::min(iv + 1, box.y1);
+        const std::uint8_t* r0 = src.Row(iv);
+        const std::uint8_t* r1 = src.Row(iv1);
+        const std::uint64_t top = LerpLanes(Expand3(r0 + iu * 3), Expand3(r0 + iu1 * 3), 256 - fu, fu);
+        const std::uint64_t bottom = LerpLanes(Expand3(r1 + iu * 3), Expand3(r1 + iu1 * 3), 256 - fu, fu);
+        StoreLanes<3>(colour + i * 3, LerpLanes(top, bottom, 256 - fv, fv));
+    }
+}
+
+constexpr warp_kernels::Kernel kScalarWarpKernel{"scalar", ScalarWarpRow24};
+
 // One row of a parallelogram drawing from a 24-bit source: texel coordinates start at
 // (u0, v0) and step by (du, dv) a pixel, in 16.16 fixed point, clamped to the texels.
 template <int DB, bool kCopy>
-void WarpRow24(std::uint8_t* d, const image::Raster& src, const SourceBox& box, int count, double u0,
-               double du, double v0, double dv, unsigned k) {
+void WarpRow24(const warp_kernels::Kernel& kernel, std::uint8_t* d, const image::Raster& src,
+               const SourceBox& box, int count, double u0, double du, double v0, double dv, unsigned k) {
+    const warp_kernels::TexelBox texels{box.tx0, box.ty0, box.tx1, box.ty1};
     const std::int64_t ustep = std::llround(du * 65536.0), vstep = std::llround(dv * 65536.0);
-    const std::int64_t ulo = std::int64_t{box.tx0} << 16, uhi = std::int64_t{box.tx1} << 16;
-    const std::int64_t vlo = std::int64_t{box.ty0} << 16, vhi = std::int64_t{box.ty1} << 16;
-    std::uint8_t colour[kChunk * 3];
+    std::uint8_t colour[kChunk * 3 + 16];
     for (int done = 0; done < count;) {
         const int n = std::min(kChunk, count - done);
-        std::int64_t u = std::llround((u0 + done * du) * 65536.0),
-                     v = std::llround((v0 + done * dv) * 65536.0);
-        for (int i = 0; i < n; ++i, u += ustep, v += vstep) {
-            const std::int64_t cu = std::clamp(u, ulo, uhi), cv = std::clamp(v, vlo, vhi);
-            const int iu = static_cast<int>(cu >> 16), iv = static_cast<int>(cv >> 16);
-            const unsigned fu = static_cast<unsigned>(cu >> 8) & 255u,
-                           fv = static_cast<unsigned>(cv >> 8) & 255u;
-            const int iu1 = std::min(iu + 1, box.tx1), iv1 = std::min(iv + 1, box.ty1);
-            const std::uint8_t* r0 = src.Row(iv);
-            const std::uint8_t* r1 = src.Row(iv1);
-            const std::uint64_t top = LerpLanes(Expand3(r0 + iu * 3), Expand3(r0 + iu1 * 3), 256 - fu, fu);
-            const std::uint64_t bottom = LerpLanes(Expand3(r1 + iu * 3), Expand3(r1 + iu1 * 3), 256 - fu, fu);
-            StoreLanes<3>(colour + i * 3, LerpLanes(top, bottom, 256 - fv, fv));
-        }
+        const warp_kernels::Run run{std::llround((u0 + done * du) * 65536.0),
+                                    std::llround((v0 + done * dv) * 65536.0), ustep, vstep};
+        kernel.row24(colour, src, texels, run, n);
         PutRow<DB, kCopy>(d, colour, n, k);
         d += n * DB;
         done += n;
@@ -344,8 +354,8 @@ void WarpRow24(std::uint8_t* d, const image::Raster& src, const SourceBox& box, 
 // parallelogram coordinates are a = cross(p - ul, ey) / det and b = cross(ex, p - ul) / det,
 // both in [0, 1) inside it; the texel coordinate is box.x0 + a * (box.x1 - box.x0) - 0.5.
 template <int SB, int DB, bool kCopy>
-void Warp(image::Raster& dst, const image::Raster& src, const Target& t, const SourceBox& box, PointF ul,
-          PointF ur, PointF ll, unsigned k) {
+void Warp(const warp_kernels::Kernel& kernel, image::Raster& dst, const image::Raster& src, const Target& t,
+          const SourceBox& box, PointF ul, PointF ur, PointF ll, unsigned k) {
     const double ex = double(ur.x) - ul.x, ey = double(ur.y) - ul.y;
     const double fx = double(ll.x) - ul.x, fy = double(ll.y) - ul.y;
     const double det = ex * fy - ey * fx;
@@ -376,7 +386,7 @@ void Warp(image::Raster& dst, const image::Raster& src, const Target& t, const S
         const double su0 = box.x0 + (a.v0 + c0 * a.slope) * sw - 0.5, sud = a.slope * sw;
         const double sv0 = box.y0 + (b.v0 + c0 * b.slope) * sh - 0.5, svd = b.slope * sh;
         if constexpr (SB == 3) {
-            WarpRow24<DB, kCopy>(dst.Pixel(x0, y), src, box, x1 - x0, su0, sud, sv0, svd, k);
+            WarpRow24<DB, kCopy>(kernel, dst.Pixel(x0, y), src, box, x1 - x0, su0, sud, sv0, svd, k);
         } else {
             std::uint8_t* d = dst.Pixel(x0, y);
             for (int i = 0; i < x1 - x0; ++i, d += DB) {
@@ -422,9 +432,9 @@ struct ScaleOp {
 };
 template <int SB, int DB, bool kCopy>
 struct WarpOp {
-    static void Run(image::Raster& dst, const image::Raster& src, const Target& t, const SourceBox& box,
-                    PointF ul, PointF ur, PointF ll, unsigned k) {
-        Warp<SB, DB, kCopy>(dst, src, t, box, ul, ur, ll, k);
+    static void Run(const warp_kernels::Kernel& kernel, image::Raster& dst, const image::Raster& src,
+                    const Target& t, const SourceBox& box, PointF ul, PointF ur, PointF ll, unsigned k) {
+        Warp<SB, DB, kCopy>(kernel, dst, src, t, box, ul, ur, ll, k);
     }
 };
 
@@ -434,8 +444,9 @@ bool IsWhole(double v) {
 
 // The one entry of every drawing: the source rectangle `source` goes onto the
 // parallelogram (ul, ur, ll), which the paint's transform then moves.
-void DrawMapped(const scale_kernels::Kernel& kernel, image::Raster& dst, const image::Raster& src,
-                const RectF& source, PointF ul, PointF ur, PointF ll, const Paint& paint) {
+void DrawMapped(const scale_kernels::Kernel& kernel, const warp_kernels::Kernel& warpKernel,
+                image::Raster& dst, const image::Raster& src, const RectF& source, PointF ul, PointF ur,
+                PointF ll, const Paint& paint) {
     if (dst.IsEmpty() || src.IsEmpty()) return;
     const unsigned k = detail::AlphaWeight(paint.alpha);
     if (k == 0 && paint.composite == Composite::kSourceOver) return;
@@ -481,15 +492,15 @@ void DrawMapped(const scale_kernels::Kernel& kernel, image::Raster& dst, const i
                           k);
         return;
     }
-    Dispatch<WarpOp>(dst, src, paint.composite, dst, src, t, box, ul, ur, ll, k);
+    Dispatch<WarpOp>(dst, src, paint.composite, warpKernel, dst, src, t, box, ul, ur, ll, k);
 }
 
 }  // namespace
 
 void DrawImage(image::Raster& dst, const image::Raster& src, PointF at, const Paint& paint) {
     const float w = static_cast<float>(src.Width()), h = static_cast<float>(src.Height());
-    DrawMapped(scale_kernels::Kernels::Best(), dst, src, {0, 0, w, h}, at, {at.x + w, at.y}, {at.x, at.y + h},
-               paint);
+    DrawMapped(scale_kernels::Kernels::Best(), warp_kernels::Kernels::Best(), dst, src, {0, 0, w, h}, at,
+               {at.x + w, at.y}, {at.x, at.y + h}, paint);
 }
 
 void DrawImageRect(image::Raster& dst, const image::Raster& src, const RectF& rect, const Paint& paint) {
@@ -511,17 +522,32 @@ const Kernel& ScalarKernel() {
 void DrawImageRectRectWith(const Kernel& kernel, image::Raster& dst, const image::Raster& src,
                            const RectF& rect, const RectF& source, const Paint& paint) {
     if (rect.width == 0.0f || rect.height == 0.0f) return;
-    DrawMapped(kernel, dst, src, source, {rect.x, rect.y}, {rect.x + rect.width, rect.y},
-               {rect.x, rect.y + rect.height}, paint);
+    DrawMapped(kernel, warp_kernels::Kernels::Best(), dst, src, source, {rect.x, rect.y},
+               {rect.x + rect.width, rect.y}, {rect.x, rect.y + rect.height}, paint);
 }
 
 }  // namespace scale_kernels
 
+namespace warp_kernels {
+
+const Kernel& ScalarKernel() {
+    return kScalarWarpKernel;
+}
+
+void DrawImagePointsWith(const Kernel& kernel, image::Raster& dst, const image::Raster& src,
+                         const RectF& source, PointF upperLeft, PointF upperRight, PointF lowerLeft,
+                         const Paint& paint) {
+    DrawMapped(scale_kernels::Kernels::Best(), kernel, dst, src, source, upperLeft, upperRight, lowerLeft,
+               paint);
+}
+
+}  // namespace warp_kernels
+
 void DrawImagePoints(image::Raster& dst, const image::Raster& src, PointF upperLeft, PointF upperRight,
                      PointF lowerLeft, const Paint& paint) {
     const float w = static_cast<float>(src.Width()), h = static_cast<float>(src.Height());
-    DrawMapped(scale_kernels::Kernels::Best(), dst, src, {0, 0, w, h}, upperLeft, upperRight, lowerLeft,
-               paint);
+    DrawMapped(scale_kernels::Kernels::Best(), warp_kernels::Kernels::Best(), dst, src, {0, 0, w, h},
+               upperLeft, upperRight, lowerLeft, paint);
 }
 
 }  // namespace draw
