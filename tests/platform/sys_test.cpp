@@ -336,10 +336,14 @@ TEST(Files, AWholeFileReadIntoAMappingHasEveryByteOrTheReason) {
             EXPECT_NE(error.find(c.path), std::string::npos) << error;
             continue;
         }
-        if (c.whole) EXPECT_EQ(length, c.bytes.size());
+        if (c.whole) {
+            EXPECT_EQ(length, c.bytes.size());
+        }
         ASSERT_GE(length, c.bytes.size());
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(data.Data()), c.bytes.size()), c.bytes);
-        if (!c.whole) EXPECT_GT(length, 100u);
+        if (!c.whole) {
+            EXPECT_GT(length, 100u);
+        }
     }
 }
 

@@ -137,6 +137,10 @@ SegmentEncoder::SegmentEncoder(const SegmentPlan& plan, RatedSegmentCodecFactory
       m_sink(std::move(sink)),
       m_rate(plan.bitRate, plan.buffer.frameRate, plan.startQuantiser, std::max(1, plan.workers)) {
     m_occupancy = m_plan.buffer.initialBits;
+    // Only address space until frames land there.
+    if (const auto frames = static_cast<std::size_t>(FramesBound());
+        m_frameBytes > 0 && frames <= SIZE_MAX / m_frameBytes)
+        m_frameMemory = sys::MappedBuffer(frames * m_frameBytes);
     const int workers = std::max(1, m_plan.workers);
     m_workers.reserve(static_cast<std::size_t>(workers));
     for (int i = 0; i < workers; ++i) m_workers.emplace_back([this] { Work(); });
@@ -338,20 +342,17 @@ bool SegmentEncoder::HandOver(bool wait) {
     }
 }
 
+int64_t SegmentEncoder::FramesBound() const {
+    return std::max<int64_t>(m_plan.maxFramesHeld, std::max(1, m_plan.segmentFrames));
+}
+
 uint8_t* SegmentEncoder::FreeFrame() {
     if (!m_freeFrames.empty()) {
         uint8_t* buffer = m_freeFrames.back();
         m_freeFrames.pop_back();
         return buffer;
     }
-    if (!m_frameMemoryTried) {
-        m_frameMemoryTried = true;
-        const std::size_t frames = static_cast<std::size_t>(
-            std::max<int64_t>(m_plan.maxFramesHeld, std::max(1, m_plan.segmentFrames)));
-        if (m_frameBytes > 0 && frames <= SIZE_MAX / m_frameBytes)
-            m_frameMemory = sys::MappedBuffer(frames * m_frameBytes);
-    }
-    if (!m_frameMemory.IsEmpty() && (m_framesCarved + 1) * m_frameBytes <= m_frameMemory.Size())
+    if ((m_framesCarved + 1) * m_frameBytes <= m_frameMemory.Size())
         return m_frameMemory.Data() + m_frameBytes * m_framesCarved++;
     std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[m_frameBytes]);
     if (!buffer) return nullptr;
@@ -362,7 +363,7 @@ uint8_t* SegmentEncoder::FreeFrame() {
 bool SegmentEncoder::AddFrame(const uint8_t* frame) {
     if (m_failed) return false;
     const int segmentFrames = std::max(1, m_plan.segmentFrames);
-    const int64_t bound = std::max<int64_t>(m_plan.maxFramesHeld, segmentFrames);
+    const int64_t bound = FramesBound();
     // The frames held: those of the segments not yet handed over and the one being filled.
     for (;;) {
         int64_t held;

@@ -130,6 +130,8 @@ public:
 
 private:
     struct Segment;
+    /// The raw frames held at most: those of the segments not yet handed over and the one filling.
+    int64_t FramesBound() const;
     /// A buffer for a frame of `frameBytes`: a free one, else a new one. Null when memory is short.
     uint8_t* FreeFrame();
     void Work();
@@ -158,7 +160,6 @@ private:
     /// until the encoder goes, so that later frames land in memory already in use. Used on
     /// the callers' thread only; the workers read the frames of the segments they are given.
     sys::MappedBuffer m_frameMemory;
-    bool m_frameMemoryTried = false;
     std::size_t m_framesCarved = 0;
     std::vector<std::unique_ptr<uint8_t[]>> m_frameBuffers;  ///< past the mapping, should it fill
     std::vector<uint8_t*> m_freeFrames;

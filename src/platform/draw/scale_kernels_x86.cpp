@@ -23,22 +23,20 @@
 
 #if defined(__x86_64__) || defined(__i386__)
 
-#include <immintrin.h>
-
 #include <algorithm>
 #include <climits>
 #include <cstring>
 #include <vector>
 
+#include "platform/draw/x86_lanes.h"
+
 namespace draw::scale_kernels {
 namespace {
 
-#define SSSE3_TARGET __attribute__((target("ssse3")))
-#define AVX2_TARGET __attribute__((target("avx2")))
-
-constexpr char Z = static_cast<char>(0x80);  // a shuffle index that gives a zero byte
-// Drops the fourth byte of each of four pixels: 12 bytes of colour, then zeros.
-alignas(16) constexpr char kPack3[16] = {0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, Z, Z, Z, Z};
+using x86_lanes::kPack3;
+using x86_lanes::Lerp16;
+using x86_lanes::Lerp16x;
+using x86_lanes::Z;
 
 inline std::uint8_t Lerp8(unsigned a, unsigned b, unsigned fa, unsigned fb) {
     return static_cast<std::uint8_t>((a * fa + b * fb + 128) >> 8);
@@ -150,12 +148,6 @@ SSSE3_TARGET inline __m128i Load16(const void* p) {
 
 SSSE3_TARGET inline void Store16(void* p, __m128i v) {
     _mm_storeu_si128(static_cast<__m128i*>(p), v);
-}
-
-SSSE3_TARGET inline __m128i Lerp16(__m128i a, __m128i b, __m128i wa, __m128i wb) {
-    const __m128i sum =
-        _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(a, wa), _mm_mullo_epi16(b, wb)), _mm_set1_epi16(128));
-    return _mm_srli_epi16(sum, 8);
 }
 
 // 16 bytes of the blended row from the two rows, each byte less 128 (weights: gy and fy
@@ -276,12 +268,6 @@ AVX2_TARGET inline __m256i Load32(const void* p) {
 AVX2_TARGET inline __m256i Load2x16(const std::uint8_t* lo, const std::uint8_t* hi) {
     return _mm256_blend_epi32(_mm256_castsi128_si256(Load16(lo)), _mm256_broadcastsi128_si256(Load16(hi)),
                               0xF0);
-}
-
-AVX2_TARGET inline __m256i Lerp16x(__m256i a, __m256i b, __m256i wa, __m256i wb) {
-    const __m256i sum = _mm256_add_epi16(
-        _mm256_add_epi16(_mm256_mullo_epi16(a, wa), _mm256_mullo_epi16(b, wb)), _mm256_set1_epi16(128));
-    return _mm256_srli_epi16(sum, 8);
 }
 
 // 32 bytes of the blended row, as BlendStep16 makes 16.

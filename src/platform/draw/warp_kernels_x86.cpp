@@ -20,21 +20,19 @@
 
 #if defined(__x86_64__) || defined(__i386__)
 
-#include <immintrin.h>
-
 #include <cstring>
 #include <limits>
 #include <vector>
 
+#include "platform/draw/x86_lanes.h"
+
 namespace draw::warp_kernels {
 namespace {
 
-#define SSSE3_TARGET __attribute__((target("ssse3")))
-#define AVX2_TARGET __attribute__((target("avx2")))
-
-constexpr char Z = static_cast<char>(0x80);  // a shuffle index that gives a zero byte
-// Drops the fourth byte of each of four pixels: 12 bytes of colour, then zeros.
-alignas(16) constexpr char kPack3[16] = {0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, Z, Z, Z, Z};
+using x86_lanes::kPack3;
+using x86_lanes::Lerp16;
+using x86_lanes::Lerp16x;
+using x86_lanes::Z;
 
 // A run in 32-bit lanes (see above): the first pixel's coordinates from the box's first
 // texel, the steps, the clamp limits in texels, the source row stride and, from the box's
@@ -79,12 +77,6 @@ void ScalarPixels(std::uint8_t* colour, const image::Raster& src, const TexelBox
 }
 
 // ---- SSSE3: 4 pixels a step ----------------------------------------------------------
-
-SSSE3_TARGET inline __m128i Lerp16(__m128i a, __m128i b, __m128i wa, __m128i wb) {
-    const __m128i sum =
-        _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(a, wa), _mm_mullo_epi16(b, wb)), _mm_set1_epi16(128));
-    return _mm_srli_epi16(sum, 8);
-}
 
 // Clamps each lane to 0..hi.
 SSSE3_TARGET inline __m128i Clamp(__m128i x, __m128i hi) {
@@ -188,12 +180,6 @@ SSSE3_TARGET void Ssse3Row24(std::uint8_t* colour, const image::Raster& src, con
 alignas(32) constexpr std::int32_t kSpreadLow[8] = {0, 0, 1, 1, 2, 2, 3, 3};
 alignas(32) constexpr std::int32_t kSpreadHigh[8] = {4, 4, 5, 5, 6, 6, 7, 7};
 
-AVX2_TARGET inline __m256i Lerp16x(__m256i a, __m256i b, __m256i wa, __m256i wb) {
-    const __m256i sum = _mm256_add_epi16(
-        _mm256_add_epi16(_mm256_mullo_epi16(a, wa), _mm256_mullo_epi16(b, wb)), _mm256_set1_epi16(128));
-    return _mm256_srli_epi16(sum, 8);
-}
-
 AVX2_TARGET inline __m256i Gather4x8(const std::uint8_t* base, __m128i offsets) {
     return _mm256_i32gather_epi64(reinterpret_cast<const long long*>(base), offsets, 1);
 }
@@ -263,6 +249,9 @@ AVX2_TARGET void Avx2Row24(std::uint8_t* colour, const image::Raster& src, const
         _mm_storeu_si128(reinterpret_cast<__m128i*>(colour + i * 3 + 12),
                          _mm256_extracti128_si256(packed, 1));
     }
+    // The upper halves are cleared before SSE code runs: without it GCC 12 leaves them, and
+    // every SSE instruction after this kernel runs several times slower.
+    _mm256_zeroupper();
     if (i < n) {
         const Run rest{run.u + i * run.du, run.v + i * run.dv, run.du, run.dv};
         Ssse3Row24(colour + i * 3, src, box, rest, n - i);

@@ -170,7 +170,8 @@ bool ReadWholeFile(const std::string& path, MappedBuffer& data, std::size_t& len
     const int fd = OpenRegularFileForReading(path, error);
     if (fd < 0) return false;
     struct stat st {};
-    std::size_t expected = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
+    const std::size_t expected =
+        ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
     // A byte more than the file holds, so that its end is seen without a second buffer; a
     // file that grew meanwhile moves to a larger one.
     data = MappedBuffer(expected + 1);

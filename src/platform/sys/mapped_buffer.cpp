@@ -18,40 +18,28 @@ MappedBuffer::MappedBuffer(std::size_t bytes) {
     if (const std::size_t whole = bytes & ~(kHugePageBytes - 1); whole > 0)
         ::madvise(data, whole, MADV_HUGEPAGE);  // a hint: refused is fine
 #endif
-    m_data = data;
     m_size = bytes;
-    m_mapping = mapping;
-    m_length = length;
+    m_held = {data, mapping, length};
 }
 
 MappedBuffer::~MappedBuffer() {
     Free();
 }
 
-MappedBuffer::MappedBuffer(MappedBuffer&& other) noexcept
-    : m_data(std::exchange(other.m_data, nullptr)),
-      m_size(std::exchange(other.m_size, 0)),
-      m_mapping(std::exchange(other.m_mapping, nullptr)),
-      m_length(std::exchange(other.m_length, 0)) {}
+MappedBuffer::MappedBuffer(MappedBuffer&& other) noexcept : m_size(other.m_size), m_held(other.Release()) {}
 
 MappedBuffer& MappedBuffer::operator=(MappedBuffer&& other) noexcept {
     if (this != &other) {
         Free();
-        m_data = std::exchange(other.m_data, nullptr);
-        m_size = std::exchange(other.m_size, 0);
-        m_mapping = std::exchange(other.m_mapping, nullptr);
-        m_length = std::exchange(other.m_length, 0);
+        m_size = other.m_size;
+        m_held = other.Release();
     }
     return *this;
 }
 
 MappedBuffer::Released MappedBuffer::Release() {
-    Released released{m_data, m_mapping, m_length};
-    m_data = nullptr;
     m_size = 0;
-    m_mapping = nullptr;
-    m_length = 0;
-    return released;
+    return std::exchange(m_held, {});
 }
 
 void MappedBuffer::UnmapReleased(void* mapping, std::size_t length) {
@@ -59,11 +47,8 @@ void MappedBuffer::UnmapReleased(void* mapping, std::size_t length) {
 }
 
 void MappedBuffer::Free() {
-    UnmapReleased(m_mapping, m_length);
-    m_data = nullptr;
-    m_size = 0;
-    m_mapping = nullptr;
-    m_length = 0;
+    const Released released = Release();
+    UnmapReleased(released.mapping, released.length);
 }
 
 }  // namespace sys

@@ -26,8 +26,8 @@ public:
     MappedBuffer(const MappedBuffer&) = delete;
     MappedBuffer& operator=(const MappedBuffer&) = delete;
 
-    bool IsEmpty() const { return m_data == nullptr; }
-    std::uint8_t* Data() const { return m_data; }
+    bool IsEmpty() const { return m_held.data == nullptr; }
+    std::uint8_t* Data() const { return m_held.data; }
     std::size_t Size() const { return m_size; }
 
     /// Gives up the buffer without unmapping it: the caller unmaps [mapping, mapping + length)
@@ -42,10 +42,8 @@ public:
 
 private:
     void Free();
-    std::uint8_t* m_data = nullptr;
     std::size_t m_size = 0;
-    void* m_mapping = nullptr;
-    std::size_t m_length = 0;
+    Released m_held;  // the mapping and the buffer in it, until released
 };
 
 }  // namespace sys
