@@ -10,8 +10,8 @@
 
 namespace {
 
-// The frames one wake-up hands over: a quarter of the buffers, at most 8, so that the
-// other side has work (or room) for a while before it sleeps again.
+// The frames that wake the encoder's thread: a quarter of the buffers, at most 8, so that
+// it has work for a while before it sleeps again.
 std::size_t BatchOf(std::size_t depth) {
     return std::clamp<std::size_t>(depth / 4, 1, 8);
 }
@@ -123,7 +123,7 @@ void EncoderFrameSink::EncodeLoop() {
         ++m_encoded;
         m_next = (m_next + 1) % m_buffers.size();
         --m_queued;
-        if (m_takerWaits && m_buffers.size() - m_queued >= m_batch) {
+        if (m_takerWaits) {
             m_takerWaits = false;
             lock.unlock();
             m_space.notify_one();

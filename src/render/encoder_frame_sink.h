@@ -20,10 +20,11 @@ class BandWorkers;
 /// when the sink is made (offered for huge pages: the first pass over them would otherwise
 /// fault thousands of fresh pages in); when all are waiting, TakeFrame waits for the encoder.
 ///
-/// The two threads wake each other by batches: the encoder's thread, once it has run out
-/// of frames, sleeps until a batch of them waits (or the sink finishes); the run's thread,
-/// once every buffer is taken, sleeps until a batch of them is free again (or the encoder
-/// fails).
+/// The encoder's thread, once it has run out of frames, sleeps until a batch of them waits
+/// (or the sink finishes), so that it encodes for a while before it sleeps again. The run's
+/// thread, once every buffer is taken, sleeps until one is free (or the encoder fails): an
+/// export draws below the encoder's priority, in the moments the encoder leaves a
+/// processor idle, and a drawing that slept until a batch was free would miss them.
 ///
 /// After the encoder's first non-zero result no further frame is passed to it, and that
 /// result comes back from the next TakeFrame and from Finish. TakeFrame and Finish are
@@ -56,7 +57,7 @@ public:
     /// used only inside TakeFrame, on the run's thread.
     void ShareConversion(BandWorkers* bands) { m_bands = bands; }
 
-    /// The frames a wake-up hands over in either direction.
+    /// The frames that wake the encoder's thread.
     std::size_t Batch() const { return m_batch; }
 
     /// Converts a frame of the sink's size (24-bit or 32-bit) and queues it. 0 when queued;
@@ -87,7 +88,7 @@ private:
 
     std::mutex m_mutex;
     std::condition_variable m_work;   // the encoder's thread waits here for a batch of frames
-    std::condition_variable m_space;  // the run's thread waits here for a batch of free buffers
+    std::condition_variable m_space;  // the run's thread waits here for a free buffer
     std::size_t m_next = 0;           // the buffer the encoder takes next
     std::size_t m_queued = 0;         // buffers waiting for the encoder or being encoded
     bool m_encoderWaits = false;

@@ -1,7 +1,11 @@
 #include "render/movie_export.h"
 
 #include <cstdio>
+#include <exception>
+#include <future>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "model/output_profile.h"
@@ -11,6 +15,7 @@
 #include "modules/encoder/encoder_module.h"
 #include "platform/media/loaded_module.h"
 #include "platform/sys/log.h"
+#include "platform/sys/processors.h"
 #include "platform/ui/progress_range.h"
 #include "render/band_workers.h"
 #include "render/encoder_frame_sink.h"
@@ -100,6 +105,86 @@ int AwaitSoundtrack(void* wait, int block) {
     }
 }
 
+// Draws a movie's frames into its sink on a thread of its own, below the priority of the
+// encoder's threads, which the caller starts (the sink's thread, and libav's as the movie
+// opens). Where the encoder keeps every processor busy, the frames are drawn in the moments
+// it leaves one idle instead of taking turns with it, and the drawing still has every
+// processor while the encoder waits for frames. The drawing's own threads, its band workers
+// and the decoder of the next picture, start on that thread and so inherit its priority.
+// The thread starts before the encoder opens the movie, so that the first picture is
+// decoded meanwhile, and draws once it is told the movie is open. Where no thread can
+// start, Draw draws on the caller's thread.
+class FrameDrawer {
+public:
+    FrameDrawer(RenderContext& ctx, EncoderFrameSink& sink)
+        : m_ctx(ctx), m_sink(sink), m_movieOpened(m_opened.get_future()) {
+        try {
+            m_thread = std::thread([this] {
+                sys::GiveWayToOtherThreads();
+                Run();
+            });
+        } catch (const std::system_error&) {
+        }
+    }
+    ~FrameDrawer() {
+        if (!m_drawn) Finish(false);
+    }
+    FrameDrawer(const FrameDrawer&) = delete;
+    FrameDrawer& operator=(const FrameDrawer&) = delete;
+
+    /// Draws every frame when the movie opened, else none, and returns when the drawing's
+    /// threads have ended: RenderSlideshow's result, 0 when nothing was drawn.
+    int Draw(bool movieOpened) {
+        Finish(movieOpened);
+        if (m_failure) std::rethrow_exception(m_failure);
+        return m_result;
+    }
+
+private:
+    void Finish(bool movieOpened) {
+        m_drawn = true;
+        m_opened.set_value(movieOpened);
+        if (m_thread.joinable())
+            m_thread.join();
+        else
+            Run();
+    }
+
+    void Run() {
+        // The run's objects below are the drawing's: nothing keeps them once it ends.
+        const auto unshare = [this] {
+            m_ctx.loader = nullptr;
+            m_sink.ShareConversion(nullptr);
+            m_ctx.motion.bands = nullptr;
+        };
+        try {
+            // The motion redraw is most of a frame's drawing; a few threads share it by rows.
+            BandWorkers bands(ExportDrawThreads());
+            m_ctx.motion.bands = &bands;
+            m_sink.ShareConversion(&bands);
+            ImageKitPictureLoader kit;
+            PrefetchingPictureLoader loader(kit, PlanSlideshowLoads(m_ctx));
+            if (m_movieOpened.get()) {
+                m_ctx.loader = &loader;
+                m_result = RenderSlideshow(&m_ctx);
+            }
+            unshare();
+        } catch (...) {
+            unshare();
+            m_failure = std::current_exception();
+        }
+    }
+
+    RenderContext& m_ctx;
+    EncoderFrameSink& m_sink;
+    std::promise<bool> m_opened;
+    std::future<bool> m_movieOpened;
+    bool m_drawn = false;
+    int m_result = 0;
+    std::exception_ptr m_failure;
+    std::thread m_thread;
+};
+
 }  // namespace
 
 int MakeSlideshowVideo(VideoJob* job) {
@@ -141,18 +226,17 @@ int MakeSlideshowVideo(VideoJob* job) {
     RenderContext ctx;
     if (!InitRenderContext(ctx, kRenderExport, W, H)) return Fail(job, "out of memory for the frames");
     ctx.motion.geometry.displayWidth = DisplayWidth(H, aspect);
-    // The motion redraw is most of a frame's drawing; a few threads share it by rows.
-    BandWorkers bands(ExportDrawThreads());
-    ctx.motion.bands = &bands;
     ctx.framesPerSecond = framesPerSecond;
     ctx.source.pictures.assign(pictures.begin(), pictures.end());
     ctx.source.background = job->background;
-    // The first picture is decoded while the encoder opens the movie.
-    ImageKitPictureLoader kit;
-    PrefetchingPictureLoader loader(kit, PlanSlideshowLoads(ctx));
+    const long long frames = CountSlideshowFrames(ctx.source, framesPerSecond);
+    ctx.progressStep = frames > 0 ? ui::kProgressMax / static_cast<double>(frames) : 0.0;
+    ctx.progressCallback = job->progress;
+    ctx.stopEvent = job->stopEvent;
     EncoderFrameSink sink(encodeFrame, W, H);
     if (!sink.IsReady()) return Fail(job, "out of memory for the encoder's frames");
-    sink.ShareConversion(&bands);
+    ctx.sink = &sink;
+    FrameDrawer drawer(ctx, sink);
 
     const EncoderTexts texts = MapProfileTexts(profile.current);
     const std::string& moviePath = job->slideshow->GetVideoOutputPath();
@@ -183,17 +267,10 @@ int MakeSlideshowVideo(VideoJob* job) {
                                    texts.videoBitRate.c_str(), size->name, frameRate.c_str());
     WriteLog("End init encoder");
 
-    int result = 0;
+    int result = drawer.Draw(opened == 0);
     if (opened != 0) {
         result = Fail(job, EncoderFailure(lastError, "initEncoder", opened));
     } else {
-        const long long frames = CountSlideshowFrames(ctx.source, framesPerSecond);
-        ctx.progressStep = frames > 0 ? ui::kProgressMax / static_cast<double>(frames) : 0.0;
-        ctx.progressCallback = job->progress;
-        ctx.stopEvent = job->stopEvent;
-        ctx.sink = &sink;
-        ctx.loader = &loader;
-        result = RenderSlideshow(&ctx);
         // A frame still waiting when the run ended may fail; the encoder's result then
         // stands, as it would have ended the run had the frame been encoded at once.
         if (const int encoded = sink.Finish(); encoded != 0) result = encoded;

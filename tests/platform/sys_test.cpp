@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "platform/sys/files.h"
 #include "platform/sys/mapped_buffer.h"
 #include "platform/sys/paths.h"
+#include "platform/sys/processors.h"
 #include "platform/sys/random15.h"
 #include "platform/sys/single_instance_lock.h"
 #include "platform/sys/text.h"
@@ -96,6 +98,22 @@ TEST(AutoResetEvent, TimedWaitLastsAboutItsTimeout) {
     std::uint64_t start = sys::TickCountMs();
     EXPECT_FALSE(event.Wait(50));
     EXPECT_GE(sys::TickCountMs() - start, 45u);
+}
+
+TEST(Processors, AThreadThatGivesWayIsLoweredAloneAndItsLaterThreadsInheritIt) {
+    const int caller = sys::ThisThreadNice();
+    const int lowered = std::min(caller + sys::kGiveWaySteps, 19);
+    int given = -1, inherited = -1, afterwards = -1;
+    std::thread([&] {
+        if (!sys::GiveWayToOtherThreads()) return;
+        given = sys::ThisThreadNice();
+        std::thread([&] { inherited = sys::ThisThreadNice(); }).join();
+    }).join();
+    std::thread([&] { afterwards = sys::ThisThreadNice(); }).join();
+    EXPECT_EQ(given, lowered);
+    EXPECT_EQ(inherited, lowered);
+    EXPECT_EQ(sys::ThisThreadNice(), caller);
+    EXPECT_EQ(afterwards, caller);
 }
 
 TEST(Text, Utf8PrefixNeverCutsACharacter) {

@@ -3,8 +3,12 @@
  * FAKE_WITHOUT_CLOSE) and one complete variant. A test loads its copy first and steers it
  * through the FakeEncoder* functions; the export then loads the same copy and finds the
  * same state. */
+#define _GNU_SOURCE
+#include <errno.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #define FAKE_EXPORT __attribute__((visibility("default")))
 
@@ -17,6 +21,14 @@ static int g_closeResult = 0;
 static int g_frames = 0;
 static int g_width = 0, g_height = 0;
 static int g_lastY = -1, g_lastU = -1, g_lastV = -1;
+/* The nice value of the thread that made each kind of call last. */
+static int g_niceInit = -100, g_niceFrame = -100, g_niceClose = -100;
+
+static int ThreadNice(void) {
+    errno = 0;
+    const int nice = getpriority(PRIO_PROCESS, (id_t)gettid());
+    return errno == 0 ? nice : -100;
+}
 
 static void Record(char event) {
     size_t n = strlen(g_events);
@@ -35,6 +47,14 @@ FAKE_EXPORT void FakeEncoderScript(int initResult, int failAtFrame, int failWith
     g_closeResult = closeResult;
     g_frames = 0;
     g_lastY = g_lastU = g_lastV = -1;
+    g_niceInit = g_niceFrame = g_niceClose = -100;
+}
+
+/* The nice values of the threads that called initEncoder, EncOneFrame and closeEncoder. */
+FAKE_EXPORT void FakeEncoderThreadNices(int* init, int* frame, int* close) {
+    *init = g_niceInit;
+    *frame = g_niceFrame;
+    *close = g_niceClose;
 }
 
 FAKE_EXPORT const char* FakeEncoderEvents(void) {
@@ -58,6 +78,7 @@ FAKE_EXPORT int initEncoder(int width, int height, const char* moviePath, const 
                             const char* sampleRate, const char* channels, const char* videoCodec,
                             const char* videoBitRate, const char* frameSizeName, const char* frameRate) {
     Record('I');
+    g_niceInit = ThreadNice();
     g_width = width;
     g_height = height;
     snprintf(g_arguments, sizeof g_arguments, "%d|%d|%s|%s|%s|%s|%s|%s|%s|%s|%s|%s|%s", width, height,
@@ -73,6 +94,7 @@ FAKE_EXPORT int EncOneFrame(const unsigned char* yuv420) {
     const size_t luma = (size_t)g_width * (size_t)g_height;
     const size_t centre = (size_t)(g_height / 4) * (size_t)(g_width / 2) + (size_t)(g_width / 4);
     Record('F');
+    g_niceFrame = ThreadNice();
     g_lastY = yuv420[(size_t)(g_height / 2) * (size_t)g_width + (size_t)(g_width / 2)];
     g_lastU = yuv420[luma + centre];
     g_lastV = yuv420[luma * 5 / 4 + centre];
@@ -83,6 +105,7 @@ FAKE_EXPORT int EncOneFrame(const unsigned char* yuv420) {
 #ifndef FAKE_WITHOUT_CLOSE
 FAKE_EXPORT int closeEncoder(void) {
     Record('C');
+    g_niceClose = ThreadNice();
     return g_closeResult;
 }
 #endif

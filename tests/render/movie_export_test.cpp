@@ -185,6 +185,7 @@ public:
         m_events = reinterpret_cast<const char* (*)()>(dlsym(m_handle, "FakeEncoderEvents"));
         m_arguments = reinterpret_cast<const char* (*)()>(dlsym(m_handle, "FakeEncoderArguments"));
         m_lastFrame = reinterpret_cast<void (*)(int*, int*, int*)>(dlsym(m_handle, "FakeEncoderLastFrame"));
+        m_nices = reinterpret_cast<void (*)(int*, int*, int*)>(dlsym(m_handle, "FakeEncoderThreadNices"));
     }
     ~FakeModule() {
         if (m_handle) dlclose(m_handle);
@@ -192,7 +193,7 @@ public:
     FakeModule(const FakeModule&) = delete;
     FakeModule& operator=(const FakeModule&) = delete;
 
-    bool Loaded() const { return m_handle && m_script && m_events && m_arguments && m_lastFrame; }
+    bool Loaded() const { return m_handle && m_script && m_events && m_arguments && m_lastFrame && m_nices; }
     /// initEncoder gives `initResult`; frame `failAt` (0-based) gives `failWith`;
     /// closeEncoder gives `closeResult`. Clears the record.
     void Script(int initResult = 0, int failAt = -1, int failWith = 0, int closeResult = 0) {
@@ -206,6 +207,13 @@ public:
         m_lastFrame(&yuv[0], &yuv[1], &yuv[2]);
         return yuv;
     }
+    /// The nice values of the threads that last called initEncoder, EncOneFrame and
+    /// closeEncoder.
+    std::array<int, 3> ThreadNices() const {
+        std::array<int, 3> nices{};
+        m_nices(&nices[0], &nices[1], &nices[2]);
+        return nices;
+    }
 
 private:
     void* m_handle;
@@ -213,6 +221,7 @@ private:
     const char* (*m_events)() = nullptr;
     const char* (*m_arguments)() = nullptr;
     void (*m_lastFrame)(int*, int*, int*) = nullptr;
+    void (*m_nices)(int*, int*, int*) = nullptr;
 };
 
 /// An export to the fake module with a profile; the module is scripted to take everything
@@ -315,6 +324,24 @@ TEST(MovieExport, FramesReachTheModuleAsPlanarYuv) {
     run.AddPictures({{kBlue}}, 160, 120);
     ASSERT_EQ(run.Run(), 0);
     EXPECT_EQ(run.fake.LastFrameCentre(), (std::array<int, 3>{40, 239, 110}));
+}
+
+TEST(MovieExport, FramesAreDrawnBelowTheEncodersPriority) {
+    FakeExportRun run(kSmallAt25);
+    ASSERT_TRUE(run.fake.Loaded());
+    run.AddPictures({{kRed}, {kBlue}});
+    std::vector<int> drawingNices;
+    run.onProgress = [&](int) { drawingNices.push_back(sys::ThisThreadNice()); };
+    const int caller = sys::ThisThreadNice();
+    ASSERT_EQ(run.Run(), 0);
+    // The encoder is called at the caller's priority, from the caller's thread and the
+    // sink's, which the drawing does not start.
+    EXPECT_EQ(run.fake.ThreadNices(), (std::array<int, 3>{caller, caller, caller}));
+    ASSERT_FALSE(drawingNices.empty());
+    const int lowered = std::min(caller + sys::kGiveWaySteps, 19);
+    EXPECT_EQ(std::count(drawingNices.begin(), drawingNices.end(), lowered),
+              static_cast<std::ptrdiff_t>(drawingNices.size()));
+    EXPECT_EQ(sys::ThisThreadNice(), caller);
 }
 
 TEST(MovieExport, FailuresBeforeTheMovieOpensGiveOne) {
