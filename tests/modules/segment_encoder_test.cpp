@@ -205,16 +205,17 @@ protected:
     void SetUp() override { ASSERT_TRUE(test::WriteToneMp2(m_dir / "tone.mp2", 6.0, 48000)); }
 
     /// Writes `frames` frames, noisy from `noisyFrom`, in segments of one group on three workers.
+    /// `workers` -1: a single encoder.
     bool Write(const MovieCase& c, const std::string& movie, int frames, int noisyFrom,
-               int* reencodes = nullptr) {
+               int* reencodes = nullptr, int workers = 3) {
         encoder::MovieSettings settings = SettingsOf(c, movie, m_dir / "tone.mp2");
-        settings.segmentWorkers = 3;
+        settings.segmentWorkers = workers;
         encoder::MovieEncoder encoder;
         if (!encoder.Open(settings)) {
             ADD_FAILURE() << encoder.Error();
             return false;
         }
-        EXPECT_TRUE(encoder.EncodesInSegments());
+        EXPECT_EQ(encoder.EncodesInSegments(), workers > 0);
         FrameMaker maker(c.width, c.height, noisyFrom);
         for (int i = 0; i < frames; ++i)
             if (!encoder.AddFrame(maker.Frame(i))) {
@@ -441,10 +442,11 @@ TEST_F(JoinedSegments, AFullDiskFailsWithItsReasonAndAnUnfinishedMovieCanBeDropp
     for (int i = 0; i < 70; ++i) ASSERT_TRUE(encoder.AddFrame(maker.Frame(i))) << encoder.Error();
 }
 
-// A soundtrack still being written as the movie opens: the segments finished meanwhile are
-// kept and the frames go on; once it is complete the segments are written as they would have
-// been at once, so the movie has the same bytes whenever the soundtrack completes. The encoder
-// waits for it only at the end of the frames, or once the segments kept reach their bound.
+// A soundtrack still being written as the movie opens: the video encoded meanwhile (finished
+// segments, or a single encoder's packets) is kept and the frames go on; once it is complete
+// the video is written as it would have been at once, so the movie has the same bytes whenever
+// the soundtrack completes. The encoder waits for it only at the end of the frames, or once
+// the video kept reaches its bound.
 struct SoundtrackBeingWritten {
     std::string written, path;  ///< the file once complete, and where it then appears
     int completeAt = -1;        ///< frames added before it is complete; -1 only once waited for
@@ -466,75 +468,87 @@ struct SoundtrackBeingWritten {
     }
 };
 
-TEST_F(JoinedSegments, SegmentsFinishedWhileTheSoundtrackIsWrittenAreKeptAndWrittenInOrder) {
+TEST_F(JoinedSegments, VideoEncodedWhileTheSoundtrackIsWrittenIsKeptAndWrittenInOrder) {
     constexpr int kFrames = 15 * 8 + 7;
     constexpr int kNoisyFrom = 15 * 4;
-    const std::string before = m_dir / "before.mpg";
-    ASSERT_TRUE(Write(kDvdNtsc, before, kFrames, kNoisyFrom));
-    const std::string made = test::ReadFile(before);
-    ASSERT_FALSE(made.empty());
-    const struct {
-        const char* name;
-        int completeAt;
-        std::size_t heldVideoBytes;  ///< 0 the module's own bound
-        int result;
-        int waitedAt;  ///< -1 never, 0 at the first segment handed over
-    } cases[] = {
-        // The segments hold at most 60 frames: one has been handed over before the 61st is added.
-        {"complete while the frames come", 90, 0, 0, -1},
-        {"complete only when the frames have ended", -1, 0, 0, kFrames},
-        {"the segments kept reach their bound", -1, 1, 0, 0},
-        {"fails while segments are kept", 90, 0, 5, -1},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string movie = m_dir / "late.mpg";
-        SoundtrackBeingWritten soundtrack;
-        soundtrack.written = m_dir / "tone.mp2";
-        soundtrack.path = m_dir / "late.mp2";
-        soundtrack.completeAt = c.completeAt;
-        soundtrack.result = c.result;
-        std::filesystem::remove(soundtrack.path);
-        std::filesystem::remove(movie);
-        encoder::MovieSettings settings = SettingsOf(kDvdNtsc, movie, soundtrack.path);
-        settings.segmentWorkers = 3;
-        settings.soundtrackWait = &SoundtrackBeingWritten::Ask;
-        settings.soundtrackWaitContext = &soundtrack;
-        settings.heldVideoBytes = c.heldVideoBytes;
-        bool ok = false;
-        {
-            encoder::MovieEncoder encoder;
-            ASSERT_TRUE(encoder.Open(settings)) << encoder.Error();
-            ASSERT_TRUE(encoder.EncodesInSegments());
-            FrameMaker maker(kDvdNtsc.width, kDvdNtsc.height, kNoisyFrom);
-            ok = true;
-            for (int i = 0; ok && i < kFrames; ++i) {
-                ok = encoder.AddFrame(maker.Frame(i));
-                soundtrack.framesAdded = i + 1;
+    // Segments side by side, and a single encoder, whose packets are kept frame by frame.
+    for (const int workers : {3, -1}) {
+        SCOPED_TRACE(workers > 0 ? "in segments" : "a single encoder");
+        const std::string before = m_dir / "before.mpg";
+        ASSERT_TRUE(Write(kDvdNtsc, before, kFrames, kNoisyFrom, nullptr, workers));
+        const std::string made = test::ReadFile(before);
+        ASSERT_FALSE(made.empty());
+        const struct {
+            const char* name;
+            int completeAt;
+            std::size_t heldVideoBytes;  ///< 0 the module's own bound
+            int result;
+            int waitedAt;  ///< -1 never, 0 as soon as video is kept
+        } cases[] = {
+            // The segments hold at most 60 frames: one has been handed over before the 61st is added.
+            {"complete while the frames come", 90, 0, 0, -1},
+            {"complete only when the frames have ended", -1, 0, 0, kFrames},
+            {"the video kept reaches its bound", -1, 1, 0, 0},
+            {"fails while video is kept", 90, 0, 5, -1},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            const std::string movie = m_dir / "late.mpg";
+            SoundtrackBeingWritten soundtrack;
+            soundtrack.written = m_dir / "tone.mp2";
+            soundtrack.path = m_dir / "late.mp2";
+            soundtrack.completeAt = c.completeAt;
+            soundtrack.result = c.result;
+            std::filesystem::remove(soundtrack.path);
+            std::filesystem::remove(movie);
+            encoder::MovieSettings settings = SettingsOf(kDvdNtsc, movie, soundtrack.path);
+            settings.segmentWorkers = workers;
+            settings.soundtrackWait = &SoundtrackBeingWritten::Ask;
+            settings.soundtrackWaitContext = &soundtrack;
+            settings.heldVideoBytes = c.heldVideoBytes;
+            bool ok = false;
+            {
+                encoder::MovieEncoder encoder;
+                ASSERT_TRUE(encoder.Open(settings)) << encoder.Error();
+                ASSERT_EQ(encoder.EncodesInSegments(), workers > 0);
+                FrameMaker maker(kDvdNtsc.width, kDvdNtsc.height, kNoisyFrom);
+                ok = true;
+                for (int i = 0; ok && i < kFrames; ++i) {
+                    ok = encoder.AddFrame(maker.Frame(i));
+                    soundtrack.framesAdded = i + 1;
+                }
+                if (ok) ok = encoder.Finish();
+                if (c.result != 0) {
+                    EXPECT_NE(encoder.Error().find("the soundtrack '" + soundtrack.path + "' was not made (5)"),
+                              std::string::npos)
+                        << encoder.Error();
+                } else {
+                    EXPECT_TRUE(ok) << encoder.Error();
+                }
             }
-            if (ok) ok = encoder.Finish();
-            if (c.result != 0) {
-                EXPECT_NE(encoder.Error().find("the soundtrack '" + soundtrack.path + "' was not made (5)"),
-                          std::string::npos)
-                    << encoder.Error();
+            EXPECT_EQ(ok, c.result == 0);
+            if (c.waitedAt == 0) {
+                // A segment is kept once it is finished. A single encoder's first picture comes
+                // out within the few frames its B frames look ahead: it asks without waiting
+                // at every frame before.
+                if (workers > 0) {
+                    EXPECT_EQ(soundtrack.notYet, 0);
+                    EXPECT_GE(soundtrack.waitedAt, 14) << "waited before a segment was finished";
+                } else {
+                    EXPECT_EQ(soundtrack.notYet, soundtrack.waitedAt);
+                    EXPECT_LT(soundtrack.waitedAt, 4) << "waited only after several pictures were kept";
+                }
+                EXPECT_LT(soundtrack.waitedAt, kFrames);
             } else {
-                EXPECT_TRUE(ok) << encoder.Error();
+                EXPECT_GT(soundtrack.notYet, 0);
+                EXPECT_EQ(soundtrack.waitedAt, c.waitedAt);
             }
-        }
-        EXPECT_EQ(ok, c.result == 0);
-        if (c.waitedAt == 0) {
-            EXPECT_EQ(soundtrack.notYet, 0);
-            EXPECT_GE(soundtrack.waitedAt, 14) << "waited before a segment was finished";
-            EXPECT_LT(soundtrack.waitedAt, kFrames);
-        } else {
-            EXPECT_GT(soundtrack.notYet, 0);
-            EXPECT_EQ(soundtrack.waitedAt, c.waitedAt);
-        }
-        if (c.result == 0) {
-            EXPECT_TRUE(test::ReadFile(movie) == made) << "the movies differ";
-        } else {
-            EXPECT_FALSE(std::filesystem::exists(movie));
-            EXPECT_FALSE(std::filesystem::exists(movie + ".part"));
+            if (c.result == 0) {
+                EXPECT_TRUE(test::ReadFile(movie) == made) << "the movies differ";
+            } else {
+                EXPECT_FALSE(std::filesystem::exists(movie));
+                EXPECT_FALSE(std::filesystem::exists(movie + ".part"));
+            }
         }
     }
 }

@@ -657,10 +657,10 @@ INSTANTIATE_TEST_SUITE_P(Catalogue, ShippedProfileExport, ::testing::ValuesIn(Sh
 // The real module given a soundtrack that is still being made: it opens the movie without
 // it and reads it only once it is complete; the movie has every byte of one made after the
 // soundtrack was complete, and a soundtrack that fails leaves no movie. DVD video is encoded in
-// segments side by side, MPEG-4 by a single encoder: both read the audio on their own roads.
-// Segments keep coming while the soundtrack is made: a soundtrack complete only once more
-// frames were drawn than the frame sink and the segments can hold ends the export only if the
-// module took those frames without waiting for it.
+// segments side by side (on four processors or more), MPEG-4 by a single encoder: both read
+// the audio on their own roads. The video is encoded on while the soundtrack is made: a
+// soundtrack complete only once more frames were drawn than the frame sink and the encoder can
+// hold ends the export only if the module took those frames without waiting for it.
 struct LateSoundtrackCase {
     const char* name;
     ProfileTexts texts;
@@ -740,8 +740,6 @@ void PrintTo(const LateSoundtrackCase& c, std::ostream* os) {
 
 TEST_P(LateSoundtrackExport, GivesTheBytesOfTheMovieMadeAfterTheSoundtrack) {
     const LateSoundtrackCase& c = GetParam();
-    if (c.readyAfterFrames > 0 && sys::UsableProcessors() < 4)
-        GTEST_SKIP() << "a DVD is encoded in segments on four processors or more";
     ExportRun before(ENCODER_MODULE_PATH, true);
     Prepare(before, c);
     ASSERT_TRUE(test::WriteToneMp2(before.job.soundtrackPath, ToneSeconds(c)));
@@ -795,9 +793,13 @@ INSTANTIATE_TEST_SUITE_P(
                       LateSoundtrackCase{"Mpeg4WithOneEncoder",
                                          Texts({"mpeg4", "320x240", "800", "25", "mp2", "128", "44100", "2"}),
                                          "avi"},
-                      // The sink holds 64 DVD frames and the segments at most 75: 240 drawn are
-                      // more than both hold.
-                      LateSoundtrackCase{"DvdInSegmentsWhileTheFramesGoOn", kDvdNtsc, "mpg", 240, 4}),
+                      // The sink holds 32 DVD frames and the segments at most 75: 240 drawn are
+                      // more than both hold. On fewer than four processors the DVD has a single
+                      // encoder, which keeps its packets instead.
+                      LateSoundtrackCase{"DvdWhileTheFramesGoOn", kDvdNtsc, "mpg", 240, 4},
+                      LateSoundtrackCase{"Mpeg4WithOneEncoderWhileTheFramesGoOn",
+                                         Texts({"mpeg4", "320x240", "800", "25", "mp2", "128", "44100", "2"}),
+                                         "avi", 240, 4}),
     [](const ::testing::TestParamInfo<LateSoundtrackCase>& info) { return std::string(info.param.name); });
 
 // Planar YUV of a colour in BT.601 studio range, as the export converts it.

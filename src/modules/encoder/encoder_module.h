@@ -66,10 +66,10 @@ int setDisplayAspect(int num, int den);
 /// is still being written; with `block` 1 it returns once the file is done. Otherwise it
 /// returns 0 when the file is complete, any other value when it never will be: the movie then
 /// fails as it would for an unreadable soundtrack (EncOneFrame or closeEncoder returns 1 and
-/// the movie is removed). A movie encoded in segments keeps its finished segments while the
-/// file is not complete and asks without waiting; the module waits where it cannot go on
-/// without the samples (a single video encoder's first frame, closeEncoder, or once the
-/// segments kept reach their bound). After an answer other than SOUNDTRACK_NOT_YET `wait` is
+/// the movie is removed). While the file is not complete the module keeps the video it
+/// encoded (a movie's finished segments, or a single encoder's packets) and asks without
+/// waiting; it waits where it cannot go on without the samples (closeEncoder, or once the
+/// video kept reaches its bound). After an answer other than SOUNDTRACK_NOT_YET `wait` is
 /// called no more; the file is read only after it said the file is complete, and the movie's
 /// bytes are the same whenever it says so.
 /// It holds for the next initEncoder only; a null `wait` takes it back. Returns 0.

@@ -75,7 +75,7 @@ struct MovieSettings {
     /// that it never will be.
     int (*soundtrackWait)(void* context, int block) = nullptr;
     void* soundtrackWaitContext = nullptr;
-    /// The encoded video a movie in segments keeps while its soundtrack is not complete, in
+    /// The encoded video a movie keeps while its soundtrack is not complete, in
     /// bytes, before it waits for it; 0 for the module's own bound.
     std::size_t heldVideoBytes = 0;
 };

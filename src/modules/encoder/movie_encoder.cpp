@@ -469,6 +469,20 @@ bool MovieEncoder::Encode(AVCodecContext* codec, AVStream* stream, const AVFrame
     }
 }
 
+bool MovieEncoder::EncodeKept(const AVFrame* frame, std::vector<PacketPtr>& packets) {
+    AVCodecContext* codec = m_video.get();
+    int rc = avcodec_send_frame(codec, frame);
+    if (rc < 0) return Fail(std::string("cannot encode with '") + codec->codec->name + "'", rc);
+    for (;;) {
+        PacketPtr packet(av_packet_alloc());
+        if (!packet) return Fail("out of memory for a packet", AVERROR(ENOMEM));
+        rc = avcodec_receive_packet(codec, packet.get());
+        if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return true;
+        if (rc < 0) return Fail(std::string("cannot encode with '") + codec->codec->name + "'", rc);
+        packets.push_back(std::move(packet));
+    }
+}
+
 bool MovieEncoder::EncodeAudioUntil(int64_t samples, bool videoEnded) {
     AVFrame* frame = m_audioFrame.get();
     for (;;) {
@@ -512,6 +526,14 @@ bool MovieEncoder::AddFrame(const uint8_t* yuv420) {
     av_image_copy_plane(frame->data[1], frame->linesize[1], u, w / 2, w / 2, h / 2);
     av_image_copy_plane(frame->data[2], frame->linesize[2], v, w / 2, w / 2, h / 2);
     frame->pts = m_frames;
+    if (!m_soundtrackOpen) {
+        // The soundtrack is still being written: the frame's packets are kept as a finished
+        // segment's are, and written with their audio, in the same order, once it is complete.
+        std::vector<PacketPtr> packets;
+        if (!EncodeKept(frame, packets)) return false;
+        ++m_frames;
+        return WriteSegment(packets, m_frames);
+    }
     if (!Encode(m_video.get(), m_videoStream, frame)) return false;
     ++m_frames;
     return EncodeAudioUntil(AudioSamplesAt(m_frames), false);

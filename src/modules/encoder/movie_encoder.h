@@ -34,10 +34,10 @@ public:
 
     /// Creates the movie file under its working name (kPartSuffix), always a local file
     /// whatever its name looks like, and opens the encoders and the soundtrack (a soundtrack
-    /// still being written, MovieSettings::soundtrackWait, is opened once it is complete: a
-    /// movie in segments keeps its finished segments until then, within
-    /// MovieSettings::heldVideoBytes, and writes them as it would have at once; a single
-    /// encoder waits for it at its first frame). On failure no file is left behind.
+    /// still being written, MovieSettings::soundtrackWait, is opened once it is complete: the
+    /// video encoded until then, a movie's finished segments or a single encoder's packets, is
+    /// kept within MovieSettings::heldVideoBytes and written as it would have been at once).
+    /// On failure no file is left behind.
     bool Open(const MovieSettings& settings);
 
     /// Encodes one frame (width x height luma bytes, then the quarter-size Cb and Cr planes),
@@ -66,10 +66,14 @@ private:
                                             double minQuantiser, std::string& error) const;
     bool JoinsSegments() const;
     void StartSegments(const AVCodecContext* described);
-    /// Takes a finished segment: written with the audio up to its end, or kept, after those
-    /// kept before it, while the soundtrack is not complete.
+    /// Takes a finished segment (or a single encoder's packets of its frames up to
+    /// `framesDone`): written with the audio up to its end, or kept, after those kept before
+    /// it, while the soundtrack is not complete.
     bool WriteSegment(std::vector<media::PacketPtr>& packets, int64_t framesDone);
     bool WriteSegmentNow(std::vector<media::PacketPtr>& packets, int64_t framesDone);
+    /// Encodes a frame (null: the end) with the single video encoder, its packets kept in
+    /// the encoder's time base instead of written.
+    bool EncodeKept(const AVFrame* frame, std::vector<media::PacketPtr>& packets);
     /// Writes the segments kept, in order; the soundtrack is open.
     bool WriteHeldSegments();
     bool OpenAudio();
@@ -106,7 +110,8 @@ private:
     AVRational m_videoTimeBase{1, 25};
     bool m_segmented = false;
     int m_reencodes = 0;
-    /// A finished segment kept while the soundtrack is being written.
+    /// A finished segment, or a single encoder's packets of one frame, kept while the
+    /// soundtrack is being written.
     struct HeldSegment {
         std::vector<media::PacketPtr> packets;
         int64_t framesDone = 0;
