@@ -519,8 +519,9 @@ TEST_F(JoinedSegments, VideoEncodedWhileTheSoundtrackIsWrittenIsKeptAndWrittenIn
                 }
                 if (ok) ok = encoder.Finish();
                 if (c.result != 0) {
-                    EXPECT_NE(encoder.Error().find("the soundtrack '" + soundtrack.path + "' was not made (5)"),
-                              std::string::npos)
+                    EXPECT_NE(
+                        encoder.Error().find("the soundtrack '" + soundtrack.path + "' was not made (5)"),
+                        std::string::npos)
                         << encoder.Error();
                 } else {
                     EXPECT_TRUE(ok) << encoder.Error();
