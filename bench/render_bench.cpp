@@ -74,8 +74,8 @@ private:
     ImageKitPictureLoader m_kit;
 };
 
-// A smooth picture with some detail, saved as JPEG.
-std::string MakeJpeg(const test::TempFolder& folder, int w, int h) {
+// A smooth picture with some detail: gradients under a 16-pixel checkerboard.
+image::Raster MakeCheckeredPicture(int w, int h) {
     image::Raster r = image::Raster::Create(w, h, image::PixelFormat::kBgr24);
     for (int y = 0; y < h; ++y) {
         std::uint8_t* p = r.Row(y);
@@ -85,6 +85,12 @@ std::string MakeJpeg(const test::TempFolder& folder, int w, int h) {
             p[2] = static_cast<std::uint8_t>(((x / 16) ^ (y / 16)) & 1 ? 200 : 60);
         }
     }
+    return r;
+}
+
+// The checkered picture saved as JPEG.
+std::string MakeJpeg(const test::TempFolder& folder, int w, int h) {
+    const image::Raster r = MakeCheckeredPicture(w, h);
     const std::string path = folder / ("source_" + std::to_string(w) + ".jpg");
     if (!image::SaveImage(r, path, image::kImageTypeJpeg))
         std::fprintf(stderr, "cannot write %s\n", path.c_str());
@@ -484,15 +490,7 @@ void PrintBandedTransitionTypes(const test::TempFolder& folder, int only = -2) {
 // and as the two halves of a door, opaque and at alpha 0.6.
 void PrintWarpKernels() {
     const int W = 720, H = 480;
-    image::Raster picture = image::Raster::Create(W, H, image::PixelFormat::kBgr24);
-    for (int y = 0; y < H; ++y) {
-        std::uint8_t* p = picture.Row(y);
-        for (int x = 0; x < W; ++x, p += 3) {
-            p[0] = static_cast<std::uint8_t>(x * 255 / W);
-            p[1] = static_cast<std::uint8_t>(y * 255 / H);
-            p[2] = static_cast<std::uint8_t>(((x / 16) ^ (y / 16)) & 1 ? 200 : 60);
-        }
-    }
+    const image::Raster picture = MakeCheckeredPicture(W, H);
     image::Raster frame = image::Raster::Create(W, H, image::PixelFormat::kBgr24);
     struct Placement {
         std::string name;

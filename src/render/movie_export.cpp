@@ -126,14 +126,15 @@ public:
         } catch (const std::system_error&) {
         }
     }
+    // A movie that never opened: the thread ends without drawing.
     ~FrameDrawer() {
-        if (!m_drawn) Finish(false);
+        if (m_thread.joinable()) Finish(false);
     }
     FrameDrawer(const FrameDrawer&) = delete;
     FrameDrawer& operator=(const FrameDrawer&) = delete;
 
     /// Draws every frame when the movie opened, else none, and returns when the drawing's
-    /// threads have ended: RenderSlideshow's result, 0 when nothing was drawn.
+    /// threads have ended: RenderSlideshow's result, 0 when nothing was drawn. Called once.
     int Draw(bool movieOpened) {
         Finish(movieOpened);
         if (m_failure) std::rethrow_exception(m_failure);
@@ -142,7 +143,6 @@ public:
 
 private:
     void Finish(bool movieOpened) {
-        m_drawn = true;
         m_opened.set_value(movieOpened);
         if (m_thread.joinable())
             m_thread.join();
@@ -179,7 +179,6 @@ private:
     EncoderFrameSink& m_sink;
     std::promise<bool> m_opened;
     std::future<bool> m_movieOpened;
-    bool m_drawn = false;
     int m_result = 0;
     std::exception_ptr m_failure;
     std::thread m_thread;

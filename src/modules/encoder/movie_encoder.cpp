@@ -455,31 +455,25 @@ void MovieEncoder::Abandon() {
     std::remove(PartPath().c_str());
 }
 
-bool MovieEncoder::Encode(AVCodecContext* codec, AVStream* stream, const AVFrame* frame) {
+bool MovieEncoder::Encode(AVCodecContext* codec, AVStream* stream, const AVFrame* frame,
+                          std::vector<PacketPtr>* kept) {
     int rc = avcodec_send_frame(codec, frame);
     if (rc < 0) return Fail(std::string("cannot encode with '") + codec->codec->name + "'", rc);
     for (;;) {
         rc = avcodec_receive_packet(codec, m_packet.get());
         if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return true;
         if (rc < 0) return Fail(std::string("cannot encode with '") + codec->codec->name + "'", rc);
+        if (kept) {
+            PacketPtr packet(av_packet_alloc());
+            if (!packet) return Fail("out of memory for a packet", AVERROR(ENOMEM));
+            av_packet_move_ref(packet.get(), m_packet.get());
+            kept->push_back(std::move(packet));
+            continue;
+        }
         av_packet_rescale_ts(m_packet.get(), codec->time_base, stream->time_base);
         m_packet->stream_index = stream->index;
         rc = av_interleaved_write_frame(m_output.get(), m_packet.get());
         if (rc < 0) return Fail("cannot write the movie file '" + m_settings.moviePath + "'", rc);
-    }
-}
-
-bool MovieEncoder::EncodeKept(const AVFrame* frame, std::vector<PacketPtr>& packets) {
-    AVCodecContext* codec = m_video.get();
-    int rc = avcodec_send_frame(codec, frame);
-    if (rc < 0) return Fail(std::string("cannot encode with '") + codec->codec->name + "'", rc);
-    for (;;) {
-        PacketPtr packet(av_packet_alloc());
-        if (!packet) return Fail("out of memory for a packet", AVERROR(ENOMEM));
-        rc = avcodec_receive_packet(codec, packet.get());
-        if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return true;
-        if (rc < 0) return Fail(std::string("cannot encode with '") + codec->codec->name + "'", rc);
-        packets.push_back(std::move(packet));
     }
 }
 
@@ -530,7 +524,7 @@ bool MovieEncoder::AddFrame(const uint8_t* yuv420) {
         // The soundtrack is still being written: the frame's packets are kept as a finished
         // segment's are, and written with their audio, in the same order, once it is complete.
         std::vector<PacketPtr> packets;
-        if (!EncodeKept(frame, packets)) return false;
+        if (!Encode(m_video.get(), m_videoStream, frame, &packets)) return false;
         ++m_frames;
         return WriteSegment(packets, m_frames);
     }

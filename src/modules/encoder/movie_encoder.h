@@ -71,9 +71,6 @@ private:
     /// it, while the soundtrack is not complete.
     bool WriteSegment(std::vector<media::PacketPtr>& packets, int64_t framesDone);
     bool WriteSegmentNow(std::vector<media::PacketPtr>& packets, int64_t framesDone);
-    /// Encodes a frame (null: the end) with the single video encoder, its packets kept in
-    /// the encoder's time base instead of written.
-    bool EncodeKept(const AVFrame* frame, std::vector<media::PacketPtr>& packets);
     /// Writes the segments kept, in order; the soundtrack is open.
     bool WriteHeldSegments();
     bool OpenAudio();
@@ -82,7 +79,10 @@ private:
     /// asked without waiting, is not complete yet.
     bool OpenSoundtrack(bool block = true);
     bool NextVideoFrame();
-    bool Encode(AVCodecContext* codec, AVStream* stream, const AVFrame* frame);
+    /// Sends a frame (null: the end) to an encoder and writes the packets it gives into the
+    /// movie, or, given `kept`, keeps them there in the encoder's time base.
+    bool Encode(AVCodecContext* codec, AVStream* stream, const AVFrame* frame,
+                std::vector<media::PacketPtr>* kept = nullptr);
     bool EncodeAudioUntil(int64_t samples, bool videoEnded);
     int64_t AudioSamplesAt(int64_t frames) const;
     std::string PartPath() const;
