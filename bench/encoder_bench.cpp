@@ -17,11 +17,11 @@
 #include <cstring>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "modules/encoder/movie_encoder.h"
 #include "movie_probe.h"
+#include "platform/sys/processors.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -173,7 +173,7 @@ int main(int argc, char** argv) {
     test::TempFolder dir;
     const std::string soundtrack = dir / "soundtrack.mp2";
     if (!test::WriteToneMp2(soundtrack, kFrames / 29.97 + 1.0)) return 1;
-    const int processors = static_cast<int>(std::thread::hardware_concurrency());
+    const int processors = sys::UsableProcessors();
     const std::vector<Config> configs{
         {"one encoder, 1 thread", 1, -1},
         {"one encoder, 4 threads", 4, -1},
@@ -210,9 +210,9 @@ int main(int argc, char** argv) {
             Median(runs[i], [](const Run& r) { return static_cast<double>(r.reencodes); }));
     }
     std::printf("load average after: %s\n", LoadAverage().c_str());
+    const int workers = encoder::DvdSegmentWorkers();
     std::printf("the module's own choice here: %s\n",
-                processors >= 4
-                    ? ("segments on " + std::to_string(std::min(processors / 2, 4)) + " workers").c_str()
-                    : "one encoder of slice threads");
+                workers > 0 ? ("segments on " + std::to_string(workers) + " workers").c_str()
+                            : "one encoder of slice threads");
     return 0;
 }

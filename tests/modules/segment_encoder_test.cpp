@@ -1,6 +1,7 @@
 #include "modules/encoder/segment_encoder.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <future>
 #include <thread>
+#include <vector>
 
 extern "C" {
 #include <libavutil/imgutils.h>
@@ -417,6 +419,33 @@ TEST_F(JoinedSegments, OnlyVariableRateMpegVideoInMpegStreamsIsJoined) {
         for (int i = 0; i < 3; ++i) ASSERT_TRUE(encoder.AddFrame(maker.Frame(i))) << encoder.Error();
         ASSERT_TRUE(encoder.Finish()) << encoder.Error();
         EXPECT_EQ(test::ProbeMovie(movie).frames.size(), 3u);
+    }
+}
+
+// Unless the settings say, a DVD is encoded in segments from two processors on: a single
+// encoder's slices wait on each other at every picture. One processor keeps one encoder.
+// The processors are those the calling thread may run on.
+TEST_F(JoinedSegments, ADvdIsEncodedInSegmentsFromTwoProcessorsOn) {
+    cpu_set_t own;
+    ASSERT_EQ(sched_getaffinity(0, sizeof own, &own), 0);
+    if (CPU_COUNT(&own) < 2) GTEST_SKIP() << "needs two processors";
+    std::vector<int> cpus;
+    for (int cpu = 0; cpu < CPU_SETSIZE && cpus.size() < 2; ++cpu)
+        if (CPU_ISSET(cpu, &own)) cpus.push_back(cpu);
+    for (const int processors : {1, 2}) {
+        SCOPED_TRACE(processors);
+        cpu_set_t some;
+        CPU_ZERO(&some);
+        for (int i = 0; i < processors; ++i) CPU_SET(cpus[i], &some);
+        ASSERT_EQ(sched_setaffinity(0, sizeof some, &some), 0);
+        encoder::MovieSettings settings = SettingsOf(kDvdNtsc, m_dir / "policy.mpg", m_dir / "tone.mp2");
+        encoder::MovieEncoder encoder;
+        const bool opened = encoder.Open(settings);
+        const bool segmented = encoder.EncodesInSegments();
+        const bool finished = opened && encoder.Finish();
+        ASSERT_EQ(sched_setaffinity(0, sizeof own, &own), 0);
+        ASSERT_TRUE(finished) << encoder.Error();
+        EXPECT_EQ(segmented, processors >= 2);
     }
 }
 

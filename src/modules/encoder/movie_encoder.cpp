@@ -69,16 +69,9 @@ int GroupLength(const MovieSettings& s) {
 }
 
 /// Workers encoding segments side by side when the settings do not say; none, a single
-/// encoder. A DVD's video is joined: with the segments' quantiser floors carried from one to
-/// the next its rate stays within a few percent of a single encoder's and few segments are
-/// encoded again. Measured on 8 processors, 4 workers beat one encoder of 4 slice threads and
-/// keep the frames held (a segment for each worker and one filling) under 40 MB; more gained
-/// little on a shared machine and cost memory. An SVCD's peak rate leaves the buffer so little
-/// room that a third to a half of its segments were encoded again: it keeps one encoder, as
-/// do the other MPEG streams, whose rates were not measured joined.
+/// encoder (DvdSegmentWorkers tells why).
 int SegmentWorkers(const MovieSettings& s) {
-    if (!s.disc || std::string_view(s.disc->name) != "DVD" || Processors() < 4) return 0;
-    return std::min(Processors() / 2, 4);
+    return s.disc && std::string_view(s.disc->name) == "DVD" ? DvdSegmentWorkers() : 0;
 }
 
 /// What the rate control assumes the video buffer holds before the first picture: libav's
@@ -116,6 +109,20 @@ int CopyCodedSideData(const AVCodecContext* codec, AVStream* stream) {
 }
 
 }  // namespace
+
+// A DVD's video is joined: with the segments' quantiser floors carried from one to the next
+// its rate stays within a few percent of a single encoder's and few segments are encoded
+// again. Measured on 8 processors, 4 workers beat one encoder of 4 slice threads and keep the
+// frames held (a segment for each worker and one filling) under 40 MB; more gained little on
+// a shared machine and cost memory. On two and three processors two workers beat one encoder
+// of as many slice threads, whose slices wait on each other at every picture: on two, 1334
+// frames took the encoder alone 1.60 s instead of 2.24 s and a whole export 2.21 s instead of
+// 2.48 s, for 23 MB more. One processor keeps one encoder. An SVCD's peak rate leaves the
+// buffer so little room that a third to a half of its segments were encoded again: it keeps
+// one encoder, as do the other MPEG streams, whose rates were not measured joined.
+int DvdSegmentWorkers() {
+    return Processors() < 2 ? 0 : std::clamp(Processors() / 2, 2, 4);
+}
 
 bool MovieEncoder::Fail(const std::string& what, int code) {
     m_error = what;

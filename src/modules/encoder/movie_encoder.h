@@ -14,6 +14,10 @@
 
 namespace encoder {
 
+/// The workers a DVD's video is encoded on in segments when the settings do not say, for the
+/// processors the calling thread may run on; 0: a single encoder.
+int DvdSegmentWorkers();
+
 /// One movie file being written: planar YUV 4:2:0 frames in, encoded video interleaved
 /// with the soundtrack's audio out. Every call after a failure fails; the reason stays in
 /// Error(). Not thread-safe: the module's entry points serialise the calls.
