@@ -19,7 +19,9 @@
 //   encode    the real module alone, fed the same raw frames;
 //   render    the export into a module that drops the frames: drawing and conversion only.
 // The timed stages take turns round after round (the machine may be busy with other work)
-// and each keeps its median round. Prints the figures with the load average and the goals.
+// and each keeps its median round; a goal's ratio of two stages is the median of the rounds'
+// own ratios, printed beside the ratio of the medians. Prints the figures with the load
+// average and the goals.
 //   export_bench [--quick | --rounds N]   --quick: one round of each
 // `export_bench --stage NAME FOLDER PROFILE PICTURES` runs one stage on a prepared folder.
 // `export_bench --checksums` exports a short movie of every shipped profile from fixed
@@ -583,8 +585,19 @@ struct Block {
     bool fromMp3 = false;          ///< also the export worker's whole run from the MP3
 };
 
+/// A goal's ratio two ways: the median of the ratios of each round's own runs, which a
+/// machine whose speed drifts between rounds moves least, and the ratio of the medians.
+struct GoalRatio {
+    double perRound = 0.0;
+    double ofMedians = 0.0;
+    bool Ok() const { return perRound > 0.0 && ofMedians > 0.0; }
+};
+
 struct BlockFigures {
     StageResult exported, exported40, encoded, rendered, fromMp3, fromMp3SoundtrackFirst;
+    /// The whole export and the run from the MP3 against the module alone and against the CPU
+    /// bound, the render's and the module's processor time shared between the processors.
+    GoalRatio exportedOverModule, fromMp3OverModule, exportedOverBound, fromMp3OverBound;
     StageResult ffmpeg[3];  ///< -threads 1, 4, automatic
     int floorIndex = -1;
     double loadBefore = 0.0, loadAfter = 0.0;
@@ -659,6 +672,31 @@ BlockFigures RunBlock(const std::string& folder, const Block& block, const Encod
     if (block.fromMp3) {
         f.fromMp3 = Median(rounds[6]);
         f.fromMp3SoundtrackFirst = Median(rounds[7]);
+    }
+    // Each round's own runs against each other, when the module ran every round.
+    const double share = block.cpus > 0 ? block.cpus : 0.0;
+    auto goal = [&](const std::vector<StageResult>& runs, const StageResult& median, bool overBound) {
+        auto against = [&](const StageResult& module, const StageResult& render) {
+            return overBound ? (render.cpuSeconds + module.cpuSeconds) / share : module.seconds;
+        };
+        GoalRatio g;
+        std::vector<double> ratios;
+        for (std::size_t i = 0;
+             block.moduleEveryRound && i < runs.size() && i < rounds[4].size() && i < rounds[5].size(); ++i) {
+            if (!runs[i].ok || !rounds[4][i].ok || !rounds[5][i].ok) return g;
+            ratios.push_back(runs[i].seconds / against(rounds[4][i], rounds[5][i]));
+        }
+        if (ratios.empty() || !median.ok) return g;
+        std::sort(ratios.begin(), ratios.end());
+        g.perRound = ratios[ratios.size() / 2];
+        g.ofMedians = median.seconds / against(f.encoded, f.rendered);
+        return g;
+    };
+    f.exportedOverModule = goal(rounds[0], f.exported, false);
+    f.fromMp3OverModule = goal(rounds[6], f.fromMp3, false);
+    if (share > 0.0) {
+        f.exportedOverBound = goal(rounds[0], f.exported, true);
+        f.fromMp3OverBound = goal(rounds[6], f.fromMp3, true);
     }
     if (block.fortyPictures) {
         f.exported40 = RunStage(folder, "export", p, 40, block.cpus);
@@ -797,6 +835,12 @@ void PrintGoal(const char* what, double value, double limit, const char* unit) {
                 value <= limit ? "met" : "NOT met");
 }
 
+// A ratio goal by its rounds' own ratios, with the ratio of the medians beside it.
+void PrintGoal(const char* what, const GoalRatio& ratio, double limit) {
+    std::printf("  %-58s %7.2fx  (goal %.2fx)  %s  (ratio of the medians %.2fx)\n", what, ratio.perRound,
+                limit, ratio.perRound <= limit ? "met" : "NOT met", ratio.ofMedians);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -914,22 +958,22 @@ int main(int argc, char** argv) {
     if (figures[1].floorIndex >= 0 && figures[1].exported.ok)
         std::printf("  %-58s %7.2fx  (no goal)\n", "DVD whole export / floor, two processors",
                     figures[1].exported.seconds / figures[1].Floor());
-    if (dvd.exported.ok && dvd.encoded.ok)
-        PrintGoal("DVD whole export / the module alone, every processor",
-                  dvd.exported.seconds / dvd.encoded.seconds, 1.1, "x");
+    // The ratios against the module alone and the bound are each round's own: the stages of
+    // a round run one after another, while a slower or faster stretch of a shared machine
+    // may fall on one stage's median round and not on the other's.
+    if (dvd.exportedOverModule.Ok())
+        PrintGoal("DVD whole export / the module alone, every processor", dvd.exportedOverModule, 1.1);
     // On two processors the work cannot take less than the drawing's and the encoding's
     // processor time shared between them.
     const BlockFigures& two = figures[1];
-    if (two.exported.ok && two.encoded.ok && two.rendered.ok)
-        PrintGoal("DVD whole export / CPU bound, two processors",
-                  two.exported.seconds / ((two.rendered.cpuSeconds + two.encoded.cpuSeconds) / 2), 1.1, "x");
+    if (two.exportedOverBound.Ok())
+        PrintGoal("DVD whole export / CPU bound, two processors", two.exportedOverBound, 1.1);
     // From the MP3 the soundtrack's conversion is part of the run: it overlaps the drawing.
-    if (dvd.fromMp3.ok && dvd.encoded.ok)
-        PrintGoal("DVD whole export from the MP3 / the module alone, every processor",
-                  dvd.fromMp3.seconds / dvd.encoded.seconds, 1.1, "x");
-    if (two.fromMp3.ok && two.encoded.ok && two.rendered.ok)
-        PrintGoal("DVD whole export from the MP3 / CPU bound, two processors",
-                  two.fromMp3.seconds / ((two.rendered.cpuSeconds + two.encoded.cpuSeconds) / 2), 1.1, "x");
+    if (dvd.fromMp3OverModule.Ok())
+        PrintGoal("DVD whole export from the MP3 / the module alone, every processor", dvd.fromMp3OverModule,
+                  1.1);
+    if (two.fromMp3OverBound.Ok())
+        PrintGoal("DVD whole export from the MP3 / CPU bound, two processors", two.fromMp3OverBound, 1.1);
     if (dvd.fromMp3.ok) PrintGoal("DVD peak memory, from the MP3", dvd.fromMp3.peakMB, 141.0, " MB");
     if (!hasFfmpeg) std::printf("  (the floor's goals are skipped: no ffmpeg)\n");
     if (dvd.exported.ok && dvd.exported40.ok) {
