@@ -121,7 +121,8 @@ int CopyCodedSideData(const AVCodecContext* codec, AVStream* stream) {
 // buffer so little room that a third to a half of its segments were encoded again: it keeps
 // one encoder, as do the other MPEG streams, whose rates were not measured joined.
 int DvdSegmentWorkers() {
-    return Processors() < 2 ? 0 : std::clamp(Processors() / 2, 2, 4);
+    const int processors = Processors();
+    return processors < 2 ? 0 : std::clamp(processors / 2, 2, 4);
 }
 
 bool MovieEncoder::Fail(const std::string& what, int code) {
