@@ -4,7 +4,9 @@
 // model and exported with a profile of the shipped catalogue: DVD NTSC (720x480 mpeg2video
 // 6000kb, mp2 224kb 48 kHz) on every processor and on two, then MP4 H.264 960x540 (libx264
 // 3000kb, aac 160kb 44.1 kHz). Every stage runs in a child process of its own, so that its
-// wall time (spawn to exit) and peak memory (ru_maxrss) are its own:
+// wall time (spawn to exit, less the time the child spent building its job in the model,
+// which the program has done before an export starts) and peak memory (ru_maxrss) are its
+// own:
 //   export    MakeSlideshowVideo as the export worker calls it (10 and 40 pictures);
 //   from mp3  the whole run of the export worker over a project of the 10 pictures whose
 //             music is a 40 s MP3 (made by the bench through libmp3lame): the audio
@@ -19,8 +21,9 @@
 //   encode    the real module alone, fed the same raw frames;
 //   render    the export into a module that drops the frames: drawing and conversion only.
 // The timed stages take turns round after round (the machine may be busy with other work)
-// and each keeps its median round; a goal's ratio of two stages is the median of the rounds'
-// own ratios, printed beside the ratio of the medians. Prints the figures with the load
+// and each keeps its median round; the stages a goal compares run one after another, in
+// another order each round. A goal's ratio of two stages is the median of the rounds' own
+// ratios, printed beside the ratio of the medians. Prints the figures with the load
 // average and the goals.
 //   export_bench [--quick | --rounds N]   --quick: one round of each
 // `export_bench --stage NAME FOLDER PROFILE PICTURES` runs one stage on a prepared folder.
@@ -196,6 +199,7 @@ std::string MoviePath(const std::string& folder, const std::string& name, const 
 /// The export as the export worker makes it, through the module in `programFolder`.
 int ExportStage(const std::string& folder, const BenchProfile& wanted, int count, const std::string& name,
                 const std::string& programFolder) {
+    const auto start = Clock::now();
     SetLogFilePath(folder + "/log.txt");
     QuietProject project;
     CProfileGroupList profiles;
@@ -208,12 +212,13 @@ int ExportStage(const std::string& folder, const BenchProfile& wanted, int count
     job.soundtrackPath = folder + "/soundtrack.mp2";
     long long frames = 0;
     job.progress = [&](int) { ++frames; };
+    const double setUp = Seconds(start);
     const int result = MakeSlideshowVideo(&job);
     if (result != 0) {
         std::fprintf(stderr, "the export gave %d\n", result);
         return 1;
     }
-    std::printf("%lld\n", frames);
+    std::printf("%lld %.6f\n", frames, setUp);
     return 0;
 }
 
@@ -242,6 +247,7 @@ private:
 };
 
 int WorkerStage(const std::string& folder, const BenchProfile& wanted, int count, bool soundtrackFirst) {
+    const auto start = Clock::now();
     const std::string data = folder + "/worker_data";
     std::error_code ec;
     fs::remove_all(data, ec);
@@ -268,6 +274,8 @@ int WorkerStage(const std::string& folder, const BenchProfile& wanted, int count
     SoundtrackFirstServices soundtrackFirstServices(projectServices);
     ExportServices& services =
         soundtrackFirst ? static_cast<ExportServices&>(soundtrackFirstServices) : projectServices;
+    // The run starts as the output page starts it; the project before it is the bench's.
+    const double setUp = Seconds(start);
     services.PrepareRun();
     ExportWorker worker(services, std::move(plan), {});
     if (!worker.Start()) return 1;
@@ -281,8 +289,10 @@ int WorkerStage(const std::string& folder, const BenchProfile& wanted, int count
     for (const auto& picture : show->GetPictures()) source.pictures.push_back(picture);
     OutputProfileSnapshot profile;
     if (!project.GetProfiles().SnapshotCurrentProfile(profile)) return 1;
-    std::printf("%lld\n", CountSlideshowFrames(source, FramesPerSecondFromRateText(
-                                                           profile.current[ProfileOption::kFrameRate])));
+    std::printf(
+        "%lld %.6f\n",
+        CountSlideshowFrames(source, FramesPerSecondFromRateText(profile.current[ProfileOption::kFrameRate])),
+        setUp);
     return 0;
 }
 
@@ -412,7 +422,8 @@ std::vector<std::string> FfmpegCommand(const std::string& folder, const EncoderT
 struct StageResult {
     bool ok = false;
     long long frames = 0;
-    double seconds = 0.0;  ///< wall time from spawn to exit
+    double seconds = 0.0;       ///< wall time from spawn to exit, less the job's set-up
+    double setUpSeconds = 0.0;  ///< the child's own set-up of its job, left out of `seconds`
     double minSeconds = 0.0, maxSeconds = 0.0;
     double peakMB = 0.0;
     double cpuSeconds = 0.0;  ///< user and system time of every thread
@@ -478,7 +489,15 @@ StageResult RunStage(const std::string& folder, const std::string& stage, const 
     std::string out;
     StageResult r = Run({"/proc/self/exe", "--stage", stage, folder, profile.key, std::to_string(pictures)},
                         false, &out, cpus);
-    if (r.ok && std::sscanf(out.c_str(), "%lld", &r.frames) != 1) r.ok = false;
+    double setUp = 0.0;
+    const int fields = r.ok ? std::sscanf(out.c_str(), "%lld %lf", &r.frames, &setUp) : 0;
+    if (fields < 1) r.ok = false;
+    // The stage's own set-up of its job is not the export: the program has its project
+    // before the user starts one.
+    if (fields == 2 && setUp > 0.0 && setUp < r.seconds) {
+        r.seconds -= setUp;
+        r.setUpSeconds = setUp;
+    }
     return r;
 }
 
@@ -632,8 +651,6 @@ BlockFigures RunBlock(const std::string& folder, const Block& block, const Encod
     std::vector<StageResult> rounds[8];
     bool repeat[3] = {true, true, true};
     for (int round = 0; round < block.rounds; ++round) {
-        rounds[0].push_back(RunStage(folder, "export", p, kDistinctPictures, block.cpus));
-        rounds[0].back().outMB = FileMB(MoviePath(folder, "export", p));
         for (int i = 0; hasFfmpeg && i < 3; ++i) {
             if (!repeat[i]) continue;
             const std::string movie = MoviePath(folder, std::string("ffmpeg_") + kThreadNames[i], p);
@@ -651,16 +668,26 @@ BlockFigures RunBlock(const std::string& folder, const Block& block, const Encod
             for (int i = 0; i < 3; ++i)
                 repeat[i] = !rounds[1 + i][0].ok || rounds[1 + i][0].seconds <= 2.0 * best;
         }
-        if (round == 0 || block.moduleEveryRound) {
-            rounds[4].push_back(RunStage(folder, "encode", p, kDistinctPictures, block.cpus));
-            rounds[4].back().outMB = FileMB(MoviePath(folder, "encode", p));
-        }
         rounds[5].push_back(RunStage(folder, "render", p, kDistinctPictures, block.cpus));
-        if (block.fromMp3) {
-            rounds[6].push_back(RunStage(folder, "worker", p, kDistinctPictures, block.cpus));
+        // The stages a goal compares run one after another, in another order each round: a
+        // stage that always followed the same one could gain or lose by it (the machine is
+        // faster for a while after some work than after other).
+        struct Compared {
+            int slot;
+            const char* stage;
+        };
+        std::vector<Compared> compared = {{0, "export"}};
+        if (round == 0 || block.moduleEveryRound) compared.push_back({4, "encode"});
+        if (block.fromMp3) compared.push_back({6, "worker"});
+        std::rotate(compared.begin(), compared.begin() + round % static_cast<int>(compared.size()),
+                    compared.end());
+        for (const Compared& c : compared) {
+            rounds[c.slot].push_back(RunStage(folder, c.stage, p, kDistinctPictures, block.cpus));
+            if (c.slot != 6) rounds[c.slot].back().outMB = FileMB(MoviePath(folder, c.stage, p));
+        }
+        if (block.fromMp3)
             rounds[7].push_back(
                 RunStage(folder, "worker-soundtrack-first", p, kDistinctPictures, block.cpus));
-        }
     }
     f.exported = Median(rounds[0]);
     for (int i = 0; hasFfmpeg && i < 3; ++i) {
@@ -738,6 +765,10 @@ BlockFigures RunBlock(const std::string& folder, const Block& block, const Encod
              f.encoded, floor);
     PrintRow("render only (a module that drops frames)", f.rendered, floor);
     if (block.fortyPictures) PrintRow("whole export, 40 pictures (one run)", f.exported40, 0.0);
+    if (block.fromMp3 && f.fromMp3.ok)
+        std::printf(
+            "  (left out of the worker run: %.3f s of the bench building its project and adding the MP3)\n",
+            f.fromMp3.setUpSeconds);
     if (f.exported.ok && f.exported.frames != frames)
         std::printf("  (the export rendered %lld frames, the recorded run %lld)\n", f.exported.frames,
                     frames);
@@ -883,9 +914,10 @@ int main(int argc, char** argv) {
     std::printf(
         "Export: %d generated %dx%d JPEG pictures, %d s + %d s transition each (alpha, door, spin,\n"
         "wipe, zoom in turn), zooming in and out at the centre, with an mp2 soundtrack. Every figure\n"
-        "is a child process's wall time (spawn to exit), user+system time and peak memory. The floor\n"
-        "is the fastest of FFmpeg's command-line encodes of the export's own frames (raw YUV 4:2:0\n"
-        "read from a file in memory) into the module's codecs, rates and muxer settings.\n",
+        "is a child process's wall time (spawn to exit, less the child's own set-up of its project),\n"
+        "user+system time and peak memory. The floor is the fastest of FFmpeg's command-line encodes\n"
+        "of the export's own frames (raw YUV 4:2:0 read from a file in memory) into the module's\n"
+        "codecs, rates and muxer settings.\n",
         kDistinctPictures, kPictureWidth, kPictureHeight, kPictureSeconds, kTransitionSeconds);
     const double loadAtStart = LoadAverage();
     if (!PrepareJob(folder.Path())) {
