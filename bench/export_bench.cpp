@@ -492,8 +492,6 @@ StageResult RunStage(const std::string& folder, const std::string& stage, const 
     double setUp = 0.0;
     const int fields = r.ok ? std::sscanf(out.c_str(), "%lld %lf", &r.frames, &setUp) : 0;
     if (fields < 1) r.ok = false;
-    // The stage's own set-up of its job is not the export: the program has its project
-    // before the user starts one.
     if (fields == 2 && setUp > 0.0 && setUp < r.seconds) {
         r.seconds -= setUp;
         r.setUpSeconds = setUp;
@@ -675,15 +673,16 @@ BlockFigures RunBlock(const std::string& folder, const Block& block, const Encod
         struct Compared {
             int slot;
             const char* stage;
+            bool movieOfItsName;  ///< writes the movie MoviePath names after the stage
         };
-        std::vector<Compared> compared = {{0, "export"}};
-        if (round == 0 || block.moduleEveryRound) compared.push_back({4, "encode"});
-        if (block.fromMp3) compared.push_back({6, "worker"});
+        std::vector<Compared> compared = {{0, "export", true}};
+        if (round == 0 || block.moduleEveryRound) compared.push_back({4, "encode", true});
+        if (block.fromMp3) compared.push_back({6, "worker", false});
         std::rotate(compared.begin(), compared.begin() + round % static_cast<int>(compared.size()),
                     compared.end());
         for (const Compared& c : compared) {
             rounds[c.slot].push_back(RunStage(folder, c.stage, p, kDistinctPictures, block.cpus));
-            if (c.slot != 6) rounds[c.slot].back().outMB = FileMB(MoviePath(folder, c.stage, p));
+            if (c.movieOfItsName) rounds[c.slot].back().outMB = FileMB(MoviePath(folder, c.stage, p));
         }
         if (block.fromMp3)
             rounds[7].push_back(
