@@ -1,9 +1,11 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
-
+#include <unistd.h>
 #include <zlib.h>
 
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -13,6 +15,7 @@
 
 #include "platform/image/compose.h"
 #include "platform/image/image_file.h"
+#include "platform/image/jpeg_codec.h"
 #include "platform/image/raster.h"
 #include "platform/image/resample.h"
 #include "platform/image/transform.h"
@@ -473,8 +476,15 @@ TEST(ImageFile, JpegWithoutItsEndMarkerLoadsButOneCutInsideItsDataFails) {
         ASSERT_TRUE(open.Ok()) << open.error;
         EXPECT_EQ(MaxDifference(open.raster, whole.raster), 0);
     }
+    // A file decodes as it is read, and meets its end as the bytes in memory do.
     test::TempFolder dir;
-    EXPECT_TRUE(LoadImage(dir.Write("open.jpg", noEnd)).Ok());
+    const LoadedImage fromFile =
+        LoadImageAtSize(dir.Write("open.jpg", noEnd), 32, 24, ResampleMode::kBilinear);
+    ASSERT_TRUE(fromFile.Ok()) << fromFile.error;
+    EXPECT_EQ(
+        MaxDifference(fromFile.raster,
+                      LoadImageAtSize(dir.Write("whole.jpg", full), 32, 24, ResampleMode::kBilinear).raster),
+        0);
 
     for (std::size_t keep : {full.size() * 2 / 3, full.size() - 8}) {
         SCOPED_TRACE(keep);
@@ -482,7 +492,24 @@ TEST(ImageFile, JpegWithoutItsEndMarkerLoadsButOneCutInsideItsDataFails) {
         EXPECT_FALSE(cut.Ok());
         EXPECT_TRUE(cut.raster.IsEmpty());
         EXPECT_EQ(cut.error, "JPEG: Premature end of JPEG file");
+        const std::string path = dir.Write("cut.jpg", full.substr(0, keep));
+        const LoadedImage cutFile = LoadImage(path);
+        EXPECT_TRUE(cutFile.raster.IsEmpty());
+        EXPECT_EQ(cutFile.error, path + ": JPEG: Premature end of JPEG file");
     }
+}
+
+TEST(ImageFile, AJpegWhoseReadFailsIsNoPicture) {
+    // A read that fails midway is no end of the file: it is the reason the load failed.
+    test::TempFolder dir;
+    const int fd = ::open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    LoadedImage out;
+    int readError = 0;
+    EXPECT_FALSE(detail::DecodeJpegFile(fd, 0, 0, out, readError));
+    ::close(fd);
+    EXPECT_EQ(readError, EISDIR);
+    EXPECT_TRUE(out.raster.IsEmpty());
 }
 
 TEST(ImageFile, AFolderIsNoPicture) {

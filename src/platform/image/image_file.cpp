@@ -1,6 +1,8 @@
 #include "platform/image/image_file.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -90,6 +92,18 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
+// Closes a descriptor as it goes.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor() { ::close(m_fd); }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+private:
+    int m_fd;
+};
+
 bool IsFolder(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -153,6 +167,22 @@ int ChooseJpegScaleDenominator(int width, int height, int coverWidth, int coverH
     return 1;
 }
 
+namespace {
+
+// A decoded picture turned upright; a failure's reason after the format's name.
+void FinishLoad(bool decoded, LoadedImage& out) {
+    if (decoded) {
+        // Turned once here, at the decoded (possibly already small) size.
+        if (SwapsSides(out.orientation)) std::swap(out.fileWidth, out.fileHeight);
+        if (ApplyOrientation(out.raster, out.orientation)) return;
+        out.error = "not enough memory to turn the picture upright";
+    }
+    out.raster.Reset();
+    out.error = std::string(ImageTypeName(out.type)) + ": " + out.error;
+}
+
+}  // namespace
+
 LoadedImage LoadImageFromMemory(std::string_view bytes, const LoadOptions& options) {
     LoadedImage out;
     if (bytes.empty()) {
@@ -176,14 +206,7 @@ LoadedImage LoadImageFromMemory(std::string_view bytes, const LoadOptions& optio
             out.error = UnsupportedText(out.type, head);
             return out;
     }
-    if (decoded) {
-        // Turned once here, at the decoded (possibly already small) size.
-        if (SwapsSides(out.orientation)) std::swap(out.fileWidth, out.fileHeight);
-        if (ApplyOrientation(out.raster, out.orientation)) return out;
-        out.error = "not enough memory to turn the picture upright";
-    }
-    out.raster.Reset();
-    out.error = std::string(ImageTypeName(out.type)) + ": " + out.error;
+    FinishLoad(decoded, out);
     return out;
 }
 
@@ -198,9 +221,39 @@ LoadedImage LoadImage(const std::string& path, const LoadOptions& options) {
         out.error = path + ": the file is too large for a picture";
         return out;
     }
+    std::string error;
+    {
+        // A JPEG decodes as it is read, never held whole; other formats are read first.
+        const int fd = sys::OpenRegularFileForReading(path, &error);
+        if (fd < 0) {
+            out.error = error;
+            return out;
+        }
+        const FileDescriptor file(fd);
+        std::string head(kHeadBytes, '\0');
+        ssize_t n;
+        do {
+            n = ::pread(fd, head.data(), head.size(), 0);
+        } while (n < 0 && errno == EINTR);
+        head.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+        const int type = head.empty() ? kImageTypeUnknown : ResolveType(head, options.type);
+        if (type != kImageTypeUnknown && RouteOf(type, head) == Route::kJpeg) {
+            out.type = type;
+            int readError = 0;
+            const bool decoded =
+                detail::DecodeJpegFile(fd, options.coverWidth, options.coverHeight, out, readError);
+            if (readError != 0) {
+                out.raster.Reset();
+                out.error = "cannot read '" + path + "': " + std::strerror(readError);
+                return out;
+            }
+            FinishLoad(decoded, out);
+            if (!out.Ok()) out.error = path + ": " + out.error;
+            return out;
+        }
+    }
     sys::MappedBuffer bytes;
     std::size_t length = 0;
-    std::string error;
     if (!sys::ReadWholeFile(path, bytes, length, &error)) {
         out.error = error;
         return out;

@@ -1,9 +1,14 @@
 #include "platform/image/jpeg_codec.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <utility>
 
 // jpeglib.h needs size_t and FILE declared first, and jerror.h needs jpeglib.h.
@@ -21,6 +26,8 @@ namespace {
 constexpr int kMaxScans = 1000;
 // libjpeg's own working memory (coefficient buffers of progressive files and so on).
 constexpr long kMaxDecoderMemory = 1L << 30;
+// What a file is read in at a time while it decodes.
+constexpr std::size_t kFileChunkBytes = 64 * 1024;
 
 // libjpeg reports errors through error_exit, which must not return: it jumps back to the
 // setjmp in the Run* function below. Every object with a destructor lives in the caller's
@@ -115,10 +122,58 @@ int SavedOrientation(j_decompress_ptr cinfo) {
     return kOrientationNormal;
 }
 
+// A source that reads the file as the decoder asks for more. Its end is met as the memory
+// source meets the end of its bytes: a warning and an end marker in place of the rest.
+struct FileSource {
+    jpeg_source_mgr pub;
+    int fd = -1;
+    std::unique_ptr<JOCTET[]> chunk;
+    bool started = false;  // some bytes were read
+    int readError = 0;     // errno of a failed read, 0 while none failed
+};
+
+void InitFileSource(j_decompress_ptr) {}
+void TermFileSource(j_decompress_ptr) {}
+
+boolean FillFromFile(j_decompress_ptr cinfo) {
+    auto* src = reinterpret_cast<FileSource*>(cinfo->src);
+    ssize_t n;
+    do {
+        n = ::read(src->fd, src->chunk.get(), kFileChunkBytes);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) {
+        src->readError = errno;
+        FailWith(reinterpret_cast<j_common_ptr>(cinfo), std::strerror(errno));
+    }
+    if (n == 0) {
+        if (!src->started) ERREXIT(cinfo, JERR_INPUT_EMPTY);
+        WARNMS(cinfo, JWRN_JPEG_EOF);
+        src->chunk[0] = 0xFF;
+        src->chunk[1] = JPEG_EOI;
+        n = 2;
+    }
+    src->started = true;
+    src->pub.next_input_byte = src->chunk.get();
+    src->pub.bytes_in_buffer = static_cast<std::size_t>(n);
+    return TRUE;
+}
+
+void SkipInFile(j_decompress_ptr cinfo, long count) {
+    if (count <= 0) return;
+    jpeg_source_mgr* src = cinfo->src;
+    while (static_cast<std::size_t>(count) > src->bytes_in_buffer) {
+        count -= static_cast<long>(src->bytes_in_buffer);
+        FillFromFile(cinfo);
+    }
+    src->next_input_byte += count;
+    src->bytes_in_buffer -= static_cast<std::size_t>(count);
+}
+
 struct Decoder {
     jpeg_decompress_struct cinfo{};
     ErrorManager err{};
     jpeg_progress_mgr progress{};
+    FileSource file{};  // read from when its fd is set, else the bytes given
     LoadedImage* out = nullptr;
     unsigned char* cmykRow = nullptr;
     int coverWidth = 0;  // here rather than on RunDecode's stack, which the jump may clobber
@@ -170,7 +225,17 @@ bool RunDecode(Decoder& d, const unsigned char* data, std::size_t size) {
     jpeg_create_decompress(&d.cinfo);
     d.cinfo.mem->max_memory_to_use = kMaxDecoderMemory;
     d.cinfo.progress = &d.progress;
-    jpeg_mem_src(&d.cinfo, data, static_cast<unsigned long>(size));
+    if (d.file.fd >= 0) {
+        FileSource& src = d.file;
+        src.pub.init_source = InitFileSource;
+        src.pub.fill_input_buffer = FillFromFile;
+        src.pub.skip_input_data = SkipInFile;
+        src.pub.resync_to_restart = jpeg_resync_to_restart;
+        src.pub.term_source = TermFileSource;
+        d.cinfo.src = &src.pub;
+    } else {
+        jpeg_mem_src(&d.cinfo, data, static_cast<unsigned long>(size));
+    }
     jpeg_save_markers(&d.cinfo, JPEG_APP0 + 1, 0xFFFF);
     jpeg_read_header(&d.cinfo, TRUE);
     d.out->fileWidth = static_cast<int>(d.cinfo.image_width);
@@ -287,6 +352,26 @@ bool DecodeJpeg(std::string_view bytes, int coverWidth, int coverHeight, LoadedI
     d.coverWidth = coverWidth;
     d.coverHeight = coverHeight;
     if (RunDecode(d, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size())) return true;
+    out.raster.Reset();
+    out.error = d.err.message;
+    return false;
+}
+
+bool DecodeJpegFile(int fd, int coverWidth, int coverHeight, LoadedImage& out, int& readError) {
+    Decoder d;
+    d.file.fd = fd;
+    d.file.chunk.reset(new (std::nothrow) JOCTET[kFileChunkBytes]);
+    readError = 0;
+    if (!d.file.chunk) {
+        out.error = "not enough memory";
+        return false;
+    }
+    d.out = &out;
+    d.coverWidth = coverWidth;
+    d.coverHeight = coverHeight;
+    const bool decoded = RunDecode(d, nullptr, 0);
+    readError = d.file.readError;
+    if (decoded) return true;
     out.raster.Reset();
     out.error = d.err.message;
     return false;
