@@ -21,10 +21,10 @@
 //   encode    the real module alone, fed the same raw frames;
 //   render    the export into a module that drops the frames: drawing and conversion only.
 // The timed stages take turns round after round (the machine may be busy with other work)
-// and each keeps its median round; the stages a goal compares run one after another, in
-// another order each round. A goal's ratio of two stages is the median of the rounds' own
-// ratios, printed beside the ratio of the medians. Prints the figures with the load
-// average and the goals.
+// and each keeps its median run; the stages a goal compares run one after another, three
+// times a round on DVD, in another order each time. A goal's ratio of two stages is the
+// median of the ratios of the runs made side by side, printed beside the ratio of the
+// medians. Prints the figures with the load average and the goals.
 //   export_bench [--quick | --rounds N]   --quick: one round of each
 // `export_bench --stage NAME FOLDER PROFILE PICTURES` runs one stage on a prepared folder.
 // `export_bench --checksums` exports a short movie of every shipped profile from fixed
@@ -600,6 +600,9 @@ struct Block {
     bool fortyPictures = false;    ///< also one export of 40 pictures
     bool moduleEveryRound = true;  ///< else the module alone runs in the first round only
     bool fromMp3 = false;          ///< also the export worker's whole run from the MP3
+    /// How many times a round the stages a goal compares run: a single run of one of them
+    /// moves by up to a tenth, and a ratio of two such runs by more.
+    int comparedRuns = 1;
 };
 
 /// A goal's ratio two ways: the median of the ratios of each round's own runs, which a
@@ -675,14 +678,17 @@ BlockFigures RunBlock(const std::string& folder, const Block& block, const Encod
             const char* stage;
             bool movieOfItsName;  ///< writes the movie MoviePath names after the stage
         };
-        std::vector<Compared> compared = {{0, "export", true}};
-        if (round == 0 || block.moduleEveryRound) compared.push_back({4, "encode", true});
-        if (block.fromMp3) compared.push_back({6, "worker", false});
-        std::rotate(compared.begin(), compared.begin() + round % static_cast<int>(compared.size()),
-                    compared.end());
-        for (const Compared& c : compared) {
-            rounds[c.slot].push_back(RunStage(folder, c.stage, p, kDistinctPictures, block.cpus));
-            if (c.movieOfItsName) rounds[c.slot].back().outMB = FileMB(MoviePath(folder, c.stage, p));
+        for (int run = 0; run < block.comparedRuns; ++run) {
+            std::vector<Compared> compared = {{0, "export", true}};
+            if ((round == 0 && run == 0) || block.moduleEveryRound) compared.push_back({4, "encode", true});
+            if (block.fromMp3) compared.push_back({6, "worker", false});
+            const int turn = round * block.comparedRuns + run;
+            std::rotate(compared.begin(), compared.begin() + turn % static_cast<int>(compared.size()),
+                        compared.end());
+            for (const Compared& c : compared) {
+                rounds[c.slot].push_back(RunStage(folder, c.stage, p, kDistinctPictures, block.cpus));
+                if (c.movieOfItsName) rounds[c.slot].back().outMB = FileMB(MoviePath(folder, c.stage, p));
+            }
         }
         if (block.fromMp3)
             rounds[7].push_back(
@@ -699,7 +705,8 @@ BlockFigures RunBlock(const std::string& folder, const Block& block, const Encod
         f.fromMp3 = Median(rounds[6]);
         f.fromMp3SoundtrackFirst = Median(rounds[7]);
     }
-    // Each round's own runs against each other, when the module ran every round.
+    // Each run against the module's run beside it and its round's render, when the module ran
+    // every round.
     const double share = block.cpus > 0 ? block.cpus : 0.0;
     auto goal = [&](const std::vector<StageResult>& runs, const StageResult& median, bool overBound) {
         auto against = [&](const StageResult& module, const StageResult& render) {
@@ -707,10 +714,13 @@ BlockFigures RunBlock(const std::string& folder, const Block& block, const Encod
         };
         GoalRatio g;
         std::vector<double> ratios;
-        for (std::size_t i = 0;
-             block.moduleEveryRound && i < runs.size() && i < rounds[4].size() && i < rounds[5].size(); ++i) {
-            if (!runs[i].ok || !rounds[4][i].ok || !rounds[5][i].ok) return g;
-            ratios.push_back(runs[i].seconds / against(rounds[4][i], rounds[5][i]));
+        const std::size_t perRound = static_cast<std::size_t>(block.comparedRuns);
+        for (std::size_t i = 0; block.moduleEveryRound && i < runs.size() && i < rounds[4].size() &&
+                                i / perRound < rounds[5].size();
+             ++i) {
+            const StageResult& render = rounds[5][i / perRound];
+            if (!runs[i].ok || !rounds[4][i].ok || !render.ok) return g;
+            ratios.push_back(runs[i].seconds / against(rounds[4][i], render));
         }
         if (ratios.empty() || !median.ok) return g;
         std::sort(ratios.begin(), ratios.end());
@@ -736,10 +746,14 @@ BlockFigures RunBlock(const std::string& folder, const Block& block, const Encod
             f.ffmpeg[i].frames = MovieFrames(MoviePath(folder, std::string("ffmpeg_") + kThreadNames[i], p));
 
     const long processors = block.cpus > 0 ? block.cpus : sysconf(_SC_NPROCESSORS_ONLN);
+    const std::string compared =
+        block.comparedRuns > 1
+            ? ", the stages the goals compare " + std::to_string(block.comparedRuns) + " times a round"
+            : "";
     std::printf(
-        "\n%s, %ld processors%s; median of %d round%s; load average %.1f at the start, %.1f at the end\n",
+        "\n%s, %ld processors%s; median of %d round%s%s; load average %.1f at the start, %.1f at the end\n",
         p.description, processors, block.cpus > 0 ? " (the first ones)" : "", block.rounds,
-        block.rounds == 1 ? "" : "s", f.loadBefore, f.loadAfter);
+        block.rounds == 1 ? "" : "s", compared.c_str(), f.loadBefore, f.loadAfter);
     std::printf("  %-47s %6s %7s %-13s %7s %7s %7s %7s\n", "stage", "frames", "wall s", " (min-max)",
                 "/floor", "cpu s", "peak MB", "out MB");
     const double floor = f.Floor();
@@ -896,10 +910,10 @@ int main(int argc, char** argv) {
         av_log_set_level(AV_LOG_FATAL);
         return Checksums();
     }
-    int rounds = 5, otherRounds = 3;
+    int rounds = 5, otherRounds = 3, comparedRuns = 3;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--quick") == 0) {
-            rounds = otherRounds = 1;
+            rounds = otherRounds = comparedRuns = 1;
         } else if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc && std::atoi(argv[i + 1]) > 0) {
             rounds = otherRounds = std::atoi(argv[++i]);
         } else {
@@ -930,9 +944,9 @@ int main(int argc, char** argv) {
     if (!hasFfmpeg)
         std::printf("ffmpeg is not on the PATH: the floor is skipped (scripts/setup installs it)\n");
 
-    const Block blocks[] = {{&kDvd, 0, rounds, true, true, true},
-                            {&kDvd, 2, otherRounds, false, true, true},
-                            {&kMp4, 0, otherRounds, false, false, false}};
+    const Block blocks[] = {{&kDvd, 0, rounds, true, true, true, comparedRuns},
+                            {&kDvd, 2, otherRounds, false, true, true, comparedRuns},
+                            {&kMp4, 0, otherRounds, false, false, false, 1}};
     BlockFigures figures[3];
     bool ok = true;
     for (int b = 0; b < 3; ++b) {
