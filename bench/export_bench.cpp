@@ -605,7 +605,7 @@ struct Block {
     int comparedRuns = 1;
 };
 
-/// A goal's ratio two ways: the median of the ratios of each round's own runs, which a
+/// A goal's ratio two ways: the median of the ratios of runs made side by side, which a
 /// machine whose speed drifts between rounds moves least, and the ratio of the medians.
 struct GoalRatio {
     double perRound = 0.0;

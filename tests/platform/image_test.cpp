@@ -1,11 +1,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -504,10 +504,12 @@ TEST(ImageFile, AJpegWhoseReadFailsIsNoPicture) {
     test::TempFolder dir;
     const int fd = ::open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
+    std::FILE* folder = ::fdopen(fd, "rb");
+    ASSERT_NE(folder, nullptr);
     LoadedImage out;
     int readError = 0;
-    EXPECT_FALSE(detail::DecodeJpegFile(fd, 0, 0, out, readError));
-    ::close(fd);
+    EXPECT_FALSE(detail::DecodeJpegFile(folder, 0, 0, out, readError));
+    std::fclose(folder);
     EXPECT_EQ(readError, EISDIR);
     EXPECT_TRUE(out.raster.IsEmpty());
 }

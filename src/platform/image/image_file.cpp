@@ -1,8 +1,6 @@
 #include "platform/image/image_file.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -91,18 +89,6 @@ struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
-// Closes a descriptor as it goes.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor() { ::close(m_fd); }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-private:
-    int m_fd;
-};
 
 bool IsFolder(const std::string& path) {
     struct stat st {};
@@ -224,24 +210,19 @@ LoadedImage LoadImage(const std::string& path, const LoadOptions& options) {
     std::string error;
     {
         // A JPEG decodes as it is read, never held whole; other formats are read first.
-        const int fd = sys::OpenRegularFileForReading(path, &error);
-        if (fd < 0) {
+        FilePtr file(sys::OpenRegularFileStream(path, &error));
+        if (!file) {
             out.error = error;
             return out;
         }
-        const FileDescriptor file(fd);
-        std::string head(kHeadBytes, '\0');
-        ssize_t n;
-        do {
-            n = ::pread(fd, head.data(), head.size(), 0);
-        } while (n < 0 && errno == EINTR);
-        head.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+        const std::string head = ReadHead(file.get());
         const int type = head.empty() ? kImageTypeUnknown : ResolveType(head, options.type);
         if (type != kImageTypeUnknown && RouteOf(type, head) == Route::kJpeg) {
+            std::rewind(file.get());
             out.type = type;
             int readError = 0;
             const bool decoded =
-                detail::DecodeJpegFile(fd, options.coverWidth, options.coverHeight, out, readError);
+                detail::DecodeJpegFile(file.get(), options.coverWidth, options.coverHeight, out, readError);
             if (readError != 0) {
                 out.raster.Reset();
                 out.error = "cannot read '" + path + "': " + std::strerror(readError);

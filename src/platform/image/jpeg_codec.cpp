@@ -1,7 +1,5 @@
 #include "platform/image/jpeg_codec.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <csetjmp>
@@ -126,7 +124,7 @@ int SavedOrientation(j_decompress_ptr cinfo) {
 // source meets the end of its bytes: a warning and an end marker in place of the rest.
 struct FileSource {
     jpeg_source_mgr pub;
-    int fd = -1;
+    std::FILE* file = nullptr;
     std::unique_ptr<JOCTET[]> chunk;
     bool started = false;  // some bytes were read
     int readError = 0;     // errno of a failed read, 0 while none failed
@@ -137,13 +135,10 @@ void TermFileSource(j_decompress_ptr) {}
 
 boolean FillFromFile(j_decompress_ptr cinfo) {
     auto* src = reinterpret_cast<FileSource*>(cinfo->src);
-    ssize_t n;
-    do {
-        n = ::read(src->fd, src->chunk.get(), kFileChunkBytes);
-    } while (n < 0 && errno == EINTR);
-    if (n < 0) {
-        src->readError = errno;
-        FailWith(reinterpret_cast<j_common_ptr>(cinfo), std::strerror(errno));
+    std::size_t n = std::fread(src->chunk.get(), 1, kFileChunkBytes, src->file);
+    if (n == 0 && std::ferror(src->file)) {
+        src->readError = errno != 0 ? errno : EIO;
+        FailWith(reinterpret_cast<j_common_ptr>(cinfo), std::strerror(src->readError));
     }
     if (n == 0) {
         if (!src->started) ERREXIT(cinfo, JERR_INPUT_EMPTY);
@@ -154,7 +149,7 @@ boolean FillFromFile(j_decompress_ptr cinfo) {
     }
     src->started = true;
     src->pub.next_input_byte = src->chunk.get();
-    src->pub.bytes_in_buffer = static_cast<std::size_t>(n);
+    src->pub.bytes_in_buffer = n;
     return TRUE;
 }
 
@@ -173,7 +168,7 @@ struct Decoder {
     jpeg_decompress_struct cinfo{};
     ErrorManager err{};
     jpeg_progress_mgr progress{};
-    FileSource file{};  // read from when its fd is set, else the bytes given
+    FileSource file{};  // read from when its file is set, else the bytes given
     LoadedImage* out = nullptr;
     unsigned char* cmykRow = nullptr;
     int coverWidth = 0;  // here rather than on RunDecode's stack, which the jump may clobber
@@ -225,7 +220,7 @@ bool RunDecode(Decoder& d, const unsigned char* data, std::size_t size) {
     jpeg_create_decompress(&d.cinfo);
     d.cinfo.mem->max_memory_to_use = kMaxDecoderMemory;
     d.cinfo.progress = &d.progress;
-    if (d.file.fd >= 0) {
+    if (d.file.file) {
         FileSource& src = d.file;
         src.pub.init_source = InitFileSource;
         src.pub.fill_input_buffer = FillFromFile;
@@ -344,37 +339,37 @@ bool RunEncode(Encoder& e, const Raster& raster, int quality) {
     return true;
 }
 
-}  // namespace
-
-bool DecodeJpeg(std::string_view bytes, int coverWidth, int coverHeight, LoadedImage& out) {
-    Decoder d;
+bool Decode(Decoder& d, const unsigned char* data, std::size_t size, int coverWidth, int coverHeight,
+            LoadedImage& out) {
     d.out = &out;
     d.coverWidth = coverWidth;
     d.coverHeight = coverHeight;
-    if (RunDecode(d, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size())) return true;
+    if (RunDecode(d, data, size)) return true;
     out.raster.Reset();
     out.error = d.err.message;
     return false;
 }
 
-bool DecodeJpegFile(int fd, int coverWidth, int coverHeight, LoadedImage& out, int& readError) {
+}  // namespace
+
+bool DecodeJpeg(std::string_view bytes, int coverWidth, int coverHeight, LoadedImage& out) {
     Decoder d;
-    d.file.fd = fd;
+    return Decode(d, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), coverWidth,
+                  coverHeight, out);
+}
+
+bool DecodeJpegFile(std::FILE* file, int coverWidth, int coverHeight, LoadedImage& out, int& readError) {
+    Decoder d;
+    d.file.file = file;
     d.file.chunk.reset(new (std::nothrow) JOCTET[kFileChunkBytes]);
     readError = 0;
     if (!d.file.chunk) {
         out.error = "not enough memory";
         return false;
     }
-    d.out = &out;
-    d.coverWidth = coverWidth;
-    d.coverHeight = coverHeight;
-    const bool decoded = RunDecode(d, nullptr, 0);
+    const bool decoded = Decode(d, nullptr, 0, coverWidth, coverHeight, out);
     readError = d.file.readError;
-    if (decoded) return true;
-    out.raster.Reset();
-    out.error = d.err.message;
-    return false;
+    return decoded;
 }
 
 bool ProbeJpeg(std::FILE* file, ImageInfo& info) {

@@ -10,10 +10,9 @@
 namespace image::detail {
 
 bool DecodeJpeg(std::string_view bytes, int coverWidth, int coverHeight, LoadedImage& out);
-/// As DecodeJpeg, reading the open file `fd` from where it stands as the decode goes, so that
-/// the file is never held whole. A read that fails ends the decode with its errno in
-/// `readError` (else 0).
-bool DecodeJpegFile(int fd, int coverWidth, int coverHeight, LoadedImage& out, int& readError);
+/// As DecodeJpeg, reading `file` from where it stands as the decode goes, so that the file is
+/// never held whole. A read that fails ends the decode with its errno in `readError` (else 0).
+bool DecodeJpegFile(std::FILE* file, int coverWidth, int coverHeight, LoadedImage& out, int& readError);
 bool ProbeJpeg(std::FILE* file, ImageInfo& info);
 bool EncodeJpeg(const Raster& raster, int quality, std::string& bytes, std::string& error);
 
