@@ -1,6 +1,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <list>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -9,11 +10,13 @@
 
 #include "render/picture_loader.h"
 
-/// A loader that decodes the next picture of a run on a thread of its own while the
-/// current one is on screen. It is told the run's pictures in the order they will be asked
-/// for, each with the size it will be asked at; it keeps the next one decoded ahead and
-/// hands it over when Load asks for that file at that size. Any other request loads through
-/// the inner loader as it comes. The inner loader is never called by two threads at once.
+/// A loader that decodes the pictures of a run ahead, on threads of its own: while a
+/// picture is on screen the next one decodes, and at the start the first two decode side by
+/// side, as the drawing waits for the first and soon asks for the second. It is told the
+/// run's pictures in the order they will be asked for, each with the size it will be asked
+/// at, and hands a picture over when Load asks for that file at that size. Any other request
+/// loads through the inner loader as it comes. The inner loader must take calls from
+/// several threads at once.
 class PrefetchingPictureLoader final : public PictureLoader {
 public:
     struct Upcoming {
@@ -22,28 +25,33 @@ public:
         SizeChooser size;
     };
 
-    /// Starts decoding the first upcoming picture. `inner` must outlive the loader.
+    /// Starts decoding the first two upcoming pictures. `inner` must outlive the loader.
     PrefetchingPictureLoader(PictureLoader& inner, std::vector<Upcoming> upcoming);
-    /// Waits for a decode in progress.
+    /// Waits for the decodes in progress.
     ~PrefetchingPictureLoader() override;
     PrefetchingPictureLoader(const PrefetchingPictureLoader&) = delete;
     PrefetchingPictureLoader& operator=(const PrefetchingPictureLoader&) = delete;
 
     image::Raster Load(const std::string& path, const SizeChooser& choose) override;
 
-    /// Pictures handed over from the decode ahead (the rest were loaded when asked for).
+    /// Pictures handed over from the decodes ahead (the rest were loaded when asked for).
     int PrefetchedCount() const { return m_handedOver; }
 
 private:
-    struct Decoded {
+    /// An upcoming picture asked of the threads.
+    struct Decode {
+        enum class State { kWaiting, kDecoding, kDone };
         std::size_t index = 0;
+        State state = State::kWaiting;
         std::optional<PictureSize> fileSize;  ///< none when the file could not be probed
         PictureSize size;
         image::Raster raster;
     };
 
+    /// Asks the threads for upcoming picture `index`, unless it is asked already.
     void StartDecode(std::size_t index);
-    std::optional<Decoded> TakeDecoded();
+    /// Takes upcoming picture `index` once decoded; drops the decodes before it.
+    std::optional<Decode> TakeDecoded(std::size_t index);
     void DecodeLoop();
 
     PictureLoader& m_inner;
@@ -53,9 +61,7 @@ private:
 
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::optional<std::size_t> m_request;  // the picture the thread is to decode
-    bool m_busy = false;                   // a request is taken or waiting
-    std::optional<Decoded> m_decoded;
+    std::list<Decode> m_decodes;  // asked, not yet handed over or dropped, by index
     bool m_quit = false;
-    std::thread m_thread;
+    std::vector<std::thread> m_threads;
 };

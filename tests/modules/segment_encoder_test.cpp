@@ -7,9 +7,11 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <future>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -809,6 +811,50 @@ TEST(SegmentEncoder, AddFrameWaitsWhileTheFramesHeldReachTheBound) {
     EXPECT_EQ(accepted, 12);
     ASSERT_TRUE(segments.Finish()) << segments.Error();
     EXPECT_EQ(got.pts.size(), 12u);
+}
+
+TEST(SegmentEncoder, TheFirstSegmentIsEncodedAsItsFramesComeAndAnUnfinishedOneEnds) {
+    // Every other segment waits for the first; a later one goes out once full.
+    SegmentPlan plan;
+    plan.segmentFrames = 6;
+    plan.workers = 2;
+    plan.maxFramesHeld = 18;
+    std::mutex mutex;
+    std::condition_variable started;
+    std::vector<int64_t> firsts;
+    auto startedWith = [&](std::size_t count) {
+        std::unique_lock lock(mutex);
+        return started.wait_for(lock, std::chrono::seconds(30), [&] { return firsts.size() >= count; });
+    };
+    auto recording = [&](int64_t first, int initialBits, std::string& error) {
+        {
+            std::lock_guard lock(mutex);
+            firsts.push_back(first);
+        }
+        started.notify_all();
+        return SmallEncoder(6, first, plan.buffer, initialBits, error);
+    };
+    FrameMaker maker(kWidth, kHeight, 100);
+    {
+        Collected got;
+        SegmentEncoder segments(plan, recording, maker.Bytes(), CollectInto(got));
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(segments.AddFrame(maker.Frame(i))) << segments.Error();
+        EXPECT_TRUE(startedWith(1)) << "the first segment waited for its last frame";
+        // Destroyed unfinished, its worker (given the time) waiting for the fourth frame.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    firsts.clear();
+    Collected got;
+    SegmentEncoder segments(plan, recording, maker.Bytes(), CollectInto(got));
+    for (int i = 0; i < 9; ++i) ASSERT_TRUE(segments.AddFrame(maker.Frame(i))) << segments.Error();
+    ASSERT_TRUE(startedWith(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(firsts, (std::vector<int64_t>{0})) << "the second segment went out before it was full";
+    }
+    ASSERT_TRUE(segments.Finish()) << segments.Error();
+    EXPECT_EQ(got.pts.size(), 9u);
 }
 
 TEST(SegmentEncoder, AFailingWorkerOrSinkFailsTheEncodingWithItsReason) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -85,5 +88,37 @@ TEST(PrefetchingPictureLoader, RequestsOutsideThePlanLoadAsTheyCome) {
     EXPECT_EQ(loader.PrefetchedCount(), 0);
     std::vector<std::string> paths;
     for (const auto& d : inner.Decodes()) paths.push_back(d.path);
-    EXPECT_EQ(paths, (std::vector<std::string>{"a", "a", "b", "c", "b", "missing"}));
+    // "a" and "b" decoded ahead, "a" again, "c", then "b" and "missing" as asked.
+    std::sort(paths.begin(), paths.end());
+    EXPECT_EQ(paths, (std::vector<std::string>{"a", "a", "b", "b", "c", "missing"}));
+}
+
+TEST(PrefetchingPictureLoader, TheFirstTwoPicturesDecodeSideBySide) {
+    // The first picture's decode lasts until the second's has begun (or gives up after a while).
+    class SlowFirst final : public PictureLoader {
+    public:
+        image::Raster Load(const std::string& path, const SizeChooser& choose) override {
+            std::unique_lock lock(m_mutex);
+            if (path == "a") {
+                overlapped =
+                    m_changed.wait_for(lock, std::chrono::seconds(10), [&] { return m_secondBegun; });
+            } else if (path == "b") {
+                m_secondBegun = true;
+                m_changed.notify_all();
+            }
+            const PictureSize size = choose({40, 30});
+            return Solid(size.width, size.height, kRed);
+        }
+        bool overlapped = false;
+
+    private:
+        std::mutex m_mutex;
+        std::condition_variable m_changed;
+        bool m_secondBegun = false;
+    } inner;
+    PrefetchingPictureLoader loader(inner, Plan({"a", "b", "c"}));
+    EXPECT_FALSE(loader.Load("a", Half()).IsEmpty());
+    EXPECT_TRUE(inner.overlapped) << "the second picture waited for the first";
+    EXPECT_FALSE(loader.Load("b", Half()).IsEmpty());
+    EXPECT_EQ(loader.PrefetchedCount(), 2);
 }

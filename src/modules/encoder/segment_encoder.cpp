@@ -111,6 +111,8 @@ struct SegmentEncoder::Segment {
     int assumedBits = 0;           ///< the buffer level its encoder starts from
     double quantiser = 0;          ///< its encoder's quantiser floor, 0 the codec's own
     int64_t index = 0;             ///< the segments before it
+    bool closed = false;           ///< all its frames have landed: `count` is its length
+    bool queued = false;           ///< given to the workers
     bool rated = false;            ///< its quantiser floor is chosen
     int64_t bits = 0;              ///< of its packets
     double averageQuantiser = 0;
@@ -157,6 +159,7 @@ void SegmentEncoder::Stop() {
     }
     m_work.notify_all();
     m_done.notify_all();
+    m_landed.notify_all();
     for (std::thread& t : m_workers)
         if (t.joinable()) t.join();
     m_workers.clear();
@@ -246,13 +249,17 @@ bool SegmentEncoder::Encode(Segment& segment, std::string& error) {
             segment.packets.push_back(std::move(kept));
         }
     };
-    for (int i = 0; i < segment.count; ++i) {
+    for (int i = 0;; ++i) {
+        uint8_t* data;
         {
-            std::lock_guard lock(m_mutex);
+            // A segment may be taken before its last frame has landed: wait for the next.
+            std::unique_lock lock(m_mutex);
+            m_landed.wait(lock, [&] { return m_stop || i < segment.count || segment.closed; });
             if (m_stop) return false;
+            if (i >= segment.count) break;
+            data = segment.frames[static_cast<std::size_t>(i)];
         }
         // The frame points into the segment's own copy, which outlives the encoder.
-        uint8_t* data = segment.frames[static_cast<std::size_t>(i)];
         av_frame_unref(frame.get());
         frame->buf[0] = av_buffer_create(data, m_frameBytes, KeepData, nullptr, AV_BUFFER_FLAG_READONLY);
         if (!frame->buf[0]) {
@@ -284,13 +291,11 @@ bool SegmentEncoder::Encode(Segment& segment, std::string& error) {
     return true;
 }
 
-void SegmentEncoder::Submit(std::unique_ptr<Segment> segment) {
-    segment->index = m_submitted++;
+void SegmentEncoder::Submit(Segment& segment) {
     {
         std::lock_guard lock(m_mutex);
-        m_framesHeld += segment->count;
-        m_queue.push_back(segment.get());
-        m_inOrder.push_back(std::move(segment));
+        segment.queued = true;
+        m_queue.push_back(&segment);
     }
     m_work.notify_one();
 }
@@ -304,7 +309,8 @@ bool SegmentEncoder::HandOver(bool wait) {
             if (m_inOrder.empty()) return true;
             Segment* head = m_inOrder.front().get();
             if (head->state != Segment::State::kDone) {
-                if (!wait) return true;
+                // A segment still filling cannot finish before its frames come.
+                if (!wait || !head->closed) return true;
                 m_done.wait(lock, [head] { return head->state == Segment::State::kDone; });
             }
             if (!head->error.empty()) {
@@ -364,35 +370,58 @@ bool SegmentEncoder::AddFrame(const uint8_t* frame) {
     if (m_failed) return false;
     const int segmentFrames = std::max(1, m_plan.segmentFrames);
     const int64_t bound = FramesBound();
-    // The frames held: those of the segments not yet handed over and the one being filled.
+    // The frames held: those of the segments not yet handed over, the one filling among them.
     for (;;) {
-        int64_t held;
         {
             std::lock_guard lock(m_mutex);
-            held = m_framesHeld;
+            if (m_framesHeld < bound || m_inOrder.front().get() == m_filling) break;
         }
-        if (held + (m_filling ? m_filling->count : 0) < bound || held == 0) break;
         if (!HandOver(true)) return false;
-    }
-    if (!m_filling) {
-        m_filling = std::make_unique<Segment>();
-        m_filling->first = m_frames;
-        m_filling->assumedBits = m_plan.buffer.initialBits;
-        m_filling->frames.reserve(static_cast<std::size_t>(segmentFrames));
     }
     uint8_t* copy = FreeFrame();
     if (!copy) return Fail("out of memory for a frame");
     std::memcpy(copy, frame, m_frameBytes);
-    m_filling->frames.push_back(copy);
-    ++m_filling->count;
+    if (!m_filling) {
+        auto segment = std::make_unique<Segment>();
+        segment->first = m_frames;
+        segment->index = m_segmentsMade++;
+        segment->assumedBits = m_plan.buffer.initialBits;
+        segment->frames.reserve(static_cast<std::size_t>(segmentFrames));
+        m_filling = segment.get();
+        std::lock_guard lock(m_mutex);
+        m_inOrder.push_back(std::move(segment));
+    }
+    Segment& filling = *m_filling;
+    {
+        std::lock_guard lock(m_mutex);
+        filling.frames.push_back(copy);
+        ++filling.count;
+        ++m_framesHeld;
+        if (filling.count == segmentFrames) filling.closed = true;
+    }
     ++m_frames;
-    if (m_filling->count == segmentFrames) Submit(std::move(m_filling));
+    if (filling.queued) m_landed.notify_all();
+    if (filling.closed) m_filling = nullptr;
+    // Every other segment waits for the first (with a rate, its first encoding is the probe
+    // they are rated from): it goes to a worker with its first frame, and is encoded as
+    // its frames are drawn. Its probe needs no length; the segments rated by it do.
+    if (!filling.queued && (filling.index == 0 || filling.closed)) Submit(filling);
     return HandOver(false);
 }
 
 bool SegmentEncoder::Finish() {
     if (m_failed) return false;
-    if (m_filling) Submit(std::move(m_filling));
+    if (Segment* last = m_filling) {
+        m_filling = nullptr;
+        {
+            std::lock_guard lock(m_mutex);
+            last->closed = true;
+        }
+        if (last->queued)
+            m_landed.notify_all();
+        else
+            Submit(*last);
+    }
     // No frame follows: the segments still waiting for a worker get one each. The rate
     // control keeps its lag, so the stream is the same whichever worker takes a segment.
     {

@@ -97,8 +97,10 @@ private:
 /// on a worker thread, and hands the packets back in order as one stream: timestamps run on
 /// across the joins. Where the buffer a segment really starts with is lower than its encoder
 /// assumed, the segment is encoded again from the real level, so the joined stream keeps the
-/// buffer rules a single encoder keeps. Calls come from one thread; packets are handed over
-/// on it. Destroying an unfinished encoder stops and joins its workers.
+/// buffer rules a single encoder keeps. The first segment, which every other one waits for,
+/// goes to a worker with its first frame and is encoded as its frames come; the others once
+/// full. Calls come from one thread; packets are handed over on it. Destroying an unfinished
+/// encoder stops and joins its workers.
 class SegmentEncoder {
 public:
     /// Takes a segment's packets in order (stream order, timestamps in frames) and the frame
@@ -136,8 +138,8 @@ private:
     uint8_t* FreeFrame();
     void Work();
     bool Encode(Segment& segment, std::string& error);
-    int64_t m_submitted = 0;
-    void Submit(std::unique_ptr<Segment> segment);
+    /// Gives a segment held in order to the workers.
+    void Submit(Segment& segment);
     /// Hands over the finished segments at the head; with `wait`, waits for the next one first.
     bool HandOver(bool wait);
     bool Fail(const std::string& error);
@@ -151,8 +153,9 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_work;
     std::condition_variable m_done;
+    std::condition_variable m_landed;                ///< a frame has landed in a segment given out filling
     std::deque<Segment*> m_queue;                    ///< waiting for a worker, head first
-    std::deque<std::unique_ptr<Segment>> m_inOrder;  ///< submitted, not yet handed over
+    std::deque<std::unique_ptr<Segment>> m_inOrder;  ///< not yet handed over, the filling one last
     bool m_stop = false;
 
     /// The frame buffers: at most the plan's bound of them, carved in turn out of one mapping
@@ -163,9 +166,10 @@ private:
     std::size_t m_framesCarved = 0;
     std::vector<std::unique_ptr<uint8_t[]>> m_frameBuffers;  ///< past the mapping, should it fill
     std::vector<uint8_t*> m_freeFrames;
-    std::unique_ptr<Segment> m_filling;
+    Segment* m_filling = nullptr;  ///< the last in m_inOrder while its frames come
+    int64_t m_segmentsMade = 0;
     int64_t m_frames = 0;
-    int64_t m_framesHeld = 0;  ///< raw frames in m_inOrder
+    int64_t m_framesHeld = 0;  ///< raw frames in m_inOrder, under m_mutex
     double m_occupancy = 0;    ///< the buffer before the next segment to hand over
     int m_reencodes = 0;
     int m_segments = 0;
