@@ -112,13 +112,17 @@ struct SegmentEncoder::Segment {
     double quantiser = 0;          ///< its encoder's quantiser floor, 0 the codec's own
     int64_t index = 0;             ///< the segments before it
     bool closed = false;           ///< all its frames have landed: `count` is its length
-    bool queued = false;           ///< given to the workers
     bool rated = false;            ///< its quantiser floor is chosen
     int64_t bits = 0;              ///< of its packets
     double averageQuantiser = 0;
     State state = State::kWaiting;
     std::vector<PacketPtr> packets;
     std::string error;
+
+    /// Every other segment waits for the first (with a rate, its first encoding is the probe
+    /// they are rated from): it goes to a worker with its first frame and is encoded as its
+    /// frames are drawn, as its probe needs no length. The others go once full.
+    bool GoesOutFilling() const { return index == 0; }
 };
 
 SegmentEncoder::SegmentEncoder(const SegmentPlan& plan, SegmentCodecFactory factory, std::size_t frameBytes,
@@ -294,7 +298,6 @@ bool SegmentEncoder::Encode(Segment& segment, std::string& error) {
 void SegmentEncoder::Submit(Segment& segment) {
     {
         std::lock_guard lock(m_mutex);
-        segment.queued = true;
         m_queue.push_back(&segment);
     }
     m_work.notify_one();
@@ -400,12 +403,11 @@ bool SegmentEncoder::AddFrame(const uint8_t* frame) {
         if (filling.count == segmentFrames) filling.closed = true;
     }
     ++m_frames;
-    if (filling.queued) m_landed.notify_all();
     if (filling.closed) m_filling = nullptr;
-    // Every other segment waits for the first (with a rate, its first encoding is the probe
-    // they are rated from): it goes to a worker with its first frame, and is encoded as
-    // its frames are drawn. Its probe needs no length; the segments rated by it do.
-    if (!filling.queued && (filling.index == 0 || filling.closed)) Submit(filling);
+    if (filling.GoesOutFilling() ? filling.count == 1 : filling.closed)
+        Submit(filling);
+    else if (filling.GoesOutFilling())
+        m_landed.notify_all();
     return HandOver(false);
 }
 
@@ -417,7 +419,7 @@ bool SegmentEncoder::Finish() {
             std::lock_guard lock(m_mutex);
             last->closed = true;
         }
-        if (last->queued)
+        if (last->GoesOutFilling())
             m_landed.notify_all();
         else
             Submit(*last);
