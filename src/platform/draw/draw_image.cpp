@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
+#include <vector>
 
 #include "platform/draw/pixel_ops.h"
 #include "platform/draw/sampling.h"
@@ -213,41 +215,104 @@ void ScalarRow24(std::uint8_t* colour, std::uint8_t* span, const std::uint8_t* r
 
 constexpr scale_kernels::Kernel kScalarKernel{"scalar", ScalarRow24};
 
-// Axis-aligned scaled drawing of a 24-bit source: per chunk of destination columns the
-// column taps (and the kernel's plan of them) are made once; per row the kernel
-// interpolates the chunk from the two source rows.
+// The columns of one chunk of a scaled drawing: its taps and the kernel's plan of them.
+struct ColumnChunk {
+    alignas(32) std::uint8_t plan[scale_kernels::kPlanBytes];
+    std::int32_t o0[kChunk], o1[kChunk], f[kChunk];
+    int x = 0, n = 0, lo = 0, spanBytes = 0;
+};
+
+// A scaled drawing's columns, cut into chunks. They depend only on its horizontal placement
+// and the kernel's planner, so the bands of one drawing, and the frames of a drawing that
+// moves only up and down, work from the same plan.
+struct ColumnPlan {
+    scale_kernels::Plan24Fn planner = nullptr;
+    double offX = 0, stepX = 0;
+    int tx0 = 0, tx1 = -1, x0 = 0, x1 = 0;
+    std::vector<ColumnChunk> chunks;
+
+    bool Fits(scale_kernels::Plan24Fn p, double off, double step, const SourceBox& box,
+              const Target& t) const {
+        return planner == p && offX == off && stepX == step && tx0 == box.tx0 && tx1 == box.tx1 &&
+               x0 == t.x0 && x1 == t.x1;
+    }
+};
+
+// Makes the chunk of columns from `sx` on: at most kChunk pixels over at most kSpan source
+// pixels, with their taps and plan. Returns the first column after it.
+int MakeColumnChunk(ColumnChunk& c, int sx, const scale_kernels::Kernel& kernel, const Target& t,
+                    const SourceBox& box, double offX, double stepX) {
+    int n = 0, lo = 0, hi = 0;
+    while (sx + n < t.x1 && n < kChunk) {
+        const Tap tap = MakeTap(static_cast<float>(offX + (sx + n + 0.5) * stepX), box.tx0, box.tx1, 1);
+        const int nlo = n ? std::min(lo, tap.o0) : tap.o0, nhi = n ? std::max(hi, tap.o1) : tap.o1;
+        if (n > 0 && nhi - nlo + 1 > kSpan) break;
+        lo = nlo, hi = nhi;
+        c.o0[n] = tap.o0, c.o1[n] = tap.o1, c.f[n] = static_cast<std::int32_t>(tap.f);
+        ++n;
+    }
+    for (int i = 0; i < n; ++i) c.o0[i] = (c.o0[i] - lo) * 3, c.o1[i] = (c.o1[i] - lo) * 3;
+    c.x = sx, c.n = n, c.lo = lo, c.spanBytes = (hi - lo + 1) * 3;
+    if (kernel.plan24) kernel.plan24(c.plan, {c.o0, c.o1, c.f}, n, c.spanBytes);
+    return sx + n;
+}
+
+// The column plan for a drawing, from the few this thread made last (a frame draws a picture
+// or two, in bands across threads) or made anew; null when there is no memory for it.
+const ColumnPlan* ColumnPlanFor(const scale_kernels::Kernel& kernel, const Target& t, const SourceBox& box,
+                                double offX, double stepX) {
+    constexpr int kKept = 4;
+    thread_local ColumnPlan kept[kKept];
+    thread_local int oldest = 0;
+    for (const ColumnPlan& plan : kept)
+        if (plan.Fits(kernel.plan24, offX, stepX, box, t)) return &plan;
+    ColumnPlan& plan = kept[oldest];
+    oldest = (oldest + 1) % kKept;
+    plan = {};
+    try {
+        for (int sx = t.x0; sx < t.x1;)
+            sx = MakeColumnChunk(plan.chunks.emplace_back(), sx, kernel, t, box, offX, stepX);
+    } catch (const std::bad_alloc&) {
+        plan = {};
+        return nullptr;
+    }
+    plan.planner = kernel.plan24;
+    plan.offX = offX;
+    plan.stepX = stepX;
+    plan.tx0 = box.tx0;
+    plan.tx1 = box.tx1;
+    plan.x0 = t.x0;
+    plan.x1 = t.x1;
+    return &plan;
+}
+
+// Axis-aligned scaled drawing of a 24-bit source: the column taps (and the kernel's plan of
+// them) come from the drawing's column plan; per row the kernel interpolates each chunk from
+// the two source rows.
 template <int DB, bool kCopy>
 void Scale24(const scale_kernels::Kernel& kernel, image::Raster& dst, const image::Raster& src,
              const Target& t, const SourceBox& box, double offX, double stepX, double offY, double stepY,
              unsigned k) {
-    std::int32_t o0[kChunk], o1[kChunk], f[kChunk];
     std::uint8_t span[kSpan * 3 + scale_kernels::kScratchSlack];
     std::uint8_t colour[kChunk * 3 + 16];
-    alignas(32) std::uint8_t plan[scale_kernels::kPlanBytes];
-    for (int sx = t.x0; sx < t.x1;) {
-        int n = 0, lo = 0, hi = 0;
-        while (sx + n < t.x1 && n < kChunk) {
-            const Tap tap = MakeTap(static_cast<float>(offX + (sx + n + 0.5) * stepX), box.tx0, box.tx1, 1);
-            const int nlo = n ? std::min(lo, tap.o0) : tap.o0, nhi = n ? std::max(hi, tap.o1) : tap.o1;
-            if (n > 0 && nhi - nlo + 1 > kSpan) break;
-            lo = nlo, hi = nhi;
-            o0[n] = tap.o0, o1[n] = tap.o1, f[n] = static_cast<std::int32_t>(tap.f);
-            ++n;
-        }
-        for (int i = 0; i < n; ++i) o0[i] = (o0[i] - lo) * 3, o1[i] = (o1[i] - lo) * 3;
-        scale_kernels::ColumnTaps taps{o0, o1, f};
-        const int spanBytes = (hi - lo + 1) * 3;
-        if (kernel.plan24) {
-            kernel.plan24(plan, taps, n, spanBytes);
-            taps.plan = plan;
-        }
+    const auto drawChunk = [&](const ColumnChunk& c) {
+        scale_kernels::ColumnTaps taps{c.o0, c.o1, c.f};
+        if (kernel.plan24) taps.plan = c.plan;
         for (int y = t.y0; y < t.y1; ++y) {
             const Tap ty = MakeTap(static_cast<float>(offY + (y + 0.5) * stepY), box.ty0, box.ty1, 1);
-            kernel.row24(colour, span, src.Row(ty.o0) + lo * 3, src.Row(ty.o1) + lo * 3, spanBytes, taps, n,
-                         ty.f);
-            PutRow<DB, kCopy>(dst.Pixel(sx, y), colour, n, k);
+            kernel.row24(colour, span, src.Row(ty.o0) + c.lo * 3, src.Row(ty.o1) + c.lo * 3, c.spanBytes,
+                         taps, c.n, ty.f);
+            PutRow<DB, kCopy>(dst.Pixel(c.x, y), colour, c.n, k);
         }
-        sx += n;
+    };
+    if (const ColumnPlan* columns = ColumnPlanFor(kernel, t, box, offX, stepX)) {
+        for (const ColumnChunk& c : columns->chunks) drawChunk(c);
+        return;
+    }
+    ColumnChunk c;  // no memory for a plan: each chunk is planned as it is drawn
+    for (int sx = t.x0; sx < t.x1;) {
+        sx = MakeColumnChunk(c, sx, kernel, t, box, offX, stepX);
+        drawChunk(c);
     }
 }
 
