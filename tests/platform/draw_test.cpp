@@ -575,6 +575,34 @@ TEST_P(EveryScaleKernel, ADrawingReusesAColumnPlanOnlyWhereItsColumnsAreTheSame)
         }
 }
 
+// An opaque drawing onto 24-bit pixels is interpolated straight into the destination row
+// where the bytes a kernel writes past a chunk fall on the next chunk. Drawn over three chunks
+// of columns (512 each) and clipped so that the last one holds from no pixel to a few more
+// than those bytes, it must give the colours it gives onto 32-bit pixels, which always go
+// through the kernel's own buffer, and leave every pixel past the clip as it was.
+TEST_P(EveryScaleKernel, AnOpaqueDrawingOverSeveralChunksWritesNoPixelPastItsClip) {
+    const draw::scale_kernels::Kernel& kernel = GetParam();
+    const RectF rect{-3.3f, -0.5f, 1210.7f, 7.0f};
+    // Near a scale of 1 the kernels blend whole rows first; shrunk five times they read four
+    // texels a pixel.
+    for (const int sourceWidth : {1500, 6000}) {
+        const Raster src = Noise(sourceWidth, 9, 5);
+        const RectF source{0, 0, static_cast<float>(sourceWidth), 9};
+        for (const int width : {1024, 1025, 1029, 1030, 1031, 517, 518}) {
+            SCOPED_TRACE(std::to_string(sourceWidth) + " columns clipped to " + std::to_string(width));
+            Raster got = Solid(1200, 6, 0xFF306090), want = Solid(1200, 6, 0xFF306090, PixelFormat::kBgra32);
+            Paint paint;
+            paint.clip = IRect{0, 0, width, 6};
+            draw::scale_kernels::DrawImageRectRectWith(kernel, got, src, rect, source, paint);
+            draw::scale_kernels::DrawImageRectRectWith(kernel, want, src, rect, source, paint);
+            int wrong = 0;
+            for (int y = 0; y < 6; ++y)
+                for (int x = 0; x < 1200; ++x) wrong += At(got, x, y) != At(want, x, y);
+            EXPECT_EQ(wrong, 0);
+        }
+    }
+}
+
 // Drawings give every kernel taps that step evenly; a kernel must give the scalar kernel's
 // bytes for any taps inside the span: here runs of 16 pixels that step evenly alternate with
 // runs of 8 that jump ahead by up to 6 texels, and the taps wrap round to the span's start,

@@ -294,15 +294,20 @@ void Scale24(const scale_kernels::Kernel& kernel, image::Raster& dst, const imag
              const Target& t, const SourceBox& box, double offX, double stepX, double offY, double stepY,
              unsigned k) {
     std::uint8_t span[kSpan * 3 + scale_kernels::kScratchSlack];
-    std::uint8_t colour[kChunk * 3 + 16];
+    std::uint8_t colour[kChunk * 3 + scale_kernels::kWritesPast];
     const auto drawChunk = [&](const ColumnChunk& c) {
         scale_kernels::ColumnTaps taps{c.o0, c.o1, c.f};
         if (kernel.plan24) taps.plan = c.plan;
+        // Copied colours go straight into the row where what a kernel writes past them lands
+        // on the next chunk's pixels, which that chunk then writes over.
+        const bool straight =
+            DB == 3 && (kCopy || k == 256) && (t.x1 - (c.x + c.n)) * 3 >= scale_kernels::kWritesPast;
         for (int y = t.y0; y < t.y1; ++y) {
             const Tap ty = MakeTap(static_cast<float>(offY + (y + 0.5) * stepY), box.ty0, box.ty1, 1);
-            kernel.row24(colour, span, src.Row(ty.o0) + c.lo * 3, src.Row(ty.o1) + c.lo * 3, c.spanBytes,
-                         taps, c.n, ty.f);
-            PutRow<DB, kCopy>(dst.Pixel(c.x, y), colour, c.n, k);
+            std::uint8_t* out = straight ? dst.Pixel(c.x, y) : colour;
+            kernel.row24(out, span, src.Row(ty.o0) + c.lo * 3, src.Row(ty.o1) + c.lo * 3, c.spanBytes, taps,
+                         c.n, ty.f);
+            if (!straight) PutRow<DB, kCopy>(dst.Pixel(c.x, y), colour, c.n, k);
         }
     };
     if (const ColumnPlan* columns = ColumnPlanFor(kernel, t, box, offX, stepX)) {

@@ -14,6 +14,8 @@ namespace draw::scale_kernels {
 
 /// Destination pixels a row kernel is given at most.
 constexpr int kMaxPixels = 512;
+/// Bytes past a row's colours that a kernel may write.
+constexpr int kWritesPast = 16;
 /// Bytes past a chunk's span that a kernel may use in its scratch.
 constexpr int kScratchSlack = 16;
 /// Bytes of what a kernel works out once for a chunk (Kernel::plan24).
@@ -30,7 +32,7 @@ struct ColumnTaps {
 };
 
 /// Interpolates `n` destination pixels of one row into `colour` (3 bytes each; the kernel may
-/// write up to 16 bytes past them): the two source rows r0 and r1 (each `bytes` bytes from
+/// write up to kWritesPast bytes past them): the two source rows r0 and r1 (each `bytes` bytes from
 /// the chunk's first texel) weighed gy and fy = 256 - gy, rounded to 8 bits, then the two
 /// columns of each tap weighed alike. `scratch` holds at least `bytes` + kScratchSlack bytes.
 using Row24Fn = void (*)(std::uint8_t* colour, std::uint8_t* scratch, const std::uint8_t* r0,
