@@ -140,13 +140,21 @@ void Redraw(MotionLayer& layer, int code, float turn, std::uint32_t background) 
     draw::Paint paint;
     if (IsTurning(code)) paint.transform = TurnAboutCentre(g, turn);
     const bool clear = !CoversCanvas(layer, code);
-    // Every row of the drawing depends on its own row alone, so bands give the same pixels.
+    const draw::RectF placed{g.x, g.y, g.w, g.h};
+    // Every row of the drawing depends on its own row alone, so bands give the same pixels;
+    // they share the columns, worked out once.
+    if (layer.bands) {
+        draw::Paint whole = paint;
+        whole.clip = draw::IRect{0, 0, layer.canvas.Width(), layer.canvas.Height()};
+        draw::PlanImageRect(layer.columns, layer.canvas, layer.picture, placed, whole);
+        paint.columns = &layer.columns;
+    }
     RunInBands(layer.bands, layer.canvas.Height(), [&](int y0, int y1) {
         const draw::IRect band{0, y0, layer.canvas.Width(), y1 - y0};
         if (clear) draw::FillRect(layer.canvas, band, background, draw::Composite::kSourceCopy);
         draw::Paint banded = paint;
         banded.clip = band;
-        draw::DrawImageRect(layer.canvas, layer.picture, {g.x, g.y, g.w, g.h}, banded);
+        draw::DrawImageRect(layer.canvas, layer.picture, placed, banded);
     });
 }
 

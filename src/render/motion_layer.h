@@ -5,6 +5,7 @@ class BandWorkers;
 #include <cstdint>
 
 #include "model/name_tables.h"
+#include "platform/draw/draw_image.h"
 #include "platform/image/raster.h"
 
 /// The motion effect codes the renderer draws: 0 to 7 pans, 8 to 12 zoom in and 13 to 17
@@ -56,6 +57,7 @@ struct MotionLayer {
     image::Raster canvas;   ///< 24-bit, frame size (its pixels may trade places with an export's frame)
     MotionGeometry geometry;
     BandWorkers* bands = nullptr;  ///< threads that share each redraw by rows (none: this thread alone)
+    draw::ColumnPlans columns;     ///< the redraw's columns, worked out before its bands
 };
 
 /// Makes the canvas of a frameWidth x frameHeight run (black) and clears the rest (the

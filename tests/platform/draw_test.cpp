@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/draw/affine.h"
@@ -538,41 +537,41 @@ TEST_P(EveryScaleKernel, GivesTheScalarKernelsPixelsAtEveryScaleAndOffset) {
     }
 }
 
-// A thread keeps the column plans of its last few drawings. A drawing that moves up and down
-// only, or is clipped to other rows, reuses one; any other placement, clip or kernel must get a
-// plan of its own: here six placements, more than a thread keeps, come back in turn, and each
-// drawing must give what the same drawing gives on a new thread, which has kept nothing.
-TEST_P(EveryScaleKernel, ADrawingReusesAColumnPlanOnlyWhereItsColumnsAreTheSame) {
-    const draw::scale_kernels::Kernel& kernel = GetParam();
+// Columns planned ahead serve every drawing of the same placement and columns (the bands of
+// one drawing, a drawing moved up or down); any other drawing given them must work out its
+// own and give the pixels it gives without them.
+TEST(DrawImage, ColumnsPlannedAheadChangeNoPixelOfAnyDrawing) {
     const Raster src = Noise(301, 203, 11);
-    struct Placement {
+    const RectF planned{0.3f, 0.7f, 250.2f, 170.7f};
+    const struct {
+        const char* what;
         RectF rect;
         IRect clip;
-        bool scalar;
+    } drawings[] = {
+        {"the planned drawing", planned, {0, 0, 240, 160}},
+        {"a band of its rows", planned, {0, 40, 240, 30}},
+        {"moved down", {0.3f, 5.2f, 250.2f, 170.7f}, {0, 0, 240, 160}},
+        {"moved right", {1.3f, 0.7f, 250.2f, 170.7f}, {0, 0, 240, 160}},
+        {"wider", {0.3f, 0.7f, 251.2f, 170.7f}, {0, 0, 240, 160}},
+        {"clipped on the left", planned, {17, 0, 223, 160}},
+        {"at its own size", {0.3f, 0.7f, 301, 203}, {0, 0, 240, 160}},
     };
-    const Placement placements[] = {
-        {{0.3f, 0.7f, 250.2f, 170.7f}, {0, 0, 240, 160}, false},
-        {{0.3f, 5.2f, 250.2f, 170.7f}, {0, 40, 240, 80}, false},   // moved down, other rows: reused
-        {{1.3f, 0.7f, 250.2f, 170.7f}, {0, 0, 240, 160}, false},   // moved right
-        {{0.3f, 0.7f, 251.2f, 170.7f}, {0, 0, 240, 160}, false},   // wider
-        {{0.3f, 0.7f, 250.2f, 170.7f}, {17, 0, 223, 160}, false},  // clipped on the left only
-        {{0.3f, 0.7f, 250.2f, 170.7f}, {0, 0, 240, 160}, true},    // the scalar kernel
-    };
-    const auto draw = [&](const Placement& p) {
-        Raster out = Solid(240, 160, 0xFF306090);
-        Paint paint;
-        paint.clip = p.clip;
-        draw::scale_kernels::DrawImageRectRectWith(p.scalar ? draw::scale_kernels::ScalarKernel() : kernel,
-                                                   out, src, p.rect, {0, 0, 301, 203}, paint);
-        return out;
-    };
-    std::vector<Raster> fresh;
-    for (const Placement& p : placements) std::thread([&] { fresh.push_back(draw(p)); }).join();
-    for (int round = 0; round < 3; ++round)
-        for (std::size_t i = 0; i < std::size(placements); ++i) {
-            SCOPED_TRACE("round " + std::to_string(round) + ", placement " + std::to_string(i));
-            EXPECT_TRUE(SamePixels(draw(placements[i]), fresh[i]));
+    for (const RectF& plannedRect : {planned, RectF{2.0f, 3.0f, 301, 203}}) {
+        draw::ColumnPlans plans;
+        Paint whole;
+        whole.clip = IRect{0, 0, 240, 160};
+        draw::PlanImageRect(plans, Solid(240, 160, 0), src, plannedRect, whole);
+        for (const auto& d : drawings) {
+            SCOPED_TRACE(d.what);
+            Raster want = Solid(240, 160, 0xFF306090), got = want.Clone();
+            Paint paint;
+            paint.clip = d.clip;
+            draw::DrawImageRect(want, src, d.rect, paint);
+            paint.columns = &plans;
+            draw::DrawImageRect(got, src, d.rect, paint);
+            EXPECT_TRUE(SamePixels(want, got));
         }
+    }
 }
 
 // An opaque drawing onto 24-bit pixels is interpolated straight into the destination row

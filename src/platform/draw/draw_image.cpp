@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -222,22 +223,6 @@ struct ColumnChunk {
     int x = 0, n = 0, lo = 0, spanBytes = 0;
 };
 
-// A scaled drawing's columns, cut into chunks. They depend only on its horizontal placement
-// and the kernel's planner, so the bands of one drawing, and the frames of a drawing that
-// moves only up and down, work from the same plan.
-struct ColumnPlan {
-    scale_kernels::Plan24Fn planner = nullptr;
-    double offX = 0, stepX = 0;
-    int tx0 = 0, tx1 = -1, x0 = 0, x1 = 0;
-    std::vector<ColumnChunk> chunks;
-
-    bool Fits(scale_kernels::Plan24Fn p, double off, double step, const SourceBox& box,
-              const Target& t) const {
-        return planner == p && offX == off && stepX == step && tx0 == box.tx0 && tx1 == box.tx1 &&
-               x0 == t.x0 && x1 == t.x1;
-    }
-};
-
 // Makes the chunk of columns from `sx` on: at most kChunk pixels over at most kSpan source
 // pixels, with their taps and plan. Returns the first column after it.
 int MakeColumnChunk(ColumnChunk& c, int sx, const scale_kernels::Kernel& kernel, const Target& t,
@@ -257,42 +242,63 @@ int MakeColumnChunk(ColumnChunk& c, int sx, const scale_kernels::Kernel& kernel,
     return sx + n;
 }
 
-// The column plan for a drawing, from the few this thread made last (a frame draws a picture
-// or two, in bands across threads) or made anew; null when there is no memory for it.
-const ColumnPlan* ColumnPlanFor(const scale_kernels::Kernel& kernel, const Target& t, const SourceBox& box,
-                                double offX, double stepX) {
-    constexpr int kKept = 4;
-    thread_local ColumnPlan kept[kKept];
-    thread_local int oldest = 0;
-    for (const ColumnPlan& plan : kept)
-        if (plan.Fits(kernel.plan24, offX, stepX, box, t)) return &plan;
-    ColumnPlan& plan = kept[oldest];
-    oldest = (oldest + 1) % kKept;
-    plan = {};
-    try {
-        for (int sx = t.x0; sx < t.x1;)
-            sx = MakeColumnChunk(plan.chunks.emplace_back(), sx, kernel, t, box, offX, stepX);
-    } catch (const std::bad_alloc&) {
-        plan = {};
-        return nullptr;
+}  // namespace
+
+// A scaled drawing's columns, cut into chunks. They depend only on its horizontal placement
+// and the kernel's planner, so every band of one drawing draws from the same plan.
+struct ColumnPlans::Plan {
+    bool made = false;
+    scale_kernels::Plan24Fn planner = nullptr;
+    double offX = 0, stepX = 0;
+    int tx0 = 0, tx1 = 0, x0 = 0, x1 = 0;
+    std::vector<ColumnChunk> chunks;
+
+    bool Fits(scale_kernels::Plan24Fn p, double off, double step, const SourceBox& box,
+              const Target& t) const {
+        return made && planner == p && offX == off && stepX == step && tx0 == box.tx0 && tx1 == box.tx1 &&
+               x0 == t.x0 && x1 == t.x1;
     }
-    plan.planner = kernel.plan24;
-    plan.offX = offX;
-    plan.stepX = stepX;
-    plan.tx0 = box.tx0;
-    plan.tx1 = box.tx1;
-    plan.x0 = t.x0;
-    plan.x1 = t.x1;
-    return &plan;
-}
+
+    // Plans the columns t.x0..t.x1; false, and nothing planned, when memory is short.
+    bool Make(const scale_kernels::Kernel& kernel, const Target& t, const SourceBox& box, double off,
+              double step) {
+        made = false;
+        chunks.clear();  // keeps its memory for the next frame's plan
+        try {
+            for (int sx = t.x0; sx < t.x1;)
+                sx = MakeColumnChunk(chunks.emplace_back(), sx, kernel, t, box, off, step);
+        } catch (const std::bad_alloc&) {
+            chunks.clear();
+            return false;
+        }
+        planner = kernel.plan24;
+        offX = off;
+        stepX = step;
+        tx0 = box.tx0;
+        tx1 = box.tx1;
+        x0 = t.x0;
+        x1 = t.x1;
+        made = true;
+        return true;
+    }
+};
+
+ColumnPlans::ColumnPlans() = default;
+ColumnPlans::~ColumnPlans() = default;
+ColumnPlans::ColumnPlans(ColumnPlans&&) noexcept = default;
+ColumnPlans& ColumnPlans::operator=(ColumnPlans&&) noexcept = default;
+
+namespace {
+
+using ColumnPlan = ColumnPlans::Plan;
 
 // Axis-aligned scaled drawing of a 24-bit source: the column taps (and the kernel's plan of
-// them) come from the drawing's column plan; per row the kernel interpolates each chunk from
-// the two source rows.
+// them) come from `columns` where it was made for this drawing's columns, else are made
+// chunk by chunk; per row the kernel interpolates each chunk from the two source rows.
 template <int DB, bool kCopy>
 void Scale24(const scale_kernels::Kernel& kernel, image::Raster& dst, const image::Raster& src,
              const Target& t, const SourceBox& box, double offX, double stepX, double offY, double stepY,
-             unsigned k) {
+             unsigned k, const ColumnPlan* columns) {
     std::uint8_t span[kSpan * 3 + scale_kernels::kScratchSlack];
     std::uint8_t colour[kChunk * 3 + scale_kernels::kWritesPast];
     const auto drawChunk = [&](const ColumnChunk& c) {
@@ -310,15 +316,21 @@ void Scale24(const scale_kernels::Kernel& kernel, image::Raster& dst, const imag
             if (!straight) PutRow<DB, kCopy>(dst.Pixel(c.x, y), colour, c.n, k);
         }
     };
-    if (const ColumnPlan* columns = ColumnPlanFor(kernel, t, box, offX, stepX)) {
+    if (columns && columns->Fits(kernel.plan24, offX, stepX, box, t)) {
         for (const ColumnChunk& c : columns->chunks) drawChunk(c);
         return;
     }
-    ColumnChunk c;  // no memory for a plan: each chunk is planned as it is drawn
+    ColumnChunk c;
     for (int sx = t.x0; sx < t.x1;) {
         sx = MakeColumnChunk(c, sx, kernel, t, box, offX, stepX);
         drawChunk(c);
     }
+}
+
+// A drawing at its own size whose edges were rounded to single precision: it shifts its
+// pixels and plans no columns.
+bool AtOwnSize(double stepX, double stepY) {
+    return std::fabs(stepX - 1.0) < 1e-6 && std::fabs(stepY - 1.0) < 1e-6;
 }
 
 // Axis-aligned scaled drawing: texel coordinate s = offset + centre * step on each axis.
@@ -326,13 +338,13 @@ void Scale24(const scale_kernels::Kernel& kernel, image::Raster& dst, const imag
 // alpha pixel by pixel.
 template <int SB, int DB, bool kCopy>
 void Scale(const scale_kernels::Kernel& kernel, image::Raster& dst, const image::Raster& src, const Target& t,
-           const SourceBox& box, double offX, double stepX, double offY, double stepY, unsigned k) {
+           const SourceBox& box, double offX, double stepX, double offY, double stepY, unsigned k,
+           const ColumnPlan* columns) {
     if constexpr (SB == 3) {
-        // A drawing at its own size whose edges were rounded to single precision.
-        if (std::fabs(stepX - 1.0) < 1e-6 && std::fabs(stepY - 1.0) < 1e-6)
+        if (AtOwnSize(stepX, stepY))
             Shift24<DB, kCopy>(dst, src, t, box, offX, offY, k);
         else
-            Scale24<DB, kCopy>(kernel, dst, src, t, box, offX, stepX, offY, stepY, k);
+            Scale24<DB, kCopy>(kernel, dst, src, t, box, offX, stepX, offY, stepY, k, columns);
     } else {
         Tap taps[kChunk];
         for (int sx = t.x0; sx < t.x1; sx += kChunk) {
@@ -496,8 +508,8 @@ template <int SB, int DB, bool kCopy>
 struct ScaleOp {
     static void Run(const scale_kernels::Kernel& kernel, image::Raster& dst, const image::Raster& src,
                     const Target& t, const SourceBox& box, double offX, double stepX, double offY,
-                    double stepY, unsigned k) {
-        Scale<SB, DB, kCopy>(kernel, dst, src, t, box, offX, stepX, offY, stepY, k);
+                    double stepY, unsigned k, const ColumnPlan* columns) {
+        Scale<SB, DB, kCopy>(kernel, dst, src, t, box, offX, stepX, offY, stepY, k, columns);
     }
 };
 template <int SB, int DB, bool kCopy>
@@ -513,10 +525,11 @@ bool IsWhole(double v) {
 }
 
 // The one entry of every drawing: the source rectangle `source` goes onto the
-// parallelogram (ul, ur, ll), which the paint's transform then moves.
+// parallelogram (ul, ur, ll), which the paint's transform then moves. With `planOnly` it
+// draws nothing and plans there the columns of a scaled drawing of a 24-bit source.
 void DrawMapped(const scale_kernels::Kernel& kernel, const warp_kernels::Kernel& warpKernel,
                 image::Raster& dst, const image::Raster& src, const RectF& source, PointF ul, PointF ur,
-                PointF ll, const Paint& paint) {
+                PointF ll, const Paint& paint, ColumnPlan* planOnly = nullptr) {
     if (dst.IsEmpty() || src.IsEmpty()) return;
     const unsigned k = detail::AlphaWeight(paint.alpha);
     if (k == 0 && paint.composite == Composite::kSourceOver) return;
@@ -553,15 +566,22 @@ void DrawMapped(const scale_kernels::Kernel& kernel, const warp_kernels::Kernel&
         area.y1 = FirstCentreAtOrAfter(std::max(ey0, ey1), t.y0, t.y1);
         if (area.IsEmpty()) return;
         if (stepX == 1.0 && stepY == 1.0 && IsWhole(X0 - box.x0) && IsWhole(Y0 - box.y0)) {
+            if (planOnly) return;
             const int ox = static_cast<int>(X0 - box.x0), oy = static_cast<int>(Y0 - box.y0);
             Dispatch<BlitOp>(dst, src, paint.composite, dst, src, area, ox, oy, k);
             return;
         }
         const double offX = box.x0 - X0 * stepX - 0.5, offY = box.y0 - Y0 * stepY - 0.5;
-        Dispatch<ScaleOp>(dst, src, paint.composite, kernel, dst, src, area, box, offX, stepX, offY, stepY,
-                          k);
+        if (planOnly) {
+            if (!src.HasAlpha() && !AtOwnSize(stepX, stepY)) planOnly->Make(kernel, area, box, offX, stepX);
+            return;
+        }
+        const ColumnPlan* columns = paint.columns ? paint.columns->Get() : nullptr;
+        Dispatch<ScaleOp>(dst, src, paint.composite, kernel, dst, src, area, box, offX, stepX, offY, stepY, k,
+                          columns);
         return;
     }
+    if (planOnly) return;
     Dispatch<WarpOp>(dst, src, paint.composite, warpKernel, dst, src, t, box, ul, ur, ll, k);
 }
 
@@ -576,6 +596,24 @@ void DrawImage(image::Raster& dst, const image::Raster& src, PointF at, const Pa
 void DrawImageRect(image::Raster& dst, const image::Raster& src, const RectF& rect, const Paint& paint) {
     DrawImageRectRect(dst, src, rect,
                       {0, 0, static_cast<float>(src.Width()), static_cast<float>(src.Height())}, paint);
+}
+
+void PlanImageRect(ColumnPlans& plans, const image::Raster& dst, const image::Raster& src, const RectF& rect,
+                   const Paint& paint) {
+    if (!plans.m_plan) {
+        try {
+            plans.m_plan = std::make_unique<ColumnPlans::Plan>();
+        } catch (const std::bad_alloc&) {
+            return;  // the drawings plan their own columns
+        }
+    }
+    plans.m_plan->made = false;
+    if (rect.width == 0.0f || rect.height == 0.0f) return;
+    const float w = static_cast<float>(src.Width()), h = static_cast<float>(src.Height());
+    // Planning only reads the destination's size and format.
+    DrawMapped(scale_kernels::Kernels::Best(), warp_kernels::Kernels::Best(), const_cast<image::Raster&>(dst),
+               src, {0, 0, w, h}, {rect.x, rect.y}, {rect.x + rect.width, rect.y},
+               {rect.x, rect.y + rect.height}, paint, plans.m_plan.get());
 }
 
 void DrawImageRectRect(image::Raster& dst, const image::Raster& src, const RectF& rect, const RectF& source,

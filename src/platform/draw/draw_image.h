@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "platform/draw/geometry.h"
 #include "platform/draw/paint.h"
 #include "platform/image/raster.h"
@@ -35,6 +37,34 @@ void DrawImageRect(image::Raster& dst, const image::Raster& src, const RectF& re
 /// Draws the part `source` of src (in source pixels, clipped to src) scaled into `rect`.
 void DrawImageRectRect(image::Raster& dst, const image::Raster& src, const RectF& rect, const RectF& source,
                        const Paint& paint = {});
+
+/// The columns of a scaled drawing worked out ahead. A drawing cut into bands of rows, drawn
+/// on several threads, would work out the same columns in every band: PlanImageRect works
+/// them out once, before the bands are handed out, and each band takes them through
+/// Paint::columns. Read only while the bands draw; a drawing they were not made for works
+/// out its own, so they change no pixel.
+class ColumnPlans {
+public:
+    struct Plan;
+
+    ColumnPlans();
+    ~ColumnPlans();
+    ColumnPlans(ColumnPlans&&) noexcept;
+    ColumnPlans& operator=(ColumnPlans&&) noexcept;
+
+    /// What PlanImageRect made last; null before it made any.
+    const Plan* Get() const { return m_plan.get(); }
+
+private:
+    friend void PlanImageRect(ColumnPlans& plans, const image::Raster& dst, const image::Raster& src,
+                              const RectF& rect, const Paint& paint);
+    std::unique_ptr<Plan> m_plan;
+};
+
+/// Works out into `plans` the columns of DrawImageRect(dst, src, rect, paint) for every
+/// drawing of the same placement whose clip has the same columns (a band of rows of it).
+void PlanImageRect(ColumnPlans& plans, const image::Raster& dst, const image::Raster& src, const RectF& rect,
+                   const Paint& paint = {});
 
 /// Draws the whole of src onto the parallelogram whose upper-left, upper-right and
 /// lower-left corners go to the three points; the fourth corner is

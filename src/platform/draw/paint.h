@@ -7,6 +7,8 @@
 
 namespace draw {
 
+class ColumnPlans;
+
 /// How a drawing meets the pixels under it.
 enum class Composite {
     /// The source over the destination, weighted by the source's alpha times the paint's.
@@ -27,6 +29,9 @@ struct Paint {
     Affine transform;
     /// When set, only pixels inside this rectangle change.
     std::optional<IRect> clip;
+    /// Columns of a scaled drawing worked out ahead (PlanImageRect), the caller's; none:
+    /// the drawing works out its own.
+    const ColumnPlans* columns = nullptr;
 };
 
 }  // namespace draw
