@@ -259,8 +259,8 @@ struct ColumnPlans::Plan {
                x0 == t.x0 && x1 == t.x1;
     }
 
-    // Plans the columns t.x0..t.x1; false, and nothing planned, when memory is short.
-    bool Make(const scale_kernels::Kernel& kernel, const Target& t, const SourceBox& box, double off,
+    // Plans the columns t.x0..t.x1; nothing is planned when memory is short.
+    void Make(const scale_kernels::Kernel& kernel, const Target& t, const SourceBox& box, double off,
               double step) {
         made = false;
         chunks.clear();  // keeps its memory for the next frame's plan
@@ -269,7 +269,7 @@ struct ColumnPlans::Plan {
                 sx = MakeColumnChunk(chunks.emplace_back(), sx, kernel, t, box, off, step);
         } catch (const std::bad_alloc&) {
             chunks.clear();
-            return false;
+            return;
         }
         planner = kernel.plan24;
         offX = off;
@@ -279,7 +279,6 @@ struct ColumnPlans::Plan {
         x0 = t.x0;
         x1 = t.x1;
         made = true;
-        return true;
     }
 };
 
