@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "platform/draw/pixel_ops.h"
@@ -242,43 +243,40 @@ int MakeColumnChunk(ColumnChunk& c, int sx, const scale_kernels::Kernel& kernel,
     return sx + n;
 }
 
+// What a scaled drawing's columns depend on: its horizontal placement and the kernel's planner.
+struct ColumnKey {
+    scale_kernels::Plan24Fn planner;
+    double offX, stepX;
+    int tx0, tx1, x0, x1;
+
+    ColumnKey(const scale_kernels::Kernel& kernel, const Target& t, const SourceBox& box, double off,
+              double step)
+        : planner(kernel.plan24), offX(off), stepX(step), tx0(box.tx0), tx1(box.tx1), x0(t.x0), x1(t.x1) {}
+    bool operator==(const ColumnKey&) const = default;
+};
+
 }  // namespace
 
-// A scaled drawing's columns, cut into chunks. They depend only on its horizontal placement
-// and the kernel's planner, so every band of one drawing draws from the same plan.
+// A scaled drawing's columns, cut into chunks; every band of one drawing draws from them.
 struct ColumnPlans::Plan {
-    bool made = false;
-    scale_kernels::Plan24Fn planner = nullptr;
-    double offX = 0, stepX = 0;
-    int tx0 = 0, tx1 = 0, x0 = 0, x1 = 0;
+    std::optional<ColumnKey> key;  // none: nothing is planned
     std::vector<ColumnChunk> chunks;
 
-    bool Fits(scale_kernels::Plan24Fn p, double off, double step, const SourceBox& box,
-              const Target& t) const {
-        return made && planner == p && offX == off && stepX == step && tx0 == box.tx0 && tx1 == box.tx1 &&
-               x0 == t.x0 && x1 == t.x1;
-    }
+    bool Fits(const ColumnKey& k) const { return key == k; }
 
     // Plans the columns t.x0..t.x1; nothing is planned when memory is short.
-    void Make(const scale_kernels::Kernel& kernel, const Target& t, const SourceBox& box, double off,
-              double step) {
-        made = false;
+    void Make(const scale_kernels::Kernel& kernel, const Target& t, const SourceBox& box, double offX,
+              double stepX) {
+        key.reset();
         chunks.clear();  // keeps its memory for the next frame's plan
         try {
             for (int sx = t.x0; sx < t.x1;)
-                sx = MakeColumnChunk(chunks.emplace_back(), sx, kernel, t, box, off, step);
+                sx = MakeColumnChunk(chunks.emplace_back(), sx, kernel, t, box, offX, stepX);
         } catch (const std::bad_alloc&) {
             chunks.clear();
             return;
         }
-        planner = kernel.plan24;
-        offX = off;
-        stepX = step;
-        tx0 = box.tx0;
-        tx1 = box.tx1;
-        x0 = t.x0;
-        x1 = t.x1;
-        made = true;
+        key.emplace(kernel, t, box, offX, stepX);
     }
 };
 
@@ -315,7 +313,7 @@ void Scale24(const scale_kernels::Kernel& kernel, image::Raster& dst, const imag
             if (!straight) PutRow<DB, kCopy>(dst.Pixel(c.x, y), colour, c.n, k);
         }
     };
-    if (columns && columns->Fits(kernel.plan24, offX, stepX, box, t)) {
+    if (columns && columns->Fits(ColumnKey(kernel, t, box, offX, stepX))) {
         for (const ColumnChunk& c : columns->chunks) drawChunk(c);
         return;
     }
@@ -606,7 +604,6 @@ void PlanImageRect(ColumnPlans& plans, const image::Raster& dst, const image::Ra
             return;  // the drawings plan their own columns
         }
     }
-    plans.m_plan->made = false;
     if (rect.width == 0.0f || rect.height == 0.0f) return;
     const float w = static_cast<float>(src.Width()), h = static_cast<float>(src.Height());
     // Planning only reads the destination's size and format.
