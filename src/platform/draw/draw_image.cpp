@@ -582,6 +582,15 @@ void DrawMapped(const scale_kernels::Kernel& kernel, const warp_kernels::Kernel&
     Dispatch<WarpOp>(dst, src, paint.composite, warpKernel, dst, src, t, box, ul, ur, ll, k);
 }
 
+// Draws source onto the rectangle `rect` (or, with `planOnly`, plans its columns there).
+void DrawOntoRect(const scale_kernels::Kernel& kernel, image::Raster& dst, const image::Raster& src,
+                  const RectF& rect, const RectF& source, const Paint& paint,
+                  ColumnPlan* planOnly = nullptr) {
+    if (rect.width == 0.0f || rect.height == 0.0f) return;
+    DrawMapped(kernel, warp_kernels::Kernels::Best(), dst, src, source, {rect.x, rect.y},
+               {rect.x + rect.width, rect.y}, {rect.x, rect.y + rect.height}, paint, planOnly);
+}
+
 }  // namespace
 
 void DrawImage(image::Raster& dst, const image::Raster& src, PointF at, const Paint& paint) {
@@ -604,12 +613,10 @@ void PlanImageRect(ColumnPlans& plans, const image::Raster& dst, const image::Ra
             return;  // the drawings plan their own columns
         }
     }
-    if (rect.width == 0.0f || rect.height == 0.0f) return;
-    const float w = static_cast<float>(src.Width()), h = static_cast<float>(src.Height());
     // Planning only reads the destination's size and format.
-    DrawMapped(scale_kernels::Kernels::Best(), warp_kernels::Kernels::Best(), const_cast<image::Raster&>(dst),
-               src, {0, 0, w, h}, {rect.x, rect.y}, {rect.x + rect.width, rect.y},
-               {rect.x, rect.y + rect.height}, paint, plans.m_plan.get());
+    DrawOntoRect(scale_kernels::Kernels::Best(), const_cast<image::Raster&>(dst), src, rect,
+                 {0, 0, static_cast<float>(src.Width()), static_cast<float>(src.Height())}, paint,
+                 plans.m_plan.get());
 }
 
 void DrawImageRectRect(image::Raster& dst, const image::Raster& src, const RectF& rect, const RectF& source,
@@ -625,9 +632,7 @@ const Kernel& ScalarKernel() {
 
 void DrawImageRectRectWith(const Kernel& kernel, image::Raster& dst, const image::Raster& src,
                            const RectF& rect, const RectF& source, const Paint& paint) {
-    if (rect.width == 0.0f || rect.height == 0.0f) return;
-    DrawMapped(kernel, warp_kernels::Kernels::Best(), dst, src, source, {rect.x, rect.y},
-               {rect.x + rect.width, rect.y}, {rect.x, rect.y + rect.height}, paint);
+    DrawOntoRect(kernel, dst, src, rect, source, paint);
 }
 
 }  // namespace scale_kernels
