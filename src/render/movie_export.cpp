@@ -216,8 +216,10 @@ int MakeSlideshowVideo(VideoJob* job) {
     const int framesPerSecond = FramesPerSecondFromRateText(frameRate);
     if (framesPerSecond <= 0) return Fail(job, "the frame rate '" + frameRate + "' gives no frames a second");
     const int W = size->width, H = size->height;
-    // Pictures are placed where the frame is shown: a disc frame's pixels are not square.
-    const DisplayAspect aspect = FrameDisplayAspect(*size, job->aspect);
+    // Pictures are placed where the frame is shown: a disc frame's pixels are not square, nor
+    // are those of an H.263 frame of that codec's own sizes.
+    const DisplayAspect aspect =
+        FrameDisplayAspect(*size, job->aspect, profile.current[ProfileOption::kVideoCodec]);
     const auto setDisplayAspect =
         reinterpret_cast<SetDisplayAspectFunction>(module.Symbol("setDisplayAspect"));
     const auto lastError = reinterpret_cast<EncoderLastErrorFunction>(module.Symbol("encoderLastError"));
