@@ -223,6 +223,7 @@ int MakeSlideshowVideo(VideoJob* job) {
     const auto setDisplayAspect =
         reinterpret_cast<SetDisplayAspectFunction>(module.Symbol("setDisplayAspect"));
     const auto lastError = reinterpret_cast<EncoderLastErrorFunction>(module.Symbol("encoderLastError"));
+    const auto abandonEncoder = reinterpret_cast<AbandonEncoderFunction>(module.Symbol("abandonEncoder"));
 
     RenderContext ctx;
     if (!InitRenderContext(ctx, kRenderExport, W, H)) return Fail(job, "out of memory for the frames");
@@ -277,8 +278,13 @@ int MakeSlideshowVideo(VideoJob* job) {
         if (const int encoded = sink.Finish(); encoded != 0) result = encoded;
         job->unreadPictures = ctx.unreadPictures;
     }
-    const int closed = closeEncoder();
-    if (result == 0 && closed != 0) result = closed;
+    // A stopped or failed movie is not finished: with a module that can leave it unmade, a movie
+    // of its name from before stays as it was.
+    if (result != kResultDone && abandonEncoder) {
+        abandonEncoder();
+    } else if (const int closed = closeEncoder(); result == 0 && closed != 0) {
+        result = closed;
+    }
     if (result != kResultDone && result != kResultStopped && job->failure.empty())
         job->failure = EncoderFailure(lastError, "the encoder", result);
     return result;

@@ -199,7 +199,8 @@ public:
     void Script(int initResult = 0, int failAt = -1, int failWith = 0, int closeResult = 0) {
         m_script(initResult, failAt, failWith, closeResult);
     }
-    /// 'I' for initEncoder, 'F' for every frame, 'C' for closeEncoder, in call order.
+    /// 'I' for initEncoder, 'F' for every frame, 'C' for closeEncoder, 'A' for abandonEncoder,
+    /// in call order.
     std::string Events() const { return m_events(); }
     std::string Arguments() const { return m_arguments(); }
     std::array<int, 3> LastFrameCentre() const {
@@ -228,7 +229,8 @@ private:
 /// (Script it again for other answers).
 class FakeExportRun : public ExportRun {
 public:
-    explicit FakeExportRun(const ProfileTexts& profile) : ExportRun(FAKE_ENCODER_MODULE), fake(*this) {
+    explicit FakeExportRun(const ProfileTexts& profile, const char* module = FAKE_ENCODER_MODULE)
+        : ExportRun(module), fake(*this) {
         if (fake.Loaded()) fake.Script();
         UseProfile(profile);
     }
@@ -380,7 +382,7 @@ TEST(MovieExport, FailuresBeforeTheMovieOpensGiveOne) {
          "the video size '300x200' is not a frame size"},
         {"a frame rate without whole frames", FAKE_ENCODER_MODULE, profile(noRate), "",
          "the frame rate 'fast' gives no frames a second"},
-        {"initEncoder failing", FAKE_ENCODER_MODULE, profile(kDvdNtsc), "IC", "initEncoder gave 1"},
+        {"initEncoder failing", FAKE_ENCODER_MODULE, profile(kDvdNtsc), "IA", "initEncoder gave 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -444,8 +446,8 @@ TEST(MovieExport, AnEncoderErrorEndsTheExportWithItsCode) {
     run.fake.Script(0, 9, 7);
     run.AddPictures({{kRed}, {kBlue, 1, 1}, {kRed, 1, 1}});
     EXPECT_EQ(run.Run(), 7);
-    // No frame reaches the module after the failing tenth, and the movie is closed once.
-    EXPECT_EQ(run.fake.Events(), "I" + Frames(10) + "C");
+    // No frame reaches the module after the failing tenth, and the movie is left unmade once.
+    EXPECT_EQ(run.fake.Events(), "I" + Frames(10) + "A");
     EXPECT_GE(run.progress.size(), 9u);
     EXPECT_LE(run.progress.size(), 10u + 64u) << "frames go on only while buffers are free";
 }
@@ -459,16 +461,21 @@ TEST(MovieExport, ACloseEncoderErrorAfterEveryFrameIsNoSuccess) {
     EXPECT_EQ(run.fake.Events(), "I" + Frames(25) + "C");
 }
 
-TEST(MovieExport, StopGivesTwoWithEveryFrameSoFarEncoded) {
-    FakeExportRun run(kSmallAt25);
-    ASSERT_TRUE(run.fake.Loaded());
-    run.AddPictures({{kRed}, {kBlue, 1, 1}, {kRed, 1, 1}});
-    run.onProgress = [&](int calls) {
-        if (calls == 30) run.stop.Set();
-    };
-    EXPECT_EQ(run.Run(), 2);
-    EXPECT_EQ(run.progress.size(), 30u);
-    EXPECT_EQ(run.fake.Events(), "I" + Frames(30) + "C");
+// A stopped movie is left unmade; a module that cannot leave it so has it closed instead.
+TEST(MovieExport, StopGivesTwoAndLeavesTheMovieUnmade) {
+    for (const auto& [module, end] :
+         {std::pair{FAKE_ENCODER_MODULE, "A"}, std::pair{FAKE_ENCODER_WITHOUT_ABANDON, "C"}}) {
+        SCOPED_TRACE(module);
+        FakeExportRun run(kSmallAt25, module);
+        ASSERT_TRUE(run.fake.Loaded());
+        run.AddPictures({{kRed}, {kBlue, 1, 1}, {kRed, 1, 1}});
+        run.onProgress = [&](int calls) {
+            if (calls == 30) run.stop.Set();
+        };
+        EXPECT_EQ(run.Run(), 2);
+        EXPECT_EQ(run.progress.size(), 30u);
+        EXPECT_EQ(run.fake.Events(), "I" + Frames(30) + end);
+    }
 }
 
 TEST(MovieExport, TheProfileIsTakenOnceWhenTheExportStarts) {
