@@ -28,6 +28,7 @@
 #include "model/project_manager.h"
 #include "modules/audio/audio_module.h"
 #include "modules/encoder/encoder_module.h"
+#include "movie_probe.h"
 #include "platform/sys/log.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/progress_range.h"
@@ -257,6 +258,26 @@ TEST_F(ProjectExportTest, TheMusicIsConvertedWhileTheMovieBeginsAndAMissingOneFa
         EXPECT_FALSE(fs::exists(trip->GetJoinedAudioFile())) << "the soundtrack goes in every outcome";
         ExpectIdle();
     }
+}
+
+// Music far longer than the project, converted only as far as the movie plays it, still
+// plays up to the movie's end.
+TEST_F(ProjectExportTest, LongMusicUnderAShortProjectPlaysToTheMoviesEnd) {
+    UseTheProjectsServices();
+    AddSlideshow("Trip", 2);
+    const std::string music = test::WriteWav(pictureFolder / "long.wav", 8000, 1, 600.0);
+    ASSERT_EQ(project.GetSlideshow(0)->AddAudio(music, project.GetWorkingFolder()), 0);
+    project.GetPreferences().m_loopAudio = false;
+    ASSERT_TRUE(controller->StartExport());
+    ASSERT_TRUE(RunToEnd());
+    ASSERT_EQ(test::BoxTexts(ui), std::vector<std::string>{kSucceeded}) << test::ReadFile(GetLogFilePath());
+    const test::MovieProbe movie = test::ProbeMovie(Movie("Trip"));
+    ASSERT_TRUE(movie.opened) << movie.error;
+    ASSERT_GT(movie.audioLevels.size(), 30u);
+    // The tone is at half of full scale; the last audio frame may end in the encoder's silence.
+    for (std::size_t i = movie.audioLevels.size() - 25; i < movie.audioLevels.size() - 5; ++i)
+        EXPECT_GT(movie.audioLevels[i], 0.2)
+            << "silent " << (movie.audioLevels.size() - i) * 10 << " ms before the end";
 }
 
 /// Services that pass every call on, and do `interrupt` once a movie has passed `atFrame`
