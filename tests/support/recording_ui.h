@@ -103,9 +103,11 @@ public:
         std::lock_guard lock(m_taskMutex);
         return m_tasks.size();
     }
-    /// Runs posted tasks until `done` holds; false after five seconds.
+    /// Runs posted tasks until `done` holds; false after two minutes, a bound only so that a
+    /// test fails instead of hanging (a real export on a loaded machine under the sanitizers
+    /// takes well over five seconds).
     bool RunUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline) return false;
             if (RunPending() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
