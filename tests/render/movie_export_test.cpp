@@ -959,6 +959,47 @@ TEST(MovieExportTiming, TheMovieHoldsTheProjectsFramesAndStartTimes) {
     }
 }
 
+// A portrait, narrower and taller than the frame, stays wholly inside every frame whichever
+// way it pans: every row of every frame shows the picture's whole width, so that it neither
+// leaves the frame at a side nor uncovers a strip at the top or the bottom. And it travels:
+// a pan with a sideways part carries it from one side of the frame to the other.
+TEST(MovieExportPans, APortraitStaysInsideEveryFrameOfEveryPan) {
+    av_log_set_level(AV_LOG_QUIET);
+    // In a 160x120 frame a 300x600 picture pans at 63 x 126 pixels.
+    constexpr int kShownWidth = 63, kRoom = 160 - kShownWidth;
+    for (int code = 0; code <= 7; ++code) {
+        SCOPED_TRACE("pan " + std::to_string(code));
+        ExportRun run(ENCODER_MODULE_PATH, true);
+        run.UseProfile(kSmallAt25);
+        run.AddPictures({{kWhite, 2, 0, kTransitionAlpha, code}}, 300, 600);
+        std::vector<std::string> faults;
+        std::vector<int> leftEdges;
+        const auto visit = [&](int index, const std::uint8_t* luma, int stride, int width, int height) {
+            for (int y = 0; y < height; ++y) {
+                const std::uint8_t* row = luma + static_cast<std::ptrdiff_t>(y) * stride;
+                const int bright =
+                    static_cast<int>(std::count_if(row, row + width, [](std::uint8_t v) { return v > 126; }));
+                if (std::abs(bright - kShownWidth) > 3 && faults.size() < 5)
+                    faults.push_back("frame " + std::to_string(index) + " row " + std::to_string(y) + ": " +
+                                     std::to_string(bright) + " bright pixels");
+            }
+            const std::uint8_t* middle = luma + static_cast<std::ptrdiff_t>(height / 2) * stride;
+            leftEdges.push_back(static_cast<int>(
+                std::find_if(middle, middle + width, [](std::uint8_t v) { return v > 126; }) - middle));
+        };
+        test::MovieProbe movie;
+        ASSERT_NO_FATAL_FAILURE(ExportAndProbe(run, kTvPal, movie, visit));
+        ASSERT_EQ(movie.frames.size(), 50u);
+        EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+        ASSERT_EQ(leftEdges.size(), 50u);
+        const int travel = std::abs(leftEdges.back() - leftEdges.front());
+        if (code <= 5)
+            EXPECT_GE(travel, kRoom - 6) << leftEdges.front() << " to " << leftEdges.back();
+        else
+            EXPECT_LE(travel, 1);
+    }
+}
+
 // --- Pictures keep their shape on a disc frame -----------------------------------------
 
 /// A white disc on black, `size` pixels square, drawn in code.
