@@ -289,10 +289,9 @@ int WorkerStage(const std::string& folder, const BenchProfile& wanted, int count
     for (const auto& picture : show->GetPictures()) source.pictures.push_back(picture);
     OutputProfileSnapshot profile;
     if (!project.GetProfiles().SnapshotCurrentProfile(profile)) return 1;
-    std::printf(
-        "%lld %.6f\n",
-        CountSlideshowFrames(source, FramesPerSecondFromRateText(profile.current[ProfileOption::kFrameRate])),
-        setUp);
+    std::printf("%lld %.6f\n",
+                CountSlideshowFrames(source, FrameRateFromText(profile.current[ProfileOption::kFrameRate])),
+                setUp);
     return 0;
 }
 
@@ -520,7 +519,7 @@ StageResult Median(std::vector<StageResult> rounds) {
 bool PrepareJob(const std::string& folder) {
     for (int i = 0; i < kDistinctPictures; ++i)
         if (!MakePicture(PicturePath(folder, i), i)) return false;
-    const double seconds = 1.0 + (kDistinctPictures - 1) * (kPictureSeconds + kTransitionSeconds);
+    const double seconds = kDistinctPictures * (kPictureSeconds + kTransitionSeconds);
     if (!test::WriteToneMp2(folder + "/soundtrack.mp2", seconds + 1.0, 48000, 2)) return false;
     test::WriteMp3(MusicPath(folder), 44100, 2, kMusicSeconds);
     // Two program folders: the real module and the recording one.
@@ -574,7 +573,7 @@ std::uintmax_t RawBytes(const std::string& folder, const BenchProfile& wanted) {
     RenderSource source;
     for (const auto& picture : show->GetPictures()) source.pictures.push_back(picture);
     const long long frames =
-        CountSlideshowFrames(source, FramesPerSecondFromRateText(profile.current[ProfileOption::kFrameRate]));
+        CountSlideshowFrames(source, FrameRateFromText(profile.current[ProfileOption::kFrameRate]));
     return static_cast<std::uintmax_t>(frames) * static_cast<std::uintmax_t>(size->width) *
            static_cast<std::uintmax_t>(size->height) * 3 / 2;
 }

@@ -217,8 +217,9 @@ void PrintTransitionSpeeds(const test::TempFolder& folder, const std::string& so
                 std::filesystem::copy_file(source, path, std::filesystem::copy_options::overwrite_existing);
                 std::shared_ptr<CPictureItem> item = CPictureItem::Open(path);
                 CPictureEffect& effect = item->GetEffect();
-                effect.SetPictureSeconds(i == 0 ? 1 : 0);
-                effect.SetTransitionSeconds(2);
+                // The first picture fades in over F frames; the second is all transition.
+                effect.SetPictureSeconds(0);
+                effect.SetTransitionSeconds(i == 0 ? 1 : 2);
                 effect.SetMotionEffect(i == 0 ? 20 : 0);
                 effect.SetTransition(std::make_unique<StoredTransition>(t.type, t.params));
                 ctx.source.pictures.push_back(item);

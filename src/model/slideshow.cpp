@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "model/file_helpers.h"
+#include "model/frame_timing.h"
 #include "model/name_tables.h"
 #include "model/project_context.h"
 #include "model/safe_file_name.h"
@@ -319,21 +320,12 @@ float CSlideshow::GetFrameRate() const {
 }
 
 void CSlideshow::UpdateTimes() {
-    const long double rate = GetFrameRate();
+    const float rate = GetFrameRate();
     int frames = 0;
-    for (const auto& picture : m_pictures) {
-        picture->SetStartTime(TruncToInt(frames / rate));
-        const CPictureEffect& effect = picture->GetEffect();
-        const long double seconds =
-            static_cast<long double>(effect.GetPictureSeconds()) + effect.GetTransitionSeconds();
-        frames = TruncToInt(seconds * rate + frames);
-    }
-    if (frames != 0) {
-        const CPictureEffect& first = m_pictures.front()->GetEffect();
-        frames = TruncToInt(frames + rate);
-        const long double firstSeconds =
-            static_cast<long double>(first.GetTransitionSeconds()) + first.GetPictureSeconds();
-        frames = TruncToInt(frames - firstSeconds * rate);
+    for (std::size_t i = 0; i < m_pictures.size(); ++i) {
+        CPictureItem& picture = *m_pictures[i];
+        picture.SetStartTime(TruncToInt(frames / static_cast<long double>(rate)));
+        frames = CountPictureFrames(picture.GetEffect(), i == 0, frames, rate).end;
     }
     m_totalFrames.store(frames, std::memory_order_relaxed);
 }

@@ -123,10 +123,12 @@ public:
     /// draws a type per picture).
     void SetTransition(std::span<const int> indices, const CTransition& preset);
 
-    /// Recounts every picture's start time and the total frames: each picture starts at the
-    /// frames before it divided by F, truncated; the total is F frames for the first
-    /// picture plus F * (picture + transition seconds) for every later one, each step in
-    /// extended precision and truncated.
+    /// Recounts every picture's start time and the total frames with CountPictureFrames:
+    /// each picture starts at the frames before it divided by F, truncated, and takes its
+    /// transition seconds and then its display seconds at F, the first picture included (a
+    /// later one of an unresolved Random type takes none). So the total is the frames the
+    /// movie holds at the model's rate, and each start time names the frame on which that
+    /// picture's transition begins.
     void UpdateTimes();
     int GetTotalFrames() const { return m_totalFrames.load(std::memory_order_relaxed); }
     /// The total frames divided by the frame rate; 0 for an empty slideshow.

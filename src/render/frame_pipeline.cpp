@@ -1,16 +1,18 @@
 #include "render/frame_pipeline.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
+#include <system_error>
 
+#include "model/frame_timing.h"
 #include "model/picture_item.h"
 #include "model/results.h"
 #include "platform/draw/draw_image.h"
 #include "platform/draw/fill.h"
 #include "platform/sys/events.h"
 #include "platform/sys/log.h"
-#include "platform/sys/text.h"
 #include "render/band_workers.h"
 #include "render/fit_rect.h"
 #include "render/frame_sink.h"
@@ -21,10 +23,6 @@
 namespace {
 
 constexpr std::uint32_t kWhite = 0xFFFFFFFF;
-
-int ClampToInt(long long v) {
-    return static_cast<int>(std::clamp<long long>(v, 0, INT_MAX));
-}
 
 // Runs `use` with the context's loader, or the image kit's when none is installed.
 template <class Use>
@@ -64,50 +62,59 @@ void ShowStill(RenderContext* ctx) {
 bool InitRenderContext(RenderContext& ctx, RenderMode mode, int width, int height) {
     ctx.mode = mode;
     ctx.frameRect = {0, 0, width, height};
-    ctx.pictureIndex = ctx.motionFrame = ctx.segmentFrames = ctx.transitionFrames = ctx.framesPerSecond = 0;
+    ctx.pictureIndex = ctx.motionFrame = ctx.segmentFrames = ctx.transitionFrames = 0;
+    ctx.framesPerSecond = 0.0f;
     ctx.progress = ctx.progressStep = 0.0;
     ctx.frame = image::Raster::Create(
         width, height, mode == kRenderExport ? image::PixelFormat::kBgr24 : image::PixelFormat::kBgra32);
     return !ctx.frame.IsEmpty() && InitMotionLayer(ctx.motion, width, height);
 }
 
-int FramesPerSecondFromRateText(std::string_view rateText) {
-    return std::max(0, sys::ParseInt32(rateText));
-}
-
-int SegmentFrameCount(int framesPerSecond, int pictureSeconds, int transitionSeconds) {
-    const long long seconds =
-        static_cast<long long>(std::max(0, pictureSeconds)) + std::max(0, transitionSeconds);
-    return ClampToInt(static_cast<long long>(std::max(0, framesPerSecond)) * seconds);
-}
-
-int TransitionFrameCount(int framesPerSecond, int transitionSeconds) {
-    return ClampToInt(static_cast<long long>(std::max(0, framesPerSecond)) * std::max(0, transitionSeconds));
-}
-
-long long CountSlideshowFrames(const RenderSource& source, int framesPerSecond) {
-    if (source.pictures.empty()) return 0;
-    long long frames = std::max(0, framesPerSecond);
-    for (std::size_t i = 1; i < source.pictures.size(); ++i) {
-        const CPictureEffect& effect = source.pictures[i]->GetEffect();
-        if (!IsConcreteTransitionType(effect.GetTransition().GetType())) continue;
-        frames +=
-            SegmentFrameCount(framesPerSecond, effect.GetPictureSeconds(), effect.GetTransitionSeconds());
+float FrameRateFromText(std::string_view rateText) {
+    const auto trimmed = [](std::string_view text) {
+        while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+        while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+        return text;
+    };
+    const std::string_view text = trimmed(rateText);
+    const std::size_t slash = text.find('/');
+    const std::string_view whole = trimmed(text.substr(0, slash));
+    float rate = 0.0f;
+    if (whole.empty() || whole.front() == '-') return 0.0f;
+    const auto [end, error] =
+        std::from_chars(whole.data(), whole.data() + whole.size(), rate, std::chars_format::fixed);
+    if (error != std::errc() || end != whole.data() + whole.size()) return 0.0f;
+    if (slash != std::string_view::npos) {
+        const std::string_view below = trimmed(text.substr(slash + 1));
+        long long divisor = 0;
+        const auto [last, failed] = std::from_chars(below.data(), below.data() + below.size(), divisor);
+        if (failed != std::errc() || last != below.data() + below.size() || divisor <= 0 ||
+            whole.find('.') != std::string_view::npos)
+            return 0.0f;
+        rate = static_cast<float>(static_cast<double>(rate) / static_cast<double>(divisor));
     }
-    return frames;
+    return std::isfinite(rate) && rate > 0.0f ? rate : 0.0f;
+}
+
+long long CountSlideshowFrames(const RenderSource& source, float framesPerSecond) {
+    int frame = 0;
+    for (std::size_t i = 0; i < source.pictures.size(); ++i)
+        frame = CountPictureFrames(source.pictures[i]->GetEffect(), i == 0, frame, framesPerSecond).end;
+    return frame;
 }
 
 std::vector<PrefetchingPictureLoader::Upcoming> PlanSlideshowLoads(const RenderContext& ctx) {
     std::vector<PrefetchingPictureLoader::Upcoming> plan;
-    const int F = ctx.framesPerSecond;
-    if (F <= 0) return plan;
     const int W = ctx.frameRect.width, H = ctx.frameRect.height;
     const int shownWidth = ctx.motion.geometry.displayWidth;
+    int frame = 0;
     for (int i = 0; i < static_cast<int>(ctx.source.pictures.size()); ++i) {
+        const PictureFrames frames =
+            CountPictureFrames(ctx.source.pictures[static_cast<std::size_t>(i)]->GetEffect(), i == 0, frame,
+                               ctx.framesPerSecond);
+        frame = frames.end;
+        if (frames.Frames() <= 0) continue;
         const SegmentPicture seg = ReadSegmentPicture(ctx, i);
-        if (i > 0 && (!IsConcreteTransitionType(seg.transitionType) ||
-                      SegmentFrameCount(F, seg.pictureSeconds, seg.transitionSeconds) <= 0))
-            continue;
         if (seg.path.empty()) continue;
         plan.push_back({seg.path, [code = seg.motionEffect, W, H, shownWidth](PictureSize file) {
                             MotionGeometry g;
@@ -200,23 +207,43 @@ int RenderFirstPicture(RenderContext* ctx) {
     if (ctx->source.pictures.empty()) return 0;
     ctx->pictureIndex = 0;
     ctx->motionFrame = 0;
-    ctx->transitionFrames = 0;
     ctx->segment = ReadSegmentPicture(*ctx, 0);
     const int S = ctx->segmentFrames;
     if (S <= 0) return 0;
+    const int T = std::clamp(ctx->transitionFrames, 0, S);
     const int code = GetSegmentMotionKind(ctx);
     const std::uint32_t background = GetBackgroundColor(ctx);
     LoadSegmentPicture(ctx);
     ctx->lastTick = WithClock(ctx, [](RenderClock& clock) { return clock.TickMs(); });
     const bool still = MotionHoldsStill(ctx->motion.geometry, code);
-    int result = 0;
-    for (int k = 0; k < S && result == 0; ++k) {
+    for (int k = 0; k < T; ++k) {
         if (k == 0 || !still) StepMotion(ctx->motion, ctx->motionFrame, code, background);
         ++ctx->motionFrame;
-        DrawFadeFromWhite(*ctx, static_cast<float>(k + 1) / static_cast<float>(S));
-        result = OutputFrame(ctx);
+        DrawFadeFromWhite(*ctx, static_cast<float>(k + 1) / static_cast<float>(T));
+        if (const int result = OutputFrame(ctx); result != 0) return result;
     }
-    return result;
+    return RenderPictureAlone(ctx, T, code, background);
+}
+
+int RenderPictureAlone(RenderContext* ctx, int from, int code, std::uint32_t background) {
+    // These frames are the canvas itself. A canvas that holds still is drawn once and copied
+    // into every frame; a moving one, drawn whole at every frame, trades places with a frame
+    // of its own kind instead of being copied into it.
+    MotionLayer& motion = ctx->motion;
+    const bool still = MotionHoldsStill(motion.geometry, code);
+    const bool trade = !still && ctx->frame.Format() == motion.canvas.Format() &&
+                       ctx->frame.Width() == motion.canvas.Width() &&
+                       ctx->frame.Height() == motion.canvas.Height();
+    for (int f = from; f < ctx->segmentFrames; ++f) {
+        if (f == from || !still) StepMotion(motion, ctx->motionFrame, code, background);
+        ++ctx->motionFrame;
+        if (trade)
+            std::swap(ctx->frame, motion.canvas);
+        else
+            draw::DrawImage(ctx->frame, motion.canvas, {0, 0});
+        if (const int r = OutputFrame(ctx); r != 0) return r;
+    }
+    return 0;
 }
 
 int ShowFirstPicture(RenderContext* ctx) {
@@ -276,22 +303,34 @@ int RenderSegment(RenderContext* ctx) {
     return renderer ? renderer(ctx) : 0;
 }
 
+namespace {
+
+// Sets the context's counters for picture `index`'s segment, which begins on frame `start`;
+// gives the frame after it.
+int StartSegment(RenderContext* ctx, int index, int start) {
+    const CPictureItem& picture = *ctx->source.pictures[static_cast<std::size_t>(index)];
+    const PictureFrames frames =
+        CountPictureFrames(picture.GetEffect(), index == 0, start, ctx->framesPerSecond);
+    ctx->pictureIndex = index;
+    ctx->motionFrame = 0;
+    ctx->segmentFrames = frames.Frames();
+    ctx->transitionFrames = frames.transition;
+    ctx->segment = ReadSegmentPicture(*ctx, index);
+    return frames.end;
+}
+
+}  // namespace
+
 int RenderSlideshow(RenderContext* ctx) {
     ctx->progress = 0.0;
-    ctx->pictureIndex = 0;
-    ctx->motionFrame = 0;
-    ctx->segmentFrames = std::max(0, ctx->framesPerSecond);
-    int result = RenderFirstPicture(ctx);
+    ctx->pictureIndex = ctx->motionFrame = ctx->segmentFrames = ctx->transitionFrames = 0;
     const int count = static_cast<int>(ctx->source.pictures.size());
+    if (count == 0) return 0;
+    int next = StartSegment(ctx, 0, 0);
+    int result = RenderFirstPicture(ctx);
     for (int i = 1; i < count && result == 0; ++i) {
-        const int F = ctx->framesPerSecond;
-        ctx->pictureIndex = i;
-        ctx->motionFrame = 0;
-        ctx->segment = ReadSegmentPicture(*ctx, i);
+        next = StartSegment(ctx, i, next);
         if (!IsConcreteTransitionType(ctx->segment.transitionType)) continue;
-        ctx->segmentFrames =
-            SegmentFrameCount(F, ctx->segment.pictureSeconds, ctx->segment.transitionSeconds);
-        ctx->transitionFrames = TransitionFrameCount(F, ctx->segment.transitionSeconds);
         result = RenderSegment(ctx);
     }
     return result;
@@ -300,11 +339,13 @@ int RenderSlideshow(RenderContext* ctx) {
 int RenderTransitionPreview(RenderContext* ctx) {
     int result = RenderFirstPicture(ctx);
     if (result != 0) return result;
-    const int F = ctx->framesPerSecond;
+    const float F = ctx->framesPerSecond;
     ctx->pictureIndex = 0;
     ctx->motionFrame = 0;
     ctx->segment = ReadSegmentPicture(*ctx, 0);
-    ctx->segmentFrames = SegmentFrameCount(F, ctx->segment.pictureSeconds, ctx->segment.transitionSeconds);
-    ctx->transitionFrames = TransitionFrameCount(F, ctx->segment.transitionSeconds);
+    ctx->segmentFrames = FrameAfterSeconds(
+        0, static_cast<long long>(ctx->segment.pictureSeconds) + ctx->segment.transitionSeconds, F);
+    ctx->transitionFrames =
+        std::min(FrameAfterSeconds(0, ctx->segment.transitionSeconds, F), ctx->segmentFrames);
     return RenderSegment(ctx);
 }

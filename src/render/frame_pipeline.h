@@ -15,19 +15,14 @@ class AutoResetEvent;
 // through and the accessors the transition renderers use. Results are 0 to go on or done,
 // 2 when stopped, or the sink's own non-zero result (an encoder error), passed on at once.
 
-/// The whole-number part of a frame-rate text ("29.97" gives 29, "25" gives 25); 0 for a
-/// text without leading digits or a negative one.
-int FramesPerSecondFromRateText(std::string_view rateText);
+/// The frames a second of a frame-rate text, as the movie plays them: a decimal ("29.97",
+/// "25") or a fraction of whole numbers ("30000/1001"), in single precision, so that
+/// "29.97" is the rate the model counts NTSC with. 0 for a text that is no positive rate.
+float FrameRateFromText(std::string_view rateText);
 
-/// Frames of a segment: F x (display + transition seconds), and of its transition F x
-/// transition seconds; negative seconds count as 0 and the counts are limited to the int
-/// range.
-int SegmentFrameCount(int framesPerSecond, int pictureSeconds, int transitionSeconds);
-int TransitionFrameCount(int framesPerSecond, int transitionSeconds);
-
-/// The frames a slideshow run renders: F for picture 0 plus, for each later picture with a
-/// concrete transition type, F x (display + transition seconds).
-long long CountSlideshowFrames(const RenderSource& source, int framesPerSecond);
+/// The frames a slideshow run renders at F frames a second: each picture's
+/// CountPictureFrames, the first picture's fade and display included.
+long long CountSlideshowFrames(const RenderSource& source, float framesPerSecond);
 
 /// Modes 1 and 2: the pictures RenderSlideshow will load at ctx->framesPerSecond, in
 /// order, each with the size its motion will ask for: picture 0, then every later picture
@@ -44,9 +39,16 @@ SegmentPicture ReadSegmentPicture(const RenderContext& ctx, int index);
 int OutputFrame(RenderContext* ctx);
 
 /// The first segment. Mode 0: picture A fitted into the frame and shown as a still, no
-/// frame counted, 0. Modes 1 and 2: picture 0 fades in from white over F frames while its
-/// motion runs (frame k draws the canvas at alpha (k + 1) / F over white).
+/// frame counted, 0. Modes 1 and 2: picture 0 over segmentFrames S frames, its motion
+/// running over all of them: it fades in from white over the first transitionFrames T
+/// (frame k draws the canvas at alpha (k + 1) / T over white), then stays alone. With T 0
+/// it simply appears; with S 0 nothing is drawn or loaded.
 int RenderFirstPicture(RenderContext* ctx);
+
+/// Frames `from` .. segmentFrames - 1 of the current segment, its picture loaded: the
+/// motion steps and the canvas alone is each frame. The first non-zero result of
+/// OutputFrame at once, else 0.
+int RenderPictureAlone(RenderContext* ctx, int from, int code, std::uint32_t background);
 
 /// Mode 1 only: draws picture 0 fitted into the frame and shows it as a still; 0. Other
 /// modes draw nothing and give 1.
@@ -76,12 +78,12 @@ sys::AutoResetEvent* GetStopEvent(const RenderContext* ctx);
 /// nothing and gives 0.
 int RenderSegment(RenderContext* ctx);
 
-/// Modes 1 and 2: the whole slideshow of ctx->source.pictures at ctx->framesPerSecond:
-/// picture 0 fading in, then every later picture's segment in order while the result is 0.
-/// Pictures of an unresolved type (18) and of no frames are skipped. An empty slideshow
-/// renders nothing and gives 0.
+/// Modes 1 and 2: the whole slideshow of ctx->source.pictures at ctx->framesPerSecond, in
+/// the segments CountPictureFrames gives: picture 0 fading in and staying, then every
+/// later picture's segment in order while the result is 0. Pictures of an unresolved type
+/// (18) and of no frames are skipped. An empty slideshow renders nothing and gives 0.
 int RenderSlideshow(RenderContext* ctx);
 
-/// Mode 0: picture A as a still, then picture B's segment of F x (display + transition
-/// seconds) frames with its transition.
+/// Mode 0: picture A as a still, then picture B's segment of (display + transition seconds)
+/// at F frames with its transition.
 int RenderTransitionPreview(RenderContext* ctx);

@@ -21,48 +21,31 @@ bool IsZoomOut(int code) {
     return (code >= 13 && code <= 17) || code == kMotionZoomOutRotate;
 }
 
+// One axis of a pan: a frame side of `frame` pixels, a picture side of `picture` and the way
+// the picture moves on the screen (-1 towards 0, +1 away, 0 not at all). Where the picture
+// overhangs the frame it travels from showing one of its edges to showing the other; where
+// it is smaller it travels from touching one edge of the frame to touching the other, in
+// the same direction. Either way it crosses abs(frame - picture) over S frames and never
+// uncovers the frame past its own edge. A side that does not move is centred.
+void PlacePanAxis(int frame, int picture, int direction, int S, float& start, float& step) {
+    const int room = frame - picture;
+    step = static_cast<float>(direction) * static_cast<float>(std::abs(room)) / static_cast<float>(S);
+    const bool overhangs = room <= 0;
+    if (direction == 0)
+        start = static_cast<float>(room / 2);
+    else
+        start = static_cast<float>((direction < 0) == overhangs ? 0 : room);
+}
+
 void PlacePan(MotionGeometry& g, int code, int S) {
-    const int W = g.frameWidth, H = g.frameHeight, sw = g.prescaledWidth, sh = g.prescaledHeight;
-    const bool wide = W - sw <= 0;
-    const int centredX = (W - sw) / 2, centredY = (H - sh) / 2;
-    const float stepX = static_cast<float>(std::abs(W - sw)) / static_cast<float>(S);
-    const float stepY = static_cast<float>(std::abs(H - sh)) / static_cast<float>(S);
-    int x = centredX, y = centredY;
-    float dx = 0.0f, dy = 0.0f;
-    switch (code) {
-        case kMotionPanLeftToRight:
-            x = wide ? 0 : centredX, dx = -stepX;
-            break;
-        case kMotionPanRightToLeft:
-            x = wide ? W - sw : centredX, dx = stepX;
-            break;
-        case kMotionPanLeftDownToRightUp:
-            x = wide ? 0 : centredX, y = wide ? H - sh : centredY, dx = -stepX, dy = stepY;
-            break;
-        case kMotionPanRightUpToLeftDown:
-            x = wide ? W - sw : centredX, y = wide ? 0 : centredY, dx = stepX, dy = -stepY;
-            break;
-        case kMotionPanLeftUpToRightDown:
-            x = wide ? 0 : centredX, y = wide ? 0 : centredY, dx = -stepX, dy = -stepY;
-            break;
-        case kMotionPanRightDownToLeftUp:
-            x = wide ? W - sw : centredX, y = wide ? H - sh : centredY, dx = stepX, dy = stepY;
-            break;
-        case kMotionPanUpToDown:
-            y = wide ? 0 : centredY, dy = -stepY;
-            break;
-        case kMotionPanDownToUp:
-            y = wide ? H - sh : centredY, dy = stepY;
-            break;
-        default:
-            break;
-    }
-    g.x = static_cast<float>(x);
-    g.y = static_cast<float>(y);
-    g.w = static_cast<float>(sw);
-    g.h = static_cast<float>(sh);
-    g.dx = dx;
-    g.dy = dy;
+    // The way the picture moves on the screen along x and y for pans 0 to 7.
+    static constexpr int kDirections[8][2] = {{-1, 0},  {1, 0}, {-1, 1}, {1, -1},
+                                              {-1, -1}, {1, 1}, {0, -1}, {0, 1}};
+    const int* direction = kDirections[code];
+    PlacePanAxis(g.frameWidth, g.prescaledWidth, direction[0], S, g.x, g.dx);
+    PlacePanAxis(g.frameHeight, g.prescaledHeight, direction[1], S, g.y, g.dy);
+    g.w = static_cast<float>(g.prescaledWidth);
+    g.h = static_cast<float>(g.prescaledHeight);
 }
 
 // Zooms and no motion; sw and sh are the fitted size before a zoom out's enlargement.

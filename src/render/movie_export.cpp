@@ -213,8 +213,9 @@ int MakeSlideshowVideo(VideoJob* job) {
     const FrameSizeRow* size = FindFrameSize(sizeName);
     if (!size) return Fail(job, "the video size '" + sizeName + "' is not a frame size");
     const std::string& frameRate = profile.current[ProfileOption::kFrameRate];
-    const int framesPerSecond = FramesPerSecondFromRateText(frameRate);
-    if (framesPerSecond <= 0) return Fail(job, "the frame rate '" + frameRate + "' gives no frames a second");
+    const float framesPerSecond = FrameRateFromText(frameRate);
+    if (!(framesPerSecond >= 1.0f))
+        return Fail(job, "the frame rate '" + frameRate + "' gives no frames a second");
     const int W = size->width, H = size->height;
     // Pictures are placed where the frame is shown: a disc frame's pixels are not square, nor
     // are those of an H.263 frame of that codec's own sizes.
@@ -232,7 +233,11 @@ int MakeSlideshowVideo(VideoJob* job) {
     ctx.source.pictures.assign(pictures.begin(), pictures.end());
     ctx.source.background = job->background;
     const long long frames = CountSlideshowFrames(ctx.source, framesPerSecond);
-    ctx.progressStep = frames > 0 ? ui::kProgressMax / static_cast<double>(frames) : 0.0;
+    if (frames <= 0) {
+        WriteLog("The slideshow " + job->slideshow->GetName() + " lasts no frame: no movie is made");
+        return 0;
+    }
+    ctx.progressStep = ui::kProgressMax / static_cast<double>(frames);
     ctx.progressCallback = job->progress;
     ctx.stopEvent = job->stopEvent;
     EncoderFrameSink sink(encodeFrame, W, H);

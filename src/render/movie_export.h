@@ -5,16 +5,17 @@
 /// Makes the movie of one slideshow: loads the encoder module from the program folder,
 /// opens the movie with the current output profile's codecs, rates, frame size and frame
 /// rate (copied once, when the call starts), renders every frame of the slideshow at the
-/// whole-number part of the profile's frame rate, hands each one to the encoder as planar
+/// profile's frame rate (so at 29.97 the movie holds the frames the model counts), hands
+/// each one to the encoder as planar
 /// YUV 4:2:0, reports progress and polls the stop event after every frame, and finishes the
 /// movie with closeEncoder once every frame was encoded. A movie that was stopped or failed
 /// after initEncoder is left unmade with abandonEncoder, so that a movie of its name from
 /// before stays as it was (a module without that call gets closeEncoder then too). Returns:
 ///  - 0 when every frame was encoded and the movie finished; also, without opening a
-///    movie, for a slideshow without pictures;
+///    movie, for a slideshow without pictures or whose pictures last no frame;
 ///  - 1 when the export did not start (no job or slideshow, the module missing or lacking
 ///    a function, no current profile, a video size that is not a named frame size, a frame
-///    rate whose whole-number part is not at least 1, initEncoder failing);
+///    rate below 1 or no rate at all, initEncoder failing);
 ///  - 2 when the stop event was set (seen after the frame during which it was set);
 ///  - any other non-zero result of EncOneFrame unchanged (or of closeEncoder, when all
 ///    else went well).

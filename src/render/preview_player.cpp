@@ -35,8 +35,8 @@ constexpr std::uint32_t kLeadInStepMs = 40;
 // How long a stop waits for the thread between two passes of message pumping.
 constexpr int kStopPollMs = 5;
 
-int FramesPerSecond(int tvStandard) {
-    return tvStandard == 1 ? 25 : 30;
+float FramesPerSecond(int tvStandard) {
+    return tvStandard == 1 ? 25.0f : 30.0f;
 }
 
 int FramePeriodMs(int tvStandard) {

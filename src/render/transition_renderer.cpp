@@ -1,10 +1,8 @@
 #include "render/transition_renderer.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "platform/draw/copy_area.h"
-#include "platform/draw/draw_image.h"
 #include "render/band_workers.h"
 #include "render/frame_pipeline.h"
 
@@ -58,21 +56,5 @@ int RenderTransitionSegment(RenderContext* ctx, TransitionComposer& composer) {
             if (const int r = OutputFrame(ctx); r != 0) return r;
         }
     }
-    // These frames are the canvas itself. A canvas that holds still is drawn once and copied
-    // into every frame; a moving one, drawn whole at every frame, trades places with a frame
-    // of its own kind instead of being copied into it.
-    const bool still = MotionHoldsStill(motion.geometry, code);
-    const bool trade = !still && ctx->frame.Format() == motion.canvas.Format() &&
-                       ctx->frame.Width() == motion.canvas.Width() &&
-                       ctx->frame.Height() == motion.canvas.Height();
-    for (int f = T; f < S; ++f) {
-        if (f == T || !still) StepMotion(motion, ctx->motionFrame, code, background);
-        ++ctx->motionFrame;
-        if (trade)
-            std::swap(ctx->frame, motion.canvas);
-        else
-            draw::DrawImage(ctx->frame, motion.canvas, {0, 0});
-        if (const int r = OutputFrame(ctx); r != 0) return r;
-    }
-    return 0;
+    return RenderPictureAlone(ctx, T, code, background);
 }

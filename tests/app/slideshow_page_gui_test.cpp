@@ -307,8 +307,8 @@ TEST_F(SlideshowPage, TheArrangeMenuSortsAndADropInTheListRecountsAndTheTotalFol
     current().SetPictureDuration(std::span<const int>(&first, 1), 10);
     theProjectManager.UpdateProjectSize();
     Post(ui::WM_PROJECT_SIZE_CHANGED);
-    // The first picture counts for its fade-in only, so the total depends on which one it is.
-    const std::string longFirst = DurationText();
+    // Every picture counts its own seconds: the order moves the start times, not the total.
+    const std::string total = DurationText();
     // The total the page and the meter show is the project's.
     auto expectTotalShown = [this] {
         const int meter = Window()->GetMeter()->GetPos();
@@ -339,7 +339,7 @@ TEST_F(SlideshowPage, TheArrangeMenuSortsAndADropInTheListRecountsAndTheTotalFol
     EXPECT_EQ(menus[0].at, wxPoint(arrange.x, arrange.GetBottom() + 1));
     EXPECT_EQ(ItemTexts(), (std::vector<std::string>{"p2.bmp", "p1.bmp", "p0.bmp"}));
     expectTotalShown();
-    EXPECT_NE(DurationText(), longFirst);
+    EXPECT_EQ(DurationText(), total);
 
     // p0 (10 seconds) dropped before p2 is first again.
     ui.ClearPosted();
@@ -352,7 +352,7 @@ TEST_F(SlideshowPage, TheArrangeMenuSortsAndADropInTheListRecountsAndTheTotalFol
     EXPECT_EQ(CountPosted(ui::WM_PROJECT_SIZE_CHANGED), 1);
     expectRecounted();
     expectTotalShown();
-    EXPECT_EQ(DurationText(), longFirst);
+    EXPECT_EQ(DurationText(), total);
 }
 
 TEST_F(SlideshowPage, TheContextMenuComesOnlyOverAPictureAndGreysSingleItemCommandsForTwo) {

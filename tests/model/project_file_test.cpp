@@ -196,9 +196,10 @@ TEST_F(ProjectFileTest, AWholeProjectComesBackAsItWasSaved) {
     EXPECT_EQ(next.GetSlideshowCount(), 2);
     EXPECT_EQ(next.GetCurrentSlideshowIndex(), 1);
     EXPECT_TRUE(next.IsModified());
-    // The loaded durations count: the recount after each picture's settings (Trip: 1 s for
-    // the first picture and 7 + 3 for the second; Home: one NTSC picture, 28 frames).
-    EXPECT_EQ(next.GetTotalFrames(), 25 + 250 + 28);
+    // The loaded durations count: the recount after each picture's settings (Trip: 3 + 2 s
+    // for the first picture and 7 + 3 for the second; Home: one NTSC picture of 5 s, 149
+    // frames).
+    EXPECT_EQ(next.GetTotalFrames(), 125 + 250 + 149);
 
     // Saved again, only the run's own folders differ.
     next.GetPreferences().m_projectFile = files / "again.prg";
@@ -403,7 +404,7 @@ TEST_F(ProjectFileTest, DamagedRecordsAreLeftOutAndTheRestLoads) {
         for (const auto& p : trip.GetPictures()) kept.push_back(p->GetFileName());
         EXPECT_EQ(kept, c.pictures) << c.text;
         EXPECT_NE(trip.GetCoverPicture(), nullptr);
-        EXPECT_EQ(trip.GetTotalFrames(), 25 * static_cast<int>(1 + 5 * (c.pictures.size() - 1)));
+        EXPECT_EQ(trip.GetTotalFrames(), 125 * static_cast<int>(c.pictures.size()));
     }
 }
 

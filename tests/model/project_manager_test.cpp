@@ -258,14 +258,14 @@ TEST(ProjectSize, EstimateFollowsTheWorkedExamples) {
 TEST_F(ProjectTest, UpdateProjectSizeSumsTheSlideshowsAndWarnsAboveFourThousand) {
     AddSlideshows({"A", "B"});
     AddPicture(*pm.GetSlideshow(0), "a0.bmp", 10);
-    AddPicture(*pm.GetSlideshow(0), "a1.bmp", 3599);  // the first picture counts its fade-in, 1 s
+    AddPicture(*pm.GetSlideshow(0), "a1.bmp", 3590);
     pm.UpdateProjectSize();
     EXPECT_EQ(pm.GetTotalFrames(), 3600 * 25);
     EXPECT_EQ(pm.GetTotalSeconds(), 3600);
     EXPECT_NEAR(pm.GetProjectSizeMB(), 2871.91f, 0.005f);
 
     AddPicture(*pm.GetSlideshow(1), "b0.bmp", 10);
-    AddPicture(*pm.GetSlideshow(1), "b1.bmp", 1399);
+    AddPicture(*pm.GetSlideshow(1), "b1.bmp", 1390);
     pm.UpdateProjectSize();
     EXPECT_EQ(pm.GetTotalSeconds(), 5000);
     EXPECT_NEAR(pm.GetProjectSizeMB(), 3988.77f, 0.005f);
@@ -280,14 +280,14 @@ TEST_F(ProjectTest, UpdateProjectSizeSumsTheSlideshowsAndWarnsAboveFourThousand)
 
 TEST_F(ProjectTest, ATvStandardChangeRecountsEveryPictureAndTruncatesTheSeconds) {
     pm.AddSlideshow("A");
-    AddPicture(*pm.GetSlideshow(0), "a0.bmp", 10);
-    AddPicture(*pm.GetSlideshow(0), "a1.bmp", 3599);
+    AddPicture(*pm.GetSlideshow(0), "a0.bmp", 2);
+    AddPicture(*pm.GetSlideshow(0), "a1.bmp", 3598);
     pm.GetDefaults().SetTvStandard(kTvNtsc);
     pm.ApplyTvStandardToAllPictures();
     for (const auto& picture : pm.GetSlideshow(0)->GetPictures())
         EXPECT_EQ(picture->GetSetting().GetTvStandard(), kTvNtsc);
-    // 3599 s at 29.97 frames a second, plus the fade-in, is 107890 frames: 3599.93 s.
-    EXPECT_EQ(pm.GetTotalFrames(), 107890);
+    // 2 s and 3598 s at 29.97 frames a second are 59 and 107832 frames: 3599.97 s.
+    EXPECT_EQ(pm.GetTotalFrames(), 107891);
     EXPECT_EQ(pm.GetTotalSeconds(), 3599);
     EXPECT_NEAR(pm.GetProjectSizeMB(), EstimateProjectSizeMB(3599, 6000, 224), 1e-3f);
 }
@@ -311,7 +311,7 @@ TEST_F(ProjectTest, DefaultsReachEveryPictureWithRandomChoicesDrawnPerPicture) {
             EXPECT_NE(picture->GetEffect().GetTransition().GetType(), kTransitionRandom);
         }
     }
-    EXPECT_EQ(pm.GetTotalFrames(), 25 + 25 + 9 * 25);
+    EXPECT_EQ(pm.GetTotalFrames(), 3 * 9 * 25);
 }
 
 TEST_F(ProjectTest, MovieFilesAreNamedAfterTheSlideshowsInTheOutputFolder) {
@@ -350,9 +350,9 @@ TEST_F(ProjectTest, CancellingTheFileChooserAddsNothingAndStillTellsThePages) {
 }
 
 TEST_F(ProjectTest, PicturesThatTakeTheEstimateAboveTheLimitAreTakenOutAgain) {
-    // Each picture after the first adds 1776 s: 4 pictures make 5329 s (4251 MB, warned but
-    // kept), a 5th would make 7105 s (5668 MB).
-    pm.GetDefaults().GetEffect().SetPictureSeconds(1774);
+    // Each picture adds 1332 s: 4 pictures make 5328 s (4250 MB, warned but kept), a 5th
+    // would make 6660 s (5313 MB).
+    pm.GetDefaults().GetEffect().SetPictureSeconds(1330);
     pm.GetDefaults().GetEffect().SetTransitionSeconds(2);
     for (const char* name : {"a.bmp", "b.bmp", "c.png", "d.bmp", "e.bmp", "f.bmp"})
         ui.chosenFiles.push_back(test::WritePicture(pictures, name));
@@ -365,7 +365,7 @@ TEST_F(ProjectTest, PicturesThatTakeTheEstimateAboveTheLimitAreTakenOutAgain) {
     for (const auto& picture : added->GetPictures()) kept.push_back(picture->GetFileName());
     EXPECT_EQ(kept, (std::vector<std::string>{"a.bmp", "b.bmp", "c.png", "d.bmp"}));
     EXPECT_EQ(test::BoxTexts(ui), std::vector<std::string>(3, kSizeWarning));
-    EXPECT_EQ(pm.GetTotalSeconds(), 5329);
+    EXPECT_EQ(pm.GetTotalSeconds(), 5328);
     EXPECT_FALSE(pm.IsOverSizeLimit());
     EXPECT_EQ(added->GetAudioCount(), 1);
     EXPECT_EQ(pm.GetPreferences().m_lastPictureFolder, pictures.Path());

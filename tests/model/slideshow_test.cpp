@@ -136,19 +136,25 @@ struct TimesCase {
     std::vector<std::pair<int, int>> seconds;  // (picture, transition) of each picture
     std::vector<int> starts;
     int totalFrames;
+    int randomPicture = -1;  // a picture whose transition is an unresolved Random
 };
 
 TEST_F(SlideshowTest, UpdateTimesCountsStartsAndFrames) {
     const TimesCase cases[] = {
-        {"PAL 3 x (3, 2)", kTvPal, {{3, 2}, {3, 2}, {3, 2}}, {0, 5, 10}, 275},
-        {"NTSC 3 x (3, 2)", kTvNtsc, {{3, 2}, {3, 2}, {3, 2}}, {0, 4, 9}, 326},
-        {"PAL mixed", kTvPal, {{5, 1}, {3, 2}, {4, 3}}, {0, 6, 11}, 325},
-        {"one PAL", kTvPal, {{3, 2}}, {0}, 25},
-        {"one PAL of 7 s", kTvPal, {{7, 0}}, {0}, 25},
+        // Every picture, the first included, counts its own seconds; 5 s at 29.97 are 149 frames.
+        {"PAL 3 x (3, 2)", kTvPal, {{3, 2}, {3, 2}, {3, 2}}, {0, 5, 10}, 375},
+        {"NTSC 3 x (3, 2)", kTvNtsc, {{3, 2}, {3, 2}, {3, 2}}, {0, 4, 9}, 447},
+        {"PAL mixed", kTvPal, {{5, 1}, {3, 2}, {4, 3}}, {0, 6, 11}, 450},
+        {"one PAL", kTvPal, {{3, 2}}, {0}, 125},
+        {"one PAL of 7 s", kTvPal, {{7, 0}}, {0}, 175},
         {"one PAL of 0 s", kTvPal, {{0, 0}}, {0}, 0},
-        {"one NTSC", kTvNtsc, {{3, 2}}, {0}, 28},
+        {"one NTSC", kTvNtsc, {{3, 2}}, {0}, 149},
         {"all 0 s", kTvPal, {{0, 0}, {0, 0}, {0, 0}}, {0, 0, 0}, 0},
-        {"NTSC long", kTvNtsc, {{10, 2}, {10, 2}}, {0, 11}, 387},
+        {"NTSC long", kTvNtsc, {{10, 2}, {10, 2}}, {0, 11}, 718},
+        {"NTSC of an hour", kTvNtsc, {{3600, 0}}, {0}, 107891},
+        // As the movie does, a later unresolved Random takes no frames; a first one is shown.
+        {"a later Random takes no time", kTvPal, {{3, 2}, {3, 2}, {1, 1}}, {0, 5, 5}, 175, 1},
+        {"a first Random fades in", kTvPal, {{3, 2}, {1, 1}}, {0, 5}, 175, 0},
     };
     for (const TimesCase& c : cases) {
         show = std::make_unique<CSlideshow>(project, "Show", dir / "program", dir / "work");
@@ -158,6 +164,8 @@ TEST_F(SlideshowTest, UpdateTimesCountsStartsAndFrames) {
             CPictureEffect& e = show->GetPicture(static_cast<int>(i))->GetEffect();
             e.SetPictureSeconds(c.seconds[i].first);
             e.SetTransitionSeconds(c.seconds[i].second);
+            if (static_cast<int>(i) == c.randomPicture)
+                e.SetTransition(std::make_unique<CTransitionRandom>());
         }
         show->UpdateTimes();
         EXPECT_EQ(show->GetTotalFrames(), c.totalFrames) << c.name;
@@ -174,14 +182,15 @@ TEST_F(SlideshowTest, DurationSettersRecountAndAbsurdDurationsStayDefined) {
     show->GetPicture(0)->GetSetting().SetTvStandard(kTvPal);
     const int all[] = {0, 1, 2, 7};
     show->SetPictureDuration(all, 10);
-    EXPECT_EQ(show->GetTotalFrames(), 25 + 2 * 12 * 25);
+    EXPECT_EQ(show->GetTotalFrames(), 3 * 12 * 25);
     EXPECT_EQ(show->GetPicture(2)->GetStartTimeText(), "00:00:24");
     show->SetTransitionDuration(all, 0);
-    EXPECT_EQ(show->GetTotalFrames(), 25 + 2 * 10 * 25);
+    EXPECT_EQ(show->GetTotalFrames(), 3 * 10 * 25);
     show->SetPictureDuration(all, 2000000000);  // frame counts beyond int saturate
     EXPECT_EQ(show->GetPicture(1)->GetStartSeconds(), INT_MAX / 25);
+    // Negative seconds count as none, as the movie counts them.
     show->SetPictureDuration(all, -5);
-    EXPECT_LT(show->GetTotalFrames(), 0);
+    EXPECT_EQ(show->GetTotalFrames(), 0);
 }
 
 struct MoveCase {

@@ -46,11 +46,13 @@ protected:
         EXPECT_EQ(slideshow.AddAudio(path, pm.GetWorkingFolder()), 0);
         return path;
     }
-    // Pictures that make the project last `seconds` (the first picture counts one second).
+    // Pictures that make the project last `seconds`: a second's fade, then the rest.
     void SetProjectSeconds(int seconds) {
+        pm.GetDefaults().GetEffect().SetPictureSeconds(0);
+        pm.GetDefaults().GetEffect().SetTransitionSeconds(1);
+        ASSERT_EQ(trip->AddPicture(test::WritePicture(pictures, "first.bmp"), pm.GetDefaults()), 0);
         pm.GetDefaults().GetEffect().SetPictureSeconds(seconds - 3);
         pm.GetDefaults().GetEffect().SetTransitionSeconds(2);
-        ASSERT_EQ(trip->AddPicture(test::WritePicture(pictures, "first.bmp"), pm.GetDefaults()), 0);
         ASSERT_EQ(trip->AddPicture(test::WritePicture(pictures, "second.bmp"), pm.GetDefaults()), 0);
         pm.UpdateProjectSize();
         ASSERT_EQ(pm.GetTotalSeconds(), seconds);

@@ -58,7 +58,7 @@ bool OpenDecoder(AVFormatContext* input, AVMediaType type, Decoder& d) {
 
 }  // namespace
 
-MovieProbe ProbeMovie(const std::string& path) {
+MovieProbe ProbeMovie(const std::string& path, const LumaVisitor& visitLuma) {
     MovieProbe probe;
     AVFormatContext* raw = nullptr;
     int rc = avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
@@ -106,6 +106,9 @@ MovieProbe ProbeMovie(const std::string& path) {
                     std::copy_n(frame->data[0] + static_cast<std::ptrdiff_t>(y) * frame->linesize[0], w,
                                 probe.lastLuma.begin() + static_cast<std::ptrdiff_t>(y) * w);
                 probe.frameSampleAspect = frame->sample_aspect_ratio;
+                if (visitLuma)
+                    visitLuma(static_cast<int>(probe.frames.size()) - 1, frame->data[0], frame->linesize[0],
+                              w, h);
             } else {
                 probe.audioSamples += frame->nb_samples;
                 probe.audioFrameSize = std::max(probe.audioFrameSize, frame->nb_samples);

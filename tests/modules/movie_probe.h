@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,11 @@ struct MovieProbe {
     AVRational frameSampleAspect{0, 1};  ///< the pixel shape the decoder gave the last frame
 };
 
-MovieProbe ProbeMovie(const std::string& path);
+/// Each decoded video frame's luma plane as it comes, in display order: its index, the
+/// plane's rows (top first, `stride` bytes apart), its width and height.
+using LumaVisitor = std::function<void(int index, const uint8_t* luma, int stride, int width, int height)>;
+
+MovieProbe ProbeMovie(const std::string& path, const LumaVisitor& visitLuma = {});
 
 /// The priming samples libav's encoder of that codec puts before the first real one.
 int EncoderDelay(AVCodecID codec, int sampleRate, int channels);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/picture_item.h"
+#include "model/project_setting.h"
 #include "platform/sys/events.h"
 #include "platform/ui/progress_range.h"
 #include "render/band_workers.h"
@@ -14,17 +15,21 @@
 
 using namespace render_test;
 
-TEST(FramePipeline, FramesPerSecondIsTheWholePartOfTheRateText) {
-    EXPECT_EQ(FramesPerSecondFromRateText("29.97"), 29);
-    EXPECT_EQ(FramesPerSecondFromRateText("25"), 25);
-    EXPECT_EQ(FramesPerSecondFromRateText("30"), 30);
-    EXPECT_EQ(FramesPerSecondFromRateText(""), 0);
-    EXPECT_EQ(FramesPerSecondFromRateText("fast"), 0);
-    EXPECT_EQ(FramesPerSecondFromRateText("-5"), 0);
-    EXPECT_EQ(SegmentFrameCount(29, 3, 2), 145);
-    EXPECT_EQ(SegmentFrameCount(25, -3, 2), 50);
-    EXPECT_EQ(SegmentFrameCount(30, 2000000000, 2000000000), INT_MAX);
-    EXPECT_EQ(TransitionFrameCount(25, -1), 0);
+TEST(FramePipeline, TheRateTextGivesTheMoviesOwnRate) {
+    const struct {
+        const char* text;
+        float rate;
+    } cases[] = {
+        {"29.97", 29.97f}, {"25", 25.0f},  {" 30 ", 30.0f}, {"30000/1001", 30000.0f / 1001.0f},
+        {"", 0.0f},        {"fast", 0.0f}, {"-5", 0.0f},    {"25fps", 0.0f},
+        {"0", 0.0f},       {"1/0", 0.0f},  {"2.5/2", 0.0f}, {"1e9", 0.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(FrameRateFromText(c.text), c.rate);
+    }
+    // "29.97" is the very rate the model counts NTSC with.
+    EXPECT_EQ(FrameRateFromText("29.97"), ModelFrameRate(kTvNtsc));
 }
 
 TEST(FramePipeline, FrameCountTable) {
@@ -43,18 +48,20 @@ TEST(FramePipeline, FrameCountTable) {
     TestPicture negative = p32;
     negative.pictureSeconds = -4;
     const std::vector<Case> cases = {
-        {"one picture fades in for a second (29.97)", "29.97", {p32}, 29, 1},
-        {"one picture fades in for a second (25)", "25", {p32}, 25, 1},
-        {"three pictures at 25", "25", {p32, p32, p32}, 25 + 125 + 125, 3},
-        {"three pictures at 29.97 count 29 a second", "29.97", {p32, p32, p32}, 29 + 145 + 145, 3},
-        {"mixed durations", "25", {p32, {kRed, 3, 2}, {kRed, 4, 3}}, 25 + 125 + 175, 3},
-        {"an unresolved random transition gives no frames", "25", {p32, random, {kRed, 1, 1}}, 25 + 50, 2},
-        {"a segment of no frames is skipped unloaded", "25", {p32, empty, {kRed, 1, 1}}, 25 + 50, 2},
-        {"negative display seconds count as 0", "25", {p32, negative}, 25 + 50, 2},
+        {"one picture takes its own seconds (29.97)", "29.97", {p32}, 149, 1},
+        {"one picture takes its own seconds (25)", "25", {p32}, 125, 1},
+        {"a first picture of no seconds has no frames", "25", {empty}, 0, 0},
+        {"a first picture of an unresolved type still fades in", "25", {random}, 125, 1},
+        {"three pictures at 25", "25", {p32, p32, p32}, 3 * 125, 3},
+        {"three pictures at 29.97 count 149 frames each", "29.97", {p32, p32, p32}, 3 * 149, 3},
+        {"mixed durations", "25", {{kRed, 1, 4}, {kRed, 3, 2}, {kRed, 4, 3}}, 125 + 125 + 175, 3},
+        {"an unresolved random transition gives no frames", "25", {p32, random, {kRed, 1, 1}}, 125 + 50, 2},
+        {"a segment of no frames is skipped unloaded", "25", {p32, empty, {kRed, 1, 1}}, 125 + 50, 2},
+        {"negative display seconds count as 0", "25", {p32, negative}, 125 + 50, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TestRun run(kRenderExport, 8, 6, FramesPerSecondFromRateText(c.rate));
+        TestRun run(kRenderExport, 8, 6, FrameRateFromText(c.rate));
         run.AddPictures(c.pictures);
         EXPECT_EQ(RenderSlideshow(&run.ctx), 0);
         EXPECT_EQ(run.sink.frames, c.frames);
@@ -92,29 +99,50 @@ TEST(FramePipeline, TheLoadPlanIsWhatTheRunLoads) {
     }
 }
 
-TEST(FramePipeline, FirstPictureFadesInFromWhite) {
-    TestRun run(kRenderExport, 16, 12, 4);
-    run.sink.keepFrames = true;
-    run.AddPictures({{kRed, 3, 2, kTransitionAlpha, {}, 20, {32, 24}}});
-    EXPECT_EQ(RenderSlideshow(&run.ctx), 0);
-    ASSERT_EQ(run.sink.kept.size(), 4u);
-    const int expect[4] = {191, 128, 64, 0};
-    for (int k = 0; k < 4; ++k) {
-        const std::uint32_t p = At(run.sink.kept[k], 8, 6);
-        EXPECT_EQ(Channel(p, 16), 255) << k;
-        EXPECT_NEAR(Channel(p, 8), expect[k], 1) << k;
-        EXPECT_NEAR(Channel(p, 0), expect[k], 1) << k;
+// The first picture fades in from white over its transition seconds, then stays for its
+// display seconds; with no transition seconds it simply appears.
+TEST(FramePipeline, FirstPictureFadesInOverItsTransitionThenStays) {
+    const struct {
+        const char* what;
+        int display, transition;
+        std::vector<int> greenAndBlue;  ///< of each frame over the red picture
+    } cases[] = {
+        {"fade of 1 s, then 2 s alone", 2, 1, {191, 128, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"fade alone", 0, 1, {191, 128, 64, 0}},
+        {"no fade", 1, 0, {0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestRun run(kRenderExport, 16, 12, 4);
+        run.sink.keepFrames = true;
+        run.AddPictures({{kRed, c.display, c.transition, kTransitionAlpha, {}, 20, {32, 24}}});
+        EXPECT_EQ(RenderSlideshow(&run.ctx), 0);
+        ASSERT_EQ(run.sink.kept.size(), c.greenAndBlue.size());
+        for (std::size_t k = 0; k < c.greenAndBlue.size(); ++k) {
+            const std::uint32_t p = At(run.sink.kept[k], 8, 6);
+            EXPECT_EQ(Channel(p, 16), 255) << k;
+            EXPECT_NEAR(Channel(p, 8), c.greenAndBlue[k], 1) << k;
+            EXPECT_NEAR(Channel(p, 0), c.greenAndBlue[k], 1) << k;
+        }
+        EXPECT_EQ(MaxDistanceTo(run.sink.kept.back(), kRed), 0);
     }
-    EXPECT_EQ(MaxDistanceTo(run.sink.kept[3], kRed), 0);
 }
 
-TEST(FramePipeline, FirstPictureMotionRunsWithinTheFadeIn) {
-    TestRun run(kRenderExport, 72, 48, 12);
-    run.AddPictures({{kRed, 3, 2, kTransitionAlpha, {}, 0, {300, 200}}});
-    EXPECT_EQ(RenderSlideshow(&run.ctx), 0);
-    const MotionGeometry& g = run.ctx.motion.geometry;
-    EXPECT_EQ(g.prescaledWidth, 75);
-    EXPECT_NEAR(g.x, 72.0f - 75.0f, 1e-4);  // the pan crossed the whole overhang in F frames
+// The first picture's motion runs over its transition and display seconds, as every later
+// picture's does over its segment: a pan crosses the overhang once, a turning zoom turns
+// its 30 degrees once.
+TEST(FramePipeline, FirstPictureMotionRunsOverItsWholeSegment) {
+    TestRun pan(kRenderExport, 72, 48, 12);
+    pan.AddPictures({{kRed, 3, 2, kTransitionAlpha, {}, 0, {300, 200}}});
+    EXPECT_EQ(RenderSlideshow(&pan.ctx), 0);
+    EXPECT_EQ(pan.sink.frames, 60);
+    EXPECT_EQ(pan.ctx.motion.geometry.prescaledWidth, 75);
+    EXPECT_NEAR(pan.ctx.motion.geometry.x, 72.0f - 75.0f, 1e-4);
+
+    TestRun turn(kRenderExport, 72, 48, 12);
+    turn.AddPictures({{kRed, 3, 2, kTransitionAlpha, {}, kMotionZoomInRotate, {300, 200}}});
+    EXPECT_EQ(RenderSlideshow(&turn.ctx), 0);
+    EXPECT_NEAR(MotionTurn(turn.ctx.motion.geometry, kMotionZoomInRotate, turn.sink.frames), 30.0f, 1e-4);
 }
 
 TEST(FramePipeline, SkippedPictureLeavesTheLastFrameAsTheOutgoingPicture) {
@@ -123,8 +151,8 @@ TEST(FramePipeline, SkippedPictureLeavesTheLastFrameAsTheOutgoingPicture) {
     run.AddPictures(
         {{kRed, 1, 1}, {kGreen, 1, 1, kTransitionRandom}, {kBlue, 1, 1, kTransitionAlpha, {0, 0}}});
     EXPECT_EQ(RenderSlideshow(&run.ctx), 0);
-    ASSERT_EQ(run.sink.kept.size(), 30u);
-    const std::uint32_t first = At(run.sink.kept[10], 5, 5);  // red under blue at alpha 0.1
+    ASSERT_EQ(run.sink.kept.size(), 40u);
+    const std::uint32_t first = At(run.sink.kept[20], 5, 5);  // red under blue at alpha 0.1
     EXPECT_NEAR(Channel(first, 16), 230, 1);
     EXPECT_EQ(Channel(first, 8), 0);
     EXPECT_NEAR(Channel(first, 0), 26, 1);
@@ -153,7 +181,7 @@ TEST(FramePipeline, EncoderErrorEndsTheExportAtOnce) {
     struct Case {
         int failAt, code, progressCalls, loads;
     };
-    for (const Case& c : {Case{9, 5, 9, 1}, Case{14, 7, 14, 2}}) {
+    for (const Case& c : {Case{9, 5, 9, 1}, Case{24, 7, 24, 2}}) {
         SCOPED_TRACE(c.code);
         TestRun run(kRenderExport, 16, 12, 10);
         run.AddPictures({{kRed, 1, 1}, {kBlue, 1, 1, kTransitionZoom}, {kGreen, 1, 1}});
@@ -172,7 +200,7 @@ TEST(FramePipeline, EncoderErrorEndsTheExportAtOnce) {
 // frame and pictures that leave background, transitions with and without frames, a missing
 // picture. Its frames were recorded from the drawing that cleared, drew and copied every frame.
 std::vector<TestPicture> EveryKindOfSegment() {
-    return {{kRed, 1, 1, kTransitionAlpha, {}, 0, {96, 64}, true},
+    return {{kRed, 0, 1, kTransitionAlpha, {}, 0, {96, 64}, true},
             {kRed, 2, 1, kTransitionAlpha, {}, 20, {40, 40}, true},
             {kRed, 1, 1, kTransitionWipe, {2, 1}, 8, {200, 100}, true},
             {kRed, 1, 1, kTransitionSpin, {}, 13, {64, 48}, true},
@@ -316,7 +344,7 @@ TEST(FramePipeline, UnloadablePictureStillYieldsItsFramesOfBackground) {
     run.ctx.source.background = kBlack;
     run.AddPictures({{kRed, 1, 1}, missing});
     EXPECT_EQ(RenderSlideshow(&run.ctx), 0);
-    ASSERT_EQ(run.sink.frames, 10 + 30);
+    ASSERT_EQ(run.sink.frames, 20 + 30);
     EXPECT_EQ(MaxDistanceTo(run.sink.kept.back(), kBlack), 0);
     const MotionGeometry& g = run.ctx.motion.geometry;
     EXPECT_EQ(g.w, 0.0f);  // no size taken from a picture that never loaded
@@ -330,7 +358,7 @@ TEST(FramePipeline, UnloadablePictureStillYieldsItsFramesOfBackground) {
     const std::string path = corrupt.ctx.source.pictures[0]->GetWorkingCopyPath();
     corrupt.loader.Add(path, {{64, 48}, kRed, false, true});
     EXPECT_EQ(RenderSlideshow(&corrupt.ctx), 0);
-    EXPECT_EQ(corrupt.sink.frames, 10);
+    EXPECT_EQ(corrupt.sink.frames, 20);
     EXPECT_EQ(MaxDistanceTo(corrupt.sink.kept.back(), kBlack), 0);  // faded from white to the background
 }
 

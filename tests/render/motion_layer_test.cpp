@@ -29,13 +29,18 @@ struct GeometryCase {
 TEST(MotionGeometry, SetupTable) {
     const int S = 90;
     const GeometryCase cases[] = {
-        {"narrower than the frame, pan right", 0, 720, 480, 1600, 1200, 670, 503, 25, -11, 670, 503, -50, 0},
+        // A side smaller than the frame travels from touching one edge to touching the other.
+        {"narrower than the frame, pan right", 0, 720, 480, 1600, 1200, 670, 503, 50, -11, 670, 503, -50, 0},
         {"H / W equals A: width branch", 0, 224, 168, 640, 480, 235, 176, 0, -4, 235, 176, -11, 0},
         {"wide picture pans by the overhang", 0, 720, 576, 3000, 2000, 755, 503, 0, 36, 755, 503, -35, 0},
         {"single-precision ratio comparison", 0, 720, 480, 6000, 4000, 755, 503, 0, -11, 755, 503, -35, 0},
         {"pan right to left starts at W - sw", 1, 720, 576, 3000, 2000, 755, 503, -35, 36, 755, 503, 35, 0},
-        {"pan left-down to right-up", 2, 720, 576, 3000, 2000, 755, 503, 0, 73, 755, 503, -35, 73},
-        {"pan up to down on a narrow picture", 6, 720, 480, 1600, 1200, 670, 503, 25, -11, 670, 503, 0, -23},
+        {"pan left-down to right-up, shorter than the frame", 2, 720, 576, 3000, 2000, 755, 503, 0, 0, 755,
+         503, -35, 73},
+        {"pan up to down on a narrow picture", 6, 720, 480, 1600, 1200, 670, 503, 25, 0, 670, 503, 0, -23},
+        {"a portrait decides each side by its own size", 2, 720, 480, 1200, 1600, 377, 503, 343, -23, 377,
+         503, -343, 23},
+        {"a panorama pans up within the frame", 7, 720, 480, 3000, 500, 755, 125, -17, 0, 755, 125, 0, 355},
         {"zoom centre in", 8, 720, 480, 1600, 1200, 640, 480, 40, 0, 640, 480, 160, 120},
         {"zoom centre out", 13, 720, 480, 1600, 1200, 800, 600, -40, -60, 800, 600, -160, -120},
         {"zoom right-down out", 17, 720, 480, 1600, 1200, 800, 600, -80, -120, 800, 600, -160, -120},
@@ -43,7 +48,7 @@ TEST(MotionGeometry, SetupTable) {
         {"zoom in and rotate", 18, 720, 480, 1600, 1200, 640, 480, 40, 0, 640, 480, 160, 120},
         {"none centres the fitted picture", 20, 720, 480, 1600, 1200, 640, 480, 40, 0, 640, 480, 0, 0},
         {"a small picture keeps its size", 20, 720, 480, 100, 80, 100, 80, 310, 200, 100, 80, 0, 0},
-        {"a small picture pans at its size", 0, 720, 480, 100, 80, 100, 80, 310, 200, 100, 80, -620, 0},
+        {"a small picture pans at its size", 0, 720, 480, 100, 80, 100, 80, 620, 200, 100, 80, -620, 0},
         {"a small picture zooms out from 1.25", 13, 720, 480, 100, 80, 125, 100, 297.5f, 190, 125, 100, -25,
          -20},
     };

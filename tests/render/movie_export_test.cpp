@@ -290,9 +290,9 @@ TEST(MovieExport, ProfileTextsBecomeTheEncoderArguments) {
         EXPECT_EQ(run.fake.Arguments(),
                   Joined({size.substr(0, x), size.substr(x + 1), run.MoviePath(),
                           run.folder / "menu_pic/in.yuv", run.folder / "soundtrack.mp2", c.expected}));
-        // One picture: F frames of its fade-in, at the rate's whole number of frames.
-        const int F = FramesPerSecondFromRateText(c.profile[P::kFrameRate]);
-        EXPECT_EQ(run.fake.Events(), "I" + Frames(F) + "C");
+        // One picture of a second's fade and a second alone: 2 x 29.97 is 59 frames.
+        const int frames = c.profile[P::kFrameRate] == "25" ? 50 : 59;
+        EXPECT_EQ(run.fake.Events(), "I" + Frames(frames) + "C");
         EXPECT_FALSE(fs::exists(run.folder / "menu_pic/in.yuv"));
     }
 }
@@ -435,7 +435,7 @@ TEST(MovieExport, WithAModuleThatCannotWaitTheSoundtrackIsAwaitedBeforeTheMovieO
         };
         EXPECT_EQ(run.Run(), made);
         EXPECT_EQ(eventsWhileWaiting, "");
-        EXPECT_EQ(fake.Events(), made == 0 ? "I" + Frames(29) + "C" : "");
+        EXPECT_EQ(fake.Events(), made == 0 ? "I" + Frames(59) + "C" : "");
         EXPECT_EQ(run.job.failure, made == 0 ? "" : "the soundtrack was not made");
     }
 }
@@ -458,7 +458,7 @@ TEST(MovieExport, ACloseEncoderErrorAfterEveryFrameIsNoSuccess) {
     run.fake.Script(0, -1, 0, 5);
     run.AddPictures({{kRed}});
     EXPECT_EQ(run.Run(), 5);
-    EXPECT_EQ(run.fake.Events(), "I" + Frames(25) + "C");
+    EXPECT_EQ(run.fake.Events(), "I" + Frames(50) + "C");
 }
 
 // A stopped movie is left unmade; a module that cannot leave it so has it closed instead.
@@ -487,7 +487,7 @@ TEST(MovieExport, TheProfileIsTakenOnceWhenTheExportStarts) {
         if (calls == 1) run.profiles.GetCurrentGroup()->SetCurrentProfile(-1);
     };
     EXPECT_EQ(run.Run(), 0);
-    EXPECT_EQ(run.fake.Events(), "I" + Frames(29 + 58 + 58) + "C");
+    EXPECT_EQ(run.fake.Events(), "I" + Frames(3 * 59) + "C");
 }
 
 TEST(MovieExport, TheEncodersReasonAndTheUnreadPicturesAreLeftInTheJob) {
@@ -515,10 +515,10 @@ TEST(MovieExport, TheEncodersReasonAndTheUnreadPicturesAreLeftInTheJob) {
 TEST(MovieExport, ProgressRunsOverTheFramesRendered) {
     FakeExportRun run(kSmallAt2997);
     ASSERT_TRUE(run.fake.Loaded());
-    // 29.97 renders 29 frames a second: 29 + 29 * 2 + 29 * 3 frames.
+    // At 29.97 two seconds are 59 frames and three 89.
     run.AddPictures({{kRed}, {kBlue, 1, 1}, {kRed, 2, 1}});
     ASSERT_EQ(run.Run(), 0);
-    const int frames = 29 + 58 + 87;
+    const int frames = 59 + 59 + 89;
     EXPECT_EQ(run.fake.Events(), "I" + Frames(frames) + "C");
     ASSERT_EQ(run.progress.size(), static_cast<std::size_t>(frames));
     double sum = 0;
@@ -626,7 +626,7 @@ TEST_P(ShippedProfileExport, MakesAMovieThatReadsBackAsRendered) {
     ASSERT_TRUE(test::WriteToneMp2(run.job.soundtrackPath, 3.0));
     // Red fades in for a second, then blue crosses in over a second. The pictures are larger
     // than every frame, so each fills its fitted place.
-    run.AddPictures({{kRed}, {kBlue, 0, 1}}, 1024, 768);
+    run.AddPictures({{kRed, 0, 1}, {kBlue, 0, 1}}, 1024, 768);
 
     ASSERT_EQ(run.Run(), 0) << run.Log();
     EXPECT_EQ(run.Log().find("failed"), std::string::npos) << run.Log();
@@ -646,7 +646,8 @@ TEST_P(ShippedProfileExport, MakesAMovieThatReadsBackAsRendered) {
     EXPECT_EQ(movie.sampleRate, amr ? 8000 : std::stoi(t[P::kSampleRate]));
     EXPECT_EQ(movie.channels, amr ? 1 : t[P::kChannels][0] - '0');
 
-    const int F = FramesPerSecondFromRateText(t[P::kFrameRate]);
+    // A second is 29 frames at 29.97.
+    const int F = t[P::kFrameRate] == "25" ? 25 : 29;
     ASSERT_EQ(movie.frames.size(), static_cast<std::size_t>(2 * F));
 
     // The audio lasts as long as the video, give or take one audio frame (and the priming
@@ -750,7 +751,7 @@ protected:
         run.AddPictures({{kRed, s}, {kBlue, s, 1}, {kRed, s, 1}}, 320, 240);
     }
     /// A tone that outlasts the slideshow.
-    static double ToneSeconds(const LateSoundtrackCase& c) { return 3.0 * c.pictureSeconds + 3; }
+    static double ToneSeconds(const LateSoundtrackCase& c) { return 3.0 * c.pictureSeconds + 4; }
 };
 
 void PrintTo(const LateSoundtrackCase& c, std::ostream* os) {
@@ -828,9 +829,9 @@ std::array<double, 3> StudioYuv(std::uint32_t rgb) {
             128 + 112.0 * r - 93.786 * g - 18.214 * b};
 }
 
-// Every transition type through the real module to DVD NTSC: a picture that fades in, then
-// one picture per type with its default parameters, each with a second of transition and a
-// second alone. The movie holds exactly the frames the pipeline counts for the slideshow, so
+// Every transition type through the real module to DVD NTSC: a picture that fades in and
+// stays, then one picture per type with its default parameters, each with a second of
+// transition and a second alone. The movie holds exactly the frames the pipeline counts for the slideshow, so
 // no type renders a frame more or less, and every segment ends on its own picture.
 TEST(MovieExportEveryType, ExportsToDvdNtscWithThePipelinesFrameCount) {
     av_log_set_level(AV_LOG_QUIET);
@@ -848,9 +849,9 @@ TEST(MovieExportEveryType, ExportsToDvdNtscWithThePipelinesFrameCount) {
     RenderSource source;
     const std::vector<std::shared_ptr<CPictureItem>> items = run.slideshow->GetPictures();
     source.pictures.assign(items.begin(), items.end());
-    const int F = FramesPerSecondFromRateText("29.97");
-    const long long frames = CountSlideshowFrames(source, F);
-    ASSERT_EQ(frames, 29 + 18 * 58);
+    // Two seconds at 29.97 are 59 frames.
+    const long long frames = CountSlideshowFrames(source, FrameRateFromText("29.97"));
+    ASSERT_EQ(frames, 19 * 59);
     ASSERT_TRUE(test::WriteToneMp2(run.job.soundtrackPath, static_cast<double>(frames) / 29.97 + 1.0));
 
     ASSERT_EQ(run.Run(), 0) << run.Log();
@@ -863,12 +864,158 @@ TEST(MovieExportEveryType, ExportsToDvdNtscWithThePipelinesFrameCount) {
     ASSERT_EQ(movie.frames.size(), static_cast<std::size_t>(frames));
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         SCOPED_TRACE(i == 0 ? std::string("the fade-in") : std::string(TransitionNames[i - 1]));
-        const std::size_t last = static_cast<std::size_t>(F) * (2 * i + 1) - 1;
+        const std::size_t last = 59 * (i + 1) - 1;
         const test::MovieProbe::Frame& frame = movie.frames[last];
         const std::array<double, 3> yuv = StudioYuv(pictures[i].rgb);
         EXPECT_NEAR(frame.y, yuv[0], 4);
         EXPECT_NEAR(frame.u, yuv[1], 4);
         EXPECT_NEAR(frame.v, yuv[2], 4);
+    }
+}
+
+// --- The movie keeps the project's time ------------------------------------------------
+
+constexpr std::uint32_t kBlack = 0x000000, kWhite = 0xFFFFFF;
+
+/// Counts the run's slideshow at a TV standard, exports it with a tone that outlasts it and
+/// reads the movie back, showing each frame's luma to `visit`.
+void ExportAndProbe(ExportRun& run, int tvStandard, test::MovieProbe& movie,
+                    const test::LumaVisitor& visit = {}) {
+    run.slideshow->GetPicture(0)->GetSetting().SetTvStandard(tvStandard);
+    run.slideshow->UpdateTimes();
+    ASSERT_TRUE(test::WriteToneMp2(run.job.soundtrackPath, run.slideshow->GetTotalSeconds() + 1.0));
+    ASSERT_EQ(run.Run(), 0) << run.Log();
+    movie = test::ProbeMovie(run.MoviePath(), visit);
+    ASSERT_TRUE(movie.opened) << movie.error;
+}
+
+struct TimingCase {
+    const char* what;
+    ProfileTexts profile;
+    int tvStandard;
+    std::vector<Picture> pictures;
+    int fadeFrames;                 ///< of the first picture's fade from white
+    std::vector<int> startFrames;   ///< the frame on which each picture's transition begins
+    std::vector<int> startSeconds;  ///< the start times the storyboard shows
+    int totalFrames;
+};
+
+// The movie holds the frames the project counts, and each picture comes in where the
+// storyboard says: its transition begins on its start frame, whose time is the start time
+// shown, and the picture before it stays alone until then. The first picture fades in from
+// white over its own transition seconds and then stays for its display seconds.
+TEST(MovieExportTiming, TheMovieHoldsTheProjectsFramesAndStartTimes) {
+    av_log_set_level(AV_LOG_QUIET);
+    const std::vector<Picture> three = {{kBlack, 2, 2}, {kWhite, 4, 1}, {kBlack, 1, 1}};
+    const TimingCase cases[] = {
+        // 6 s at 29.97 are 179 frames (179.82), 2 s are 59.
+        {"one picture of 4 s after a 2 s fade, NTSC",
+         kSmallAt2997,
+         kTvNtsc,
+         {{kBlack, 4, 2}},
+         59,
+         {0},
+         {0},
+         179},
+        {"one picture of 4 s after a 2 s fade, PAL", kSmallAt25, kTvPal, {{kBlack, 4, 2}}, 50, {0}, {0}, 150},
+        // 4, 5 and 2 s at 29.97 are 119, 149 and 59 frames; frame 268 is at 8.94 s.
+        {"three pictures of unequal times, NTSC",
+         kSmallAt2997,
+         kTvNtsc,
+         three,
+         59,
+         {0, 119, 268},
+         {0, 3, 8},
+         327},
+        {"three pictures of unequal times, PAL",
+         kSmallAt25,
+         kTvPal,
+         three,
+         50,
+         {0, 100, 225},
+         {0, 4, 9},
+         275},
+    };
+    for (const TimingCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ExportRun run(ENCODER_MODULE_PATH, true);
+        run.UseProfile(c.profile);
+        run.AddPictures(c.pictures, 320, 240);  // larger than the frame: each fills it
+        test::MovieProbe movie;
+        ASSERT_NO_FATAL_FAILURE(ExportAndProbe(run, c.tvStandard, movie));
+        EXPECT_EQ(run.slideshow->GetTotalFrames(), c.totalFrames);
+        ASSERT_EQ(movie.frames.size(), static_cast<std::size_t>(c.totalFrames));
+        const double rate = av_q2d(movie.frameRate);
+        double seconds = 0;
+        for (const Picture& p : c.pictures) seconds += p.pictureSeconds + p.transitionSeconds;
+        EXPECT_NEAR(c.totalFrames / rate, seconds, static_cast<double>(c.pictures.size()) / rate);
+
+        const auto luma = [&](std::uint32_t rgb) { return StudioYuv(rgb)[0]; };
+        // The fade from white: its first frame has left white, it is half way in its middle,
+        // its last frame is the picture, which then stays until the next picture comes.
+        EXPECT_LT(movie.frames[0].y, luma(kWhite) - 2);
+        EXPECT_GT(movie.frames[0].y, luma(kBlack) + 100);
+        const std::size_t shownUntil =
+            c.startFrames.size() > 1 ? static_cast<std::size_t>(c.startFrames[1]) : movie.frames.size();
+        for (std::size_t k = static_cast<std::size_t>(c.fadeFrames) - 1; k < shownUntil; ++k)
+            ASSERT_NEAR(movie.frames[k].y, luma(c.pictures[0].rgb), 2) << "frame " << k;
+        EXPECT_NEAR(movie.frames[static_cast<std::size_t>(c.fadeFrames / 2)].y,
+                    (luma(kWhite) + luma(c.pictures[0].rgb)) / 2, 8);
+
+        for (std::size_t i = 0; i < c.pictures.size(); ++i) {
+            SCOPED_TRACE("picture " + std::to_string(i));
+            EXPECT_EQ(run.slideshow->GetPicture(static_cast<int>(i))->GetStartSeconds(), c.startSeconds[i]);
+            const int start = c.startFrames[i];
+            EXPECT_EQ(static_cast<int>(start / rate), c.startSeconds[i]) << "the frame's own time";
+            if (i == 0) continue;
+            // Before the start frame the picture before is alone; on it the transition has
+            // made its first step towards this picture.
+            const double from = luma(c.pictures[i - 1].rgb), to = luma(c.pictures[i].rgb);
+            const std::size_t k = static_cast<std::size_t>(start);
+            EXPECT_NEAR(movie.frames[k - 1].y, from, 2);
+            EXPECT_GT((movie.frames[k].y - from) / (to - from), 4.0 / std::abs(to - from));
+        }
+    }
+}
+
+// A portrait, narrower and taller than the frame, stays wholly inside every frame whichever
+// way it pans: every row of every frame shows the picture's whole width, so that it neither
+// leaves the frame at a side nor uncovers a strip at the top or the bottom. And it travels:
+// a pan with a sideways part carries it from one side of the frame to the other.
+TEST(MovieExportPans, APortraitStaysInsideEveryFrameOfEveryPan) {
+    av_log_set_level(AV_LOG_QUIET);
+    // In a 160x120 frame a 300x600 picture pans at 63 x 126 pixels.
+    constexpr int kShownWidth = 63, kRoom = 160 - kShownWidth;
+    for (int code = 0; code <= 7; ++code) {
+        SCOPED_TRACE("pan " + std::to_string(code));
+        ExportRun run(ENCODER_MODULE_PATH, true);
+        run.UseProfile(kSmallAt25);
+        run.AddPictures({{kWhite, 2, 0, kTransitionAlpha, code}}, 300, 600);
+        std::vector<std::string> faults;
+        std::vector<int> leftEdges;
+        const auto visit = [&](int index, const std::uint8_t* luma, int stride, int width, int height) {
+            for (int y = 0; y < height; ++y) {
+                const std::uint8_t* row = luma + static_cast<std::ptrdiff_t>(y) * stride;
+                const int bright =
+                    static_cast<int>(std::count_if(row, row + width, [](std::uint8_t v) { return v > 126; }));
+                if (std::abs(bright - kShownWidth) > 3 && faults.size() < 5)
+                    faults.push_back("frame " + std::to_string(index) + " row " + std::to_string(y) + ": " +
+                                     std::to_string(bright) + " bright pixels");
+            }
+            const std::uint8_t* middle = luma + static_cast<std::ptrdiff_t>(height / 2) * stride;
+            leftEdges.push_back(static_cast<int>(
+                std::find_if(middle, middle + width, [](std::uint8_t v) { return v > 126; }) - middle));
+        };
+        test::MovieProbe movie;
+        ASSERT_NO_FATAL_FAILURE(ExportAndProbe(run, kTvPal, movie, visit));
+        ASSERT_EQ(movie.frames.size(), 50u);
+        EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+        ASSERT_EQ(leftEdges.size(), 50u);
+        const int travel = std::abs(leftEdges.back() - leftEdges.front());
+        if (code <= 5)
+            EXPECT_GE(travel, kRoom - 6) << leftEdges.front() << " to " << leftEdges.back();
+        else
+            EXPECT_LE(travel, 1);
     }
 }
 
@@ -911,7 +1058,10 @@ std::pair<int, int> BrightExtent(const test::MovieProbe& movie) {
 void ExportStill(ExportRun& run, const std::string& path, test::MovieProbe& movie) {
     ASSERT_TRUE(test::WriteToneMp2(run.job.soundtrackPath, 2.0));
     ASSERT_EQ(run.slideshow->AddPictureUnchecked(path), 0);
-    run.slideshow->GetPicture(0)->GetEffect().SetMotionEffect(20);
+    CPictureEffect& effect = run.slideshow->GetPicture(0)->GetEffect();
+    effect.SetMotionEffect(20);
+    effect.SetPictureSeconds(1);
+    effect.SetTransitionSeconds(1);
     ASSERT_EQ(run.Run(), 0) << run.Log();
     movie = test::ProbeMovie(run.MoviePath());
     ASSERT_TRUE(movie.opened) << movie.error;

@@ -306,15 +306,20 @@ TEST_F(PreviewTest, SlideshowPreviewRunToItsEndPostsDoneThenEnded) {
         EXPECT_EQ(audio.calls, (std::vector<std::string>{"stop", "play"}));
         player.WaitForPreviewEnd();
 
-        // 30 fade-in frames of picture 0, then 60 for each later picture, then picture 0 again.
-        ASSERT_EQ(presenter.shown.size(), 30u + 60u + 60u + 1u);
-        EXPECT_EQ(presenter.shown[149].centre, kBlue);
+        // 60 frames for each picture at 30 a second, then picture 0 again. Picture 0 fades in
+        // from white over its transition second and stays for its display second.
+        ASSERT_EQ(presenter.shown.size(), 3 * 60u + 1u);
+        EXPECT_NE(presenter.shown[0].centre, kRed);
+        EXPECT_EQ(presenter.shown[29].centre, kRed);
+        EXPECT_EQ(presenter.shown[59].centre, kRed);
+        EXPECT_NE(presenter.shown[60].centre, kRed);
+        EXPECT_EQ(presenter.shown[179].centre, kBlue);
         EXPECT_TRUE(presenter.shown.back().solid);
         EXPECT_EQ(presenter.shown.back().centre, kRed);
         // A busy second before the first frame.
         EXPECT_EQ(presenter.busyChanges, (std::vector<std::pair<bool, int>>{{true, 0}, {false, 0}}));
         std::uint32_t leadIn = 0;
-        for (std::size_t i = 0; i + 150 < clock.sleeps.size(); ++i) leadIn += clock.sleeps[i];
+        for (std::size_t i = 0; i + 180 < clock.sleeps.size(); ++i) leadIn += clock.sleeps[i];
         EXPECT_EQ(leadIn, 1000u);
 
         const std::uintptr_t generation = player.GetGeneration();

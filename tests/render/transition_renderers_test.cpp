@@ -17,13 +17,13 @@ using namespace render_test;
 
 namespace {
 
-// A two-picture export: picture 0 fades in over F frames, picture 1 comes with the given
-// transition. Frames F .. F + T - 1 are the transition.
+// A two-picture export: picture 0 fades in over F frames (a second of fade, no display
+// time), picture 1 comes with the given transition. Frames F .. F + T - 1 are the transition.
 struct TwoPictures {
     TwoPictures(int W, int H, int F, TestPicture incoming, std::uint32_t outgoingColour = kRed)
         : run(kRenderExport, W, H, F) {
         run.sink.keepFrames = true;
-        run.AddPictures({{outgoingColour, 1, 1, kTransitionAlpha, {}, 20, {W, H}}, incoming});
+        run.AddPictures({{outgoingColour, 0, 1, kTransitionAlpha, {}, 20, {W, H}}, incoming});
     }
     int Render() { return RenderSlideshow(&run.ctx); }
     const image::Raster& Frame(int index) const { return run.sink.kept.at(static_cast<std::size_t>(index)); }

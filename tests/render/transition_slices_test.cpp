@@ -21,14 +21,14 @@ using namespace render_test;
 namespace {
 
 // A two-picture export at F frames a second: picture 0 (red, or a pattern) fades in over F
-// frames, then picture 1 comes with its transition, so frames F .. F + T - 1 are the
-// transition and frame F - 1 is the outgoing picture.
+// frames (a second of fade, no display time), then picture 1 comes with its transition, so frames F .. F + T
+// - 1 are the transition and frame F - 1 is the outgoing picture.
 struct TwoPictures {
     TwoPictures(int W, int H, int F, TestPicture incoming, bool patternedOutgoing = false,
                 RenderMode mode = kRenderExport)
         : run(mode, W, H, F) {
         run.sink.keepFrames = true;
-        TestPicture outgoing{kRed, 1, 1, kTransitionAlpha, {}, kMotionNone, {W, H}};
+        TestPicture outgoing{kRed, 0, 1, kTransitionAlpha, {}, kMotionNone, {W, H}};
         outgoing.pattern = patternedOutgoing;
         run.AddPictures({outgoing, incoming});
     }

@@ -1,7 +1,8 @@
 #pragma once
 
-// A two-picture run for transition tests: picture 0 fades in over F frames, picture 1
-// comes with the transition under test, so frames F .. F + T - 1 are its transition.
+// A two-picture run for transition tests: picture 0 fades in over F frames (a second of
+// fade and no display time), picture 1 comes with the transition under test, so frames
+// F .. F + T - 1 are its transition.
 
 #include <cstdint>
 #include <string>
@@ -33,7 +34,7 @@ inline TestPicture Incoming(int type, TransitionParams params, int seconds, int 
 
 /// The outgoing picture: a solid colour or the position-coded pattern, still.
 inline TestPicture Outgoing(std::uint32_t colour = kRed, bool pattern = false) {
-    TestPicture p{colour, 1, 1, kTransitionAlpha, {}, kMotionNone};
+    TestPicture p{colour, 0, 1, kTransitionAlpha, {}, kMotionNone};
     p.pattern = pattern;
     return p;
 }

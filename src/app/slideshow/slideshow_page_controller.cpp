@@ -248,7 +248,7 @@ void SlideshowPageController::MovePicture(bool up) {
         m_view.MoveSelectedThumbnail(up);
     else
         m_view.MoveDetailRow(index, up);
-    // The start times depend on the order (the first picture counts for its fade-in only).
+    // The start times depend on the order.
     slideshow->UpdateTimes();
     TellPicturesChanged();
 }

@@ -154,15 +154,15 @@ TEST_F(ProjectTreeControllerTest, RebuildShowsEveryNodeWithItsCountsAndTooltips)
     EXPECT_EQ(view.root->content.record, (ProjectTreeItem{ProjectTreeItem::kRootKind, 2, 0}));
     EXPECT_EQ(view.Labels(), (std::vector<std::string>{"Trip", "Party"}));
     EXPECT_TRUE(view.expanded);
-    // 3 pictures: 1 + 2 x 7 seconds at 29.97 frames, 1 picture: 1 second.
-    EXPECT_EQ(view.children[0].content.record, (ProjectTreeItem{ProjectTreeItem::kSlideshowKind, 3, 15}));
-    EXPECT_EQ(view.children[1].content.record, (ProjectTreeItem{ProjectTreeItem::kSlideshowKind, 1, 1}));
+    // 3 pictures of 7 seconds at 29.97 frames, 1 picture of 7 seconds.
+    EXPECT_EQ(view.children[0].content.record, (ProjectTreeItem{ProjectTreeItem::kSlideshowKind, 3, 21}));
+    EXPECT_EQ(view.children[1].content.record, (ProjectTreeItem{ProjectTreeItem::kSlideshowKind, 1, 7}));
     EXPECT_EQ(view.children[0].content.image, ProjectTreeController::kSlideshowImage);
 
     EXPECT_EQ(view.TooltipOf(TreeNodeRef::Root()), (TreeTooltip{"DVD disk", "Slideshow: 2", ""}));
     const TreeTooltip trip = view.TooltipOf(TreeNodeRef::Slideshow(0));
     EXPECT_EQ(trip.header, "Slideshow Info");
-    EXPECT_EQ(trip.body, "Image: 3\nDuration: 00:00:15");
+    EXPECT_EQ(trip.body, "Image: 3\nDuration: 00:00:21");
     EXPECT_EQ(trip.coverPath, pm.GetSlideshow(0)->GetCoverPicturePath());
     EXPECT_TRUE(fs::exists(trip.coverPath));
 }
@@ -206,7 +206,7 @@ TEST_F(ProjectTreeControllerTest, ChangedSlideshowUpdatesItsNodeAloneOrEveryNode
     tree.OnSlideshowChanged(1);
     EXPECT_EQ(view.children[0].content.record.count, 1);
     EXPECT_EQ(view.children[1].content.record.count, 2);
-    EXPECT_EQ(view.TooltipOf(TreeNodeRef::Slideshow(1)).body, "Image: 2\nDuration: 00:00:08");
+    EXPECT_EQ(view.TooltipOf(TreeNodeRef::Slideshow(1)).body, "Image: 2\nDuration: 00:00:14");
 
     tree.OnSlideshowChanged(-1);
     EXPECT_EQ(view.children[0].content.record.count, 2);

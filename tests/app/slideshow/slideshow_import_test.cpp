@@ -167,9 +167,9 @@ TEST_F(FolderImportTest, NothingImportedFromFoldersWithoutPictures) {
 }
 
 TEST_F(FolderImportTest, PastTheSizeLimitKeepsWhatFitsSaysSoOnceAndSkipsTheLaterFolders) {
-    // About 295 MB a second: three pictures (15 seconds) fit, a fourth (22) does not, nor does
-    // the one second a further slideshow's first picture takes.
-    Init({2300000, 224, "25"});
+    // About 200 MB a second: three pictures of 7 seconds (21 seconds) fit, a fourth (28) does
+    // not, nor does a further slideshow's first picture.
+    Init({1560000, 224, "25"});
     const FolderImportOutcome outcome = ImportFolders(pm, {Folder("big", 5), Folder("later", 1)});
 
     EXPECT_TRUE(outcome.imported);

@@ -431,7 +431,7 @@ TEST_F(SlideshowPageControllerTest, ASortRecountsTheStartTimesRefillsTheListAndT
     view.thumbnails = nullptr;
     page.Sort(Ctl::SortOrder::kNameDescending);
     EXPECT_EQ(PictureNames(*show), (std::vector<std::string>{"order2.bmp", "order1.bmp", "order0.bmp"}));
-    // The first picture counts for its fade-in only: the times depend on the order.
+    // The start times depend on the order.
     const auto starts = [&] {
         std::vector<int> seconds;
         for (const auto& picture : show->GetPictures()) seconds.push_back(picture->GetStartSeconds());
