@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -9,6 +10,7 @@
 #include "model/audio_duration.h"
 #include "model/project_manager.h"
 #include "model/transition.h"
+#include "platform/sys/files.h"
 #include "platform/sys/log.h"
 #include "project_fixtures.h"
 #include "support/hostile_files.h"
@@ -819,19 +821,28 @@ TEST_F(ProjectFileTest, AnUnknownTransitionTakesTheDefaultOne) {
     EXPECT_EQ(run.GetSlideshow(0)->GetPictureCount(), 2);
 }
 
-// A save removes what an earlier save of the same file left when the program was killed.
-TEST_F(ProjectFileTest, ASaveRemovesItsOwnStaleTemporaries) {
+// A save removes what an earlier save of the same file left when the program was killed, and
+// never a file the user keeps beside the project.
+TEST_F(ProjectFileTest, ASaveRemovesItsOwnLeftoversAndNothingOfTheUsers) {
     MakeFullProject();
-    pm.GetPreferences().m_projectFile = files / "project.prg";
-    const std::string stale = files.Write("project.prg.Ab3xQ9", "half a project");
-    const std::string others[] = {files.Write("project.prg.Ab3xQ", "x"),
-                                  files.Write("project.prg.Ab3x-9", "x"),
-                                  files.Write("other.prg.Ab3xQ9", "x"), files.Write("project.prg.bak", "x")};
-    fs::create_directory(files / "project.prg.Zz9zz9");
+    pm.GetPreferences().m_projectFile = files / "holiday.prg";
+    const std::string users[] = {files.Write("holiday.prg.backup", "a"),
+                                 files.Write("holiday.prg.before", "b"),
+                                 files.Write("holiday.prg.notes1", "c"), files.Write("holiday.prg.bak", "d"),
+                                 files.Write("holiday.prg.Ab3xQ9", "e")};
+    std::string leftover, folder;
+    for (std::string* made : {&leftover, &folder}) {
+        const int fd = sys::CreateReplacementFile(files / "holiday.prg", *made);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    fs::remove(folder);
+    fs::create_directory(folder);
     Save();
-    EXPECT_FALSE(fs::exists(stale));
-    for (const std::string& path : others) EXPECT_TRUE(fs::exists(path)) << path;
-    EXPECT_TRUE(fs::is_directory(files / "project.prg.Zz9zz9"));
+    EXPECT_FALSE(fs::exists(leftover));
+    EXPECT_TRUE(fs::is_directory(folder)) << "only regular files are taken";
+    for (const std::string& path : users) EXPECT_TRUE(fs::exists(path)) << path;
+    EXPECT_EQ(std::distance(fs::directory_iterator(files.Path()), {}), 7);
 }
 
 }  // namespace
