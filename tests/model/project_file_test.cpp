@@ -10,6 +10,7 @@
 #include "model/audio_duration.h"
 #include "model/project_manager.h"
 #include "model/transition.h"
+#include "model/xml_document.h"
 #include "platform/sys/files.h"
 #include "platform/sys/log.h"
 #include "project_fixtures.h"
@@ -682,6 +683,44 @@ TEST_F(ProjectFileTest, AReopenedProjectExportsIntoItsOwnOutputFolder) {
     run.GetPreferences().UpdateProjectFileName();
     run.RemoveUnsavedProjectFolders();
     EXPECT_TRUE(fs::is_directory(pm.GetWorkingFolder())) << "folders of another run are never removed";
+}
+
+// A project file beyond what any project needs is refused with the reason before it takes
+// the memory it would cost, and the open project stays as it was.
+TEST_F(ProjectFileTest, AProjectFileBeyondTheBoundsIsRefusedWithTheReason) {
+    MakeFullProject();
+    const std::string saved = Save();
+    CProjectManager& run = RunWithProject();
+    const std::string before = Describe(run);
+
+    // Larger than any file the program writes (sparse: it costs no disk).
+    const std::string huge = files.Write("huge.prg", saved);
+    fs::resize_file(huge, kMaxXmlFileBytes + 1);
+    ProjectLoadReport report;
+    run.GetPreferences().m_projectFile = huge;
+    EXPECT_FALSE(run.LoadProject(&report));
+    EXPECT_EQ(report.MessageText(), "Can not open the project file: '" + huge +
+                                        "' is larger than 256 MB, more than any file the program writes");
+    EXPECT_EQ(Describe(run), before);
+
+    // More elements than a document may hold: a bound lowered to this project's size.
+    struct RestoreBound {
+        ~RestoreBound() { CXmlDocument::SetElementLimitForTesting(0); }
+    } restore;
+    int elements = 0;
+    for (std::size_t at = saved.find('<'); at != std::string::npos; at = saved.find('<', at + 1))
+        if (saved[at + 1] != '/') ++elements;
+    CXmlDocument::SetElementLimitForTesting(elements - 1);
+    ui.boxes.clear();
+    const std::string many = files.Write("many.prg", saved);
+    EXPECT_FALSE(Open(run, many));
+    EXPECT_EQ(test::BoxTexts(ui), std::vector<std::string>{kCannotSetDoc + "\n'" + many +
+                                                           "': it is no XML document the program reads (the "
+                                                           "document holds more than " +
+                                                           std::to_string(elements - 1) + " elements)"});
+    EXPECT_EQ(Describe(run), before);
+    CXmlDocument::SetElementLimitForTesting(elements);
+    EXPECT_TRUE(Open(run, many)) << "a file at the bound loads";
 }
 
 // The pictures of a removable drive that is not plugged in are kept in the file: a save

@@ -387,6 +387,18 @@ TEST(Files, ReadWholeFileFailsOnMissingFilesAndFolders) {
     EXPECT_FALSE(sys::ReadWholeFile(dir.Path(), data));
 }
 
+TEST(Files, AWholeFileReadWithABoundRefusesALargerFileWithTheReason) {
+    test::TempFolder dir;
+    const std::string path = dir.Write("ten.xml", "0123456789");
+    std::string data, error;
+    EXPECT_TRUE(sys::ReadWholeFile(path, data, 10, &error));
+    EXPECT_EQ(data, "0123456789");
+    EXPECT_FALSE(sys::ReadWholeFile(path, data, 9, &error));
+    EXPECT_EQ(errno, EFBIG);
+    EXPECT_EQ(error, "'" + path + "' is larger than 9 bytes");
+    EXPECT_TRUE(data.empty());
+}
+
 TEST(Files, AMappedBufferStartsOnAHugePageZeroedAndMovesWhole) {
     constexpr std::size_t kBytes = 5 * sys::MappedBuffer::kHugePageBytes + 12345;
     sys::MappedBuffer buffer(kBytes);

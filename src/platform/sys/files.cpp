@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -143,11 +144,26 @@ std::FILE* OpenRegularFileStream(const std::string& path, std::string* reason) {
 }
 
 bool ReadWholeFile(const std::string& path, std::string& data, std::string* error) {
+    return ReadWholeFile(path, data, SIZE_MAX, error);
+}
+
+bool ReadWholeFile(const std::string& path, std::string& data, std::size_t maxBytes, std::string* error) {
     data.clear();
     const int fd = OpenRegularFileForReading(path, error);
     if (fd < 0) return false;
+    auto tooLarge = [&] {
+        ::close(fd);
+        data.clear();
+        data.shrink_to_fit();
+        errno = EFBIG;
+        if (error) *error = "'" + path + "' is larger than " + std::to_string(maxBytes) + " bytes";
+        return false;
+    };
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_size > 0) data.reserve(static_cast<std::size_t>(st.st_size));
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+        if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) return tooLarge();
+        data.reserve(static_cast<std::size_t>(st.st_size));
+    }
     char buffer[1 << 16];
     for (;;) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -159,6 +175,7 @@ bool ReadWholeFile(const std::string& path, std::string& data, std::string* erro
             return false;
         }
         if (n == 0) break;
+        if (static_cast<std::size_t>(n) > maxBytes - data.size()) return tooLarge();
         data.append(buffer, static_cast<std::size_t>(n));
     }
     ::close(fd);

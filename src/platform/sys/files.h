@@ -28,6 +28,10 @@ std::FILE* OpenRegularFileStream(const std::string& path, std::string* reason = 
 /// Reads a whole regular file (OpenRegularFileForReading). False (with the reason in
 /// `error`) when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string& data, std::string* error = nullptr);
+/// ReadWholeFile of a file that may hold at most `maxBytes` bytes. A larger one is refused as
+/// soon as its size shows it, before it is read (or once it has grown past the bound while it
+/// was read), with EFBIG in errno and the reason in `error`; `data` is then empty.
+bool ReadWholeFile(const std::string& path, std::string& data, std::size_t maxBytes, std::string* error);
 
 /// The same into a buffer of its own mapping (MappedBuffer), read straight from the file:
 /// for files of megabytes, whose bytes then land in fresh huge pages rather than being
