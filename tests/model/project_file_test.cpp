@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/audio_duration.h"
+#include "model/owned_folders.h"
 #include "model/project_manager.h"
 #include "model/transition.h"
 #include "model/xml_document.h"
@@ -607,7 +608,14 @@ TEST_F(ProjectFileTest, TheRunKeepsItsPreferencesFileAndTakesTheProjectsFolders)
                                 "<OutPut Path>" + output);
     };
 
-    // Folders that can be made are made and used.
+    // Folders the program made (an earlier run's working and temp folders) and an output
+    // folder that can be written are used as they are.
+    {
+        OwnedFolders earlierRun;
+        ASSERT_TRUE(earlierRun.Create(other / "work"));
+        ASSERT_TRUE(earlierRun.Create(other / "work/temp"));
+    }
+    fs::create_directory(other / "out");
     CProjectManager& run = NextRun();
     const std::string own = run.GetWorkingFolder();
     const int runs = run.GetPreferences().m_runTimes;
@@ -622,14 +630,13 @@ TEST_F(ProjectFileTest, TheRunKeepsItsPreferencesFileAndTakesTheProjectsFolders)
     EXPECT_EQ(run.GetWorkingFolder(), other / "work");
     EXPECT_EQ(run.GetDefaults().GetTempFolder(), other / "work/temp");
     EXPECT_EQ(run.GetDefaults().GetOutputFolder(), other / "out");
-    EXPECT_TRUE(fs::is_directory(other / "out"));
     EXPECT_TRUE(fs::is_regular_file(run.GetSlideshow(0)->GetCoverPicturePath()));
     EXPECT_EQ(fs::path(run.GetSlideshow(0)->GetCoverPicturePath()).parent_path(),
               fs::path(other / "work/temp"));
     EXPECT_FALSE(fs::exists(own)) << "the run's empty working folder is not left behind";
 
     // A temp folder that is not the program's own, and folders on a drive that is gone, are
-    // not used: the project goes on in the folders it had, and says so.
+    // not used and not made: the project goes on in the folders it had, and says so.
     other.Write("mine/letter.txt", "x");
     CProjectManager& next = NextRun();
     const std::string nextOwn = next.GetWorkingFolder();
@@ -643,13 +650,13 @@ TEST_F(ProjectFileTest, TheRunKeepsItsPreferencesFileAndTakesTheProjectsFolders)
     EXPECT_FALSE(fs::exists(other / "gone"));
     EXPECT_EQ(report.leftOut,
               (std::vector<std::string>{
-                  "the working folder '" + other / "gone/work" + "' cannot be used (" + other / "gone/work" +
-                      ": No such file or directory); the project uses '" + nextOwn + "'",
+                  "the working folder '" + other / "gone/work" +
+                      "' cannot be used (it does not exist); the project uses '" + nextOwn + "'",
                   "the temp folder '" + other / "mine" +
                       "' cannot be used (it is not a folder the program made); the project uses '" + nextOwn +
                       "/temp'",
-                  "the output folder '" + other / "gone/out" + "' cannot be used (" + other / "gone/out" +
-                      ": No such file or directory); the project uses '" + nextOwn + "/Output'",
+                  "the output folder '" + other / "gone/out" +
+                      "' cannot be used (it does not exist); the project uses '" + nextOwn + "/Output'",
               }));
     EXPECT_TRUE(fs::exists(other / "mine/letter.txt"));
 
@@ -721,6 +728,72 @@ TEST_F(ProjectFileTest, AProjectFileBeyondTheBoundsIsRefusedWithTheReason) {
     EXPECT_EQ(Describe(run), before);
     CXmlDocument::SetElementLimitForTesting(elements);
     EXPECT_TRUE(Open(run, many)) << "a file at the bound loads";
+}
+
+// A project sent by someone else names folders of its own: none of them is made or written
+// into unless the program made it or, for the movies, it is a folder the user can write.
+TEST_F(ProjectFileTest, AProjectFileNeverChoosesWhereTheProgramWrites) {
+    MakeFullProject();
+    const std::string saved = Save();
+    const test::TempFolder scratch;
+    const std::string notAFolder = scratch.Write("movies", "a file of the user's");
+    auto withFolders = [&](const std::string& working, const std::string& temp, const std::string& output) {
+        std::string text =
+            test::ReplaceAll(saved, "<Working Path>" + pm.GetWorkingFolder(), "<Working Path>" + working);
+        text = test::ReplaceAll(text, "<Temp Path>" + pm.GetWorkingFolder() + "/temp", "<Temp Path>" + temp);
+        return test::ReplaceAll(text, "<OutPut Path>" + pm.GetWorkingFolder() + "/Output",
+                                "<OutPut Path>" + output);
+    };
+    CProjectManager& run = NextRun();
+    const std::string own = run.GetWorkingFolder();
+    ProjectLoadReport report;
+    run.GetPreferences().m_projectFile =
+        files.Write("sent.prg", withFolders("/", scratch / "temp", notAFolder));
+    ASSERT_TRUE(run.LoadProject(&report));
+    EXPECT_EQ(report.leftOut,
+              (std::vector<std::string>{
+                  "the working folder '/' cannot be used (it is not a folder the program made); the project "
+                  "uses '" +
+                      own + "'",
+                  "the temp folder '" + scratch / "temp" +
+                      "' cannot be used (it does not exist); the project uses '" + own + "/temp'",
+                  "the output folder '" + notAFolder +
+                      "' cannot be used (it is not a folder); the project uses '" + own + "/Output'",
+              }));
+    EXPECT_EQ(run.GetWorkingFolder(), own);
+    EXPECT_EQ(run.GetDefaults().GetTempFolder(), own + "/temp");
+    EXPECT_EQ(run.GetDefaults().GetOutputFolder(), own + "/Output");
+    EXPECT_EQ(fs::path(run.GetSlideshow(0)->GetCoverPicturePath()).parent_path(), fs::path(own + "/temp"));
+    EXPECT_FALSE(fs::exists(scratch / "temp"));
+    EXPECT_EQ(test::ReadFile(notAFolder), "a file of the user's");
+    EXPECT_FALSE(fs::exists("/.saved-projects"));
+
+    // A working folder the user chose in the settings carries no mark, but the temp folder
+    // the program made inside it does; an output folder only the system may write is refused.
+    fs::create_directory(scratch / "chosen");
+    {
+        OwnedFolders earlierRun;
+        ASSERT_TRUE(earlierRun.Create(scratch / "chosen/temp"));
+    }
+    const std::string locked = scratch / "locked";
+    fs::create_directory(locked);
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+    CProjectManager& next = NextRun();
+    const std::string nextOwn = next.GetWorkingFolder();
+    next.GetPreferences().m_projectFile =
+        files.Write("chosen.prg", withFolders(scratch / "chosen", scratch / "chosen/temp", locked));
+    ASSERT_TRUE(next.LoadProject(&report));
+    EXPECT_EQ(next.GetWorkingFolder(), scratch / "chosen");
+    EXPECT_EQ(next.GetDefaults().GetTempFolder(), scratch / "chosen/temp");
+    if (::geteuid() != 0) {
+        EXPECT_EQ(next.GetDefaults().GetOutputFolder(), nextOwn + "/Output");
+        EXPECT_EQ(report.leftOut,
+                  (std::vector<std::string>{"the output folder '" + locked +
+                                            "' cannot be used (it cannot be written (Permission "
+                                            "denied)); the project uses '" +
+                                            next.GetDefaults().GetOutputFolder() + "'"}));
+    }
+    fs::permissions(locked, fs::perms::owner_all);
 }
 
 // The pictures of a removable drive that is not plugged in are kept in the file: a save
