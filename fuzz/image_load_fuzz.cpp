@@ -15,6 +15,7 @@
 #include "platform/image/image_file.h"
 #include "platform/image/resample.h"
 #include "platform/image/transform.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     bmp.type = image::kImageTypeBmp;
     image::LoadImageFromMemory("BM", bmp);
     SetMagickResourceLimit(PixelsResource, 1 << 22);
-    g_probePath = "/tmp/image-load-fuzz-" + std::to_string(getpid());
+    g_probePath = fuzz::ScratchFolder() + "/probe-" + std::to_string(getpid());
     std::atexit([] { std::remove(g_probePath.c_str()); });
     return 0;
 }

@@ -6,19 +6,18 @@
 #include "platform/image/compose.h"
 #include "platform/image/image_file.h"
 #include "platform/sys/files.h"
+#include "scratch_folder.h"
 
 namespace fuzz {
 
 std::string ProjectFuzzFolder() {
-    std::error_code ec;
-    const char* base = std::filesystem::is_directory("/dev/shm", ec) ? "/dev/shm" : "/tmp";
-    return std::string(base) + "/slideshow-project-fuzz";
+    return ScratchFolder();
 }
 
 bool MakeProjectFuzzFiles() {
     const std::string folder = ProjectFuzzFolder();
+    if (folder.empty()) return false;
     std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
     image::Raster picture = image::Raster::Create(8, 6, image::PixelFormat::kBgr24);
     image::FillRect(picture, 0, 0, 8, 6, 0xFF2080C0u, image::BlendMode::kSourceCopy);
     const std::pair<const char*, int> pictures[] = {

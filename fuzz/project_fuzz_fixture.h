@@ -9,8 +9,8 @@
 
 namespace fuzz {
 
-/// The shared folder: on /dev/shm where there is one (files there are cheap to write and
-/// sync), else /tmp.
+/// The folder of the pictures and music: the scratch folder (ScratchFolder), so that the seed
+/// writer and the target share it when scripts/fuzz runs them.
 std::string ProjectFuzzFolder();
 
 /// Makes the folder with its pictures (a.bmp, b.png, c.jpg) and one music file when they

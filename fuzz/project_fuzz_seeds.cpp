@@ -9,6 +9,7 @@
 #include "model/project_manager.h"
 #include "platform/sys/log.h"
 #include "project_fuzz_fixture.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ int main(int argc, char** argv) {
     fuzz::SilentUi silent;
     ui::Install(&silent);
     if (!fuzz::MakeProjectFuzzFiles()) return 1;
-    const std::string program = fuzz::ProjectFuzzFolder() + "/seed-program";
+    const std::string program = fuzz::ScratchFolder() + "/seed-program";
     std::error_code ec;
     std::filesystem::create_directories(program, ec);
     CProjectManager project;

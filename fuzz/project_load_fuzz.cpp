@@ -14,6 +14,7 @@
 #include "platform/sys/files.h"
 #include "platform/sys/log.h"
 #include "project_fuzz_fixture.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -26,9 +27,14 @@ std::string g_folder;
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     ui::Install(&g_ui);
     if (!fuzz::MakeProjectFuzzFiles()) std::fprintf(stderr, "cannot make the fuzz pictures\n");
-    g_folder = fuzz::ProjectFuzzFolder() + "/run-" + std::to_string(getpid());
+    // The program folder, and with it the working folders, the log and the preferences, is
+    // inside the scratch folder; a project file names no folder the load would make.
+    g_folder = fuzz::ScratchFolder() + "/run-" + std::to_string(getpid());
     std::error_code ec;
-    std::filesystem::create_directories(g_folder, ec);
+    if (!std::filesystem::create_directory(g_folder, ec)) {
+        std::fprintf(stderr, "cannot make %s\n", g_folder.c_str());
+        std::abort();
+    }
     std::atexit([] {
         g_project.reset();
         std::error_code ignored;

@@ -1,7 +1,11 @@
 #include "model/project_manager.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <set>
@@ -332,58 +336,82 @@ void CProjectManager::NewWorkingFolder() {
     CreateWorkingFolders(true);
 }
 
+namespace {
+
+// Why a folder a project file names cannot be taken; "" when it can. A load makes no folder,
+// so one that is missing stays missing. A working or temp folder must be one the program made
+// (it carries the program's mark); an output folder must be a folder that can be written.
+constexpr const char* kMissingFolder = "it does not exist";
+
+std::string WhyLoadedFolderIsRefused(const std::string& folder, bool mustBeTheProgramsOwn) {
+    if (folder.empty()) return "the file names none";
+    std::error_code ec;
+    const fs::file_status status = fs::status(folder, ec);
+    if (!fs::exists(status) && !fs::is_symlink(fs::symlink_status(folder, ec))) return kMissingFolder;
+    if (!fs::is_directory(status)) return "it is not a folder";
+    if (mustBeTheProgramsOwn)
+        return OwnedFolders::IsMarked(folder) ? "" : "it is not a folder the program made";
+    if (::access(folder.c_str(), W_OK | X_OK) != 0)
+        return std::string("it cannot be written (") + std::strerror(errno) + ")";
+    return {};
+}
+
+}  // namespace
+
 void CProjectManager::UseLoadedFolders(const std::string& working, const std::string& temp,
                                        const std::string& output, std::vector<std::string>* lines) {
     const std::string runWorking = m_preferences.m_workingFolder;
     const std::string runTemp = m_defaults.GetTempFolder();
     const std::string runOutput = m_defaults.GetOutputFolder();
     if (lines) {
-        // Why a folder cannot be used; "" when it can (made now when it was missing).
-        auto why = [&](const std::string& folder, bool mustBeTheProgramsOwn,
-                       bool hold = false) -> std::string {
-            if (folder.empty()) return "the file names none";
-            std::error_code ec;
-            if (fs::is_directory(folder, ec)) {
-                if (mustBeTheProgramsOwn && !OwnedFolders::IsMarked(folder))
-                    return "it is not a folder the program made";
-                return {};
-            }
-            if (fs::exists(fs::symlink_status(folder, ec))) return "it is not a folder";
-            std::string error;
-            return m_folders.Create(folder, &error, hold) ? std::string() : error;
-        };
         auto tell = [&](const char* kind, const std::string& folder, const std::string& reason,
                         const std::string& kept) {
             lines->push_back("the " + std::string(kind) + " folder '" + folder + "' cannot be used (" +
                              reason + "); the project uses '" + kept + "'");
         };
-        if (const std::string reason = why(working, false, true); reason.empty())
+        // A working folder chosen in the settings carries no mark of its own; the temp folder
+        // the program made inside it does.
+        std::string workingRefused = WhyLoadedFolderIsRefused(working, true);
+        if (!workingRefused.empty() && !working.empty() &&
+            OwnedFolders::IsMarked(sys::JoinPath(working, "temp")))
+            workingRefused.clear();
+        if (workingRefused.empty())
             m_preferences.m_workingFolder = working;
         else
-            tell("working", working, reason, runWorking);
-        // The temp folder's entries move with a change of the working folder, so it must be
-        // one of the program's own.
-        if (const std::string reason = why(temp, true); reason.empty())
+            tell("working", working, workingRefused, runWorking);
+        if (const std::string reason = WhyLoadedFolderIsRefused(temp, true); reason.empty())
             m_defaults.SetTempFolder(temp);
         else
             tell("temp", temp, reason, runTemp);
-        if (const std::string reason = why(output, false); reason.empty())
+        // The Output folder of a working folder the program made is made by the first export
+        // that needs it: until then it is missing, and still the project's.
+        std::string outputRefused = WhyLoadedFolderIsRefused(output, false);
+        if (outputRefused == kMissingFolder && workingRefused.empty() &&
+            fs::path(output).lexically_normal() ==
+                fs::path(sys::JoinPath(working, "Output")).lexically_normal())
+            outputRefused.clear();
+        if (outputRefused.empty())
             m_defaults.SetOutputFolder(output);
         else
-            tell("output", output, reason, runOutput);
+            tell("output", output, outputRefused, runOutput);
     }
     const std::string inUse[] = {m_preferences.m_workingFolder, m_defaults.GetTempFolder(),
                                  m_defaults.GetOutputFolder()};
+    auto same = [](const std::string& a, const std::string& b) {
+        return fs::path(a).lexically_normal() == fs::path(b).lexically_normal();
+    };
     auto used = [&](const std::string& folder) {
-        return std::any_of(std::begin(inUse), std::end(inUse), [&](const std::string& f) {
-            return fs::path(f).lexically_normal() == fs::path(folder).lexically_normal();
-        });
+        return std::any_of(std::begin(inUse), std::end(inUse),
+                           [&](const std::string& f) { return same(f, folder); });
     };
     for (const std::string& folder : {runTemp, runOutput, runWorking})
         if (!used(folder)) m_folders.RemoveIfEmpty(folder);
-    for (const std::string& folder : {m_preferences.m_workingFolder, m_defaults.GetTempFolder()}) {
+    // Only this run's own folders are made again; a folder of the file is used as it is.
+    for (const std::string& folder : {runWorking, runTemp}) {
+        if (!same(folder, m_preferences.m_workingFolder) && !same(folder, m_defaults.GetTempFolder()))
+            continue;
         std::string error;
-        if (!m_folders.Create(folder, &error, folder == m_preferences.m_workingFolder))
+        if (!m_folders.Create(folder, &error, folder == runWorking))
             WriteLog("Can not create the working folder " + error);
     }
 }

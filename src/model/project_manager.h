@@ -266,11 +266,14 @@ public:
     /// folders, all made now and owned by the program; the defaults point into it. A new
     /// project: nothing is kept of a file loaded before.
     void NewWorkingFolder();
-    /// The folders a loaded project names become the project's: the working and output
-    /// folders when they exist or can be made (inside a folder that exists), the temp folder
-    /// when it is one the program made (it holds the program's mark) or can be made. Each
-    /// that cannot keeps the one in use, with a line in `lines`. This run's own folders that
-    /// are no longer used go when empty, and the folders in use are made when missing.
+    /// The folders a loaded project names become the project's, each only as it is on disk
+    /// (none is made, so a file never chooses where the program writes): the working and
+    /// temp folders when they exist and carry the program's mark (a working folder chosen in
+    /// the settings: when the temp folder inside it does), the output folder when it exists
+    /// and is a folder that can be written, or when it is the Output folder of that working
+    /// folder, which the first export makes. Each that cannot keeps the one in use, with a
+    /// line in `lines` saying why. This run's own folders that are no longer used go when
+    /// empty, and those still in use are made again when missing.
     void UseLoadedFolders(const std::string& working, const std::string& temp, const std::string& output,
                           std::vector<std::string>* lines);
     /// Moves the temp folder to "<folder>/temp": every entry that can be moved goes (across

@@ -83,17 +83,19 @@ std::vector<std::string> CandidateProjects(const std::string& dataFolder, const 
     return projects;
 }
 
-// Removes the unfinished movies ("<name>.part", regular files only) of a folder.
-void RemoveUnfinishedMovies(const std::string& folder) {
+// Removes what a killed export leaves in a folder: files of its own whose names end with
+// `ending` (regular files only, never a link), each logged as `what`.
+void RemoveExportLeftovers(const std::string& folder, std::string_view ending, const std::string& what) {
     std::error_code ec;
-    std::vector<std::string> parts;
+    std::vector<std::string> found;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (name.size() > 5 && name.ends_with(".part") && it->is_regular_file(ec) && !it->is_symlink(ec))
-            parts.push_back(it->path().string());
+        if (name.size() > ending.size() && name.ends_with(ending) && it->is_regular_file(ec) &&
+            !it->is_symlink(ec))
+            found.push_back(it->path().string());
     }
-    for (const std::string& part : parts) {
-        if (sys::RemoveRegularFile(part)) WriteLog("Removed the unfinished movie " + part);
+    for (const std::string& path : found) {
+        if (sys::RemoveRegularFile(path)) WriteLog("Removed " + what + " " + path);
     }
 }
 
@@ -233,7 +235,12 @@ void CProjectManager::RemoveStaleWorkingFolders() {
         if (!OwnedFolders::IsMarked(folder) || OwnedFolders::IsHeld(folder)) continue;
         const std::string temp = sys::JoinPath(folder, "temp");
         const std::string output = sys::JoinPath(folder, "Output");
-        if (OwnedFolders::IsMarked(output)) RemoveUnfinishedMovies(output);
+        // An export writes its movie as "<name>.part" in the output folder, and its soundtrack
+        // and the music pieces joined into it as ".mp2" files in the temp folder, where the
+        // program makes no other such file. Every export makes them afresh and removes them
+        // when it ends; one that was killed leaves them.
+        if (OwnedFolders::IsMarked(output)) RemoveExportLeftovers(output, ".part", "the unfinished movie");
+        if (OwnedFolders::IsMarked(temp)) RemoveExportLeftovers(temp, ".mp2", "the soundtrack of an export");
         bool named = false;
         for (const std::string& project : CandidateProjects(dataFolder, folder))
             named = named || ProjectNamesFolder(project, folder, projectTexts);

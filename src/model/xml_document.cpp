@@ -1,5 +1,8 @@
 #include "model/xml_document.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 
@@ -9,6 +12,8 @@
 namespace {
 
 constexpr std::int32_t kNoPos = -1;
+
+std::atomic<int> g_elementLimit{CXmlDocument::kMaxElements};
 
 inline bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -112,7 +117,8 @@ bool CXmlDocument::LoadText(const char* text) {
 bool CXmlDocument::LoadText(std::string text) {
     m_text = std::move(text);
     m_error.clear();
-    const std::size_t wanted = m_text.size() / 64 + 8;
+    const std::size_t wanted =
+        std::min(m_text.size() / 64 + 8, static_cast<std::size_t>(g_elementLimit.load()) + 2);
     if (m_records.size() < wanted) m_records.resize(wanted);
     m_records[0] = XmlElementRecord{};
     m_nextFree = 1;
@@ -139,6 +145,9 @@ bool CXmlDocument::Fail(std::string message) {
 int CXmlDocument::AllocRecord() {
     if (m_nextFree >= static_cast<int>(m_records.size())) {
         std::size_t grown = m_records.size() * 3 / 2;
+        // A text that is refused at the element bound grows the records no further than it.
+        const std::size_t bound = static_cast<std::size_t>(g_elementLimit.load()) + 2;
+        if (m_records.size() < bound && grown > bound) grown = bound;
         m_records.resize(grown > m_records.size() ? grown : m_records.size() + 1);
     }
     m_records[m_nextFree] = XmlElementRecord{};
@@ -210,6 +219,10 @@ bool CXmlDocument::SkipConstruct(std::int32_t mark, std::int32_t& after) {
     }
 }
 
+void CXmlDocument::SetElementLimitForTesting(int limit) {
+    g_elementLimit = limit > 0 ? limit : kMaxElements;
+}
+
 int CXmlDocument::ParseElement(int parentRecord, int depth) {
     if (depth >= kMaxDepth) {
         Fail("Elements nested too deeply");
@@ -247,6 +260,10 @@ int CXmlDocument::ParseElement(int parentRecord, int depth) {
             return 0;
         }
         break;
+    }
+    if (const int limit = g_elementLimit.load(); rec > limit) {
+        Fail("the document holds more than " + std::to_string(limit) + " elements");
+        return -1;
     }
     const std::string_view elementName = name.view(m_text);
     std::size_t gt = m_text.find('>', static_cast<std::size_t>(name.start + name.length));
@@ -633,15 +650,22 @@ bool CXmlDocument::WriteAttribute(int element, const char* name, const char* val
 bool ReadXmlFileText(const std::string& path, std::string& text, bool rejectCut, std::string* error) {
     std::string data;
     text.clear();
-    if (!sys::ReadWholeFile(path, data, error)) return false;
+    if (!sys::ReadWholeFile(path, data, kMaxXmlFileBytes, error)) {
+        if (errno == EFBIG && error)
+            *error = "'" + path + "' is larger than " + std::to_string(kMaxXmlFileBytes >> 20) +
+                     " MB, more than any file the program writes";
+        return false;
+    }
+    const std::size_t fileBytes = data.size();
     if (data.size() >= 2 && static_cast<unsigned char>(data[0]) == 0xFF &&
         static_cast<unsigned char>(data[1]) == 0xFE) {
         text = sys::Utf16LeToUtf8(std::string_view(data).substr(2));
     } else {
-        text.assign(data.data(), strnlen(data.data(), data.size()));
+        // The text is the file's own bytes: no second copy of a large file.
+        data.resize(strnlen(data.data(), data.size()));
+        text = std::move(data);
     }
-    if (rejectCut &&
-        static_cast<std::int64_t>(text.size()) < static_cast<std::int64_t>(data.size()) / 2 - 20) {
+    if (rejectCut && static_cast<std::int64_t>(text.size()) < static_cast<std::int64_t>(fileBytes) / 2 - 20) {
         text.clear();
         if (error) *error = "'" + path + "' holds zero bytes inside its text";
         return false;

@@ -24,6 +24,12 @@ class CXmlDocument {
 public:
     /// Deepest nesting a loaded text may have; deeper texts are refused.
     static constexpr int kMaxDepth = 256;
+    /// Most elements a loaded text may hold; a text with more is refused. A project of 20,000
+    /// pictures holds about 400,000, so this is far above any file the program writes, and
+    /// it keeps the records of a hostile file to some 220 MB.
+    static constexpr int kMaxElements = 8'000'000;
+    /// For tests: a lower bound in place of kMaxElements while a test runs (0 restores it).
+    static void SetElementLimitForTesting(int limit);
 
     CXmlDocument();
     virtual ~CXmlDocument() = default;
@@ -122,11 +128,15 @@ std::string XmlDecodeEntities(std::string_view text);
 /// Encodes for element text (< & >) or, with `attribute`, also ' and ".
 std::string XmlEncodeEntities(std::string_view text, bool attribute);
 
+/// The largest XML file the program reads: a project of 20,000 pictures is some 30 MB.
+inline constexpr std::size_t kMaxXmlFileBytes = std::size_t{256} << 20;
+
 /// Turns an XML file into document text: UTF-16 little-endian (FF FE first) becomes UTF-8,
 /// anything else is taken as it is, up to its first zero byte. With `rejectCut`, a text
 /// shorter than the file's byte count / 2 - 20 (a zero inside the file) is refused. Only a
-/// regular file is read (sys::ReadWholeFile): a FIFO or a device is refused unopened. False,
-/// with why the file could not be read in `error` when given.
+/// regular file is read (sys::ReadWholeFile): a FIFO or a device is refused unopened, and a
+/// file larger than kMaxXmlFileBytes before it is read. False, with why the file could not
+/// be read in `error` when given.
 bool ReadXmlFileText(const std::string& path, std::string& text, bool rejectCut,
                      std::string* error = nullptr);
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -7,8 +8,11 @@
 #include <vector>
 
 #include "model/audio_duration.h"
+#include "model/owned_folders.h"
 #include "model/project_manager.h"
 #include "model/transition.h"
+#include "model/xml_document.h"
+#include "platform/sys/files.h"
 #include "platform/sys/log.h"
 #include "project_fixtures.h"
 #include "support/hostile_files.h"
@@ -605,7 +609,14 @@ TEST_F(ProjectFileTest, TheRunKeepsItsPreferencesFileAndTakesTheProjectsFolders)
                                 "<OutPut Path>" + output);
     };
 
-    // Folders that can be made are made and used.
+    // Folders the program made (an earlier run's working and temp folders) and an output
+    // folder that can be written are used as they are.
+    {
+        OwnedFolders earlierRun;
+        ASSERT_TRUE(earlierRun.Create(other / "work"));
+        ASSERT_TRUE(earlierRun.Create(other / "work/temp"));
+    }
+    fs::create_directory(other / "out");
     CProjectManager& run = NextRun();
     const std::string own = run.GetWorkingFolder();
     const int runs = run.GetPreferences().m_runTimes;
@@ -620,14 +631,13 @@ TEST_F(ProjectFileTest, TheRunKeepsItsPreferencesFileAndTakesTheProjectsFolders)
     EXPECT_EQ(run.GetWorkingFolder(), other / "work");
     EXPECT_EQ(run.GetDefaults().GetTempFolder(), other / "work/temp");
     EXPECT_EQ(run.GetDefaults().GetOutputFolder(), other / "out");
-    EXPECT_TRUE(fs::is_directory(other / "out"));
     EXPECT_TRUE(fs::is_regular_file(run.GetSlideshow(0)->GetCoverPicturePath()));
     EXPECT_EQ(fs::path(run.GetSlideshow(0)->GetCoverPicturePath()).parent_path(),
               fs::path(other / "work/temp"));
     EXPECT_FALSE(fs::exists(own)) << "the run's empty working folder is not left behind";
 
     // A temp folder that is not the program's own, and folders on a drive that is gone, are
-    // not used: the project goes on in the folders it had, and says so.
+    // not used and not made: the project goes on in the folders it had, and says so.
     other.Write("mine/letter.txt", "x");
     CProjectManager& next = NextRun();
     const std::string nextOwn = next.GetWorkingFolder();
@@ -641,13 +651,13 @@ TEST_F(ProjectFileTest, TheRunKeepsItsPreferencesFileAndTakesTheProjectsFolders)
     EXPECT_FALSE(fs::exists(other / "gone"));
     EXPECT_EQ(report.leftOut,
               (std::vector<std::string>{
-                  "the working folder '" + other / "gone/work" + "' cannot be used (" + other / "gone/work" +
-                      ": No such file or directory); the project uses '" + nextOwn + "'",
+                  "the working folder '" + other / "gone/work" +
+                      "' cannot be used (it does not exist); the project uses '" + nextOwn + "'",
                   "the temp folder '" + other / "mine" +
                       "' cannot be used (it is not a folder the program made); the project uses '" + nextOwn +
                       "/temp'",
-                  "the output folder '" + other / "gone/out" + "' cannot be used (" + other / "gone/out" +
-                      ": No such file or directory); the project uses '" + nextOwn + "/Output'",
+                  "the output folder '" + other / "gone/out" +
+                      "' cannot be used (it does not exist); the project uses '" + nextOwn + "/Output'",
               }));
     EXPECT_TRUE(fs::exists(other / "mine/letter.txt"));
 
@@ -681,6 +691,110 @@ TEST_F(ProjectFileTest, AReopenedProjectExportsIntoItsOwnOutputFolder) {
     run.GetPreferences().UpdateProjectFileName();
     run.RemoveUnsavedProjectFolders();
     EXPECT_TRUE(fs::is_directory(pm.GetWorkingFolder())) << "folders of another run are never removed";
+}
+
+// A project file beyond what any project needs is refused with the reason before it takes
+// the memory it would cost, and the open project stays as it was.
+TEST_F(ProjectFileTest, AProjectFileBeyondTheBoundsIsRefusedWithTheReason) {
+    MakeFullProject();
+    const std::string saved = Save();
+    CProjectManager& run = RunWithProject();
+    const std::string before = Describe(run);
+
+    // Larger than any file the program writes (sparse: it costs no disk).
+    const std::string huge = files.Write("huge.prg", saved);
+    fs::resize_file(huge, kMaxXmlFileBytes + 1);
+    ProjectLoadReport report;
+    run.GetPreferences().m_projectFile = huge;
+    EXPECT_FALSE(run.LoadProject(&report));
+    EXPECT_EQ(report.MessageText(), "Can not open the project file: '" + huge +
+                                        "' is larger than 256 MB, more than any file the program writes");
+    EXPECT_EQ(Describe(run), before);
+
+    // More elements than a document may hold: a bound lowered to this project's size.
+    struct RestoreBound {
+        ~RestoreBound() { CXmlDocument::SetElementLimitForTesting(0); }
+    } restore;
+    int elements = 0;
+    for (std::size_t at = saved.find('<'); at != std::string::npos; at = saved.find('<', at + 1))
+        if (saved[at + 1] != '/') ++elements;
+    CXmlDocument::SetElementLimitForTesting(elements - 1);
+    ui.boxes.clear();
+    const std::string many = files.Write("many.prg", saved);
+    EXPECT_FALSE(Open(run, many));
+    EXPECT_EQ(test::BoxTexts(ui), std::vector<std::string>{kCannotSetDoc + "\n'" + many +
+                                                           "': it is no XML document the program reads (the "
+                                                           "document holds more than " +
+                                                           std::to_string(elements - 1) + " elements)"});
+    EXPECT_EQ(Describe(run), before);
+    CXmlDocument::SetElementLimitForTesting(elements);
+    EXPECT_TRUE(Open(run, many)) << "a file at the bound loads";
+}
+
+// A project sent by someone else names folders of its own: none of them is made or written
+// into unless the program made it or, for the movies, it is a folder the user can write.
+TEST_F(ProjectFileTest, AProjectFileNeverChoosesWhereTheProgramWrites) {
+    MakeFullProject();
+    const std::string saved = Save();
+    const test::TempFolder scratch;
+    const std::string notAFolder = scratch.Write("movies", "a file of the user's");
+    auto withFolders = [&](const std::string& working, const std::string& temp, const std::string& output) {
+        std::string text =
+            test::ReplaceAll(saved, "<Working Path>" + pm.GetWorkingFolder(), "<Working Path>" + working);
+        text = test::ReplaceAll(text, "<Temp Path>" + pm.GetWorkingFolder() + "/temp", "<Temp Path>" + temp);
+        return test::ReplaceAll(text, "<OutPut Path>" + pm.GetWorkingFolder() + "/Output",
+                                "<OutPut Path>" + output);
+    };
+    CProjectManager& run = NextRun();
+    const std::string own = run.GetWorkingFolder();
+    ProjectLoadReport report;
+    run.GetPreferences().m_projectFile =
+        files.Write("sent.prg", withFolders("/", scratch / "temp", notAFolder));
+    ASSERT_TRUE(run.LoadProject(&report));
+    EXPECT_EQ(report.leftOut,
+              (std::vector<std::string>{
+                  "the working folder '/' cannot be used (it is not a folder the program made); the project "
+                  "uses '" +
+                      own + "'",
+                  "the temp folder '" + scratch / "temp" +
+                      "' cannot be used (it does not exist); the project uses '" + own + "/temp'",
+                  "the output folder '" + notAFolder +
+                      "' cannot be used (it is not a folder); the project uses '" + own + "/Output'",
+              }));
+    EXPECT_EQ(run.GetWorkingFolder(), own);
+    EXPECT_EQ(run.GetDefaults().GetTempFolder(), own + "/temp");
+    EXPECT_EQ(run.GetDefaults().GetOutputFolder(), own + "/Output");
+    EXPECT_EQ(fs::path(run.GetSlideshow(0)->GetCoverPicturePath()).parent_path(), fs::path(own + "/temp"));
+    EXPECT_FALSE(fs::exists(scratch / "temp"));
+    EXPECT_EQ(test::ReadFile(notAFolder), "a file of the user's");
+    EXPECT_FALSE(fs::exists("/.saved-projects"));
+
+    // A working folder the user chose in the settings carries no mark, but the temp folder
+    // the program made inside it does; an output folder only the system may write is refused.
+    fs::create_directory(scratch / "chosen");
+    {
+        OwnedFolders earlierRun;
+        ASSERT_TRUE(earlierRun.Create(scratch / "chosen/temp"));
+    }
+    const std::string locked = scratch / "locked";
+    fs::create_directory(locked);
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+    CProjectManager& next = NextRun();
+    const std::string nextOwn = next.GetWorkingFolder();
+    next.GetPreferences().m_projectFile =
+        files.Write("chosen.prg", withFolders(scratch / "chosen", scratch / "chosen/temp", locked));
+    ASSERT_TRUE(next.LoadProject(&report));
+    EXPECT_EQ(next.GetWorkingFolder(), scratch / "chosen");
+    EXPECT_EQ(next.GetDefaults().GetTempFolder(), scratch / "chosen/temp");
+    if (::geteuid() != 0) {
+        EXPECT_EQ(next.GetDefaults().GetOutputFolder(), nextOwn + "/Output");
+        EXPECT_EQ(report.leftOut,
+                  (std::vector<std::string>{"the output folder '" + locked +
+                                            "' cannot be used (it cannot be written (Permission "
+                                            "denied)); the project uses '" +
+                                            next.GetDefaults().GetOutputFolder() + "'"}));
+    }
+    fs::permissions(locked, fs::perms::owner_all);
 }
 
 // The pictures of a removable drive that is not plugged in are kept in the file: a save
@@ -820,19 +934,28 @@ TEST_F(ProjectFileTest, AnUnknownTransitionTakesTheDefaultOne) {
     EXPECT_EQ(run.GetSlideshow(0)->GetPictureCount(), 2);
 }
 
-// A save removes what an earlier save of the same file left when the program was killed.
-TEST_F(ProjectFileTest, ASaveRemovesItsOwnStaleTemporaries) {
+// A save removes what an earlier save of the same file left when the program was killed, and
+// never a file the user keeps beside the project.
+TEST_F(ProjectFileTest, ASaveRemovesItsOwnLeftoversAndNothingOfTheUsers) {
     MakeFullProject();
-    pm.GetPreferences().m_projectFile = files / "project.prg";
-    const std::string stale = files.Write("project.prg.Ab3xQ9", "half a project");
-    const std::string others[] = {files.Write("project.prg.Ab3xQ", "x"),
-                                  files.Write("project.prg.Ab3x-9", "x"),
-                                  files.Write("other.prg.Ab3xQ9", "x"), files.Write("project.prg.bak", "x")};
-    fs::create_directory(files / "project.prg.Zz9zz9");
+    pm.GetPreferences().m_projectFile = files / "holiday.prg";
+    const std::string users[] = {files.Write("holiday.prg.backup", "a"),
+                                 files.Write("holiday.prg.before", "b"),
+                                 files.Write("holiday.prg.notes1", "c"), files.Write("holiday.prg.bak", "d"),
+                                 files.Write("holiday.prg.Ab3xQ9", "e")};
+    std::string leftover, folder;
+    for (std::string* made : {&leftover, &folder}) {
+        const int fd = sys::CreateReplacementFile(files / "holiday.prg", *made);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    fs::remove(folder);
+    fs::create_directory(folder);
     Save();
-    EXPECT_FALSE(fs::exists(stale));
-    for (const std::string& path : others) EXPECT_TRUE(fs::exists(path)) << path;
-    EXPECT_TRUE(fs::is_directory(files / "project.prg.Zz9zz9"));
+    EXPECT_FALSE(fs::exists(leftover));
+    EXPECT_TRUE(fs::is_directory(folder)) << "only regular files are taken";
+    for (const std::string& path : users) EXPECT_TRUE(fs::exists(path)) << path;
+    EXPECT_EQ(std::distance(fs::directory_iterator(files.Path()), {}), 7);
 }
 
 }  // namespace

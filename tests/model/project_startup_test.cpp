@@ -334,6 +334,8 @@ TEST_F(StartUpTest, AStartTidiesTheFoldersKilledRunsLeftAndKeepsWhatIsInUseOrSav
         EXPECT_TRUE(made->Create(folder + "/Output"));
         dir.Write(name + "/temp/picture.jpg", "a working copy");
         dir.Write(name + "/Output/show.mpg.part", "the movie of an export that was killed");
+        dir.Write(name + "/temp/Trip.mp2", "its joined soundtrack");
+        dir.Write(name + "/temp/Trip_0_song.mp2", "a music piece joined into it");
         return keepHeld ? std::move(made) : nullptr;
     };
     leftBehind("Project_2");
@@ -345,6 +347,7 @@ TEST_F(StartUpTest, AStartTidiesTheFoldersKilledRunsLeftAndKeepsWhatIsInUseOrSav
     // Not the program's.
     fs::create_directories(dir / "Project_9/temp");
     dir.Write("Project_9/Output/show.mpg.part", "the user's own file");
+    dir.Write("Project_9/temp/Trip.mp2", "the user's own music");
 
     Start();
     EXPECT_FALSE(fs::exists(dir / "Project_2")) << "nothing in it was worth keeping";
@@ -354,8 +357,12 @@ TEST_F(StartUpTest, AStartTidiesTheFoldersKilledRunsLeftAndKeepsWhatIsInUseOrSav
     EXPECT_TRUE(fs::is_directory(dir / "Project_1/temp")) << "saved as " << elsewhere / "mine.prg";
     EXPECT_TRUE(fs::is_regular_file(dir / "Project_4/temp/picture.jpg")) << "saved as project0.prg";
     EXPECT_FALSE(fs::exists(dir / "Project_4/Output/show.mpg.part")) << "an unfinished movie is of no use";
+    EXPECT_FALSE(fs::exists(dir / "Project_4/temp/Trip.mp2")) << "every export joins its soundtrack afresh";
+    EXPECT_FALSE(fs::exists(dir / "Project_4/temp/Trip_0_song.mp2"));
+    EXPECT_TRUE(fs::is_regular_file(dir / "Project_8/temp/Trip.mp2"));
     EXPECT_TRUE(fs::is_regular_file(dir / "Project_8/temp/picture.jpg"));
     EXPECT_TRUE(fs::is_regular_file(dir / "Project_8/Output/show.mpg.part")) << "its export may be running";
     EXPECT_TRUE(fs::is_regular_file(dir / "Project_9/Output/show.mpg.part"));
     EXPECT_TRUE(fs::is_directory(dir / "Project_9/temp"));
+    EXPECT_TRUE(fs::is_regular_file(dir / "Project_9/temp/Trip.mp2"));
 }

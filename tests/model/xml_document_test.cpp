@@ -172,6 +172,24 @@ TEST(XmlReader, DeepNestingIsRefusedNotAStackOverflow) {
     EXPECT_TRUE(doc.LoadText(ok));
 }
 
+TEST(XmlReader, MoreElementsThanTheBoundAreRefusedWithoutTheirMemory) {
+    struct RestoreBound {
+        ~RestoreBound() { CXmlDocument::SetElementLimitForTesting(0); }
+    } restore;
+    CXmlDocument::SetElementLimitForTesting(1000);
+    auto root = [](int children) {
+        std::string text = "<r>";
+        for (int i = 0; i < children; ++i) text += "<b/>";
+        return text + "</r>";
+    };
+    CXmlDocument doc;
+    EXPECT_FALSE(doc.LoadText(root(100000)));
+    EXPECT_EQ(doc.Error(), "the document holds more than 1000 elements");
+    EXPECT_LE(doc.Records().size(), 1002u) << "the records grew no further than the bound";
+    EXPECT_FALSE(doc.HasRootElement());
+    EXPECT_TRUE(doc.LoadText(root(999))) << doc.Error();
+}
+
 TEST(XmlReader, SkipsDeclarationsCommentsAndWhatFollowsTheRoot) {
     CXmlDocument doc = Load(
         "<?xml version=\"1.0\"?>\r\n<!DOCTYPE r [ <!ELEMENT r ANY> ]>\r\n<!-- a > comment -->\r\n"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <thread>
@@ -13,6 +14,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -296,12 +298,108 @@ TEST(Files, AFailedReplaceLeavesTheOldFileAndNoTemporary) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
 }
 
+// The sweep before a save takes the program's own temporary names and nothing a user named.
+TEST(Files, OnlyTheProgramsOwnTemporaryNamesCountAsLeftovers) {
+    const std::string mark(sys::kReplacementMark);
+    const struct {
+        std::string name;
+        bool ours;
+    } cases[] = {
+        {".holiday.prg." + mark + "-Ab3xQ9.tmp", true},
+        {"holiday.prg.backup", false},
+        {"holiday.prg.before", false},
+        {"holiday.prg.notes1", false},
+        {"holiday.prg.bak", false},
+        {"holiday.prg.Ab3xQ9", false},
+        {"holiday.prg." + mark + "-Ab3xQ9.tmp", false},
+        {".holiday.prg." + mark + "-Ab3xQ.tmp", false},
+        {".holiday.prg." + mark + "-Ab3x-9.tmp", false},
+        {".holiday.prg." + mark + "-Ab3xQ9.tmp.old", false},
+        {".other.prg." + mark + "-Ab3xQ9.tmp", false},
+        {".holiday.prg.other-mark-Ab3xQ9.tmp", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(sys::IsReplacementName(c.name, "holiday.prg"), c.ours);
+    }
+
+    // A name as long as a file name may be still has temporary files the sweep knows, cut
+    // between two characters.
+    test::TempFolder dir;
+    std::string longName;
+    while (longName.size() < 248) longName += "\xc3\xa9";
+    longName += ".prg";
+    std::string temp;
+    const int fd = sys::CreateReplacementFile(dir / longName, temp);
+    ASSERT_GE(fd, 0) << std::strerror(errno);
+    ::close(fd);
+    const std::string made = std::filesystem::path(temp).filename().string();
+    EXPECT_TRUE(sys::IsReplacementName(made, longName)) << made;
+    EXPECT_EQ(made.front(), '.');
+    const std::string stem = made.substr(1, made.find("." + mark) - 1);
+    EXPECT_TRUE(longName.starts_with(stem));
+    EXPECT_EQ(stem.size() % 2, 0u) << "a two-byte character is kept whole or left out";
+    EXPECT_EQ(sys::RemoveStaleReplacements(dir / longName), 1);
+    EXPECT_TRUE(sys::ReplaceFileContents(dir / longName, "saved"));
+    EXPECT_EQ(test::ReadFile(dir / longName), "saved");
+}
+
+// A rewrite killed in the middle of its write leaves only a file the next sweep removes as
+// its own; the old file and the user's files beside it stay.
+TEST(Files, AKilledRewriteLeavesOnlyWhatTheSweepRemoves) {
+    test::TempFolder dir;
+    const std::string path = dir.Write("holiday.prg", "the saved project");
+    const std::string users[] = {dir.Write("holiday.prg.backup", "a"), dir.Write("holiday.prg.before", "b"),
+                                 dir.Write("holiday.prg.notes1", "c"), dir.Write("holiday.prg.bak", "d")};
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The write runs past the file-size limit, and the system ends the process there.
+        const rlimit noCore{0, 0}, small{4096, 4096};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        sys::ReplaceFileContents(path, std::string(1 << 20, 'x'));
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the rewrite was not killed";
+    EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+
+    int leftovers = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+        const std::string name = entry.path().filename().string();
+        if (name == "holiday.prg" ||
+            std::find(std::begin(users), std::end(users), entry.path()) != std::end(users))
+            continue;
+        EXPECT_TRUE(sys::IsReplacementName(name, "holiday.prg")) << name;
+        ++leftovers;
+    }
+    EXPECT_EQ(leftovers, 1);
+    EXPECT_EQ(sys::RemoveStaleReplacements(path), 1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 5);
+    EXPECT_EQ(test::ReadFile(path), "the saved project");
+    for (const std::string& user : users) EXPECT_TRUE(std::filesystem::exists(user)) << user;
+}
+
 TEST(Files, ReadWholeFileFailsOnMissingFilesAndFolders) {
     test::TempFolder dir;
     std::string data, error;
     EXPECT_FALSE(sys::ReadWholeFile(dir / "nope", data, &error));
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(sys::ReadWholeFile(dir.Path(), data));
+}
+
+TEST(Files, AWholeFileReadWithABoundRefusesALargerFileWithTheReason) {
+    test::TempFolder dir;
+    const std::string path = dir.Write("ten.xml", "0123456789");
+    std::string data, error;
+    EXPECT_TRUE(sys::ReadWholeFile(path, data, 10, &error));
+    EXPECT_EQ(data, "0123456789");
+    EXPECT_FALSE(sys::ReadWholeFile(path, data, 9, &error));
+    EXPECT_EQ(errno, EFBIG);
+    EXPECT_EQ(error, "'" + path + "' is larger than 9 bytes");
+    EXPECT_TRUE(data.empty());
 }
 
 TEST(Files, AMappedBufferStartsOnAHugePageZeroedAndMovesWhole) {

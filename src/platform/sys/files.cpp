@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "platform/sys/mapped_buffer.h"
+#include "platform/sys/text.h"
 
 namespace sys {
 namespace {
@@ -144,11 +146,26 @@ std::FILE* OpenRegularFileStream(const std::string& path, std::string* reason) {
 }
 
 bool ReadWholeFile(const std::string& path, std::string& data, std::string* error) {
+    return ReadWholeFile(path, data, SIZE_MAX, error);
+}
+
+bool ReadWholeFile(const std::string& path, std::string& data, std::size_t maxBytes, std::string* error) {
     data.clear();
     const int fd = OpenRegularFileForReading(path, error);
     if (fd < 0) return false;
+    auto tooLarge = [&] {
+        ::close(fd);
+        data.clear();
+        data.shrink_to_fit();
+        errno = EFBIG;
+        if (error) *error = "'" + path + "' is larger than " + std::to_string(maxBytes) + " bytes";
+        return false;
+    };
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_size > 0) data.reserve(static_cast<std::size_t>(st.st_size));
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+        if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) return tooLarge();
+        data.reserve(static_cast<std::size_t>(st.st_size));
+    }
     char buffer[1 << 16];
     for (;;) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -160,6 +177,7 @@ bool ReadWholeFile(const std::string& path, std::string& data, std::string* erro
             return false;
         }
         if (n == 0) break;
+        if (static_cast<std::size_t>(n) > maxBytes - data.size()) return tooLarge();
         data.append(buffer, static_cast<std::size_t>(n));
     }
     ::close(fd);
@@ -256,16 +274,48 @@ bool ResolveLinks(const std::string& path, std::string& target, std::string* err
     return false;
 }
 
-bool IsReplacementName(std::string_view name, std::string_view file) {
-    constexpr std::size_t kMarks = 6;  // mkstemp's XXXXXX
-    if (name.size() != file.size() + 1 + kMarks || !name.starts_with(file) || name[file.size()] != '.')
-        return false;
-    for (const char c : name.substr(file.size() + 1))
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
-    return true;
+constexpr std::string_view kReplacementEnd = ".tmp";
+constexpr std::size_t kRandomChars = 6;  // mkostemps' XXXXXX
+
+// The part of a file's name that its temporary files carry: the whole name where it fits
+// beside the mark, else its first bytes, never cut inside a UTF-8 character.
+std::string_view ReplacementStem(std::string_view file) {
+    constexpr std::size_t kRest = 1 + 1 + kReplacementMark.size() + 1 + kRandomChars + kReplacementEnd.size();
+    return Utf8Prefix(file, NAME_MAX - kRest);
+}
+
+std::string ReplacementPrefix(std::string_view file) {
+    std::string prefix = ".";
+    prefix += ReplacementStem(file);
+    prefix += '.';
+    prefix += kReplacementMark;
+    prefix += '-';
+    return prefix;
 }
 
 }  // namespace
+
+int CreateReplacementFile(const std::string& target, std::string& temp) {
+    const std::size_t slash = target.rfind('/');
+    const std::string_view file =
+        slash == std::string::npos ? std::string_view(target) : std::string_view(target).substr(slash + 1);
+    temp = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    temp += ReplacementPrefix(file);
+    temp.append(kRandomChars, 'X');
+    temp += kReplacementEnd;
+    return ::mkostemps(temp.data(), static_cast<int>(kReplacementEnd.size()), O_CLOEXEC);
+}
+
+bool IsReplacementName(std::string_view name, std::string_view file) {
+    if (file.empty()) return false;
+    const std::string prefix = ReplacementPrefix(file);
+    if (name.size() != prefix.size() + kRandomChars + kReplacementEnd.size() || !name.starts_with(prefix) ||
+        !name.ends_with(kReplacementEnd))
+        return false;
+    for (const char c : name.substr(prefix.size(), kRandomChars))
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    return true;
+}
 
 bool ReplaceFileContents(const std::string& path, std::string_view data, std::string* error) {
     return ReplaceFileContents(path, std::vector<std::string_view>{data}, error);
@@ -275,8 +325,8 @@ bool ReplaceFileContents(const std::string& path, const std::vector<std::string_
                          std::string* error) {
     std::string target;
     if (!ResolveLinks(path, target, error)) return false;
-    std::string temp = target + ".XXXXXX";
-    int fd = ::mkstemp(temp.data());
+    std::string temp;
+    int fd = CreateReplacementFile(target, temp);
     if (fd < 0) {
         SetError(error, "cannot create a file beside", target);
         return false;
@@ -291,7 +341,7 @@ bool ReplaceFileContents(const std::string& path, const std::vector<std::string_
         ::umask(mask);
         mode = 0666 & ~mask;
     }
-    ::fchmod(fd, mode);  // a file system without modes keeps mkstemp's private 0600
+    ::fchmod(fd, mode);  // a file system without modes keeps the private 0600 it was made with
     bool ok = true;
     for (std::size_t i = 0; i < pieces.size() && ok; ++i) ok = WriteAll(fd, pieces[i]);
     ok = ok && ::fsync(fd) == 0;

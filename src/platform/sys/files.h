@@ -28,6 +28,10 @@ std::FILE* OpenRegularFileStream(const std::string& path, std::string* reason = 
 /// Reads a whole regular file (OpenRegularFileForReading). False (with the reason in
 /// `error`) when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string& data, std::string* error = nullptr);
+/// ReadWholeFile of a file that may hold at most `maxBytes` bytes. A larger one is refused as
+/// soon as its size shows it, before it is read (or once it has grown past the bound while it
+/// was read), with EFBIG in errno and the reason in `error`; `data` is then empty.
+bool ReadWholeFile(const std::string& path, std::string& data, std::size_t maxBytes, std::string* error);
 
 /// The same into a buffer of its own mapping (MappedBuffer), read straight from the file:
 /// for files of megabytes, whose bytes then land in fresh huge pages rather than being
@@ -48,9 +52,23 @@ bool ReplaceFileContents(const std::string& path, std::string_view data, std::st
 bool ReplaceFileContents(const std::string& path, const std::vector<std::string_view>& pieces,
                          std::string* error = nullptr);
 
+/// The mark in the name of every temporary file a rewrite goes through; no file of a user's
+/// carries it.
+inline constexpr std::string_view kReplacementMark = "slideshow-studio-unfinished";
+
+/// Creates the temporary file a rewrite of `target` goes through, beside it, with a name that
+/// is the program's own: ".<name>.<kReplacementMark>-XXXXXX.tmp" (hidden, six random letters
+/// or digits; a long name is cut so that the whole stays a valid file name), for writing
+/// only, close-on-exec, mode 0600. The descriptor with its path in `temp`, or -1 (errno set).
+int CreateReplacementFile(const std::string& target, std::string& temp);
+
+/// True when `name` is one that CreateReplacementFile makes for a file named `file`, and
+/// nothing else: a name a user gave ("holiday.prg.backup") never is.
+bool IsReplacementName(std::string_view name, std::string_view file);
+
 /// Removes the temporary files that ReplaceFileContents of the same path left when the
-/// program was ended during a write: "<file>.XXXXXX" beside the file the path finally
-/// names (six letters or digits), regular files of this user only. Returns how many went.
+/// program was ended during a write: names IsReplacementName takes beside the file the path
+/// finally names, regular files of this user only. Returns how many went.
 int RemoveStaleReplacements(const std::string& path);
 
 /// Appends bytes to a file in one write, creating it when missing. False on failure.
