@@ -2,6 +2,9 @@
 
 #include <csignal>
 
+#include <wx/evtloop.h>
+#include <wx/timer.h>
+
 #include "app/dialogs/transition_settings_dialogs.h"
 #include "app/main_dlg.h"
 #include "app/pages/slideshow_page.h"
@@ -32,15 +35,50 @@ void LogDataFolder(const sys::DataFolderChoice& choice) {
         WriteLog("The program folder cannot be written (" + choice.reason + "): writing to " + choice.folder);
 }
 
-// A request to end (logout, Ctrl+C in a terminal) closes the main window, so the run ends
-// the way it does from the window's close box.
-void CloseMainWindow(int) {
-    if (wxWindow* window = wxTheApp->GetTopWindow())
-        window->Close(true);
-    else
-        wxTheApp->ExitMainLoop();
-    // A closed window goes at idle time, and no event may come to start one.
-    wxWakeUpIdle();
+}  // namespace
+
+// A request to end (logout, SIGTERM, Ctrl+C in a terminal) closes the main window, so the
+// run ends the way it does when the desktop ends it. An open box or dialog goes first,
+// innermost first: each runs a loop of its own that must have returned before the next one
+// is ended, and before the main window's close can end the run.
+class CMainApp::RunEnder final : public wxTimer {
+public:
+    void Begin(ui::WxUserInterface* userInterface) {
+        if (userInterface) userInterface->SetEnding();
+        if (IsRunning()) return;
+        Step();
+    }
+    void Notify() override { Step(); }
+
+private:
+    static constexpr int kStepMs = 20;
+
+    void Step() {
+        if (m_endedLoop && wxEventLoopBase::GetActive() == m_endedLoop) {
+            StartOnce(kStepMs);
+            return;
+        }
+        m_endedLoop = nullptr;
+        if (wxEventLoopBase* active = wxEventLoopBase::GetActive(); ui::WxUserInterface::EndModalDialog()) {
+            m_endedLoop = active;
+            StartOnce(kStepMs);
+            return;
+        }
+        if (wxWindow* window = wxTheApp->GetTopWindow())
+            window->Close(true);
+        else
+            wxTheApp->ExitMainLoop();
+        // A closed window goes at idle time, and no event may come to start one.
+        wxWakeUpIdle();
+    }
+
+    const wxEventLoopBase* m_endedLoop = nullptr;
+};
+
+namespace {
+
+void OnEndSignal(int) {
+    theApp().EndOnRequest();
 }
 
 }  // namespace
@@ -78,8 +116,8 @@ bool CMainApp::InitInstance() {
         lockPath.empty() ? sys::SingleInstanceLock::Result::kError : m_instanceLock.Acquire(lockPath);
     if (lock == sys::SingleInstanceLock::Result::kHeldElsewhere) return false;
     // Handled once the main loop runs, so always with the main window there.
-    SetSignalHandler(SIGTERM, CloseMainWindow);
-    SetSignalHandler(SIGINT, CloseMainWindow);
+    SetSignalHandler(SIGTERM, OnEndSignal);
+    SetSignalHandler(SIGINT, OnEndSignal);
 
     m_gdiplus.Start();
     skin::Start();
@@ -110,6 +148,11 @@ bool CMainApp::InitInstance() {
 
     CreateMainWindow();
     return true;
+}
+
+void CMainApp::EndOnRequest() {
+    if (!m_runEnder) m_runEnder = std::make_unique<RunEnder>();
+    m_runEnder->Begin(m_userInterface.get());
 }
 
 void CMainApp::CreateMainWindow() {

@@ -31,17 +31,24 @@ public:
     /// The shut-down after the main window has gone: the graphics kit's use ends. Returns 0.
     int ExitInstance();
 
+    /// A request to end from outside (SIGTERM, SIGINT): every open box and dialog is closed
+    /// as its Cancel does, then the main window closes as the desktop closes it (no
+    /// question; the preferences written, a never-saved project's folders removed).
+    void EndOnRequest();
+
     bool OnInit() override;
     int OnRun() override;
     int OnExit() override;
 
 private:
+    class RunEnder;
     void CreateMainWindow();
 
     sys::SingleInstanceLock m_instanceLock;
     CGdiplusGuard m_gdiplus{false};
     std::unique_ptr<ui::WxUserInterface> m_userInterface;
     std::unique_ptr<TransitionSettingsDialogs> m_transitionDialogs;
+    std::unique_ptr<RunEnder> m_runEnder;
     bool m_running = false;
 };
 

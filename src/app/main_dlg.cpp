@@ -384,6 +384,8 @@ void CMainDlg::ShowReplacedProject() {
         m_musicPage->RebuildProjectTree();
         m_musicPage->FillTrackList();
     }
+    // A loaded project brings its own output folder, which the export will write to.
+    if (GetCurrentPage() == kOutputPage) m_outputPage->ShowOutputFolder();
 }
 
 void CMainDlg::OnOpenProject() {

@@ -4,6 +4,7 @@
 
 #include "platform/image/image_file.h"
 #include "platform/sys/files.h"
+#include "platform/sys/log.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
 #include "platform/ui/ui.h"
@@ -23,20 +24,59 @@ std::string GetProgramFolder() {
     return sys::ProgramFolder();
 }
 
-bool IsImageFile(const std::string& path) {
-    switch (image::DetectImageFileType(path)) {
+bool IsProgramPictureType(int type) {
+    switch (type) {
         case kImageTypeBmp:
         case kImageTypeGif:
         case kImageTypeJpeg:
         case kImageTypePng:
         case kImageTypeIco:
         case kImageTypeTiff:
-            return true;
         case kImageTypeWmf:
-            return !image::IsEmfFile(path);
+            return true;
         default:
             return false;
     }
+}
+
+namespace {
+
+// A picture the kit read (or probed) in a format the program does not take is refused; the
+// error then starts with the path, as the kit's own do.
+void RefuseOtherFormats(image::ImageInfo& info, const std::string& path) {
+    if (!info.Ok() || IsProgramPictureType(info.type)) return;
+    info.error = path + ": the program does not read " + image::ImageTypeName(info.type) + " pictures";
+}
+
+}  // namespace
+
+image::ImageInfo ProbePictureFile(const std::string& path) {
+    image::ImageInfo info = image::ProbeImage(path, GetImageTypeOfPath(path));
+    RefuseOtherFormats(info, path);
+    return info;
+}
+
+image::ImageInfo CheckPictureFile(const std::string& path) {
+    image::ImageInfo info = image::CheckImageFile(path, GetImageTypeOfPath(path));
+    if (info.Ok() && !IsProgramPictureType(info.type)) {
+        RefuseOtherFormats(info, path);
+        info.error.erase(0, path.size() + 2);
+    }
+    return info;
+}
+
+image::LoadedImage LoadPictureAtSize(const std::string& path, int width, int height,
+                                     image::ResampleMode mode) {
+    image::LoadedImage loaded = image::LoadImageAtSize(path, width, height, mode, GetImageTypeOfPath(path));
+    if (loaded.Ok() && !loaded.damage.empty())
+        WriteLog("The picture " + path + " is damaged (" + loaded.damage +
+                 "): it shows as far as it decodes");
+    return loaded;
+}
+
+bool IsImageFile(const std::string& path) {
+    const int type = image::DetectImageFileType(path);
+    return IsProgramPictureType(type) && !(type == kImageTypeWmf && image::IsEmfFile(path));
 }
 
 std::string BuildImageFileFilter(bool forOpen) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/image/image_file.h"
 #include "platform/image/image_type.h"
 
 /// One row of the picture filters of the file dialogs.
@@ -24,10 +25,31 @@ using enum image::ImageType;
 /// The folder of the running program, ending with '/'.
 std::string GetProgramFolder();
 
-/// True when the image kit's probe recognises the file's content as one of the picture
-/// formats of the open dialogs: BMP, GIF, JPEG, PNG, ICO, TIFF or WMF (placeable or plain),
-/// whatever the extension. EMF, which the kit cannot draw, and missing or unreadable files
-/// give false.
+/// Whether the program reads pictures of an image-kit format: the formats of the open
+/// dialogs, BMP, GIF, JPEG, PNG, ICO, TIFF and WMF (EMF, which shares WMF's number, the kit
+/// refuses itself). The kit reads more (TGA, PCX, PNM, ...); the program takes none of them,
+/// so that the add, the thumbnails, the previews and the export all read the same files.
+bool IsProgramPictureType(int type);
+
+/// The image kit's probe of a picture file (the content's format, else the one its extension
+/// names), refused with a reason when that format is not the program's. What the thumbnails,
+/// the previews and the export ask before they load a picture.
+image::ImageInfo ProbePictureFile(const std::string& path);
+
+/// The add's check of a picture file: the image kit's CheckImageFile (a decode where the
+/// header cannot vouch for the data), refused the same way for a format that is not the
+/// program's. The error holds the reason alone, without the path.
+image::ImageInfo CheckPictureFile(const std::string& path);
+
+/// The picture decoded to exactly width x height (image::LoadImageAtSize with the format its
+/// extension names). A damaged picture that still decoded (a JPEG with garbled or missing
+/// data) is named in the log with its damage, and shown as far as it decodes.
+image::LoadedImage LoadPictureAtSize(const std::string& path, int width, int height,
+                                     image::ResampleMode mode);
+
+/// True when the file's content starts as a picture of one of the program's formats
+/// (IsProgramPictureType), whatever the extension; EMF, missing and unreadable files give
+/// false. CheckPictureFile answers true only for such a file.
 bool IsImageFile(const std::string& path);
 
 /// The wildcard of a file dialog ("description|patterns|..."), from the rows that are

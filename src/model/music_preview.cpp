@@ -32,6 +32,7 @@ bool MusicPreview::StartTrack(int index) {
     if (!rendered) {
         WriteLog("Render file failed, there is no need audio player module installed!");
         WriteLog("Can not open " + path + ": " + m_player->Error());
+        m_error = "cannot open '" + path + "': " + m_player->Error();
         ReleasePlayer();
         m_playing = false;
         return false;
@@ -39,10 +40,12 @@ bool MusicPreview::StartTrack(int index) {
     WriteLog("Render file ok!");
     if (!m_player->Play()) {
         WriteLog("Can not play " + path + ": " + m_player->Error());
+        m_error = "cannot play '" + path + "': " + m_player->Error();
         ReleasePlayer();
         m_playing = false;
         return false;
     }
+    m_error.clear();
     const std::int64_t length = std::clamp<std::int64_t>(m_player->DurationMs(), kMinimumTrackMs, INT_MAX);
     ui::SetTimer(ui::kAudioPlayerTimer, static_cast<int>(length), [this] { OnTimer(); });
     return true;

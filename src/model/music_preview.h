@@ -45,6 +45,9 @@ public:
     std::uint64_t PlaybackNumber() const { return m_playing ? m_playback : 0; }
     /// The index of the track that sounds now; -1 when none does.
     int CurrentTrack() const;
+    /// Why the last track that was to start did not ("cannot open '<path>': <reason>"); ""
+    /// once one started.
+    const std::string& GetError() const { return m_error; }
 
 private:
     bool StartTrack(int index);
@@ -57,4 +60,5 @@ private:
     std::vector<std::string> m_paths;
     int m_nextTrack = 0;
     std::uint64_t m_playback = 0;
+    std::string m_error;
 };

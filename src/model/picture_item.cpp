@@ -233,7 +233,7 @@ bool CPictureItem::MakeThumbnail(int sizeIndex, bool rebuild) {
         path = m_workingCopyPath;
     }
     const ThumbnailSize box = g_thumbnailSizes[static_cast<std::size_t>(sizeIndex)];
-    image::Raster raster = RenderFittedOnWhite(path, GetImageTypeOfPath(path), box.width, box.height);
+    image::Raster raster = RenderFittedOnWhite(path, box.width, box.height);
     if (raster.IsEmpty()) return false;
     auto thumbnail = std::make_shared<const image::Raster>(std::move(raster));
     std::lock_guard lock(m_mutex);
@@ -258,7 +258,6 @@ bool CPictureItem::MakeThumbnailFrom(const image::Raster& picture, int sizeIndex
 bool CPictureItem::SaveScaledBmp(const std::string& path) const {
     const std::string source = GetWorkingCopyPath();
     const ThumbnailSize box = g_thumbnailSizes[kCoverThumbnailSizeIndex];
-    const image::Raster raster =
-        RenderFittedOnWhite(source, GetImageTypeOfPath(source), box.width, box.height);
+    const image::Raster raster = RenderFittedOnWhite(source, box.width, box.height);
     return !raster.IsEmpty() && image::SaveImage(raster, path, kImageTypeBmp);
 }

@@ -1,11 +1,10 @@
 #include "model/picture_refusals.h"
 
 #include "model/file_helpers.h"
-#include "platform/image/image_file.h"
 #include "platform/ui/ui.h"
 
 bool PictureRefusals::Admit(const std::string& path) {
-    const image::ImageInfo info = image::CheckImageFile(path, GetImageTypeOfPath(path));
+    const image::ImageInfo info = CheckPictureFile(path);
     if (info.Ok()) return true;
     const std::size_t slash = path.rfind('/');
     m_refused.push_back({slash == std::string::npos ? path : path.substr(slash + 1), info.error});

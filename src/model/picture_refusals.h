@@ -12,9 +12,9 @@ public:
         std::string reason;
     };
 
-    /// True when the file can be read the way the renderer will read it (the image kit's
-    /// CheckImageFile: the header, and a decode where the header cannot tell that the data is
-    /// whole); otherwise its name and the reason are kept and false is returned.
+    /// True when the file can be read the way the renderer will read it (CheckPictureFile: one
+    /// of the program's formats, its header, and a decode where the header cannot tell that the
+    /// data is whole); otherwise its name and the reason are kept and false is returned.
     bool Admit(const std::string& path);
 
     bool Empty() const { return m_refused.empty(); }

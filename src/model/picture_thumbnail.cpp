@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 
+#include "model/file_helpers.h"
 #include "platform/image/compose.h"
 #include "platform/image/image_file.h"
 #include "platform/image/resample.h"
@@ -63,6 +64,9 @@ draw::IRect FitIntoBox(int pictureWidth, int pictureHeight, int boxWidth, int bo
         fit.width = static_cast<int>(w * sx);
         fit.height = static_cast<int>(h * sx);
     }
+    // A picture far wider than tall (or taller than wide) still shows as a line.
+    fit.width = std::max(1, fit.width);
+    fit.height = std::max(1, fit.height);
     return fit;
 }
 
@@ -82,19 +86,18 @@ image::Raster FlattenOntoWhite(const image::Raster& source) {
     return out;
 }
 
-image::Raster RenderFittedOnWhite(const std::string& path, int typeHint, int boxWidth, int boxHeight,
+image::Raster RenderFittedOnWhite(const std::string& path, int boxWidth, int boxHeight,
                                   UnreadablePicture unreadable) {
     image::Raster box = WhiteBox(boxWidth, boxHeight);
     if (box.IsEmpty()) return box;
-    const image::ImageInfo info = image::ProbeImage(path, typeHint);
+    const image::ImageInfo info = ProbePictureFile(path);
     if (!info.Ok()) {
         if (unreadable == UnreadablePicture::kBrokenMark) DrawBrokenPictureMark(box);
         return box;
     }
     const draw::IRect fit = FitIntoBox(info.width, info.height, boxWidth, boxHeight);
     if (fit.width <= 0 || fit.height <= 0) return box;
-    image::LoadedImage loaded =
-        image::LoadImageAtSize(path, fit.width, fit.height, image::ResampleMode::kBicubic, typeHint);
+    image::LoadedImage loaded = LoadPictureAtSize(path, fit.width, fit.height, image::ResampleMode::kBicubic);
     if (!loaded.Ok()) {
         if (unreadable == UnreadablePicture::kBrokenMark) DrawBrokenPictureMark(box);
         return box;

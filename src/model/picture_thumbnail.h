@@ -33,18 +33,19 @@ inline constexpr int kCoverThumbnailSizeIndex = 1;
 /// Fits a w x h picture into a W x H box, contained and centred: sx = W / w and sy = H / h
 /// rounded to float; the smaller one scales (sx when they are equal) and the free space of
 /// the other axis is halved. Products are taken in double with the float scale and
-/// truncated, so 4000x3000 into 80x60 gives 79x59 at (0, 0). Empty for a side that is not
-/// positive.
+/// truncated, so 4000x3000 into 80x60 gives 79x59 at (0, 0); each side is at least 1 pixel.
+/// Empty for a side that is not positive.
 draw::IRect FitIntoBox(int pictureWidth, int pictureHeight, int boxWidth, int boxHeight);
 
 /// Draws a picture file contained and centred on white into a new 24-bit box of
-/// boxWidth x boxHeight (bicubic, JPEG decoded to size; alpha is laid over white).
-/// `typeHint` is the format its name suggests (0 detects). A picture that cannot be read
-/// (missing, changed on disk, damaged) gives a broken-picture mark on white: a grey square
-/// crossed out in red in the middle, or stays white where `unreadable` says so (the program's
-/// own covers). The result is empty only when memory is short or the box is empty.
+/// boxWidth x boxHeight (bicubic, JPEG decoded to size; alpha is laid over white). The file
+/// is read as ProbePictureFile and LoadPictureAtSize read it. A picture that cannot be read
+/// (missing, changed on disk, damaged beyond decoding, not one of the program's formats) gives a
+/// broken-picture mark on white: a grey square crossed out in red in the middle, or stays white where
+/// `unreadable` says so (the program's own covers). The result is empty only when memory is short or the box
+/// is empty.
 enum class UnreadablePicture { kBrokenMark, kWhite };
-image::Raster RenderFittedOnWhite(const std::string& path, int typeHint, int boxWidth, int boxHeight,
+image::Raster RenderFittedOnWhite(const std::string& path, int boxWidth, int boxHeight,
                                   UnreadablePicture unreadable = UnreadablePicture::kBrokenMark);
 
 /// RenderFittedOnWhite of a picture already in memory (the same pixels the file of that

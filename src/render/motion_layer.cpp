@@ -198,6 +198,9 @@ void SetupMotion(int code, MotionGeometry& g, int segmentFrames, int pictureWidt
         sh = static_cast<int>(static_cast<float>(W) * A);
     }
     if (pictureHeight < sh || pictureWidth < sw) sw = pictureWidth, sh = pictureHeight;
+    // A picture far wider than tall (or taller than wide) still shows as a line.
+    sw = std::max(1, sw);
+    sh = std::max(1, sh);
     g.prescaledWidth = sw;
     g.prescaledHeight = sh;
     if (IsZoomOut(code)) {

@@ -28,9 +28,10 @@ public:
     virtual image::Raster Load(const std::string& path, const SizeChooser& choose) = 0;
 };
 
-/// The loader over the image kit: the size from the file's header, then one decode to the
-/// chosen size (JPEG with DCT scaling) and a bilinear resample that averages when it
-/// shrinks. A file whose header cannot be probed is decoded at full size first.
+/// The loader over the image kit: the size from the file's header (ProbePictureFile, so a
+/// file the add refuses is not read here either), then one decode to the chosen size (JPEG
+/// with DCT scaling) and a bilinear resample that averages when it shrinks. A damaged JPEG
+/// that decodes is used as it decodes, its damage named in the log.
 class ImageKitPictureLoader final : public PictureLoader {
 public:
     image::Raster Load(const std::string& path, const SizeChooser& choose) override;

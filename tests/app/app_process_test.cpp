@@ -6,10 +6,13 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -193,6 +196,40 @@ TEST_F(ProgramProcess, AnEndRequestClosesTheWindowAndTheRunEndsInOrder) {
     const std::size_t before = LogLines().size();
     Start();
     EXPECT_TRUE(WaitForLogLines(before + 1)) << Outputs();
+}
+
+// The tip of the day opens at start when its flag is set; a stored reading position before
+// the file's start puts the "Trouble reading the tips file" box over it.
+TEST_F(ProgramProcess, AnEndRequestWhileADialogOrABoxIsOpenEndsTheRunAsItDoesOtherwise) {
+    struct stat tips {};
+    ASSERT_EQ(::stat((programFolder + "/Tips.txt").c_str(), &tips), 0);
+    char stamp[64];
+    std::strftime(stamp, sizeof stamp, "%a %b %e %H:%M:%S %Y", std::localtime(&tips.st_mtime));
+    struct Case {
+        const char* name;
+        std::string settings;
+    };
+    const std::string flag = "[Software/Pictavo/TipEveryDay]\nTipDisplayFlag=1\n";
+    const Case cases[] = {
+        {"the tip of the day", flag},
+        {"a box over it", flag + "[Tip]\nFilePos=-1\nTimeStamp=" + stamp + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(programFolder + "/settings.ini", std::ios::trunc) << c.settings;
+        fs::remove(programFolder + "/referenceFile.xml");
+        const std::size_t before = LogLines().size();
+        const pid_t pid = Start();
+        ASSERT_TRUE(WaitForLogLines(before + 2)) << Outputs();
+        // The tip comes once the main window is up.
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        ASSERT_TRUE(IsRunning(pid)) << Outputs();
+        ::kill(pid, SIGTERM);
+        EXPECT_EQ(WaitForExit(pid), 0) << Outputs();
+        EXPECT_TRUE(fs::exists(programFolder + "/referenceFile.xml"));
+        for (const auto& entry : fs::directory_iterator(programFolder))
+            EXPECT_FALSE(entry.path().filename().string().starts_with("Project_")) << entry.path();
+    }
 }
 
 // An installation the user cannot write, as under /usr or /opt.

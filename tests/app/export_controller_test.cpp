@@ -716,21 +716,21 @@ TEST_F(ExportTest, SettingsAppliedWhileIdleSetTheTvStandardAtOnce) {
 
 // --- Free space -------------------------------------------------------------------------
 
-TEST_F(ExportTest, TooLittleSpaceDisablesTheButtonUnlessItReadsCancel) {
+TEST_F(ExportTest, TooLittleSpaceStartsNothingAndAPressOnceSpaceIsFreedChecksAgainAndStarts) {
     AddSlideshow("Trip", 3);
     ASSERT_GT(project.GetProjectSizeMB(), 0.f);
     freeSpace.fallback = OutputDrive{true, 1, "/", 1000, 0};
     EXPECT_FALSE(controller->CheckDiskSpace());
-    EXPECT_FALSE(view.createEnabled);
+    EXPECT_TRUE(view.createEnabled) << "a press must be able to check again";
     EXPECT_FALSE(controller->StartExport());
     EXPECT_FALSE(controller->IsBusy());
     EXPECT_EQ(services->MoviesMade(), 0u);
     ASSERT_EQ(ui.boxes.size(), 2u);
     EXPECT_TRUE(ui.boxes[0].text.starts_with(" No enough space, please change a driver, you need "));
-
-    freeSpace.fallback.freeMB = 1000;
-    EXPECT_TRUE(controller->CheckDiskSpace());
     EXPECT_TRUE(view.createEnabled);
+
+    // Space freed outside the program: the next press starts the export, no other step needed.
+    freeSpace.fallback.freeMB = 1000;
     services->holdUntilStopped = true;
     ASSERT_TRUE(controller->StartExport());
     ASSERT_TRUE(WaitUntilHeld());
@@ -750,7 +750,7 @@ TEST_F(ExportTest, TheTempDrivesShortageEndsTheRequest) {
     freeSpace.drives[project.GetDefaults().GetTempFolder()] = OutputDrive{true, 2, "/scratch", 10, 0};
     freeSpace.drives[output] = OutputDrive{true, 1, "/media/out", 100000, 100000};
     EXPECT_FALSE(controller->StartExport());
-    EXPECT_FALSE(view.createEnabled);
+    EXPECT_TRUE(view.createEnabled);
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_TRUE(ui.boxes[0].text.starts_with("/scratch driver need more then ")) << ui.boxes[0].text;
 }

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/gauge.h>
+#include <wx/textctrl.h>
 
 #include "app/export/export_controller.h"
 #include "app/export/project_export_services.h"
@@ -21,6 +22,7 @@
 #include "app/tab_strip_button.h"
 #include "app_harness.h"
 #include "controls/image_button.h"
+#include "controls/wx_text.h"
 #include "export_fakes.h"
 #include "model/project_manager.h"
 #include "movie_probe.h"
@@ -150,6 +152,34 @@ protected:
     export_test::FakeDesktop desktop;
     HoldingServices holding{theProjectManager};
 };
+
+// A project opened while the output page shows brings its output folder, and the page shows
+// the folder the export will write to.
+TEST_F(ExportFromMainWindow, OpeningAProjectOnTheOutputPageShowsTheFolderTheExportWritesTo) {
+    MakeSlideshow(1, 1);
+    const std::string saved = temp / "saved movies", later = temp / "other movies";
+    for (const std::string& folder : {saved, later}) {
+        fs::create_directories(folder);
+        ui.folderPaths.push_back(folder);
+    }
+    OutputPage().GetBrowseButton()->Click();
+    harness::PumpUntilIdle();
+    ASSERT_EQ(theProjectManager.GetDefaults().GetOutputFolder(), saved);
+    Command(CMainDlg::kSaveCommand);
+    const std::string project = theProjectManager.GetPreferences().m_projectFile;
+    ASSERT_TRUE(fs::exists(project)) << testing::PrintToString(ui.Texts());
+    OutputPage().GetBrowseButton()->Click();
+    harness::PumpUntilIdle();
+    ASSERT_EQ(FromWx(OutputPage().GetFolderEdit()->GetValue()), later);
+
+    ui.answers.push_back(ui::kResultNo);  // no save of the change first
+    ui.openPaths.push_back({project});
+    Command(CMainDlg::kOpenCommand);
+    harness::PumpUntilIdle();
+    ASSERT_EQ(Window()->GetCurrentPage(), CMainDlg::kOutputPage);
+    EXPECT_EQ(theProjectManager.GetDefaults().GetOutputFolder(), saved);
+    EXPECT_EQ(FromWx(OutputPage().GetFolderEdit()->GetValue()), saved);
+}
 
 TEST_F(ExportFromMainWindow, TwoPicturesBecomeADvdNtscMovieAndOtherFilesSurvive) {
     MakeSlideshow(2, 1);

@@ -235,7 +235,7 @@ TEST_P(NewAndOpen, ReplaceTheProjectAfterStoppingWhatUsesItAndRefreshThePages) {
         {"Effects.ClearStoryboardSlideshow"},
         {"Effects.RebuildProjectTree", "Effects.SetStoryboardSlideshow(none)"},
         {"Effects.ClearStoryboardSlideshow", "Music.RebuildProjectTree", "Music.FillTrackList"},
-        {"Effects.ClearStoryboardSlideshow"},
+        {"Effects.ClearStoryboardSlideshow", "Output.ShowOutputFolder"},
     };
     for (int page = 0; page < CMainDlg::kPageCount; ++page) {
         if (page > 0) {

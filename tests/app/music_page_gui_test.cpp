@@ -188,6 +188,28 @@ TEST_F(MusicPageTest, PlayNeedsASelectedTrackAndTakesThePreviewButtonsUntilAStop
     EXPECT_TRUE(PreviewButtonsEnabled());
 }
 
+TEST_F(MusicPageTest, PlayOnATrackThatCannotBePlayedSaysWhyAndLeavesThePreviewButtonsUsable) {
+    StartOnMusicPage({MakePicture("a.bmp", 0x20C020)});
+    const std::string broken = Tone("broken.wav", 2);
+    AddTracks({Tone("long.wav", 20), broken});
+    // The file changes on disk after it was added: it no longer holds music.
+    temp.Write("broken.wav", "no longer a wave file");
+
+    Tracks().SelectRow(1);
+    Click(CMusicPage::kPlayMusicId);  // music plays: the preview buttons are taken
+    ASSERT_TRUE(Playing());
+    ASSERT_FALSE(PreviewButtonsEnabled());
+    const std::size_t boxes = ui.boxes.size();
+    Tracks().SelectRow(2);
+    Click(CMusicPage::kPlayMusicId);
+    EXPECT_FALSE(Playing());
+    ASSERT_EQ(ui.boxes.size(), boxes + 1);
+    EXPECT_THAT(ui.boxes.back().text, testing::HasSubstr("The music cannot be played"));
+    EXPECT_THAT(ui.boxes.back().text, testing::HasSubstr(broken));
+    EXPECT_TRUE(PreviewButtonsEnabled());
+    EXPECT_TRUE(MusicButtonsEnabled(true));
+}
+
 TEST_F(MusicPageTest, ThePreviewPlaysWithTheMusicAndGivesTheButtonsBackAtItsEnd) {
     StartOnMusicPage({MakePicture("a.bmp", 0xC0C020)});
     AddTracks({Tone("tune.wav", 30)});

@@ -16,8 +16,11 @@
 #include <wx/textctrl.h>
 
 #include "app/dialogs/settings_dlg.h"
+#include "app/pages/output_page.h"
 #include "app_harness.h"
+#include "controls/image_button.h"
 #include "controls/page_tab_ctrl.h"
+#include "controls/wx_text.h"
 #include "model/project_manager.h"
 #include "project_fixtures.h"
 
@@ -255,6 +258,30 @@ TEST_F(SettingsDialog, ADurationThatWouldPassTheSizeLimitStaysAsItWasInModelAndL
     EXPECT_EQ(theProjectManager.GetSlideshow(0)->GetPicture(0)->GetSetting().GetEffect().GetPictureSeconds(),
               seconds);
     EXPECT_FALSE(theProjectManager.IsOverSizeLimit());
+}
+
+}  // namespace
+
+namespace {
+
+// The folder chosen with the output page's Browse stays the export's through a Save that
+// leaves the working folder as it is.
+TEST_F(SettingsDialog, SaveKeepsTheOutputFolderChosenOnTheOutputPage) {
+    outputPageMaker = nullptr;  // the program's own output page
+    Start();
+    ClickStripCell(CMainDlg::kOutputPage);
+    auto& output = dynamic_cast<COutputPage&>(Window()->GetPage(CMainDlg::kOutputPage));
+    const std::string chosen = temp / "movies";
+    std::filesystem::create_directories(chosen);
+    ui.folderPaths.push_back(chosen);
+    Click(output.GetBrowseButton());
+    ASSERT_EQ(theProjectManager.GetDefaults().GetOutputFolder(), chosen);
+
+    EXPECT_TRUE(WithDialog([&](CSettingsDlg& dialog) { Click(dialog.SaveButton()); }));
+    EXPECT_EQ(theProjectManager.GetDefaults().GetOutputFolder(), chosen);
+    ClickStripCell(CMainDlg::kSlideshowPage);
+    ClickStripCell(CMainDlg::kOutputPage);
+    EXPECT_EQ(FromWx(output.GetFolderEdit()->GetValue()), chosen);
 }
 
 }  // namespace

@@ -1,15 +1,18 @@
 // The slideshow page in the main window, over the program's project, behind scripted answers.
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 
 #include "app/main_dlg_rules.h"
 #include "app/pages/effects_page.h"
 #include "app/pages/image_line.h"
+#include "app/pages/output_page.h"
 #include "app/pages/picture_detail_list.h"
 #include "app/pages/project_tree.h"
 #include "app/pages/slideshow_page.h"
@@ -219,6 +222,36 @@ TEST_F(SlideshowPage, AddPictureKeepsTheListedItemsAndAppendsOnlyTheNewFiles) {
     // The main window heard of the new length and the page shows it.
     EXPECT_EQ(DurationText(), TotalDurationText(theProjectManager.GetTotalSeconds()));
     EXPECT_NE(DurationText(), "Total Duration 00:00:00");
+}
+
+// Adding a picture to a project past the 4000 MB warning warns, and the output folder the
+// user chose stays the export's and the output page's.
+TEST_F(SlideshowPage, AddingAPicturePastTheSizeWarningKeepsTheChosenOutputFolder) {
+    outputPageMaker = nullptr;  // the program's own output page
+    StartPage();
+    theProjectManager.GetDefaults().GetEffect().SetPictureSeconds(3000);
+    AddShow(Pictures("long", 2));
+    ClickStripCell(CMainDlg::kOutputPage);
+    auto& output = dynamic_cast<COutputPage&>(Window()->GetPage(CMainDlg::kOutputPage));
+    const std::string chosen = temp / "movies";
+    fs::create_directories(chosen);
+    ui.folderPaths.push_back(chosen);
+    output.GetBrowseButton()->Click();
+    gui::PumpUntilIdle();
+    ASSERT_EQ(theProjectManager.GetDefaults().GetOutputFolder(), chosen);
+    ClickStripCell(CMainDlg::kSlideshowPage);
+    ui.boxes.clear();
+
+    ui.openPaths.push_back(Pictures("more", 1));
+    Click(SlidePage::kAddPictureButtonId);
+    WaitForLoader();
+    ASSERT_GT(theProjectManager.GetProjectSizeMB(), CProjectManager::kWarningSizeMB);
+    const std::vector<std::string> texts = ui.Texts();
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
+                            [](const std::string& t) { return t.starts_with("Length Is over 4000M!"); }));
+    EXPECT_EQ(theProjectManager.GetDefaults().GetOutputFolder(), chosen);
+    ClickStripCell(CMainDlg::kOutputPage);
+    EXPECT_EQ(FromWx(output.GetFolderEdit()->GetValue()), chosen);
 }
 
 TEST_F(SlideshowPage, ARefillWhileTheLoaderRunsShowsTheCurrentSlideshow) {

@@ -7,6 +7,7 @@
 #include "model/file_helpers.h"
 #include "model/picture_item.h"
 #include "picture_fixtures.h"
+#include "support/damaged_jpeg.h"
 #include "support/exif_jpeg.h"
 #include "support/temp_folder.h"
 
@@ -26,7 +27,8 @@ TEST(ThumbnailFit, ContainsAndCentresWithTheFloatScale) {
         {600, 800, 80, 60, {17, 0, 45, 60}},   // 17.5 truncated
         {4000, 3000, 80, 60, {0, 0, 79, 59}},  // the float scale times 4000 lies just below 80
         {1, 1, 80, 60, {10, 0, 60, 60}},
-        {1000, 10, 80, 60, {0, 29, 79, 0}},  // too thin to show
+        {1000, 10, 80, 60, {0, 29, 79, 1}},  // never thinner than a pixel
+        {1, 10000, 80, 60, {39, 0, 1, 60}},
         {600, 800, 60, 45, {13, 0, 33, 44}},
         {3000, 4000, 320, 240, {70, 0, 179, 239}},
         {0, 600, 80, 60, {}},
@@ -297,6 +299,35 @@ TEST_F(PictureItemTest, APictureThatCannotBeReadLaterGivesABrokenPictureMark) {
     ASSERT_TRUE(item->SaveScaledBmp(dir / "cover.bmp"));
     EXPECT_EQ(PixelAt(LoadPicture(dir / "cover.bmp"), 40, 30), kRed);
     EXPECT_EQ(PixelAt(LoadPicture(dir / "cover.bmp"), 0, 0), kWhite);
+}
+
+// The thumbnail reads a file as the add does: what the add takes shows, what it refuses is
+// the broken-picture mark.
+TEST_F(PictureItemTest, TheThumbnailShowsWhatTheAddTakesAndMarksWhatItRefuses) {
+    const image::Raster blue = SolidRaster(8, 6, kBlue);
+    struct Case {
+        const char* name;
+        std::string path;
+        int x, y;  // a pixel of the 80x60 thumbnail
+        Colour colour;
+    };
+    const Case cases[] = {
+        {"damaged jpeg", dir.Write("damaged.jpg", DamagedJpegBytes(64, 48, 0xE02020)), 40, 1, 0xE02020},
+        {"10000x1", WritePicture(dir / "line.png", SolidRaster(10000, 1, kBlue), kImageTypePng), 40, 29,
+         kBlue},
+        {"tga", WritePicture(dir / "photo.tga", blue, kImageTypeTga), 40, 30, kRed},
+        {"pcx", WritePicture(dir / "photo.pcx", blue, kImageTypePcx), 40, 30, kRed},
+        {"ppm", WritePicture(dir / "photo.ppm", blue, kImageTypePnm), 40, 30, kRed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CheckPictureFile(c.path).Ok(), c.colour != kRed);
+        auto item = CPictureItem::Open(c.path);
+        ASSERT_TRUE(item);
+        ASSERT_TRUE(item->MakeThumbnail(1, true));
+        EXPECT_TRUE(PixelNear(*item->GetThumbnail(), c.x, c.y, c.colour, 40))
+            << std::hex << PixelAt(*item->GetThumbnail(), c.x, c.y);
+    }
 }
 
 TEST_F(PictureItemTest, SaveScaledBmpWritesAn80x60BmpAndLeavesTheThumbnail) {

@@ -12,6 +12,7 @@
 #include "platform/sys/log.h"
 #include "platform/ui/messages.h"
 #include "project_fixtures.h"
+#include "support/damaged_jpeg.h"
 #include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -376,7 +377,8 @@ TEST_F(ProjectTest, PicturesThatTakeTheEstimateAboveTheLimitAreTakenOutAgain) {
     EXPECT_NE(test::ReadFile(dir / "log.txt").find(": Add Slideshow named Slideshow_0\n"), std::string::npos);
 }
 
-// Pictures that cannot be read are refused as they are picked, all named in one box.
+// Pictures the program does not read are refused as they are picked, all named in one box;
+// a JPEG that libjpeg decodes despite damage is taken, as it will be shown.
 TEST_F(ProjectTest, PicturesThatCannotBeReadAreRefusedAtAddAndNamedInOneBox) {
     image::Raster noise = image::Raster::Create(400, 300, image::PixelFormat::kBgr24);
     std::uint32_t seed = 12345;
@@ -389,18 +391,29 @@ TEST_F(ProjectTest, PicturesThatCannotBeReadAreRefusedAtAddAndNamedInOneBox) {
     ASSERT_GT(jpeg.size(), 30000u);
     const std::string emf =
         std::string("\1\0\0\0", 4) + std::string(36, '\0') + " EMF" + std::string(64, '\0');
+    const image::Raster blue = test::SolidRaster(8, 6, test::kBlue);
     ui.chosenFiles = {test::WritePicture(pictures, "good.bmp"),
-                      pictures.Write("cut.jpg", jpeg.substr(0, 30000)), pictures.Write("empty.png", ""),
-                      pictures.Write("drawing.emf", emf)};
+                      pictures.Write("cut.jpg", jpeg.substr(0, 30000)),
+                      pictures.Write("damaged.jpg", test::DamagedJpegBytes(64, 48, 0xE02020)),
+                      pictures.Write("empty.png", ""),
+                      pictures.Write("drawing.emf", emf),
+                      test::WritePicture(pictures / "photo.tga", blue, image::kImageTypeTga),
+                      test::WritePicture(pictures / "photo.pcx", blue, image::kImageTypePcx),
+                      test::WritePicture(pictures / "photo.ppm", blue, image::kImageTypePnm)};
     EXPECT_EQ(pm.AddSlideshowFromFiles(), 0);
     ASSERT_EQ(pm.GetSlideshowCount(), 1);
-    ASSERT_EQ(pm.GetSlideshow(0)->GetPictureCount(), 1);
-    EXPECT_EQ(pm.GetSlideshow(0)->GetPicture(0)->GetFileName(), "good.bmp");
+    std::vector<std::string> added;
+    for (const auto& picture : pm.GetSlideshow(0)->GetPictures()) added.push_back(picture->GetFileName());
+    EXPECT_EQ(added, (std::vector<std::string>{"good.bmp", "cut.jpg", "damaged.jpg"}));
     const std::vector<std::string> boxes = test::BoxTexts(ui);
     ASSERT_EQ(boxes.size(), 1u);
-    for (const char* line : {"\ncut.jpg: ", "\nempty.png: the file is empty", "\ndrawing.emf: EMF pictures"})
+    for (const char* line : {"\nempty.png: the file is empty", "\ndrawing.emf: EMF pictures",
+                             "\nphoto.tga: the program does not read TGA pictures",
+                             "\nphoto.pcx: the program does not read PCX pictures",
+                             "\nphoto.ppm: the program does not read PNM pictures"})
         EXPECT_NE(boxes[0].find(line), std::string::npos) << line << " in " << boxes[0];
-    EXPECT_EQ(boxes[0].find("good.bmp"), std::string::npos);
+    for (const char* taken : {"good.bmp", "cut.jpg", "damaged.jpg"})
+        EXPECT_EQ(boxes[0].find(taken), std::string::npos) << taken;
 }
 
 TEST_F(ProjectTest, ASlideshowWithoutAnyPictureIsNotKept) {

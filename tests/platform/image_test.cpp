@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -19,6 +21,7 @@
 #include "platform/image/raster.h"
 #include "platform/image/resample.h"
 #include "platform/image/transform.h"
+#include "support/damaged_jpeg.h"
 #include "support/gif_writer.h"
 #include "support/hostile_files.h"
 #include "support/temp_folder.h"
@@ -418,6 +421,11 @@ TEST(ImageFile, BadInputFailsCleanlyWithAReason) {
             LoadOptions options;
             options.type = s.type;
             LoadedImage loaded = LoadImageFromMemory(bytes, options);
+            if (s.type == kImageTypeJpeg && std::string(what) == "truncated" && loaded.Ok()) {
+                // What libjpeg recovers of a cut JPEG shows, with its damage named.
+                EXPECT_FALSE(loaded.damage.empty());
+                continue;
+            }
             EXPECT_FALSE(loaded.Ok());
             EXPECT_TRUE(loaded.raster.IsEmpty());
             EXPECT_FALSE(loaded.error.empty());
@@ -457,12 +465,9 @@ TEST(ImageFile, GraphicsMagickReasonsBecomeTheErrorText) {
     LoadedImage loaded = LoadImageFromMemory(pnm.substr(0, pnm.size() / 2));
     EXPECT_EQ(loaded.error.rfind("PNM: ", 0), 0u) << loaded.error;
     EXPECT_NE(loaded.error.find("end-of-file"), std::string::npos) << loaded.error;
-    const std::string jpeg = Encode(Smooth(64, 64), kImageTypeJpeg);
-    loaded = LoadImageFromMemory(jpeg.substr(0, jpeg.size() / 2));
-    EXPECT_EQ(loaded.error, "JPEG: Premature end of JPEG file");
 }
 
-TEST(ImageFile, JpegWithoutItsEndMarkerLoadsButOneCutInsideItsDataFails) {
+TEST(ImageFile, JpegWithoutItsEndMarkerLoadsWholeAndOneCutInsideItsDataLoadsWithItsDamage) {
     const std::string full = Encode(Smooth(64, 48), kImageTypeJpeg);
     ASSERT_EQ(full.substr(full.size() - 2), "\xFF\xD9");
     const std::string noEnd = full.substr(0, full.size() - 2);
@@ -472,8 +477,10 @@ TEST(ImageFile, JpegWithoutItsEndMarkerLoadsButOneCutInsideItsDataFails) {
         options.coverWidth = cover;
         const LoadedImage whole = LoadImageFromMemory(full, options);
         ASSERT_TRUE(whole.Ok()) << whole.error;
+        EXPECT_EQ(whole.damage, "");
         const LoadedImage open = LoadImageFromMemory(noEnd, options);
         ASSERT_TRUE(open.Ok()) << open.error;
+        EXPECT_EQ(open.damage, "") << "the data is whole";
         EXPECT_EQ(MaxDifference(open.raster, whole.raster), 0);
     }
     // A file decodes as it is read, and meets its end as the bytes in memory do.
@@ -486,16 +493,38 @@ TEST(ImageFile, JpegWithoutItsEndMarkerLoadsButOneCutInsideItsDataFails) {
                       LoadImageAtSize(dir.Write("whole.jpg", full), 32, 24, ResampleMode::kBilinear).raster),
         0);
 
+    // Cut inside its data: what was there decodes, the rest is libjpeg's grey, as viewers show it.
     for (std::size_t keep : {full.size() * 2 / 3, full.size() - 8}) {
         SCOPED_TRACE(keep);
         const LoadedImage cut = LoadImageFromMemory(full.substr(0, keep));
-        EXPECT_FALSE(cut.Ok());
-        EXPECT_TRUE(cut.raster.IsEmpty());
-        EXPECT_EQ(cut.error, "JPEG: Premature end of JPEG file");
+        ASSERT_TRUE(cut.Ok()) << cut.error;
+        EXPECT_EQ(cut.damage, "Premature end of JPEG file");
+        EXPECT_EQ(cut.raster.Width(), 64);
+        EXPECT_EQ(cut.raster.Height(), 48);
+        EXPECT_GT(MaxDifference(cut.raster, Raster::Create(64, 48, PixelFormat::kBgr24)), 64) << "not black";
         const std::string path = dir.Write("cut.jpg", full.substr(0, keep));
         const LoadedImage cutFile = LoadImage(path);
-        EXPECT_TRUE(cutFile.raster.IsEmpty());
-        EXPECT_EQ(cutFile.error, path + ": JPEG: Premature end of JPEG file");
+        ASSERT_TRUE(cutFile.Ok()) << cutFile.error;
+        EXPECT_EQ(cutFile.damage, "Premature end of JPEG file");
+        EXPECT_EQ(MaxDifference(cutFile.raster, cut.raster), 0);
+    }
+    // Cut before any of its data: nothing to show.
+    const LoadedImage headerOnly = LoadImageFromMemory(full.substr(0, 40));
+    EXPECT_FALSE(headerOnly.Ok());
+    EXPECT_FALSE(headerOnly.error.empty());
+}
+
+TEST(ImageFile, AJpegDamagedInItsMiddleLoadsAsLibjpegRecoversIt) {
+    test::TempFolder dir;
+    const std::string path = dir.Write("damaged.jpg", test::DamagedJpegBytes(64, 64, 0xE02020));
+    EXPECT_TRUE(CheckImageFile(path).Ok()) << "the header and its end vouch for it";
+    for (const LoadedImage& loaded :
+         {LoadImage(path), LoadImageAtSize(path, 16, 16, ResampleMode::kBilinear)}) {
+        ASSERT_TRUE(loaded.Ok()) << loaded.error;
+        EXPECT_NE(loaded.damage.find("Corrupt JPEG data"), std::string::npos) << loaded.damage;
+        const std::uint8_t* top = loaded.raster.Row(0);
+        EXPECT_GT(top[2], 180) << "the top is the picture's red, not black";
+        EXPECT_LT(top[1], 80);
     }
 }
 

@@ -29,6 +29,7 @@
 #include "render/frame_pipeline.h"
 #include "render/movie_export.h"
 #include "render_fakes.h"
+#include "support/damaged_jpeg.h"
 #include "support/exif_jpeg.h"
 #include "support/temp_folder.h"
 
@@ -1154,6 +1155,32 @@ TEST(MovieExportShape, AFourThreePhotoFillsAFourThreeDiscFrame) {
         const auto [width, height] = BrightExtent(movie);
         EXPECT_GE(width, movie.width - 2);
         EXPECT_GE(height, movie.height - 2);
+    }
+}
+
+// A picture too thin for the frame's scale still shows as a line, and a JPEG damaged in its
+// middle shows what libjpeg decodes of it, its damage named in the log: neither is black.
+TEST(MovieExportShape, AHairlinePictureAndADamagedJpegAreNotBlack) {
+    av_log_set_level(AV_LOG_QUIET);
+    for (const bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged ? "damaged jpeg" : "10000x1");
+        ExportRun run(ENCODER_MODULE_PATH, true);
+        run.UseProfile(kDvdNtsc);
+        std::string path;
+        if (damaged) {
+            path = run.folder.Write("damaged.jpg", test::DamagedJpegBytes(320, 240, 0xFFFFFF));
+        } else {
+            path = run.folder / "line.png";
+            ASSERT_TRUE(
+                image::SaveImage(render_test::Solid(10000, 1, 0xFFFFFFFF), path, image::kImageTypePng));
+        }
+        test::MovieProbe movie;
+        ASSERT_NO_FATAL_FAILURE(ExportStill(run, path, movie));
+        EXPECT_GT(*std::max_element(movie.lastLuma.begin(), movie.lastLuma.end()), 100) << "all black";
+        if (damaged) {
+            EXPECT_GT(BrightExtent(movie).first, movie.width / 4) << "the white top shows";
+            EXPECT_NE(run.Log().find("The picture " + path + " is damaged"), std::string::npos) << run.Log();
+        }
     }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "platform/draw/fill.h"
 #include "platform/image/image_file.h"
 #include "render/picture_loader.h"
@@ -49,6 +51,16 @@ TEST(ImageKitPictureLoader, UnreadableFilesGiveNothing) {
     };
     EXPECT_TRUE(loader.Load(folder / "missing.jpg", choose).IsEmpty());
     EXPECT_TRUE(loader.Load(folder.Write("garbage.jpg", "not a picture at all"), choose).IsEmpty());
+    // Formats the image kit reads but the program does not take: the add refuses them too.
+    const std::pair<int, const char*> others[] = {{image::kImageTypeTga, "photo.tga"},
+                                                  {image::kImageTypePcx, "photo.pcx"},
+                                                  {image::kImageTypePnm, "photo.ppm"}};
+    for (const auto& [type, name] : others) {
+        SCOPED_TRACE(name);
+        const std::string other = folder / name;
+        ASSERT_TRUE(image::SaveImage(Solid(4, 4, kRed), other, type));
+        EXPECT_TRUE(loader.Load(other, choose).IsEmpty());
+    }
     EXPECT_EQ(asked, 0);
     const std::string path = folder / "ok.png";
     ASSERT_TRUE(image::SaveImage(Solid(4, 4, kRed), path, image::kImageTypePng));

@@ -82,7 +82,9 @@ bool ExportController::CheckDiskSpace() {
     const DiskSpaceVerdict verdict = CheckFreeSpace(
         m_project.GetProjectSizeMB(), DriveOf(defaults.GetOutputFolder()), DriveOf(defaults.GetTempFolder()));
     if (!verdict.enough) ui::MessageBox(verdict.message, "", ui::kOk);
-    if (!m_busy) m_view.EnableCreateButton(verdict.enough);
+    // Space may be freed outside the program at any time: Create stays pressable, and a
+    // press checks again before anything starts.
+    if (!m_busy) m_view.EnableCreateButton(true);
     return verdict.enough;
 }
 

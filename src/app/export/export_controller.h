@@ -44,9 +44,9 @@ public:
     OutputDrive DriveOf(const std::string& folder) const { return m_freeSpace.DriveOf(folder); }
 
     /// Compares the project's size estimate with the free space of the output and the temp
-    /// folders' drives (CheckFreeSpace). Too little: its box, and the create button is
-    /// disabled unless an export runs (the button then reads "Cancel" and must stay usable);
-    /// false. Enough: the button is enabled (unless an export runs); true.
+    /// folders' drives (CheckFreeSpace). Too little: its box; false. Enough: true. Either way
+    /// the create button stays enabled, so that a press once space is freed checks again
+    /// (StartExport does) and starts.
     bool CheckDiskSpace();
 
     /// The option texts read from the settings list become the current profile's (nothing

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "model/file_helpers.h"
 #include "platform/image/compose.h"
 #include "platform/image/image_file.h"
 #include "render/fit_rect.h"
@@ -19,7 +20,7 @@ PreviewCanvas MakePreviewCanvas(const std::string& picturePath, int width, int h
         result.error = "no picture";
         return result;
     }
-    const image::ImageInfo info = image::ProbeImage(picturePath);
+    const image::ImageInfo info = ProbePictureFile(picturePath);
     if (!info.Ok()) {
         result.error = info.error;
         return result;
@@ -31,8 +32,8 @@ PreviewCanvas MakePreviewCanvas(const std::string& picturePath, int width, int h
         result.error = "the picture has no pixels";
         return result;
     }
-    image::LoadedImage picture = image::LoadImageAtSize(picturePath, place.width, place.height,
-                                                        image::ResampleMode::kBilinear, info.type);
+    image::LoadedImage picture =
+        LoadPictureAtSize(picturePath, place.width, place.height, image::ResampleMode::kBilinear);
     if (!picture.Ok()) {
         result.error = picture.error;
         return result;

@@ -123,7 +123,12 @@ int CAudioTrackList::Play() {
     if (!track) return 0;
     m_playList.assign(1, *track);
     m_project.PlayAudio(m_playList);
-    return 1;
+    if (m_project.GetMusicPreview().IsPlaying()) return 1;
+    // Nothing sounds: the user is told why rather than left with a silent page.
+    const std::string reason =
+        track->IsPlayable() ? m_project.GetMusicPreview().GetError() : track->GetProblem();
+    ui::MessageBox("The music cannot be played:\n" + reason, "", ui::kOk | ui::kIconWarning);
+    return 0;
 }
 
 void CAudioTrackList::StopAndClear() {

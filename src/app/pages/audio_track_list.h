@@ -36,7 +36,8 @@ public:
     /// The first selected row; -1 for none.
     int GetSelectedIndex() const;
     /// Stops the music; with a row selected, plays that track alone (looping as the
-    /// preferences say) and gives 1; 0 for an empty list or no selection.
+    /// preferences say) and gives 1; 0 for an empty list or no selection, and 0 after a box
+    /// that says why when the track cannot be played.
     int Play();
     /// Stops the music and empties the list.
     void StopAndClear();

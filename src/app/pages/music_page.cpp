@@ -226,7 +226,11 @@ void CMusicPage::OnMoveMusicDown() {
 
 void CMusicPage::OnPlayMusic() {
     StopPreviewAndMusic();
-    if (m_trackList->Play() == 0) return;
+    if (m_trackList->Play() == 0) {
+        // Nothing plays (no track chosen, or it cannot be played): the preview is free.
+        EnablePreviewButtons(true);
+        return;
+    }
     EnablePreviewButtons(false);
     m_timer.Start(500);
 }

@@ -61,7 +61,6 @@ COutputPage::COutputPage(wxWindow* parent, CProjectManager& project, const Outpu
     m_diskBar->SetSize(700, 24);
     LayoutControls();
     ShowOutputFolder();
-    ShowFreeSpace(m_folderText);
     m_statusText->SetLabel("Main progress:");
     m_clock->SetBitmaps(res::kClockBackground, res::kClockBigDigits, res::kClockSmallDigits, 0);
     InitSettingsList();
@@ -142,6 +141,7 @@ void COutputPage::FillProfileCombo() {
 void COutputPage::ShowOutputFolder() {
     m_folderText = m_project.GetDefaults().GetOutputFolder();
     m_folderEdit->ChangeValue(ToWx(m_folderText));
+    ShowFreeSpace(m_folderText);
 }
 
 void COutputPage::ShowFreeSpace(const std::string& folder) {

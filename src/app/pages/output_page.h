@@ -68,7 +68,7 @@ public:
     // --- OutputMainPage: what the main window calls ---
 
     wxWindow* GetWindow() override { return this; }
-    /// The folder text becomes the project's output folder.
+    /// The folder text becomes the project's output folder, with its drive's free space.
     void ShowOutputFolder() override;
     /// The free-space check (ExportController::CheckDiskSpace).
     void CheckDiskSpace() override;

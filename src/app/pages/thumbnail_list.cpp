@@ -137,7 +137,7 @@ bool CThumbnailList::IsLoaderBusy() const {
 
 wxBitmap CThumbnailList::MakePlaceholder() const {
     const ThumbnailSize box = thumbnails::BoxOfSize(m_sizeIndex);
-    image::Raster raster = RenderFittedOnWhite(m_defaultImagePath, 0, box.width, box.height);
+    image::Raster raster = RenderFittedOnWhite(m_defaultImagePath, box.width, box.height);
     if (!raster.IsEmpty()) return ToWxBitmap(raster);
     wxImage white(box.width, box.height);
     white.SetRGB(wxRect(0, 0, box.width, box.height), 255, 255, 255);

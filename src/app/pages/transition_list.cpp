@@ -49,7 +49,7 @@ wxDataFormat CTransitionList::TransitionEffectFormat() {
 void CTransitionList::FillTransitions(const CTransitionPresets& presets) {
     for (int i = 0; i < kCount; ++i) {
         // A cover missing from the program folder stays white, as an empty preset's does.
-        image::Raster image = RenderFittedOnWhite(presets.GetCoverPath(i), 0, effects::kListImageWidth,
+        image::Raster image = RenderFittedOnWhite(presets.GetCoverPath(i), effects::kListImageWidth,
                                                   effects::kListImageHeight, UnreadablePicture::kWhite);
         m_images[static_cast<std::size_t>(i)] = image.IsEmpty() ? wxBitmap() : ToWxBitmap(image);
     }

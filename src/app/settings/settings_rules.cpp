@@ -1,12 +1,14 @@
 #include "app/settings/settings_rules.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "model/name_tables.h"
 #include "model/project_manager.h"
+#include "platform/sys/paths.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/ui.h"
 #include "render/previews.h"
@@ -33,6 +35,14 @@ SettingsValues ReadSettingsValues(const CProjectManager& project) {
 }
 
 namespace {
+
+namespace fs = std::filesystem;
+
+// Two spellings of one folder ("a/b" and "a/b/") are the same folder.
+bool SameFolder(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    return fs::path(a).lexically_normal() == fs::path(b).lexically_normal() || fs::equivalent(a, b, ec);
+}
 
 // Which of the defaults a Save changed; only those reach the pictures, so what was chosen
 // for one picture on the effects page survives a Save that did not touch it.
@@ -77,10 +87,13 @@ SettingsSaveResult ApplySettings(CProjectManager& project, SettingsValues& value
     const int oldPictureSeconds = effect.GetPictureSeconds();
     const int oldTransitionSeconds = effect.GetTransitionSeconds();
 
-    // Save always points the output folder back at the working folder's own.
-    project.ChangeWorkingFolder(values.workingFolder);
-    preferences.m_workingFolder = values.workingFolder;
-    defaults.SetOutputFolder(values.workingFolder + "/Output");
+    // A new working folder brings its own Output folder; the same one keeps the output
+    // folder the user chose on the output page.
+    if (!SameFolder(values.workingFolder, preferences.m_workingFolder)) {
+        project.ChangeWorkingFolder(values.workingFolder);
+        preferences.m_workingFolder = values.workingFolder;
+        defaults.SetOutputFolder(sys::JoinPath(values.workingFolder, "Output"));
+    }
 
     if (values.aspect == 0 || values.aspect == 1) preferences.m_aspectRatio = values.aspect;
 

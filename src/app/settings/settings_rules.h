@@ -43,14 +43,13 @@ struct SettingsSaveResult {
 };
 
 /// Save: stops a running preview (a slideshow preview reads the pictures' transitions),
-/// then, in this order: the working folder and the output folder "<folder>/Output" with
-/// ChangeWorkingFolder; the aspect ratio (unchanged when neither radio is checked); the
-/// loop and random flags; a random flag that changed gives the defaults its motion kind
-/// (with a drawn code) or a new transition; the default durations (a list without a
-/// selection keeps its value). Only the defaults this Save changed reach the pictures (a
-/// changed display time every picture's display time, and so on; nothing when none
-/// changed), so each picture's own choices survive the rest. When changed durations take
-/// the estimate past the size limit, both go back to what they were (into `values` too),
-/// and so does every picture's own. Then WM_PROJECT_SIZE_CHANGED, WritePreferences and
+/// then, in this order: a changed working folder with ChangeWorkingFolder and the output
+/// folder "<folder>/Output" (an unchanged one keeps the output folder as it is); the aspect ratio (unchanged
+/// when neither radio is checked); the loop and random flags; a random flag that changed gives the defaults
+/// its motion kind (with a drawn code) or a new transition; the default durations (a list without a selection
+/// keeps its value). Only the defaults this Save changed reach the pictures (a changed display time every
+/// picture's display time, and so on; nothing when none changed), so each picture's own choices survive the
+/// rest. When changed durations take the estimate past the size limit, both go back to what they were (into
+/// `values` too), and so does every picture's own. Then WM_PROJECT_SIZE_CHANGED, WritePreferences and
 /// WM_ASPECT_CHANGED. User-interface thread.
 SettingsSaveResult ApplySettings(CProjectManager& project, SettingsValues& values);

@@ -47,6 +47,9 @@ struct LoadedImage {
     int fileHeight = 0;
     int orientation = 1;  ///< the orientation the file declared (1..8), already applied to `raster`
     std::string error;    ///< why loading failed
+    /// What a picture that loaded was damaged by (a JPEG with garbled or missing data, decoded
+    /// as far as libjpeg recovers it); empty for a whole picture.
+    std::string damage;
     bool Ok() const { return !raster.IsEmpty(); }
 };
 
@@ -70,7 +73,8 @@ struct ImageInfo {
 /// Loads a picture file, upright: an orientation declared in the file (JPEG EXIF, PNG eXIf,
 /// TIFF) is applied once, and every size here (cover, file size) is the upright one.
 /// GIF gives its first frame, TIFF its first page, ICO its largest image; EMF and JPEG-2000 are refused as
-/// not supported. Corrupt, truncated or empty files and pictures above the raster limits fail with a reason;
+/// not supported. A JPEG whose data is garbled or cut loads as libjpeg recovers it, with `damage` saying
+/// why. Other corrupt, truncated or empty files and pictures above the raster limits fail with a reason;
 /// nothing is allocated for a declared size above the limits. Safe to call from several threads at once.
 LoadedImage LoadImage(const std::string& path, const LoadOptions& options = {});
 

@@ -34,8 +34,9 @@ struct ErrorManager {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX];
-    bool rowsDone;  // every output row was read: a missing end marker no longer matters
-    bool sawEnd;    // the data ended without an end marker; `message` says so
+    bool rowsDone;                 // every output row was read: a missing end marker no longer matters
+    bool sawEnd;                   // the data ended without an end marker; `message` says so
+    char damage[JMSG_LENGTH_MAX];  // the first warning of missing or garbled data, "" for none
 };
 
 // Whether the data that reached the end of the file holds the whole picture, so that only
@@ -66,8 +67,15 @@ bool DataComplete(j_common_ptr cinfo) {
     std::longjmp(err->jump, 1);
 }
 
-// Warnings that mean pixels are missing or garbage fail the load; the harmless ones
-// (extra bytes between markers, unknown JFIF revision, ...) are ignored.
+void NoteDamage(j_common_ptr cinfo, ErrorManager* err) {
+    if (err->damage[0] == '\0') cinfo->err->format_message(cinfo, err->damage);
+}
+
+// Warnings that mean pixels are missing or garbled leave the picture as libjpeg recovers it
+// (grey where the data ended, garbled blocks up to the next restart marker), as viewers
+// show it, and are kept as the picture's damage; the harmless ones (extra bytes between
+// markers, unknown JFIF revision, ...) are ignored. A file that holds no picture at all
+// still fails through error_exit.
 void EmitMessage(j_common_ptr cinfo, int level) {
     if (level >= 0) return;
     auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
@@ -78,17 +86,21 @@ void EmitMessage(j_common_ptr cinfo, int level) {
             cinfo->err->format_message(cinfo, err->message);
             err->sawEnd = true;
             if (DataComplete(cinfo)) return;
-            std::longjmp(err->jump, 1);
+            NoteDamage(cinfo, err);
+            return;
         case JWRN_HIT_MARKER:
             // Bits missing at the end of the file: the file was cut, as the end's message says.
-            if (err->sawEnd) std::longjmp(err->jump, 1);
-            [[fallthrough]];
+            if (err->sawEnd && err->damage[0] == '\0')
+                std::snprintf(err->damage, sizeof err->damage, "%s", err->message);
+            NoteDamage(cinfo, err);
+            return;
         case JWRN_HUFF_BAD_CODE:
         case JWRN_ARITH_BAD_CODE:
         case JWRN_MUST_RESYNC:
         case JWRN_NOT_SEQUENTIAL:
         case JWRN_BOGUS_PROGRESSION:
-            ErrorExit(cinfo);
+            NoteDamage(cinfo, err);
+            return;
         default:
             return;
     }
@@ -109,6 +121,7 @@ void InitErrorManager(ErrorManager& err) {
     err.message[0] = '\0';
     err.rowsDone = false;
     err.sawEnd = false;
+    err.damage[0] = '\0';
 }
 
 // The orientation of the first EXIF block among the saved APP1 markers.
@@ -344,7 +357,10 @@ bool Decode(Decoder& d, const unsigned char* data, std::size_t size, int coverWi
     d.out = &out;
     d.coverWidth = coverWidth;
     d.coverHeight = coverHeight;
-    if (RunDecode(d, data, size)) return true;
+    if (RunDecode(d, data, size)) {
+        out.damage = d.err.damage;
+        return true;
+    }
     out.raster.Reset();
     out.error = d.err.message;
     return false;

@@ -101,13 +101,28 @@ TEST_F(SettingsRulesTest, ASaveThatChangesNoPictureDefaultKeepsEveryPicturesOwnC
         std::vector<OwnChoice> after;
         for (const auto& picture : Pictures()) after.push_back(ChoiceOf(*picture));
         EXPECT_EQ(after, chosen);
-        EXPECT_EQ(pm.GetDefaults().GetOutputFolder(), pm.GetWorkingFolder() + "/Output");
+        EXPECT_EQ(pm.GetDefaults().GetOutputFolder(), "/somewhere/else") << "the chosen folder stays";
         EXPECT_NE(PreferencesText(), before);
-        EXPECT_NE(PreferencesText().find(pm.GetWorkingFolder() + "/Output"), std::string::npos);
+        EXPECT_NE(PreferencesText().find("/somewhere/else"), std::string::npos);
         EXPECT_EQ(test::PostedMessages(ui),
                   (std::vector<unsigned>{ui::WM_PROJECT_SIZE_CHANGED, ui::WM_ASPECT_CHANGED}));
     }
     EXPECT_EQ(pm.GetPreferences().m_loopAudio, ReadSettingsValues(pm).loopAudio);
+}
+
+TEST_F(SettingsRulesTest, OnlyAChangedWorkingFolderBringsItsOwnOutputFolder) {
+    pm.GetDefaults().SetOutputFolder("/media/usb/movies");
+    SettingsValues values = ReadSettingsValues(pm);
+    values.workingFolder += "/";  // the same folder, spelt with its slash
+    ApplySettings(pm, values);
+    EXPECT_EQ(pm.GetDefaults().GetOutputFolder(), "/media/usb/movies");
+
+    test::TempFolder other;
+    values.workingFolder = other.Path();
+    ApplySettings(pm, values);
+    EXPECT_EQ(pm.GetWorkingFolder(), other.Path());
+    EXPECT_EQ(pm.GetDefaults().GetOutputFolder(), other.Path() + "/Output");
+    EXPECT_EQ(pm.GetDefaults().GetTempFolder(), other.Path() + "/temp");
 }
 
 TEST_F(SettingsRulesTest, AChangedDisplayTimeReachesOnlyEveryPicturesDisplayTime) {

@@ -2,12 +2,16 @@
 
 #include <wx/app.h>
 #include <wx/colordlg.h>
+#include <wx/dialog.h>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/fontdlg.h>
 #include <wx/msgdlg.h>
 #include <wx/thread.h>
 #include <wx/timer.h>
+
+// After wx/msgdlg.h, which declares what it builds on.
+#include <wx/generic/msgdlgg.h>
 
 #include <algorithm>
 #include <cmath>
@@ -71,9 +75,43 @@ void WxUserInterface::KillTimer(int id) {
 }
 
 int WxUserInterface::MessageBox(const std::string& text, const std::string& caption, unsigned style) {
+    if (m_ending) {
+        switch (style & 0xF) {
+            case kOkCancel:
+            case kYesNoCancel:
+                return kResultCancel;
+            case kYesNo:
+                return kResultNo;
+            default:
+                return kResultOk;
+        }
+    }
     wxString title = ToWx(caption.empty() ? m_caption : caption);
     if (title.empty() && wxTheApp) title = wxTheApp->GetAppDisplayName();
-    return FromWxAnswer(wxMessageBox(ToWx(text), title, ToWxMessageStyle(style), m_parent));
+    // The desktop's own box runs a loop of its own that nothing in the program can end; a
+    // request to end the run must be able to close an open box.
+    wxGenericMessageDialog box(m_parent, ToWx(text), title, ToWxMessageStyle(style) | wxCENTRE);
+    switch (box.ShowModal()) {
+        case wxID_YES:
+            return kResultYes;
+        case wxID_NO:
+            return kResultNo;
+        case wxID_CANCEL:
+            return kResultCancel;
+        default:
+            return kResultOk;
+    }
+}
+
+bool WxUserInterface::EndModalDialog() {
+    wxDialog* innermost = nullptr;
+    for (wxWindowList::compatibility_iterator node = wxTopLevelWindows.GetFirst(); node;
+         node = node->GetNext())
+        if (auto* dialog = wxDynamicCast(node->GetData(), wxDialog); dialog && dialog->IsModal())
+            innermost = dialog;
+    if (!innermost) return false;
+    innermost->EndModal(wxID_CANCEL);
+    return true;
 }
 
 void WxUserInterface::PostMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
@@ -105,6 +143,7 @@ void WxUserInterface::SetLogLine(LogLine log) {
 }
 
 std::vector<std::string> WxUserInterface::ChooseFilesToOpen(const OpenFilesRequest& request) {
+    if (m_ending) return {};
     wxWindow* owner = request.owner ? static_cast<wxWindow*>(request.owner) : m_parent;
     // Titled as the desktop's own choosers are, not with wx's "Select a file".
     wxFileDialog dialog(owner, "Open", ToWx(request.initialFolder), ToWx(request.initialFile),
@@ -122,6 +161,7 @@ std::vector<std::string> WxUserInterface::ChooseFilesToOpen(const OpenFilesReque
 }
 
 std::string WxUserInterface::ChooseFileToSave(const SaveFileRequest& request) {
+    if (m_ending) return {};
     wxWindow* owner = request.owner ? static_cast<wxWindow*>(request.owner) : m_parent;
     wxFileDialog dialog(owner, "Save As", ToWx(request.initialFolder), ToWx(request.initialFile),
                         ToWx(ToWxWildcard(request.filter)), SaveDialogStyle(request));
@@ -130,6 +170,7 @@ std::string WxUserInterface::ChooseFileToSave(const SaveFileRequest& request) {
 }
 
 std::string WxUserInterface::ChooseFolder(const ChooseFolderRequest& request) {
+    if (m_ending) return {};
     wxWindow* owner = request.owner ? static_cast<wxWindow*>(request.owner) : m_parent;
     const wxString title = request.title.empty() ? wxString(wxDirSelectorPromptStr) : ToWx(request.title);
     wxDirDialog dialog(owner, title, ToWx(request.initialFolder), FolderDialogStyle(request));
@@ -138,6 +179,7 @@ std::string WxUserInterface::ChooseFolder(const ChooseFolderRequest& request) {
 }
 
 std::optional<text::LogFont> WxUserInterface::ChooseFont(const ChooseFontRequest& request) {
+    if (m_ending) return std::nullopt;
     wxWindow* owner = request.owner ? static_cast<wxWindow*>(request.owner) : m_parent;
     wxFontData data;
     data.SetInitialFont(ToWxFont(request.initial));
@@ -150,6 +192,7 @@ std::optional<text::LogFont> WxUserInterface::ChooseFont(const ChooseFontRequest
 }
 
 std::optional<std::uint32_t> WxUserInterface::ChooseColour(const ChooseColourRequest& request) {
+    if (m_ending) return std::nullopt;
     wxWindow* owner = request.owner ? static_cast<wxWindow*>(request.owner) : m_parent;
     wxColourData data;
     data.SetColour(ToWxColour(request.initial));

@@ -31,6 +31,9 @@ public:
     explicit WxUserInterface(wxWindow* defaultParent = nullptr, std::string defaultCaption = {});
     ~WxUserInterface() override;
 
+    /// A modal box of wx's own (not the desktop's), so that EndModalDialog can close it.
+    /// Once the run is ending (SetEnding), no box shows and the answer is the one that
+    /// changes least: Cancel where the box has it, else No, else OK.
     int MessageBox(const std::string& text, const std::string& caption, unsigned style) override;
     /// Queues the message's event (window_message_event.h) for the message target with
     /// wxQueueEvent. Without a target, or for a number the program does not know, the message
@@ -65,11 +68,20 @@ public:
     /// Where dropped messages are reported; none: nowhere.
     void SetLogLine(LogLine log);
 
+    /// The run is ending (a request to end from outside): boxes and choosers no longer show.
+    void SetEnding() { m_ending = true; }
+    bool IsEnding() const { return m_ending; }
+    /// Ends the innermost modal dialog that is open (a box, a chooser, one of the program's
+    /// dialogs) as its Cancel does; false when none is open. Its ShowModal returns once the
+    /// event loop gets back to it. User-interface thread.
+    static bool EndModalDialog();
+
 private:
     class CallbackTimer;
 
     wxWindow* m_parent;
     std::string m_caption;
+    bool m_ending = false;
     std::mutex m_targetMutex;  // guards the two below against posting threads
     wxEvtHandler* m_target = nullptr;
     LogLine m_log;
