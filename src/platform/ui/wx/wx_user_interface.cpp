@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ui/wx/message_box_dialog.h"
 #include "platform/ui/wx/window_message_event.h"
 #include "platform/ui/wx/wx_text.h"
 
@@ -73,7 +74,18 @@ void WxUserInterface::KillTimer(int id) {
 int WxUserInterface::MessageBox(const std::string& text, const std::string& caption, unsigned style) {
     wxString title = ToWx(caption.empty() ? m_caption : caption);
     if (title.empty() && wxTheApp) title = wxTheApp->GetAppDisplayName();
-    return FromWxAnswer(wxMessageBox(ToWx(text), title, ToWxMessageStyle(style), m_parent));
+    wxWindow* parent = m_parent ? m_parent : (wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
+    MessageBoxDialog box(parent, ToWx(text), title, ToWxMessageStyle(style));
+    switch (box.ShowModal()) {
+        case wxID_YES:
+            return kResultYes;
+        case wxID_NO:
+            return kResultNo;
+        case wxID_CANCEL:
+            return kResultCancel;
+        default:
+            return kResultOk;
+    }
 }
 
 void WxUserInterface::PostMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
