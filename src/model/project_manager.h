@@ -153,13 +153,16 @@ public:
 
     // --- Soundtrack and music preview ---
 
-    /// The job the export hands to PrepareSoundtrack: the first slideshow's tracks and its
-    /// joined music path (an empty job without slideshows).
+    /// The job the export hands to PrepareSoundtrack: the first slideshow's tracks, its
+    /// joined music path and how much music the project's movies play (an empty job without
+    /// slideshows).
     SoundtrackJob NewSoundtrackJob(sys::AutoResetEvent* stopEvent) const;
     /// Converts each track of the job to its piece with the audio converter module (loaded
-    /// and freed per track), then joins the pieces byte for byte into the job's file: once,
-    /// or, with LoopAudio and music of more than 0 seconds, total seconds / music seconds + 1
-    /// times. Then the pieces are deleted. 0 done; 1 when the module cannot be loaded or a
+    /// and freed per track), as far as the movies play it (SoundtrackJob::playMilliseconds:
+    /// a track that the tracks before it cover is not converted, the one that reaches the end
+    /// only so far), then joins the pieces byte for byte into the job's file: once, or, with
+    /// LoopAudio and music of more than 0 seconds, total seconds / music seconds + 1 times.
+    /// Then the pieces are deleted. 0 done; 1 when the module cannot be loaded or a
     /// file cannot be opened or written; 2 when the stop event was set (looked at, not
     /// reset, after each conversion and each copied piece); the converter's own non-zero
     /// result. Pieces and a partial soundtrack stay after a failure. Runs on the export worker

@@ -1,9 +1,13 @@
 // The project's music: the soundtrack of an export and the music preview.
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "model/audio_duration.h"
 #include "model/project_manager.h"
@@ -50,6 +54,11 @@ SoundtrackJob CProjectManager::NewSoundtrackJob(sys::AutoResetEvent* stopEvent) 
             if (track.IsPlayable()) job.tracks.push_back(std::move(track));
         job.joinedPath = first->GetJoinedAudioFile();
     }
+    // The project's play time, and a second and a fiftieth more: the movies' frame counts and
+    // rates are rounded otherwise than the model's, and their music never ends before them.
+    const double seconds =
+        static_cast<double>(GetTotalFrames()) / static_cast<double>(m_defaults.GetFrameRate());
+    if (seconds > 0) job.playMilliseconds = static_cast<long long>(std::ceil(seconds * 1020.0)) + 1000;
     return job;
 }
 
@@ -61,7 +70,16 @@ int CProjectManager::PrepareSoundtrack(const SoundtrackJob& job) {
         std::remove(job.joinedPath.c_str());
         return kResultStopped;
     };
+    // The tracks the movies play: those before the one that reaches the end of the movies,
+    // which is converted only so far (the converter stops decoding there), and that one.
+    std::vector<const CAudioTrack*> played;
+    long long unplayedMs = job.playMilliseconds;
     for (const CAudioTrack& track : job.tracks) {
+        if (job.playMilliseconds > 0 && unplayedMs <= 0) break;
+        const int limitMs =
+            job.playMilliseconds > 0 ? static_cast<int>(std::min<long long>(unplayedMs, INT_MAX)) : 0;
+        // A track's whole seconds are never more than it lasts: what is left is never too little.
+        unplayedMs -= std::min<long long>(1000LL * track.GetDurationSeconds(), limitMs);
         int result = 0;
         {
             media::LoadedModule module;
@@ -71,14 +89,20 @@ int CProjectManager::PrepareSoundtrack(const SoundtrackJob& job) {
                 return 1;
             }
             WriteLog("Load audio converter module ok");
-            if (auto* convert = module.Function<XToMp2Function>("xToMp2")) {
+            auto* convertUpTo = module.Function<XToMp2UpToFunction>("xToMp2UpTo");
+            auto* convert = module.Function<XToMp2Function>("xToMp2");
+            if (convertUpTo || convert) {
                 WriteLog("convering mp3 file " + track.GetPath());
-                result = convert(track.GetPath().c_str(), track.GetPiecePath().c_str(), job.stopEvent);
+                result = convertUpTo
+                             ? convertUpTo(track.GetPath().c_str(), track.GetPiecePath().c_str(),
+                                           job.stopEvent, limitMs)
+                             : convert(track.GetPath().c_str(), track.GetPiecePath().c_str(), job.stopEvent);
                 WriteLog("converted mp3 file resault: " + std::to_string(result));
             }
         }
         if (result == 2 || (result == 0 && IsSet(job.stopEvent))) return stopped();
         if (result != 0) return result;
+        played.push_back(&track);
     }
 
     WriteLog("begin join all mp2 file");
@@ -94,10 +118,10 @@ int CProjectManager::PrepareSoundtrack(const SoundtrackJob& job) {
 
     char buffer[kCopyBlockBytes];
     for (long long pass = 0; pass < passes; ++pass) {
-        for (const CAudioTrack& track : job.tracks) {
-            FilePtr piece(std::fopen(track.GetPiecePath().c_str(), "rb"));
+        for (const CAudioTrack* track : played) {
+            FilePtr piece(std::fopen(track->GetPiecePath().c_str(), "rb"));
             if (!piece) {
-                WriteLog("Can not open the music piece " + track.GetPiecePath());
+                WriteLog("Can not open the music piece " + track->GetPiecePath());
                 return 1;
             }
             if (!AppendFile(piece.get(), joined.get(), buffer)) {

@@ -16,4 +16,7 @@ struct SoundtrackJob {
     std::vector<CAudioTrack> tracks;
     std::string joinedPath;
     sys::AutoResetEvent* stopEvent = nullptr;
+    /// How much of the music the movies play, in milliseconds: no movie is longer than the
+    /// project. 0 for every track whole.
+    long long playMilliseconds = 0;
 };

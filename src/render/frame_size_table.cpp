@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <numeric>
+#include <utility>
 
 namespace {
 
@@ -17,6 +18,17 @@ constexpr std::array<FrameSizeRow, 23> kRows = {{
     {21, 320, 240, "320x240"}, {22, 160, 112, "160x112"},
 }};
 
+// An H.263 stream names its standard frame sizes by number, and a number carries no pixel
+// shape but 12:11: a movie of such a size is shown so by every player that reads the stream.
+bool IsH263StandardFrame(std::string_view videoCodec, const FrameSizeRow& row) {
+    constexpr std::pair<int, int> kStandardSizes[] = {
+        {128, 96}, {176, 144}, {352, 288}, {704, 576}, {1408, 1152}};
+    if (videoCodec != "h263" && videoCodec != "h263p") return false;
+    for (const auto& [w, h] : kStandardSizes)
+        if (row.width == w && row.height == h) return true;
+    return false;
+}
+
 }  // namespace
 
 std::span<const FrameSizeRow> FrameSizeTable() {
@@ -29,7 +41,11 @@ const FrameSizeRow* FindFrameSize(std::string_view name) {
     return nullptr;
 }
 
-DisplayAspect FrameDisplayAspect(const FrameSizeRow& row, int aspectFlag) {
+DisplayAspect FrameDisplayAspect(const FrameSizeRow& row, int aspectFlag, std::string_view videoCodec) {
+    if (IsH263StandardFrame(videoCodec, row)) {
+        const int divisor = std::gcd(row.width * 12, row.height * 11);
+        return {row.width * 12 / divisor, row.height * 11 / divisor};
+    }
     if (row.index >= 0 && row.index <= 5) return aspectFlag == 0 ? DisplayAspect{4, 3} : DisplayAspect{16, 9};
     const int divisor = std::gcd(row.width, row.height);
     if (divisor <= 0) return {};

@@ -27,8 +27,11 @@ struct DisplayAspect {
 
 /// The disc sizes (rows 0 to 5: the DVD, SVCD and VCD frames) are stored with pixels that
 /// are not square and shown at 4:3 (aspect flag 0) or 16:9 (any other flag); every other
-/// size has square pixels and is shown at its own width:height, reduced.
-DisplayAspect FrameDisplayAspect(const FrameSizeRow& row, int aspectFlag);
+/// size has square pixels and is shown at its own width:height, reduced. Under the video
+/// codec "h263" or "h263p" a frame of one of that codec's own sizes (128x96, 176x144,
+/// 352x288, 704x576, 1408x1152) has the pixels of 12:11 its streams always give those sizes,
+/// whatever the flag: 176x144 and 352x288 are shown at 4:3.
+DisplayAspect FrameDisplayAspect(const FrameSizeRow& row, int aspectFlag, std::string_view videoCodec = {});
 
 /// The width in square pixels of a frame `height` high shown at `aspect` (rounded to the
 /// nearest whole pixel, at least 1): 640 for 720x480 at 4:3, 768 for 720x576 at 4:3, 853

@@ -216,11 +216,14 @@ int MakeSlideshowVideo(VideoJob* job) {
     const int framesPerSecond = FramesPerSecondFromRateText(frameRate);
     if (framesPerSecond <= 0) return Fail(job, "the frame rate '" + frameRate + "' gives no frames a second");
     const int W = size->width, H = size->height;
-    // Pictures are placed where the frame is shown: a disc frame's pixels are not square.
-    const DisplayAspect aspect = FrameDisplayAspect(*size, job->aspect);
+    // Pictures are placed where the frame is shown: a disc frame's pixels are not square, nor
+    // are those of an H.263 frame of that codec's own sizes.
+    const DisplayAspect aspect =
+        FrameDisplayAspect(*size, job->aspect, profile.current[ProfileOption::kVideoCodec]);
     const auto setDisplayAspect =
         reinterpret_cast<SetDisplayAspectFunction>(module.Symbol("setDisplayAspect"));
     const auto lastError = reinterpret_cast<EncoderLastErrorFunction>(module.Symbol("encoderLastError"));
+    const auto abandonEncoder = reinterpret_cast<AbandonEncoderFunction>(module.Symbol("abandonEncoder"));
 
     RenderContext ctx;
     if (!InitRenderContext(ctx, kRenderExport, W, H)) return Fail(job, "out of memory for the frames");
@@ -275,8 +278,13 @@ int MakeSlideshowVideo(VideoJob* job) {
         if (const int encoded = sink.Finish(); encoded != 0) result = encoded;
         job->unreadPictures = ctx.unreadPictures;
     }
-    const int closed = closeEncoder();
-    if (result == 0 && closed != 0) result = closed;
+    // A stopped or failed movie is not finished: with a module that can leave it unmade, a movie
+    // of its name from before stays as it was.
+    if (result != kResultDone && abandonEncoder) {
+        abandonEncoder();
+    } else if (const int closed = closeEncoder(); result == 0 && closed != 0) {
+        result = closed;
+    }
     if (result != kResultDone && result != kResultStopped && job->failure.empty())
         job->failure = EncoderFailure(lastError, "the encoder", result);
     return result;

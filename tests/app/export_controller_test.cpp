@@ -3,13 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/export/export_controller.h"
@@ -22,6 +28,7 @@
 #include "model/project_manager.h"
 #include "modules/audio/audio_module.h"
 #include "modules/encoder/encoder_module.h"
+#include "movie_probe.h"
 #include "platform/sys/log.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/progress_range.h"
@@ -227,6 +234,7 @@ TEST_F(ProjectExportTest, TheMusicIsConvertedWhileTheMovieBeginsAndAMissingOneFa
     const std::shared_ptr<CSlideshow> trip = project.GetSlideshow(0);
     const std::string music = test::WriteWav(pictureFolder / "song.wav", 44100, 2, 2.0);
     ASSERT_EQ(trip->AddAudio(music, project.GetWorkingFolder()), 0);
+    std::string made;  // the movie of the first run
     for (const bool musicGone : {false, true}) {
         SCOPED_TRACE(musicGone ? "the music file is gone" : "the music is there");
         ui.boxes.clear();
@@ -238,17 +246,111 @@ TEST_F(ProjectExportTest, TheMusicIsConvertedWhileTheMovieBeginsAndAMissingOneFa
             EXPECT_EQ(test::BoxTexts(ui),
                       std::vector<std::string>{kFailed + "\nThe soundtrack could not be made."})
                 << log;
-            EXPECT_FALSE(fs::exists(Movie("Trip")));
+            EXPECT_TRUE(test::ReadFile(Movie("Trip")) == made) << "the earlier movie changed";
             EXPECT_FALSE(fs::exists(Movie("Trip") + ".part"));
         } else {
             EXPECT_EQ(test::BoxTexts(ui), std::vector<std::string>{kSucceeded}) << log;
-            EXPECT_GT(fs::file_size(Movie("Trip")), 0u);
+            made = test::ReadFile(Movie("Trip"));
+            EXPECT_FALSE(made.empty());
             EXPECT_NE(log.find("End make slideshow audio return value:0"), std::string::npos) << log;
             EXPECT_NE(log.find("End make Slideshow return value:0"), std::string::npos) << log;
         }
         EXPECT_FALSE(fs::exists(trip->GetJoinedAudioFile())) << "the soundtrack goes in every outcome";
         ExpectIdle();
     }
+}
+
+// Music far longer than the project, converted only as far as the movie plays it, still
+// plays up to the movie's end.
+TEST_F(ProjectExportTest, LongMusicUnderAShortProjectPlaysToTheMoviesEnd) {
+    UseTheProjectsServices();
+    AddSlideshow("Trip", 2);
+    const std::string music = test::WriteWav(pictureFolder / "long.wav", 8000, 1, 600.0);
+    ASSERT_EQ(project.GetSlideshow(0)->AddAudio(music, project.GetWorkingFolder()), 0);
+    project.GetPreferences().m_loopAudio = false;
+    ASSERT_TRUE(controller->StartExport());
+    ASSERT_TRUE(RunToEnd());
+    ASSERT_EQ(test::BoxTexts(ui), std::vector<std::string>{kSucceeded}) << test::ReadFile(GetLogFilePath());
+    const test::MovieProbe movie = test::ProbeMovie(Movie("Trip"));
+    ASSERT_TRUE(movie.opened) << movie.error;
+    ASSERT_GT(movie.audioLevels.size(), 30u);
+    // The tone is at half of full scale; the last audio frame may end in the encoder's silence.
+    for (std::size_t i = movie.audioLevels.size() - 25; i < movie.audioLevels.size() - 5; ++i)
+        EXPECT_GT(movie.audioLevels[i], 0.2)
+            << "silent " << (movie.audioLevels.size() - i) * 10 << " ms before the end";
+}
+
+/// Services that pass every call on, and do `interrupt` once a movie has passed `atFrame`
+/// frames.
+class InterruptedServices final : public ExportServices {
+public:
+    InterruptedServices(ExportServices& real, int atFrame, std::function<void(VideoJob&)> interrupt)
+        : m_real(real), m_atFrame(atFrame), m_interrupt(std::move(interrupt)) {}
+    void PrepareRun() override { m_real.PrepareRun(); }
+    int PrepareSoundtrack(sys::AutoResetEvent* stop) override { return m_real.PrepareSoundtrack(stop); }
+    bool TakesTheSoundtrackLater() const override { return m_real.TakesTheSoundtrackLater(); }
+    void HoldModules(const std::string& folder) override { m_real.HoldModules(folder); }
+    void ReleaseModules() override { m_real.ReleaseModules(); }
+    std::string JoinedSoundtrackPath() const override { return m_real.JoinedSoundtrackPath(); }
+    std::string SoundtrackPath() const override { return m_real.SoundtrackPath(); }
+    int MakeSlideshowVideo(VideoJob& job) override {
+        int frames = 0;
+        job.progress = [this, &job, &frames, progress = job.progress](int position) {
+            if (progress) progress(position);
+            if (++frames == m_atFrame) m_interrupt(job);
+        };
+        return m_real.MakeSlideshowVideo(job);
+    }
+    bool SaveProjectQuietly() override { return m_real.SaveProjectQuietly(); }
+
+private:
+    ExportServices& m_real;
+    const int m_atFrame;
+    const std::function<void(VideoJob&)> m_interrupt;
+};
+
+// A movie made again keeps the earlier one of its name until it is complete: an export
+// stopped part-way, or a program killed part-way, leaves the earlier movie byte for byte.
+TEST_F(ProjectExportTest, AStoppedOrKilledExportLeavesTheEarlierMovieAsItWas) {
+    UseTheProjectsServices();
+    AddSlideshow("Trip", 2);
+    const std::string music = test::WriteWav(pictureFolder / "song.wav", 44100, 2, 2.0);
+    ASSERT_EQ(project.GetSlideshow(0)->AddAudio(music, project.GetWorkingFolder()), 0);
+    ASSERT_TRUE(controller->StartExport());
+    ASSERT_TRUE(RunToEnd());
+    const std::string earlier = test::ReadFile(Movie("Trip"));
+    ASSERT_FALSE(earlier.empty()) << test::ReadFile(GetLogFilePath());
+
+    InterruptedServices stopping(*real, 20, [](VideoJob& job) { job.stopEvent->Set(); });
+    controller = std::make_unique<ExportController>(project, view, stopping, desktop, freeSpace);
+    ASSERT_TRUE(controller->StartExport());
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_NE(test::ReadFile(GetLogFilePath()).find("End make Slideshow return value:2"), std::string::npos);
+    EXPECT_TRUE(test::ReadFile(Movie("Trip")) == earlier) << "the earlier movie changed";
+    EXPECT_FALSE(fs::exists(Movie("Trip") + ".part"));
+
+    InterruptedServices killing(*real, 20, [](VideoJob&) { ::raise(SIGKILL); });
+    controller = std::make_unique<ExportController>(project, view, killing, desktop, freeSpace);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The program, killed as its movie is being made.
+        if (controller->StartExport()) RunToEnd();
+        ::_exit(3);
+    }
+    int status = 0;
+    pid_t ended = 0;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while ((ended = ::waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (ended != child) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        FAIL() << "the killed export did not end";
+    }
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the export was not killed part-way";
+    EXPECT_TRUE(test::ReadFile(Movie("Trip")) == earlier) << "the earlier movie changed";
+    EXPECT_TRUE(fs::exists(Movie("Trip") + ".part")) << "the killed export's part stays for the next start";
 }
 
 TEST_F(ExportTest, TheWorkerPostsAtMostOneProgressNoticeAtATime) {
@@ -411,6 +513,7 @@ TEST_F(ExportTest, CancelStopsTheMovieInHandRemovesItAndTheNextRunSucceeds) {
     EXPECT_EQ(test::BoxTexts(ui), std::vector<std::string>{kStopped});
     EXPECT_EQ(services->MoviesMade(), 1u);
     EXPECT_FALSE(fs::exists(Movie("Trip"))) << "the half-written movie goes";
+    EXPECT_FALSE(fs::exists(Movie("Trip") + ".part"));
     EXPECT_FALSE(fs::exists(services->joinedPath)) << "and so does the soundtrack in the temp folder";
     EXPECT_TRUE(desktop.openedFolders.empty());
     EXPECT_EQ(view.status, "Ready to Sate");
@@ -664,18 +767,81 @@ TEST_F(ExportTest, NoSlideshowOrNoPictureAtAllStartsNothingWithoutABox) {
     EXPECT_EQ(services->preparedRuns, 0);
 }
 
-TEST_F(ExportTest, AMovieThatCannotBeRemovedEndsTheRequestAndTouchesNothingElse) {
+TEST_F(ExportTest, AMovieThatCannotBeReplacedEndsTheRequestAndTouchesNothingElse) {
     AddSlideshow("Trip", 1);
-    fs::create_directories(Movie("Trip"));  // a folder where the movie goes
+    AddSlideshow("Party", 1);
+    fs::create_directories(output);
+    export_test::WriteTextFile(Movie("Trip"), "the earlier trip");
     export_test::WriteTextFile(output + "/keep.txt", "mine");
-    EXPECT_FALSE(controller->StartExport());
-    ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].text, kCannotRemove);
-    EXPECT_EQ(ui.boxes[0].caption, "Information");
-    EXPECT_EQ(ui.boxes[0].style, ui::kOk | ui::kIconInformation);
-    EXPECT_TRUE(fs::is_directory(Movie("Trip")));
-    EXPECT_EQ(test::ReadFile(output + "/keep.txt"), "mine");
-    EXPECT_FALSE(controller->IsBusy());
+    // What stands where a movie goes and no new file can take the place of.
+    const std::vector<std::pair<const char*, std::function<void(const std::string&)>>> blockers = {
+        {"a folder", [](const std::string& path) { fs::create_directories(path + "/inside"); }},
+        {"a link", [this](const std::string& path) { fs::create_symlink(output + "/keep.txt", path); }},
+    };
+    for (const auto& [what, block] : blockers) {
+        SCOPED_TRACE(what);
+        ui.boxes.clear();
+        block(Movie("Party"));
+        EXPECT_FALSE(controller->StartExport());
+        ASSERT_EQ(ui.boxes.size(), 1u);
+        EXPECT_EQ(ui.boxes[0].text, kCannotRemove);
+        EXPECT_EQ(ui.boxes[0].caption, "Information");
+        EXPECT_EQ(ui.boxes[0].style, ui::kOk | ui::kIconInformation);
+        EXPECT_TRUE(fs::exists(fs::symlink_status(Movie("Party"))));
+        EXPECT_EQ(test::ReadFile(Movie("Trip")), "the earlier trip");
+        EXPECT_EQ(test::ReadFile(output + "/keep.txt"), "mine");
+        EXPECT_FALSE(controller->IsBusy());
+        EXPECT_EQ(services->MoviesMade(), 0u);
+        fs::remove_all(Movie("Party"));
+    }
+}
+
+// An earlier movie stays until its new one is complete and takes its place: a run that fails
+// or is stopped leaves the movies it did not finish as they were, and no part of them.
+TEST_F(ExportTest, EarlierMoviesStayUntilTheirNewOnesAreComplete) {
+    struct Case {
+        const char* what;
+        int soundtrack;
+        std::vector<int> results;
+        bool stopSecond;
+        std::vector<bool> replaced;  // Trip, Party
+    };
+    const Case cases[] = {
+        {"both are made", 0, {0, 0}, false, {true, true}},
+        {"the second fails", 0, {0, 1}, false, {true, false}},
+        {"the first fails with the encoder's code", 0, {7}, false, {false, false}},
+        {"the second is stopped", 0, {}, true, {true, false}},
+        {"the soundtrack fails", 5, {}, false, {false, false}},
+    };
+    AddSlideshow("Trip", 1);
+    AddSlideshow("Party", 1);
+    fs::create_directories(output);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        services = std::make_unique<FakeServices>(project.GetDefaults().GetTempFolder());
+        controller = std::make_unique<ExportController>(project, view, *services, desktop, freeSpace);
+        services->soundtrackResult = c.soundtrack;
+        services->results = c.results;
+        services->holdUntilStopped = c.stopSecond;
+        services->holdAt = 1;
+        const std::vector<std::string> names = {"Trip", "Party"};
+        for (const std::string& name : names) export_test::WriteTextFile(Movie(name), "the earlier " + name);
+
+        ASSERT_TRUE(controller->StartExport());
+        if (c.stopSecond) {
+            ASSERT_TRUE(WaitUntilHeld());
+            controller->CancelFromButton();
+        }
+        ASSERT_TRUE(RunToEnd());
+        for (std::size_t i = 0; i < services->foundAtStart.size(); ++i)
+            EXPECT_EQ(services->foundAtStart[i], "the earlier " + names[i]) << "gone before its movie began";
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            EXPECT_EQ(test::ReadFile(Movie(names[i])),
+                      c.replaced[i] ? "part of a movie" : "the earlier " + names[i]);
+            EXPECT_FALSE(fs::exists(Movie(names[i]) + ".part"));
+        }
+        ExpectIdle();
+    }
 }
 
 TEST_F(ExportTest, AnOutputFolderThatCannotBeMadeSaysWhichAndWhy) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <string>
@@ -69,8 +70,10 @@ private:
     const std::thread::id m_owner = std::this_thread::get_id();
 };
 
-/// A soundtrack and an encoder that write small files and give scripted results. Movies are
-/// made in slideshow order; a movie may be held until the run is stopped (at most half a
+/// A soundtrack and an encoder that write small files and give scripted results. A movie is
+/// written as "<movie>.part" and renamed over the movie's path when it gives 0, as the
+/// encoder module does; one that gives anything else leaves its part. Movies are made in
+/// slideshow order; a movie may be held until the run is stopped (at most half a
 /// minute). When the movies take the soundtrack later, the soundtrack is made only once the
 /// first movie has begun and asked after it (within half a minute), and a movie given a
 /// soundtrack to wait for asks without waiting, then waits for it as the encoder module does,
@@ -105,34 +108,13 @@ public:
             std::lock_guard lock(m_mutex);
             movies.push_back(movie);
             soundtracks.push_back(job.soundtrackPath);
+            std::ifstream earlier(movie, std::ios::binary);
+            foundAtStart.push_back(earlier ? std::string(std::istreambuf_iterator<char>(earlier), {}) : "");
         }
-        WriteTextFile(movie, "part of a movie");
-        for (int value : progressSteps) job.progress(value);
-        {
-            std::lock_guard lock(m_mutex);
-            awaited.push_back(static_cast<bool>(job.awaitSoundtrack));
-        }
-        if (job.awaitSoundtrack) {
-            const int answer = job.awaitSoundtrack(false);
-            {
-                std::lock_guard lock(m_mutex);
-                answers.push_back(answer);
-            }
-            if (job.awaitSoundtrack(true) != 0) return 1;
-        }
-        const std::size_t index = MoviesMade() - 1;
-        if (holdUntilStopped && index == holdAt) {
-            held.store(true);
-            // Bounded, so that a controller that waits for it by mistake fails the test
-            // instead of hanging it.
-            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-            while ((!job.stopEvent->IsSet() || !release.load()) && std::chrono::steady_clock::now() < giveUp)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            return 2;
-        }
-        if (index < failures.size()) job.failure = failures[index];
-        if (index < unread.size()) job.unreadPictures = unread[index];
-        return index < results.size() ? results[index] : 0;
+        WriteTextFile(movie + ".part", "part of a movie");
+        const int result = Make(job);
+        if (result == 0) std::rename((movie + ".part").c_str(), movie.c_str());
+        return result;
     }
     bool SaveProjectQuietly() override {
         ++saves;
@@ -169,8 +151,38 @@ public:
     int saves = 0;
     std::vector<std::string> movies;
     std::vector<std::string> soundtracks;
+    std::vector<std::string> foundAtStart;  ///< by movie: what its path held as it began ("" none)
 
 private:
+    int Make(VideoJob& job) {
+        for (int value : progressSteps) job.progress(value);
+        {
+            std::lock_guard lock(m_mutex);
+            awaited.push_back(static_cast<bool>(job.awaitSoundtrack));
+        }
+        if (job.awaitSoundtrack) {
+            const int answer = job.awaitSoundtrack(false);
+            {
+                std::lock_guard lock(m_mutex);
+                answers.push_back(answer);
+            }
+            if (job.awaitSoundtrack(true) != 0) return 1;
+        }
+        const std::size_t index = MoviesMade() - 1;
+        if (holdUntilStopped && index == holdAt) {
+            held.store(true);
+            // Bounded, so that a controller that waits for it by mistake fails the test
+            // instead of hanging it.
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while ((!job.stopEvent->IsSet() || !release.load()) && std::chrono::steady_clock::now() < giveUp)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return 2;
+        }
+        if (index < failures.size()) job.failure = failures[index];
+        if (index < unread.size()) job.unreadPictures = unread[index];
+        return index < results.size() ? results[index] : 0;
+    }
+
     mutable std::mutex m_mutex;
 };
 

@@ -2,7 +2,8 @@
 // program folder under the module's file name. Its "music files" are short texts of words:
 // "seconds=N" is the file's length, "result=N" makes the conversion of the file fail with N,
 // "stop" sets the stop event while the file converts. A conversion copies the text into the
-// piece, so a joined soundtrack shows which files went into it, in which order.
+// piece, so a joined soundtrack shows which files went into it, in which order; one that
+// stops before the file's end adds where ("<first N ms>").
 
 #include <fstream>
 #include <sstream>
@@ -42,13 +43,19 @@ bool HasWord(const std::string& text, const std::string& wanted) {
 
 }  // namespace
 
-FAKE_EXPORT int xToMp2(const char* sourcePath, const char* mp2Path, void* stopEvent) {
+FAKE_EXPORT int xToMp2UpTo(const char* sourcePath, const char* mp2Path, void* stopEvent, int milliseconds) {
     std::string text;
     if (!ReadText(sourcePath, text)) return XTOMP2_FAILED;
     if (const int result = Value(text, "result", 0); result != 0) return result;
-    std::ofstream(mp2Path, std::ios::binary) << text;
+    const bool cut = milliseconds > 0 && milliseconds < 1000LL * Value(text, "seconds", 0);
+    std::ofstream(mp2Path, std::ios::binary)
+        << text << (cut ? "<first " + std::to_string(milliseconds) + " ms>" : "");
     if (HasWord(text, "stop") && stopEvent) static_cast<sys::AutoResetEvent*>(stopEvent)->Set();
     return XTOMP2_DONE;
+}
+
+FAKE_EXPORT int xToMp2(const char* sourcePath, const char* mp2Path, void* stopEvent) {
+    return xToMp2UpTo(sourcePath, mp2Path, stopEvent, 0);
 }
 
 FAKE_EXPORT int GetFileTimeLength(const char* path) {

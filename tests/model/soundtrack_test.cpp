@@ -106,6 +106,38 @@ TEST_F(SoundtrackTest, LoopingRepeatsTheTracksInOrderToCoverTheProject) {
     }
 }
 
+// Only the music the movies play is converted: the project's length and a second and a
+// fiftieth more. A track that the ones before it cover is not converted, and the one that
+// reaches the end stops there; looping still covers the project.
+TEST_F(SoundtrackTest, OnlyTheMusicTheMoviesPlayIsConverted) {
+    struct Case {
+        bool loop;
+        int projectSeconds;
+        std::string joined;
+    };
+    const std::string one = "[one seconds=30]", two = "[two seconds=40]";
+    const Case cases[] = {
+        {true, 20, one + "<first 21400 ms>"},
+        {false, 40, one + two + "<first 11800 ms>"},
+        {false, 200, one + two},
+        {true, 69, one + two},
+        {true, 100, one + two + one + two},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.loop << " " << c.projectSeconds);
+        pm.DeleteAllSlideshows();
+        ASSERT_EQ(pm.AddSlideshow("Trip"), 0);
+        trip = pm.GetSlideshow(0);
+        AddTrack(*trip, "one.mp3", one);
+        AddTrack(*trip, "two.wav", two);
+        SetProjectSeconds(c.projectSeconds);
+        pm.GetPreferences().m_loopAudio = c.loop;
+        ASSERT_EQ(Prepare(), 0);
+        EXPECT_EQ(Joined(), c.joined);
+        for (const std::string& piece : Pieces()) EXPECT_FALSE(fs::exists(piece)) << piece;
+    }
+}
+
 TEST_F(SoundtrackTest, EverySlideshowTakesTheFirstOnesSoundtrack) {
     AddTrack(*trip, "one.mp3", "seconds=3");
     ASSERT_EQ(pm.AddSlideshow("Home"), 0);
@@ -200,6 +232,17 @@ TEST_F(SoundtrackTest, RealConversionsOfWavAndMp3JoinIntoOneStreamOfTheirSummedL
     EXPECT_EQ(joined.channels, AUDIO_MODULE_CHANNELS);
     EXPECT_NEAR(joined.seconds, 2.5, 2 * kMp2FrameSeconds + 0.03);
     EXPECT_NEAR(joined.rms, 11585, 1000);
+
+    // Under a short project a long track is converted only as far as the movies play it.
+    const std::string long_ = test::WriteWav(music / "long.wav", 8000, 1, 60.0);
+    ASSERT_EQ(trip->AddAudio(long_, pm.GetWorkingFolder()), 0);
+    SetProjectSeconds(5);
+    ASSERT_EQ(Prepare(), 0);
+    const test::DecodedAudio cut = test::DecodeWholeFile(trip->GetJoinedAudioFile());
+    ASSERT_TRUE(cut.ok);
+    // 6.1 s are played: the wav's second, the mp3's 1.5 s (counted as its whole second) and 4.1 s.
+    EXPECT_GE(cut.seconds, 6.1 - 0.03);
+    EXPECT_LE(cut.seconds, 1.0 + 1.5 + 4.1 + 3 * kMp2FrameSeconds + 0.03);
 
     const std::string garbage = music.Write("garbage.mp3", std::string(4096, 'x'));
     const std::string picture = music.Write("picture.mp3", test::BmpPictureBytes());

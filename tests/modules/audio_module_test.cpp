@@ -30,6 +30,7 @@ protected:
         ASSERT_TRUE(s_module->Load(*s_folder / AUDIO_MODULE_FILE_NAME)) << s_module->Error();
         s_convert = s_module->Function<XToMp2Function>("xToMp2");
         s_length = s_module->Function<GetFileTimeLengthFunction>("GetFileTimeLength");
+        s_convertUpTo = s_module->Function<XToMp2UpToFunction>("xToMp2UpTo");
     }
     static void TearDownTestSuite() {
         delete s_module;
@@ -40,6 +41,7 @@ protected:
     void SetUp() override {
         ASSERT_NE(s_convert, nullptr);
         ASSERT_NE(s_length, nullptr);
+        ASSERT_NE(s_convertUpTo, nullptr);
     }
 
     static std::string Log() { return test::ReadFile(*s_data / "log.txt"); }
@@ -55,6 +57,7 @@ protected:
     static inline media::LoadedModule* s_module = nullptr;
     static inline XToMp2Function* s_convert = nullptr;
     static inline GetFileTimeLengthFunction* s_length = nullptr;
+    static inline XToMp2UpToFunction* s_convertUpTo = nullptr;
 };
 
 TEST_F(AudioModuleTest, ConvertsWavAndMp3ToPiecesThatJoinIntoOneStream) {
@@ -87,6 +90,26 @@ TEST_F(AudioModuleTest, ConvertsWavAndMp3ToPiecesThatJoinIntoOneStream) {
     EXPECT_NEAR(static_cast<double>(joined.size() / kMp2FrameBytes) * kMp2FrameSeconds, 2.5,
                 2 * kMp2FrameSeconds + 0.03);
     EXPECT_EQ(s_length(joinedPath.c_str()), 2);
+}
+
+// Only the music's start is converted when no more is asked for: up to the first frame that
+// reaches the time asked, or all of a shorter music, and all of it for 0.
+TEST_F(AudioModuleTest, ConvertsOnlyTheStartAskedFor) {
+    const std::string mp3 = test::WriteMp3(m_files / "tone.mp3", 44100, 2, 3.0);
+    const struct {
+        int milliseconds;
+        double seconds;
+    } cases[] = {{1000, 1.0}, {2500, 2.5}, {0, 3.0}, {-5, 3.0}, {60000, 3.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.milliseconds) + " ms");
+        const std::string piece = m_files / "piece.mp2";
+        ASSERT_EQ(s_convertUpTo(mp3.c_str(), piece.c_str(), nullptr, c.milliseconds), XTOMP2_DONE);
+        const test::DecodedAudio decoded = test::DecodeWholeFile(piece);
+        ASSERT_TRUE(decoded.ok);
+        EXPECT_GE(decoded.seconds, c.seconds - 0.03);
+        EXPECT_LE(decoded.seconds, c.seconds + kMp2FrameSeconds + 0.03);
+        EXPECT_NEAR(decoded.rms, 11585, 1000);
+    }
 }
 
 TEST_F(AudioModuleTest, ConvertsAFileOntoItself) {

@@ -37,6 +37,7 @@ public:
         close = reinterpret_cast<CloseEncoderFunction>(dlsym(m_handle, "closeEncoder"));
         setAspect = reinterpret_cast<SetDisplayAspectFunction>(dlsym(m_handle, "setDisplayAspect"));
         setLogFile = reinterpret_cast<int (*)(const char*)>(dlsym(m_handle, "setLogFile"));
+        abandon = reinterpret_cast<AbandonEncoderFunction>(dlsym(m_handle, "abandonEncoder"));
     }
     ~EncoderModule() {
         if (m_handle) dlclose(m_handle);
@@ -51,6 +52,7 @@ public:
     CloseEncoderFunction close = nullptr;
     SetDisplayAspectFunction setAspect = nullptr;  ///< optional
     int (*setLogFile)(const char*) = nullptr;      ///< optional
+    AbandonEncoderFunction abandon = nullptr;      ///< optional
 
 private:
     void* m_handle;
@@ -706,6 +708,17 @@ TEST_F(EncoderModuleFailures, AMovieHasItsNameOnlyOnceItIsFinished) {
     EXPECT_EQ(m_module->close(), 0);
     EXPECT_FALSE(std::filesystem::exists(part));
     EXPECT_EQ(test::ProbeMovie(movie).frames.size(), 3u);
+
+    // A movie left unmade (a stopped export) leaves the earlier one as it was, and no part.
+    const std::string earlier = test::ReadFile(movie);
+    ASSERT_NE(m_module->abandon, nullptr);
+    ASSERT_EQ(InitWith(*m_module, kAvi, movie, m_dir / "tone.mp2"), 0);
+    ASSERT_EQ(SendFrames(*m_module, 320, 240, 5), 0);
+    EXPECT_EQ(m_module->abandon(), 0);
+    EXPECT_TRUE(test::ReadFile(movie) == earlier) << "the earlier movie changed";
+    EXPECT_FALSE(std::filesystem::exists(part));
+    EXPECT_EQ(m_module->abandon(), 0) << "without a movie it does nothing";
+    EXPECT_EQ(m_module->close(), 0);
 
     // A failed movie leaves neither.
     ASSERT_EQ(InitWith(*m_module, kAvi, m_dir / "b.avi", m_dir / "tone.mp2"), 0);

@@ -85,6 +85,7 @@ MovieProbe ProbeMovie(const std::string& path) {
     probe.height = vs->codecpar->height;
     probe.frameRate = vs->r_frame_rate;
     probe.sampleAspect = vs->codecpar->sample_aspect_ratio;
+    probe.containerSampleAspect = vs->sample_aspect_ratio;
     probe.sampleRate = as->codecpar->sample_rate;
     probe.channels = as->codecpar->ch_layout.nb_channels;
 

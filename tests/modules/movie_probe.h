@@ -22,8 +22,9 @@ struct MovieProbe {
     int height = 0;
     AVRational frameRate{0, 1};  ///< the video stream's r_frame_rate
     AVRational sampleAspect{0, 1};
-    int64_t videoMaxRate = 0;  ///< the peak rate the video's headers state
-    int videoBufferBits = 0;   ///< the VBV buffer the video's headers ask for
+    AVRational containerSampleAspect{0, 1};  ///< the pixel shape the container states; 0:1 none
+    int64_t videoMaxRate = 0;                ///< the peak rate the video's headers state
+    int videoBufferBits = 0;                 ///< the VBV buffer the video's headers ask for
     int sampleRate = 0;
     int channels = 0;
     int audioFrameSize = 0;           ///< samples per audio packet, as decoded

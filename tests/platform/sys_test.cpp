@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -8,8 +9,10 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -537,6 +540,39 @@ TEST(Files, RemoveRegularFileLeavesFoldersLinksAndTheirTargetsAlone) {
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.mpg"));
     EXPECT_EQ(test::ReadFile(target), "kept");
     EXPECT_TRUE(std::filesystem::is_directory(dir / "folder.mpg"));
+}
+
+// Only a regular file may be replaced by a movie renamed onto it: a folder or a link stays
+// and says why, and a file marked immutable (where the file system can mark one) stays too.
+TEST(Files, CanReplaceFileSaysWhetherARenameCouldTakeThePlace) {
+    test::TempFolder dir;
+    const std::string file = dir.Write("movie.mpg", "the earlier movie");
+    const std::string target = dir.Write("keep/target.mpg", "kept");
+    std::filesystem::create_symlink(target, dir / "link.mpg");
+    std::filesystem::create_directory(dir / "folder.mpg");
+
+    std::string reason;
+    EXPECT_TRUE(sys::CanReplaceFile(file, &reason)) << reason;
+    EXPECT_TRUE(sys::CanReplaceFile(dir / "missing.mpg", &reason)) << reason;
+    EXPECT_FALSE(sys::CanReplaceFile(dir / "link.mpg", &reason));
+    EXPECT_FALSE(sys::CanReplaceFile(dir / "folder.mpg", &reason));
+    EXPECT_NE(reason.find("folder.mpg': Is a directory"), std::string::npos) << reason;
+    EXPECT_EQ(test::ReadFile(file), "the earlier movie");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.mpg"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "folder.mpg"));
+
+    const int fd = ::open(file.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    int flags = 0;
+    const bool marked = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+                        (flags |= FS_IMMUTABLE_FL, ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+    if (marked) {
+        EXPECT_FALSE(sys::CanReplaceFile(file, &reason));
+        EXPECT_NE(std::rename((dir / "keep/target.mpg").c_str(), file.c_str()), 0) << "a rename replaced it";
+        flags &= ~FS_IMMUTABLE_FL;
+        EXPECT_EQ(::ioctl(fd, FS_IOC_SETFLAGS, &flags), 0);
+    }
+    ::close(fd);
 }
 
 TEST(Files, MovePathNeverReplacesWhatIsThere) {

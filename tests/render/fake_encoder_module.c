@@ -1,7 +1,7 @@
-/* A stand-in for the encoder module that records how it is called. Built in three
+/* A stand-in for the encoder module that records how it is called. Built in four
  * variants that each lack one entry point (FAKE_WITHOUT_INIT, FAKE_WITHOUT_FRAME,
- * FAKE_WITHOUT_CLOSE) and one complete variant. A test loads its copy first and steers it
- * through the FakeEncoder* functions; the export then loads the same copy and finds the
+ * FAKE_WITHOUT_CLOSE, FAKE_WITHOUT_ABANDON: an older module) and one complete variant. A test loads its copy
+ * first and steers it through the FakeEncoder* functions; the export then loads the same copy and finds the
  * same state. */
 #define _GNU_SOURCE
 #include <errno.h>
@@ -12,7 +12,7 @@
 
 #define FAKE_EXPORT __attribute__((visibility("default")))
 
-static char g_events[4096];    /* 'I' initEncoder, 'F' EncOneFrame, 'C' closeEncoder */
+static char g_events[4096];    /* 'I' initEncoder, 'F' EncOneFrame, 'C' closeEncoder, 'A' abandonEncoder */
 static char g_arguments[4096]; /* the last initEncoder's arguments, joined by '|' */
 static int g_initResult = 0;
 static int g_failAtFrame = -1; /* 0-based frame that gets g_failWith */
@@ -107,5 +107,13 @@ FAKE_EXPORT int closeEncoder(void) {
     Record('C');
     g_niceClose = ThreadNice();
     return g_closeResult;
+}
+#endif
+
+#ifndef FAKE_WITHOUT_ABANDON
+FAKE_EXPORT int abandonEncoder(void) {
+    Record('A');
+    g_niceClose = ThreadNice();
+    return 0;
 }
 #endif

@@ -35,17 +35,31 @@ TEST(FrameSizeTable, DiscSizesAreShownAtTheAspectSettingAndTheRestSquare) {
         int aspectFlag;
         DisplayAspect aspect;
         int shownWidth;
+        const char* videoCodec = "";
     } cases[] = {
-        {"720x480", 0, {4, 3}, 640},   {"720x576", 0, {4, 3}, 768},   {"720x480", 1, {16, 9}, 853},
-        {"720x576", 1, {16, 9}, 1024}, {"480x480", 0, {4, 3}, 640},   {"352x240", 0, {4, 3}, 320},
-        {"352x288", 1, {16, 9}, 512},  {"640x480", 1, {4, 3}, 640},   {"640x360", 0, {16, 9}, 640},
-        {"176x144", 0, {11, 9}, 176},  {"368x208", 1, {23, 13}, 368},
+        {"720x480", 0, {4, 3}, 640},
+        {"720x576", 0, {4, 3}, 768},
+        {"720x480", 1, {16, 9}, 853},
+        {"720x576", 1, {16, 9}, 1024},
+        {"480x480", 0, {4, 3}, 640},
+        {"352x240", 0, {4, 3}, 320},
+        {"352x288", 1, {16, 9}, 512},
+        {"640x480", 1, {4, 3}, 640},
+        {"640x360", 0, {16, 9}, 640},
+        {"176x144", 0, {11, 9}, 176},
+        {"368x208", 1, {23, 13}, 368},
+        // H.263's own sizes have the pixels its streams give them, whatever the flag.
+        {"176x144", 0, {4, 3}, 192, "h263"},
+        {"176x144", 1, {4, 3}, 192, "h263p"},
+        {"352x288", 1, {4, 3}, 384, "h263"},
+        {"320x240", 0, {4, 3}, 320, "h263"},
+        {"176x144", 0, {11, 9}, 176, "mpeg4"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.name) + " flag " + std::to_string(c.aspectFlag));
+        SCOPED_TRACE(std::string(c.name) + " flag " + std::to_string(c.aspectFlag) + " " + c.videoCodec);
         const FrameSizeRow* row = FindFrameSize(c.name);
         ASSERT_NE(row, nullptr);
-        EXPECT_EQ(FrameDisplayAspect(*row, c.aspectFlag), c.aspect);
+        EXPECT_EQ(FrameDisplayAspect(*row, c.aspectFlag, c.videoCodec), c.aspect);
         EXPECT_EQ(DisplayWidth(row->height, c.aspect), c.shownWidth);
     }
 }

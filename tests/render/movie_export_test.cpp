@@ -199,7 +199,8 @@ public:
     void Script(int initResult = 0, int failAt = -1, int failWith = 0, int closeResult = 0) {
         m_script(initResult, failAt, failWith, closeResult);
     }
-    /// 'I' for initEncoder, 'F' for every frame, 'C' for closeEncoder, in call order.
+    /// 'I' for initEncoder, 'F' for every frame, 'C' for closeEncoder, 'A' for abandonEncoder,
+    /// in call order.
     std::string Events() const { return m_events(); }
     std::string Arguments() const { return m_arguments(); }
     std::array<int, 3> LastFrameCentre() const {
@@ -228,7 +229,8 @@ private:
 /// (Script it again for other answers).
 class FakeExportRun : public ExportRun {
 public:
-    explicit FakeExportRun(const ProfileTexts& profile) : ExportRun(FAKE_ENCODER_MODULE), fake(*this) {
+    explicit FakeExportRun(const ProfileTexts& profile, const char* module = FAKE_ENCODER_MODULE)
+        : ExportRun(module), fake(*this) {
         if (fake.Loaded()) fake.Script();
         UseProfile(profile);
     }
@@ -380,7 +382,7 @@ TEST(MovieExport, FailuresBeforeTheMovieOpensGiveOne) {
          "the video size '300x200' is not a frame size"},
         {"a frame rate without whole frames", FAKE_ENCODER_MODULE, profile(noRate), "",
          "the frame rate 'fast' gives no frames a second"},
-        {"initEncoder failing", FAKE_ENCODER_MODULE, profile(kDvdNtsc), "IC", "initEncoder gave 1"},
+        {"initEncoder failing", FAKE_ENCODER_MODULE, profile(kDvdNtsc), "IA", "initEncoder gave 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -444,8 +446,8 @@ TEST(MovieExport, AnEncoderErrorEndsTheExportWithItsCode) {
     run.fake.Script(0, 9, 7);
     run.AddPictures({{kRed}, {kBlue, 1, 1}, {kRed, 1, 1}});
     EXPECT_EQ(run.Run(), 7);
-    // No frame reaches the module after the failing tenth, and the movie is closed once.
-    EXPECT_EQ(run.fake.Events(), "I" + Frames(10) + "C");
+    // No frame reaches the module after the failing tenth, and the movie is left unmade once.
+    EXPECT_EQ(run.fake.Events(), "I" + Frames(10) + "A");
     EXPECT_GE(run.progress.size(), 9u);
     EXPECT_LE(run.progress.size(), 10u + 64u) << "frames go on only while buffers are free";
 }
@@ -459,16 +461,21 @@ TEST(MovieExport, ACloseEncoderErrorAfterEveryFrameIsNoSuccess) {
     EXPECT_EQ(run.fake.Events(), "I" + Frames(25) + "C");
 }
 
-TEST(MovieExport, StopGivesTwoWithEveryFrameSoFarEncoded) {
-    FakeExportRun run(kSmallAt25);
-    ASSERT_TRUE(run.fake.Loaded());
-    run.AddPictures({{kRed}, {kBlue, 1, 1}, {kRed, 1, 1}});
-    run.onProgress = [&](int calls) {
-        if (calls == 30) run.stop.Set();
-    };
-    EXPECT_EQ(run.Run(), 2);
-    EXPECT_EQ(run.progress.size(), 30u);
-    EXPECT_EQ(run.fake.Events(), "I" + Frames(30) + "C");
+// A stopped movie is left unmade; a module that cannot leave it so has it closed instead.
+TEST(MovieExport, StopGivesTwoAndLeavesTheMovieUnmade) {
+    for (const auto& [module, end] :
+         {std::pair{FAKE_ENCODER_MODULE, "A"}, std::pair{FAKE_ENCODER_WITHOUT_ABANDON, "C"}}) {
+        SCOPED_TRACE(module);
+        FakeExportRun run(kSmallAt25, module);
+        ASSERT_TRUE(run.fake.Loaded());
+        run.AddPictures({{kRed}, {kBlue, 1, 1}, {kRed, 1, 1}});
+        run.onProgress = [&](int calls) {
+            if (calls == 30) run.stop.Set();
+        };
+        EXPECT_EQ(run.Run(), 2);
+        EXPECT_EQ(run.progress.size(), 30u);
+        EXPECT_EQ(run.fake.Events(), "I" + Frames(30) + end);
+    }
 }
 
 TEST(MovieExport, TheProfileIsTakenOnceWhenTheExportStarts) {
@@ -578,20 +585,18 @@ void PrintTo(const ShippedProfile& p, std::ostream* os) {
     *os << p.name;
 }
 
-TEST_P(ShippedProfileExport, MakesAMovieThatReadsBackAsRendered) {
-    const ShippedProfile& shipped = GetParam();
+/// The codec of the profile that this libav has no encoder for; "" when it has both.
+std::string MissingEncoder(const ShippedProfile& shipped) {
     const ProfileTexts& t = shipped.texts;
     for (const auto& [text, type] :
          {std::pair{t[P::kVideoCodec], AVMEDIA_TYPE_VIDEO}, std::pair{t[P::kAudioCodec], AVMEDIA_TYPE_AUDIO}})
-        if (!encoder::FindEncoder(text, type))
-            GTEST_SKIP() << "no encoder for '" << text << "' in this libav: the " << shipped.name
-                         << " movie is not made";
-    const AVCodecID video = ExpectedVideoCodec(t[P::kVideoCodec]),
-                    audio = ExpectedAudioCodec(t[P::kAudioCodec]);
-    ASSERT_NE(video, AV_CODEC_ID_NONE) << "a codec this test does not know: " << t[P::kVideoCodec];
-    ASSERT_NE(audio, AV_CODEC_ID_NONE) << "a codec this test does not know: " << t[P::kAudioCodec];
+        if (!encoder::FindEncoder(text, type)) return text;
+    return {};
+}
 
-    ExportRun run(ENCODER_MODULE_PATH, true);
+/// The run's catalogue is the shipped profile's group, with that profile current, and its
+/// movie takes the profile's extension.
+void UseShippedProfile(ExportRun& run, const ShippedProfile& shipped) {
     fs::create_directories(run.folder / "profile/avoutput");
     fs::copy(fs::path(PROGRAM_DIR) / "profile/avoutput" / shipped.groupFolder,
              run.folder / ("profile/avoutput/" + shipped.groupFolder), fs::copy_options::recursive);
@@ -602,8 +607,22 @@ TEST_P(ShippedProfileExport, MakesAMovieThatReadsBackAsRendered) {
             shipped.groupFolder + "\"/>\n</av_output_profile_group>\n");
     ASSERT_TRUE(run.profiles.Load(run.folder.Path()));
     run.profiles.GetCurrentGroup()->SetCurrentProfile(shipped.index);
-    const std::string ext = run.profiles.GetCurrentProfile()->ext();
-    run.slideshow->SetVideoOutputName(ext, run.folder.Path());
+    run.slideshow->SetVideoOutputName(run.profiles.GetCurrentProfile()->ext(), run.folder.Path());
+}
+
+TEST_P(ShippedProfileExport, MakesAMovieThatReadsBackAsRendered) {
+    const ShippedProfile& shipped = GetParam();
+    const ProfileTexts& t = shipped.texts;
+    if (const std::string missing = MissingEncoder(shipped); !missing.empty())
+        GTEST_SKIP() << "no encoder for '" << missing << "' in this libav: the " << shipped.name
+                     << " movie is not made";
+    const AVCodecID video = ExpectedVideoCodec(t[P::kVideoCodec]),
+                    audio = ExpectedAudioCodec(t[P::kAudioCodec]);
+    ASSERT_NE(video, AV_CODEC_ID_NONE) << "a codec this test does not know: " << t[P::kVideoCodec];
+    ASSERT_NE(audio, AV_CODEC_ID_NONE) << "a codec this test does not know: " << t[P::kAudioCodec];
+
+    ExportRun run(ENCODER_MODULE_PATH, true);
+    ASSERT_NO_FATAL_FAILURE(UseShippedProfile(run, shipped));
     ASSERT_TRUE(test::WriteToneMp2(run.job.soundtrackPath, 3.0));
     // Red fades in for a second, then blue crosses in over a second. The pictures are larger
     // than every frame, so each fills its fitted place.
@@ -944,6 +963,30 @@ TEST(MovieExportShape, ACircleStaysRoundOnADiscFrame) {
         EXPECT_NEAR(width * av_q2d(sar), height, height * 0.02) << width << " x " << height;
         EXPECT_NEAR(height, 281, 4) << "the picture keeps its own size";
     }
+}
+
+// A circle is round as every profile's movie is shown: its width in the frame's own pixels
+// times the pixel shape the stream declares equals its height, and the container, where it
+// states a shape, states the same. A movie that states none has square pixels.
+TEST_P(ShippedProfileExport, DrawsACircleRoundAtThePixelShapeItDeclares) {
+    const ShippedProfile& shipped = GetParam();
+    if (const std::string missing = MissingEncoder(shipped); !missing.empty())
+        GTEST_SKIP() << "no encoder for '" << missing << "' in this libav";
+    ExportRun run(ENCODER_MODULE_PATH, true);
+    ASSERT_NO_FATAL_FAILURE(UseShippedProfile(run, shipped));
+    test::MovieProbe movie;
+    ASSERT_NO_FATAL_FAILURE(ExportStill(run, WriteDiscPicture(run.folder / "disc.png", 300, 140), movie));
+    const auto shape = [](AVRational r) { return r.num > 0 && r.den > 0 ? r : AVRational{1, 1}; };
+    const double stream = av_q2d(shape(movie.frameSampleAspect));
+    if (movie.containerSampleAspect.num > 0) {
+        EXPECT_NEAR(av_q2d(movie.containerSampleAspect), stream, 0.01)
+            << movie.containerSampleAspect.num << ":" << movie.containerSampleAspect.den;
+    }
+    const auto [width, height] = BrightExtent(movie);
+    ASSERT_GT(height, 100) << "the circle is in the frame";
+    EXPECT_NEAR(width * stream, height, height * 0.03)
+        << width << " x " << height << " at " << movie.frameSampleAspect.num << ":"
+        << movie.frameSampleAspect.den;
 }
 
 // A 4:3 photo fills a 4:3 disc frame from side to side.

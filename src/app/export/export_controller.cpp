@@ -143,9 +143,12 @@ bool ExportController::StartExport() {
         ui::MessageBox(kFailed + "\n" + error, "", ui::kOk);
         return false;
     }
+    // An earlier movie of a name stays until its new one is complete and takes its place: a run
+    // that is stopped, fails or is killed leaves it. One that could not be replaced ends the
+    // request now, before anything is made.
     for (const std::shared_ptr<CSlideshow>& slideshow : slideshows) {
-        if (!sys::RemoveRegularFile(slideshow->GetVideoOutputPath())) {
-            WriteLog("Can not remove " + slideshow->GetVideoOutputPath());
+        if (!sys::CanReplaceFile(slideshow->GetVideoOutputPath(), &error)) {
+            WriteLog(error);
             ui::MessageBox(kCannotRemove, "Information", ui::kOk | ui::kIconInformation);
             return false;
         }

@@ -57,11 +57,12 @@ public:
     void ApplySettings(const ProfileTexts& texts);
 
     /// "Create Video Files" after the settings were applied: the free-space check, the movie
-    /// names, the output folder made and the old movies of those names removed, then the
-    /// worker started with the page showing the run (caption "Cancel", the clock, the
-    /// progress) and the main controls disabled. Nothing starts when the check fails, there
-    /// is no slideshow or no picture at all, the folder cannot be made or a movie cannot be
-    /// removed (with its box). True when the worker runs.
+    /// names, the output folder made and the old movies of those names found replaceable
+    /// (each stays until its new movie is complete), then the worker started with the page
+    /// showing the run (caption "Cancel", the clock, the progress) and the main controls
+    /// disabled. Nothing starts when the check fails, there is no slideshow or no picture at
+    /// all, the folder cannot be made or a movie could not be replaced (with its box). True
+    /// when the worker runs.
     bool StartExport();
 
     /// "Cancel" pressed while the export runs: the button is disabled during the wait, and

@@ -10,6 +10,7 @@
 #include "app/export/export_progress.h"
 #include "app/export/export_services.h"
 #include "model/slideshow.h"
+#include "modules/encoder/encoder_module.h"
 #include "platform/sys/files.h"
 #include "platform/sys/log.h"
 #include "platform/ui/progress_range.h"
@@ -120,9 +121,10 @@ void ExportWorker::Run() {
                 }
             }
             if (result != 0) {
-                // What a failed or stopped export wrote is no movie: it goes.
-                const std::string& movie = m_plan.slideshows[i]->GetVideoOutputPath();
-                if (!sys::RemoveRegularFile(movie)) WriteLog("Can not remove the unfinished movie " + movie);
+                // What a failed or stopped export wrote is no movie: it goes, and the movie of
+                // that name from before stays.
+                const std::string part = m_plan.slideshows[i]->GetVideoOutputPath() + kUnfinishedMovieSuffix;
+                if (!sys::RemoveRegularFile(part)) WriteLog("Can not remove the unfinished movie " + part);
             }
             framesBefore += m_plan.frames[i];
         }
@@ -144,7 +146,6 @@ int ExportWorker::ExportSlideshow(int index, std::int64_t framesBefore, const st
     const std::shared_ptr<const CSlideshow>& slideshow = m_plan.slideshows[static_cast<std::size_t>(index)];
     const ExportProgress progress = MakeExportProgress(
         index, framesBefore, m_plan.frames[static_cast<std::size_t>(index)], m_plan.totalFrames);
-    sys::RemoveRegularFile(slideshow->GetVideoOutputPath());
 
     VideoJob job;
     job.slideshow = slideshow;

@@ -34,9 +34,9 @@ struct ExportPlan {
 /// order until the first result that is not 0. Where the services' movies can take the
 /// soundtrack later, it is made on a thread of its own while the first movie starts; a
 /// soundtrack that fails then fails the run as it would have before any movie. A movie that failed or was
-/// stopped is removed; the joined soundtrack is removed at the run's end, whatever its outcome. The worker
-/// touches no window: it publishes its progress as one position (with at most one notice pending) and, at its
-/// end, its result.
+/// stopped leaves no part of it, and the movie of its name from before as it was; the joined soundtrack is
+/// removed at the run's end, whatever its outcome. The worker touches no window: it publishes its progress as
+/// one position (with at most one notice pending) and, at its end, its result.
 class ExportWorker {
 public:
     /// Both are called on the worker thread and may only post to the user-interface thread:

@@ -35,6 +35,11 @@ std::string Text(const char* s) {
 }  // namespace
 
 extern "C" AUDIO_MODULE_EXPORT int xToMp2(const char* sourcePath, const char* mp2Path, void* stopEvent) {
+    return xToMp2UpTo(sourcePath, mp2Path, stopEvent, 0);
+}
+
+extern "C" AUDIO_MODULE_EXPORT int xToMp2UpTo(const char* sourcePath, const char* mp2Path, void* stopEvent,
+                                              int milliseconds) {
     try {
         UseProgramLog();
         if (!sourcePath || !*sourcePath || !mp2Path || !*mp2Path) {
@@ -43,7 +48,7 @@ extern "C" AUDIO_MODULE_EXPORT int xToMp2(const char* sourcePath, const char* mp
         }
         std::string error;
         const int result = audio_module::ConvertToMp2(
-            sourcePath, mp2Path, static_cast<const sys::AutoResetEvent*>(stopEvent), error);
+            sourcePath, mp2Path, static_cast<const sys::AutoResetEvent*>(stopEvent), error, milliseconds);
         if (result == XTOMP2_FAILED) {
             WriteLog("xToMp2 failed to convert " + Text(sourcePath) + " to " + Text(mp2Path) + ": " + error);
         }

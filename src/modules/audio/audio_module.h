@@ -45,6 +45,16 @@ int xToMp2(const char* sourcePath, const char* mp2Path, void* stopEvent);
 typedef int XToMp2Function(const char* sourcePath, const char* mp2Path, void* stopEvent);
 
 /*
+ * Optional for the program, looked up by name: xToMp2 of the music's first `milliseconds`
+ * only, for a soundtrack that needs no more; the decoding stops there, so the length of the
+ * rest costs nothing. The mp2 file ends at the first audio frame that reaches that time, or
+ * with the music when it is shorter; `milliseconds` 0 or less converts all of it.
+ */
+int xToMp2UpTo(const char* sourcePath, const char* mp2Path, void* stopEvent, int milliseconds);
+typedef int XToMp2UpToFunction(const char* sourcePath, const char* mp2Path, void* stopEvent,
+                               int milliseconds);
+
+/*
  * The length of a music file's audio in whole seconds (truncated). MPEG audio (mp3, mp2)
  * is counted frame by frame, so a variable-rate file without a frame count and a cut-off
  * file read their real lengths; another file's stated length is taken unless libav only

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <vector>
 
@@ -39,7 +40,7 @@ bool StopRequested(const sys::AutoResetEvent* stop) {
 }  // namespace
 
 int ConvertToMp2(const std::string& source, const std::string& target, const sys::AutoResetEvent* stop,
-                 std::string& error) {
+                 std::string& error, int milliseconds) {
     if (StopRequested(stop)) return XTOMP2_STOPPED;
     media::AudioDecoder decoder;
     if (!decoder.Open(source, kPcm)) {
@@ -54,8 +55,10 @@ int ConvertToMp2(const std::string& source, const std::string& target, const sys
         error = writer.Error();
         return XTOMP2_FAILED;
     }
+    // Sample frames still to write; the whole music when there is no bound.
+    std::int64_t left = milliseconds > 0 ? std::int64_t{milliseconds} * kPcm.sampleRate / 1000 : INT64_MAX;
     std::vector<std::int16_t> samples;
-    for (;;) {
+    while (left > 0) {
         if (StopRequested(stop)) return XTOMP2_STOPPED;
         const auto result = decoder.Next(samples);
         if (result == media::AudioDecoder::Result::kEnd) break;
@@ -63,7 +66,10 @@ int ConvertToMp2(const std::string& source, const std::string& target, const sys
             error = "'" + source + "': " + decoder.Error();
             return XTOMP2_FAILED;
         }
-        if (!writer.Write(samples.data(), samples.size() / kPcm.channels)) {
+        const std::size_t frames =
+            static_cast<std::size_t>(std::min<std::int64_t>(left, samples.size() / kPcm.channels));
+        left -= static_cast<std::int64_t>(frames);
+        if (!writer.Write(samples.data(), frames)) {
             error = "'" + target + "': " + writer.Error();
             return XTOMP2_FAILED;
         }

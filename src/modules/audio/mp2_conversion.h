@@ -9,9 +9,10 @@ class AutoResetEvent;
 namespace audio_module {
 
 /// Converts a music file to the module's mp2 format (see audio_module.h) through a
-/// temporary file beside the target that is renamed over it when complete. Returns
-/// XTOMP2_DONE, XTOMP2_FAILED (reason in `error`) or XTOMP2_STOPPED.
+/// temporary file beside the target that is renamed over it when complete; with
+/// `milliseconds` above 0 only the music's first milliseconds, its decoding stopped there.
+/// Returns XTOMP2_DONE, XTOMP2_FAILED (reason in `error`) or XTOMP2_STOPPED.
 int ConvertToMp2(const std::string& source, const std::string& target, const sys::AutoResetEvent* stop,
-                 std::string& error);
+                 std::string& error, int milliseconds = 0);
 
 }  // namespace audio_module

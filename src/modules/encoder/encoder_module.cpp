@@ -165,6 +165,21 @@ ENCODER_EXPORT int closeEncoder(void) {
     }
 }
 
+ENCODER_EXPORT int abandonEncoder(void) {
+    try {
+        std::lock_guard lock(g_mutex);
+        if (g_movie) Log("abandonEncoder: the movie '" + g_movie->MoviePath() + "' is not made");
+        // An unfinished movie removes its working file as it goes.
+        g_movie.reset();
+        return 0;
+    } catch (const std::exception& e) {
+        std::lock_guard lock(g_mutex);
+        g_movie.reset();
+        LogFailure(std::string("abandonEncoder: ") + e.what());
+        return 0;
+    }
+}
+
 ENCODER_EXPORT int encoderLastError(char* buffer, int size) {
     std::lock_guard lock(g_mutex);
     const int length = static_cast<int>(g_lastError.size());

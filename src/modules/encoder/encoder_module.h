@@ -15,6 +15,9 @@ extern "C" {
 #define ENCODER_MODULE_FILE_NAME "RIRadidir.so"
 /// The module's name in the log lines of an export.
 #define ENCODER_MODULE_NAME "RIRadidir"
+/// What a movie's file is called while it is written: "<movie path>.part". Once finished it
+/// is renamed to the movie's path, in place of a file of that name.
+#define ENCODER_UNFINISHED_SUFFIX ".part"
 
 /// Opens one movie. Texts are zero-terminated UTF-8:
 /// - width, height: the frame size in pixels (even); every frame passed later has this size;
@@ -50,6 +53,12 @@ int EncOneFrame(const unsigned char* yuv420);
 /// the container's index. Always safe: without an open movie it does nothing. Returns 0,
 /// or 1 when the movie could not be finished.
 int closeEncoder(void);
+
+/// Optional, looked up by name: ends the open movie without finishing it, for an export that
+/// was stopped or failed: nothing more is encoded, its working file goes, and a file of the
+/// movie's name (an earlier movie) stays as it was. Always safe: without an open movie it
+/// does nothing. Returns 0.
+int abandonEncoder(void);
 
 /// Optional, looked up by name: the shape the next movies are shown at, width:height (4:3
 /// or 16:9 for a disc frame, the frame's own shape for square pixels); their streams say so
@@ -87,6 +96,7 @@ int encoderLastError(char* buffer, int size);
 /// libav's messages go from now on. Returns 0.
 int setLogFile(const char* path);
 
+typedef int (*AbandonEncoderFunction)(void);
 typedef int (*SetDisplayAspectFunction)(int, int);
 typedef int (*SetSoundtrackWaitFunction)(SoundtrackWaitFunction, void*);
 typedef int (*EncoderLastErrorFunction)(char*, int);
@@ -102,4 +112,5 @@ typedef int (*CloseEncoderFunction)(void);
 /// File name of the module inside the program folder.
 inline constexpr const char* kEncoderModuleFileName = ENCODER_MODULE_FILE_NAME;
 inline constexpr const char* kEncoderModuleName = ENCODER_MODULE_NAME;
+inline constexpr const char* kUnfinishedMovieSuffix = ENCODER_UNFINISHED_SUFFIX;
 #endif

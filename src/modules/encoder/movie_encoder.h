@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "modules/encoder/encoder_module.h"
 #include "modules/encoder/encoder_settings.h"
 #include "modules/encoder/segment_encoder.h"
 #include "modules/encoder/soundtrack_reader.h"
@@ -28,7 +29,7 @@ int DvdSegmentWorkers();
 class MovieEncoder {
 public:
     /// What a movie's file is called while it is written: "<movie path>.part".
-    static constexpr const char* kPartSuffix = ".part";
+    static constexpr const char* kPartSuffix = ENCODER_UNFINISHED_SUFFIX;
 
     MovieEncoder() = default;
     /// An unfinished movie is removed.

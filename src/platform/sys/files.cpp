@@ -2,6 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
@@ -346,6 +348,39 @@ bool RemoveRegularFile(const std::string& path) {
     if (lstat(path.c_str(), &info) != 0) return errno == ENOENT || errno == ENOTDIR;
     if (!S_ISREG(info.st_mode)) return false;
     return unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+
+bool CanReplaceFile(const std::string& path, std::string* reason) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0) {
+        if (errno == ENOENT) return true;
+        SetError(reason, "Can not look at", path);
+        return false;
+    }
+    auto refuse = [&](int error) {
+        errno = error;
+        SetError(reason, "Can not replace", path);
+        return false;
+    };
+    if (S_ISDIR(info.st_mode)) return refuse(EISDIR);
+    if (!S_ISREG(info.st_mode)) return refuse(EPERM);
+    std::string folder = std::filesystem::path(path).parent_path().string();
+    if (folder.empty()) folder = ".";
+    struct stat folderInfo {};
+    if (::stat(folder.c_str(), &folderInfo) != 0 || ::access(folder.c_str(), W_OK | X_OK) != 0)
+        return refuse(errno);
+    const uid_t user = ::geteuid();
+    if ((folderInfo.st_mode & S_ISVTX) && user != 0 && info.st_uid != user && folderInfo.st_uid != user)
+        return refuse(EPERM);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) {
+        int flags = 0;
+        const bool fixed =
+            ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL));
+        ::close(fd);
+        if (fixed) return refuse(EPERM);
+    }
+    return true;
 }
 
 namespace {

@@ -61,6 +61,13 @@ bool AppendToFile(const std::string& path, std::string_view data);
 /// entry is something else (a folder, a link, a device) or cannot be removed.
 bool RemoveRegularFile(const std::string& path);
 
+/// Whether a file renamed onto `path` would take the place of what is there: true when
+/// there is nothing, or a regular file that this user may replace (its folder writable, not
+/// a sticky folder's file of someone else's, not marked immutable or append-only). False
+/// for anything else (a folder, a link, a device) with the reason in `reason`. Nothing is
+/// changed.
+bool CanReplaceFile(const std::string& path, std::string* reason = nullptr);
+
 /// Removes a folder with everything inside it, walking by folder descriptors, so that a
 /// symbolic link is removed and never followed: not when `folder` itself is a link (also
 /// written with a trailing '/'; nothing is removed then), and not when a sub-folder is
