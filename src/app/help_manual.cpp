@@ -33,18 +33,21 @@ public:
     }
 };
 
-// The help window whole on the display it opened on: no larger than its work area, and
-// moved into it.
+// The help window whole on the display it opened on, frame and all: no larger than its work
+// area, and moved into it. GTK learns the size of the window manager's frame only once the
+// window is up, and until then counts the client's size alone: the room a title bar and
+// borders take is kept free whether the window's size counts them yet or not.
 void KeepOnScreen(wxFrame* frame) {
     if (!frame) return;
+    constexpr int kFrameWidth = 12, kFrameHeight = 40;  // openbox's and xfwm's are 8 by 30
     const int index = wxDisplay::GetFromWindow(frame);
     const wxRect area = wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
-    if (area.IsEmpty()) return;
+    if (area.width <= kFrameWidth || area.height <= kFrameHeight) return;
     wxRect rect = frame->GetRect();
-    rect.width = std::min(rect.width, area.width);
-    rect.height = std::min(rect.height, area.height);
-    rect.x = std::clamp(rect.x, area.x, area.x + area.width - rect.width);
-    rect.y = std::clamp(rect.y, area.y, area.y + area.height - rect.height);
+    rect.width = std::min(rect.width, area.width - kFrameWidth);
+    rect.height = std::min(rect.height, area.height - kFrameHeight);
+    rect.x = std::clamp(rect.x, area.x, area.GetRight() + 1 - kFrameWidth - rect.width);
+    rect.y = std::clamp(rect.y, area.y, area.GetBottom() + 1 - kFrameHeight - rect.height);
     if (rect != frame->GetRect()) frame->SetSize(rect);
 }
 

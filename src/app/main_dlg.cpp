@@ -226,7 +226,9 @@ void CMainDlg::BindCommands() {
         wxEVT_MENU,
         [this](wxCommandEvent&) {
             CSettingsDlg dialog(m_project, this);
-            dialog.ShowModal();
+            // A Save may have changed every picture's seconds and the output folder: the page
+            // shown shows them at once, as when it is shown again.
+            if (dialog.ShowModal() == wxID_OK) OnPageChanged();
         },
         MenuItemId(kSettingsCommand));
     Bind(

@@ -190,6 +190,8 @@ void CModifyPictureDlg::Step(int delta) {
     m_picture = std::move(picture);
     m_index = next;
     OpenCurrent();
+    // The box showed a text of the picture left behind; no text of this one is selected yet.
+    SetAddTextText("");
 }
 
 void CModifyPictureDlg::Finish(int code) {

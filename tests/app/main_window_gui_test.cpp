@@ -874,13 +874,30 @@ TEST_F(MainWindow, HelpAndF1OpenTheHelpBookAtItsStartTopic) {
     EXPECT_EQ(std::string(help->GetHelpWindow()->GetHtmlWindow()->GetOpenedPageTitle().utf8_str()),
               "Getting started")
         << "the page is shown as HTML";
-    // The whole window lies on the display.
-    gui::PumpUntilIdle();
-    const wxRect screen = wxDisplay(0u).GetGeometry();
-    EXPECT_TRUE(screen.Contains(help->GetFrame()->GetScreenRect()))
-        << help->GetFrame()->GetScreenRect().x << "," << help->GetFrame()->GetScreenRect().y << " "
-        << help->GetFrame()->GetScreenRect().width << "x" << help->GetFrame()->GetScreenRect().height;
-    ScreenshotOf(help->GetFrame(), "help_manual");
+    // The whole window lies on the display, with room for the title bar and borders a window
+    // manager puts around it, wherever it was left and however large it was made.
+    wxFrame* frame = help->GetFrame();
+    EXPECT_TRUE(frame->HasFlag(wxCAPTION) && frame->HasFlag(wxRESIZE_BORDER) && frame->HasFlag(wxCLOSE_BOX));
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    const auto wholeOnScreen = [&] {
+        gui::PumpUntilIdle();
+        const wxRect rect = frame->GetScreenRect();
+        const wxRect framed(rect.x, rect.y, rect.width + 8, rect.height + 30);
+        EXPECT_TRUE(area.Contains(framed))
+            << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height;
+    };
+    wholeOnScreen();
+    ScreenshotOf(frame, "help_manual");
+    const wxRect lefts[] = {{area.GetRight() - 200, area.GetBottom() - 100, 820, 600},
+                            {-300, -200, 820, 600},
+                            {0, 0, area.width + 50, area.height + 50}};
+    for (const wxRect& left : lefts) {
+        SCOPED_TRACE(left.x);
+        frame->SetSize(left);
+        gui::PumpUntilIdle();
+        PressKey(Window()->GetMeter(), WXK_F1);
+        wholeOnScreen();
+    }
     EXPECT_THAT(ui.Texts(), IsEmpty());
     Command(CMainDlg::kHelpManualCommand);
     EXPECT_THAT(ui.Texts(), IsEmpty());

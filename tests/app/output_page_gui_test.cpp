@@ -160,8 +160,6 @@ TEST_F(OutputPageOnFakeDrives, EveryControlHasItsIdPlaceAndText) {
         {COutputPage::kFolderLabelId, {30, 20, 95, 25}},
         {COutputPage::kFolderEditId, {130, 18, 550, 25}},
         {COutputPage::kBrowseButtonId, {695, 15, 120, 32}},
-        {COutputPage::kFreeSpaceTextId, {30, 70, 100, 24}},
-        {COutputPage::kDiskBarId, {130, 65, 700, 24}},
         {COutputPage::kProfileLabelId, {100, 110, 100, 24}},
         {COutputPage::kSettingsLabelId, {100, 140, 120, 24}},
         {COutputPage::kSettingsListId, {270, 140, 400, 150}},
@@ -174,10 +172,19 @@ TEST_F(OutputPageOnFakeDrives, EveryControlHasItsIdPlaceAndText) {
         ASSERT_NE(window, nullptr) << p.id;
         EXPECT_EQ(window->GetRect(), p.rect) << p.id;
     }
+    // The free-space text is as wide as its text, the disk bar takes the rest of its row.
+    const wxRect freeSpace = page->GetFreeSpaceText()->GetRect(), bar = page->GetDiskBar()->GetRect();
+    EXPECT_EQ(freeSpace.GetPosition(), wxPoint(30, 70));
+    EXPECT_GE(freeSpace.width, 100);
+    EXPECT_EQ(bar.y, 65);
+    EXPECT_EQ(bar.height, 24);
+    EXPECT_GT(bar.x, freeSpace.GetRight());
+    EXPECT_EQ(bar.GetRight(), 829);
+    EXPECT_EQ(gui::TextsThatDoNotFit(page), std::vector<std::string>{});
     EXPECT_EQ(page->GetShutdownBox()->GetPosition(), wxPoint(320, 395));
     EXPECT_GE(page->GetShutdownBox()->GetSize().GetWidth(), 250) << "wider where its text needs it";
     EXPECT_EQ(page->GetProfileCombo()->GetPosition(), wxPoint(270, 110));
-    EXPECT_EQ(page->GetProfileCombo()->GetSize().GetWidth(), 300);
+    EXPECT_EQ(page->GetProfileCombo()->GetSize().GetWidth(), 300) << "at least as wide as planned";
     EXPECT_EQ(page->GetClock()->GetPosition(), wxPoint(67, 340));
     EXPECT_EQ(page->GetClock()->GetSize(), wxSize(151, 41)) << "the clock takes its face's size";
     EXPECT_EQ(page->GetSize(), wxSize(848, 428));
@@ -199,6 +206,18 @@ TEST_F(OutputPageOnFakeDrives, EveryControlHasItsIdPlaceAndText) {
     SaveShot(frame, "output_page_idle.png");
 }
 
+TEST_F(OutputPageOnFakeDrives, ALongDriveNameShowsWholeWithItsFreeSpace) {
+    const std::string folder = program / "Holiday pictures of the whole family";
+    fs::create_directories(folder);
+    freeSpace.drives[folder] = OutputDrive{true, 4, "/media/someone/Holiday Backup Disk 2026", 2000, 1660};
+    ui.chosenFolder = folder;
+    page->OnBrowse();
+    EXPECT_EQ(page->GetFreeSpaceText()->GetLabel(), "/media/someone/Holiday Backup Disk 2026 1660M free!");
+    EXPECT_EQ(gui::TextsThatDoNotFit(page), std::vector<std::string>{});
+    EXPECT_GT(page->GetDiskBar()->GetRect().x, page->GetFreeSpaceText()->GetRect().GetRight());
+    SaveShot(frame, "output_page_long_drive.png");
+}
+
 TEST_F(OutputPageWithShippedProfiles, TheProfileChoiceOffersEveryShippedProfile) {
     int files = 0;
     for (const fs::directory_entry& entry :
@@ -210,6 +229,10 @@ TEST_F(OutputPageWithShippedProfiles, TheProfileChoiceOffersEveryShippedProfile)
     wxChoice* choice = page->GetProfileCombo();
     ASSERT_EQ(static_cast<int>(choice->GetCount()), files);
     EXPECT_TRUE(choice->GetString(0).StartsWith("DVD NTSC")) << choice->GetString(0);
+    // Every profile's whole name shows, the longest ("Super Video CD NTSC 480x480 (MPEG-2,
+    // 29.97 frames/s)") too, and the list stays inside the page.
+    EXPECT_EQ(gui::TextsThatDoNotFit(page), std::vector<std::string>{});
+    EXPECT_LE(choice->GetRect().GetRight(), COutputPage::kWidth);
     EXPECT_EQ(choice->GetSelection(), 0);
     // Picking the last one makes it the profile the export takes.
     choice->SetSelection(files - 1);

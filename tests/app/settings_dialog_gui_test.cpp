@@ -17,12 +17,19 @@
 
 #include "app/dialogs/settings_dlg.h"
 #include "app/pages/output_page.h"
+#include "app/pages/effects_page.h"
+#include "app/pages/image_line.h"
+#include "app/pages/project_tree.h"
 #include "app_harness.h"
 #include "controls/image_button.h"
 #include "controls/page_tab_ctrl.h"
 #include "controls/wx_text.h"
+#include "model/picture_item.h"
 #include "model/project_manager.h"
+#include "model/slideshow.h"
+#include "model/transition.h"
 #include "project_fixtures.h"
+#include "render/previews.h"
 
 namespace {
 
@@ -213,6 +220,75 @@ TEST_F(SettingsDialog, SaveAppliesTheValuesWritesThePreferencesAndTellsTheMainWi
     EXPECT_THAT(calls, Contains("Slideshow.ShowProjectDuration"));
     EXPECT_THAT(calls, Contains("Effects.ResetPreview"));
     EXPECT_THAT(calls, Contains("Music.RelayoutPreview"));
+}
+
+// The pixels of one cell of the strip's back buffer.
+std::vector<std::uint8_t> CellPixels(const CImageLine& strip, int place) {
+    const image::Raster& back = strip.GetBackBuffer();
+    std::vector<std::uint8_t> pixels;
+    for (int y = 0; y < back.Height(); ++y) {
+        const std::uint8_t* row = back.Row(y) + place * storyboard::kCellWidth * 4;
+        pixels.insert(pixels.end(), row, row + storyboard::kCellWidth * 4);
+    }
+    return pixels;
+}
+
+TEST_F(SettingsDialog, SaveShowsTheNewSecondsOnTheShownStoryboardAtOnceWithEveryTransitionKept) {
+    effectsPageMaker = [](wxWindow* parent) -> EffectsMainPage* {
+        return new CEffectsPage(parent, theProjectManager);
+    };
+    Start([] {
+        theProjectManager.DeleteAllSlideshows();
+        theProjectManager.GetDefaults().GetEffect().SetPictureSeconds(5);
+        theProjectManager.GetDefaults().GetEffect().SetTransitionSeconds(2);
+    });
+    AddSlideshowOf(
+        {MakePicture("a.bmp", 0xFF0000), MakePicture("b.bmp", 0x00FF00), MakePicture("c.bmp", 0x0000FF)});
+    AddSlideshowOf({MakePicture("d.bmp", 0x808080)});
+    ASSERT_EQ(theProjectManager.SetCurrentSlideshow(0), 0);
+    CSlideshow& show = *theProjectManager.GetSlideshow(0);
+    // Picture 1 fades in with a clock, picture 2 with a wipe: their cells show those icons.
+    show.SetTransition(std::vector<int>{1}, *theProjectManager.GetPresets().GetAt(5));
+    show.SetTransition(std::vector<int>{2}, *theProjectManager.GetPresets().GetAt(17));
+    const int clock = show.GetPicture(1)->GetEffect().GetTransition().GetType();
+    ASSERT_NE(clock, 0);
+    ClickStripCell(CMainDlg::kEffectsPage);
+    gui::PumpUntilIdle();
+    auto& page = dynamic_cast<CEffectsPage&>(Window()->GetPage(CMainDlg::kEffectsPage));
+    CImageLine& strip = *page.GetStrip();
+    ASSERT_EQ(strip.GetSlideshow().get(), &show);
+    const std::vector<std::uint8_t> clockCell = CellPixels(strip, 1);
+    const std::string startBefore = strip.GetCell(2)->GetStartTimeLabelText();
+
+    EXPECT_TRUE(WithDialog([&](CSettingsDlg& dialog) {
+        Pick(dialog.OptionPage().PictureSeconds(), 9);
+        Click(dialog.SaveButton());
+    }));
+    gui::PumpUntilIdle();
+    ASSERT_EQ(Window()->GetCurrentPage(), CMainDlg::kEffectsPage);
+    ASSERT_EQ(strip.GetSlideshow().get(), &show);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(show.GetPicture(i)->GetEffect().GetPictureSeconds(), 9);
+        EXPECT_EQ(strip.GetCell(i)->GetPictureLabelText(), "9");
+        EXPECT_EQ(strip.GetCell(i)->GetStartTimeLabelText(), show.GetPicture(i)->GetStartTimeText());
+    }
+    EXPECT_NE(strip.GetCell(2)->GetStartTimeLabelText(), startBefore);
+    EXPECT_EQ(show.GetPicture(1)->GetEffect().GetTransition().GetType(), clock);
+    // The clock's cell differs from before in its seconds only: its icon is the clock's still.
+    const std::vector<std::uint8_t> clockAfter = CellPixels(strip, 1);
+    ASSERT_EQ(clockAfter.size(), clockCell.size());
+    const int stride = storyboard::kCellWidth * 4;
+    for (int y = 25; y < 55; ++y)
+        for (int x = 6 * 4; x < 46 * 4; ++x)
+            ASSERT_EQ(clockAfter[static_cast<std::size_t>(y * stride + x)],
+                      clockCell[static_cast<std::size_t>(y * stride + x)])
+                << "icon pixel " << x / 4 << "," << y;
+    // The tree beside it shows the slideshow the strip shows, with its new seconds.
+    CProjectTree& tree = *page.GetTree();
+    EXPECT_EQ(tree.RefOf(tree.GetSelection()), TreeNodeRef::Slideshow(0));
+    EXPECT_EQ(tree.RecordOf(TreeNodeRef::Slideshow(0)).seconds, static_cast<int>(show.GetTotalSeconds()));
+    StopPreview();
 }
 
 TEST_F(SettingsDialog, AStoredDurationOutsideTheListShowsTheNearestEntry) {

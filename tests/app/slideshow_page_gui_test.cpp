@@ -8,6 +8,7 @@
 
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include "app/main_dlg_rules.h"
 #include "app/pages/effects_page.h"
@@ -23,6 +24,7 @@
 #include "controls/image_button.h"
 #include "controls/size_meter.h"
 #include "controls/wx_text.h"
+#include "editor/modify_picture_dlg.h"
 #include "model/edit_records.h"
 #include "model/file_helpers.h"
 #include "model/picture_fixtures.h"
@@ -648,6 +650,66 @@ TEST_F(SlideshowAndStoryboard, PicturesOnlyShownInDetailsAndTurnedThereShowTheir
     ASSERT_TRUE(shown);
     const std::uint8_t* p = shown->Pixel(shown->Width() / 4, shown->Height() / 2);
     EXPECT_GT(p[0], 0xA0) << "blue on the left";
+}
+
+TEST_F(SlideshowAndStoryboard, TheTreeKeepsTheShownSlideshowSelectedAfterACoverAnEditorAndAStoryboardEdit) {
+    StartPage();
+    AddShow(Pictures("first", 2));
+    AddShow(Pictures("second", 3));
+    ASSERT_EQ(theProjectManager.GetCurrentSlideshowIndex(), 1);
+    wxUIActionSimulator person;
+    const auto realClick = [&](wxWindow* window, wxPoint at, int button = wxMOUSE_BTN_LEFT) {
+        Window()->Raise();
+        gui::PumpUntilIdle();
+        person.MouseMove(window->ClientToScreen(at));
+        gui::PumpUntilIdle();
+        person.MouseClick(button);
+        gui::PumpUntilIdle();
+    };
+    const auto selected = [](CProjectTree* tree) { return tree->RefOf(tree->GetSelection()); };
+    const wxPoint picture = list().GetItemRect(1).GetPosition() + wxPoint(20, 20);
+
+    // "Set as menu thumbnail" from the picture's menu.
+    menuAnswers = {SlidePage::kSetCover};
+    realClick(&list(), picture, wxMOUSE_BTN_RIGHT);
+    ASSERT_EQ(menus.size(), 1u);
+    WaitForLoader();
+    EXPECT_EQ(current().GetCoverIndex(), 1);
+    EXPECT_EQ(selected(page().GetTree()), TreeNodeRef::Slideshow(1)) << "after the cover was set";
+
+    // The photo editor opened on the picture and closed.
+    int edited = -1;
+    SetPictureEditorHook([&edited](wxWindow* parent, CSlideshow& slideshow, int index) {
+        edited = index;
+        editor::CModifyPictureDlg dialog(parent, slideshow, index,
+                                         editor::CModifyPictureDlg::ProjectServices(theProjectManager));
+        dialog.CallAfter([&dialog] { dialog.Close(); });
+        dialog.ShowModal();
+    });
+    realClick(&list(), picture);
+    realClick(page().GetButton(SlidePage::kEditPictureButtonId), wxPoint(10, 10));
+    WaitForLoader();
+    ASSERT_EQ(edited, 1);
+    EXPECT_EQ(selected(page().GetTree()), TreeNodeRef::Slideshow(1)) << "after the editor closed";
+
+    // A picture's seconds typed in the storyboard.
+    ClickStripCell(CMainDlg::kEffectsPage);
+    gui::PumpUntilIdle();
+    CProjectTree* effectsTree =
+        dynamic_cast<CEffectsPage&>(Window()->GetPage(CMainDlg::kEffectsPage)).GetTree();
+    ASSERT_EQ(selected(effectsTree), TreeNodeRef::Slideshow(1));
+    realClick(&strip(), wxPoint(storyboard::kCellWidth + 90, 84));
+    ASSERT_TRUE(
+        gui::PumpUntil([&] { return strip().GetEdit() && wxWindow::FindFocus() == strip().GetEdit(); }));
+    person.Char('7');
+    person.Char(WXK_RETURN);
+    gui::PumpUntilIdle();
+    ASSERT_EQ(current().GetPicture(1)->GetEffect().GetPictureSeconds(), 7);
+    EXPECT_EQ(effectsTree->RecordOf(TreeNodeRef::Slideshow(1)).seconds,
+              static_cast<int>(current().GetTotalSeconds()))
+        << "the tree was rebuilt";
+    EXPECT_EQ(selected(effectsTree), TreeNodeRef::Slideshow(1)) << "after the storyboard edit";
+    EXPECT_EQ(strip().GetSlideshow(), theProjectManager.GetCurrentSlideshow());
 }
 
 }  // namespace

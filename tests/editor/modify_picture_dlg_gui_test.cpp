@@ -435,6 +435,42 @@ TEST_F(ModifyPictureDlgTest, RedRecoloursTheSelectedTextAndTheButtonWhileTheNext
     EXPECT_EQ(dialog->AddTextPage()->ColourButton()->GetColor(), 0xFFFFFFu);
 }
 
+TEST_F(ModifyPictureDlgTest, AnotherPictureStartsWithAnEmptyTextBoxAndTheColourKept) {
+    Open(1);
+    dialog->Tabs()->SetActivePage(1);
+    auto* edit = static_cast<wxTextCtrl*>(dialog->AddTextPage()->FindWindow(CAddTextPage::kEdit));
+    wxUIActionSimulator person;
+    const auto clickOn = [&](wxWindow* window) {
+        dialog->Raise();
+        gui::PumpUntilIdle();
+        person.MouseMove(window->GetScreenRect().GetPosition() + window->GetSize() / 2);
+        gui::PumpUntilIdle();
+        person.MouseClick();
+        gui::PumpUntilIdle();
+    };
+    boxes.colours.push_back(0x0000FF);
+    clickOn(dialog->AddTextPage()->FindWindow(CAddTextPage::kAdd));
+    clickOn(dialog->AddTextPage()->FindWindow(CAddTextPage::kColour));
+    ASSERT_EQ(edit->GetValue(), CAddTextPage::kNewText);
+    clickOn(edit);
+    edit->SelectAll();
+    person.Text("Hello");
+    gui::PumpUntilIdle();
+    ASSERT_EQ(edit->GetValue(), "Hello");
+
+    for (auto button : {CModifyPictureDlg::kNext, CModifyPictureDlg::kPrevious}) {
+        SCOPED_TRACE(button);
+        const int from = dialog->GetPictureIndex();
+        boxes.answers = {ui::kResultNo};
+        clickOn(dialog->DialogButton(button));
+        ASSERT_NE(dialog->GetPictureIndex(), from);
+        EXPECT_EQ(edit->GetValue(), "") << "the text of the picture left behind";
+        EXPECT_EQ(dialog->AddTextPage()->ColourButton()->GetColor(), 0x0000FFu);
+        clickOn(dialog->AddTextPage()->FindWindow(CAddTextPage::kAdd));
+        EXPECT_EQ(edit->GetValue(), CAddTextPage::kNewText) << "a new text shows in the box";
+    }
+}
+
 TEST_F(ModifyPictureDlgTest, TheAddImagePageShowsThreeDecorationsAndAddsTheSelectedOne) {
     Open(1);
     CAddImagePage* page = dialog->AddImagePage();

@@ -228,6 +228,7 @@ CImageLine::CImageLine(wxWindow* parent, CProjectManager& project, wxWindowID id
     Bind(wxEVT_MOTION, &CImageLine::OnMotion, this);
     Bind(wxEVT_RIGHT_DOWN, &CImageLine::OnRightDown, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &CImageLine::OnCaptureLost, this);
+    Bind(wxEVT_MOUSEWHEEL, &CImageLine::OnMouseWheel, this);
     Bind(wxEVT_KEY_DOWN, &CImageLine::OnKeyDown, this);
     Bind(wxEVT_TIMER, &CImageLine::OnTimer, this, kAutoScrollTimerId);
     for (const auto& type : {wxEVT_SCROLL_LINEUP, wxEVT_SCROLL_LINEDOWN, wxEVT_SCROLL_PAGEUP,
@@ -288,7 +289,14 @@ void CImageLine::TellTransitionIconClicked() {
 }
 
 void CImageLine::OpenEdit(const draw::IRect& rect, const std::string& text) {
+    // The strip's tooltip would show over its child, the edit, and hide the seconds typed.
+    HideTooltip();
     m_edit = new CNumberEdit(this, wxRect(rect.x, rect.y, rect.width, rect.height), text);
+}
+
+void CImageLine::HideTooltip() {
+    m_tooltip.clear();
+    UnsetToolTip();
 }
 
 std::string CImageLine::GetEditText() const {
@@ -362,6 +370,22 @@ void CImageLine::Scroll(wxEventType type, int trackPosition) {
 
 void CImageLine::OnScrollEvent(wxScrollEvent& event) {
     Scroll(event.GetEventType(), event.GetPosition());
+}
+
+void CImageLine::OnMouseWheel(wxMouseEvent& event) {
+    // One line step a notch, as the scroll bar's arrows; a touchpad's small deltas add up to
+    // notches. Turning the wheel away from the user, or pushing it left, goes back.
+    const int delta = std::max(1, event.GetWheelDelta());
+    const bool horizontal = event.GetWheelAxis() == wxMOUSE_WHEEL_HORIZONTAL;
+    m_wheelRotation += horizontal ? event.GetWheelRotation() : -event.GetWheelRotation();
+    while (m_wheelRotation >= delta) {
+        m_wheelRotation -= delta;
+        Scroll(wxEVT_SCROLL_LINEDOWN);
+    }
+    while (m_wheelRotation <= -delta) {
+        m_wheelRotation += delta;
+        Scroll(wxEVT_SCROLL_LINEUP);
+    }
 }
 
 void CImageLine::OnTimer(wxTimerEvent&) {
@@ -471,7 +495,8 @@ void CImageLine::OnLeftUp(wxMouseEvent&) {
 
 void CImageLine::OnMotion(wxMouseEvent& event) {
     const wxPoint at = event.GetPosition();
-    const std::string tip = TooltipTextAt(at);
+    // No tooltip while a seconds edit is open.
+    const std::string tip = m_edit ? std::string() : TooltipTextAt(at);
     if (tip != m_tooltip) {
         m_tooltip = tip;
         if (tip.empty())

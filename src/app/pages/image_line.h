@@ -234,11 +234,14 @@ private:
     void OnCaptureLost(wxMouseCaptureLostEvent& event);
     void OnKeyDown(wxKeyEvent& event);
     void OnTimer(wxTimerEvent& event);
+    void OnMouseWheel(wxMouseEvent& event);
+    void HideTooltip();
 
     wxBitmap m_bitmap;
     wxScrollBar* m_scrollBar = nullptr;
     CNumberEdit* m_edit = nullptr;
     std::string m_tooltip;
+    int m_wheelRotation = 0;  // what the wheel turned short of a notch
     wxTimer m_scrollTimer;
     MenuChooser m_menuChooser;
     // Last: it is built once the window's parts above exist.

@@ -57,8 +57,6 @@ COutputPage::COutputPage(wxWindow* parent, CProjectManager& project, const Outpu
     CreateControls();
     m_progressBar->SetRange(ui::kProgressMax);
     m_progressBar->SetValue(0);
-    m_diskBar->SetPosition(wxPoint(130, 65));
-    m_diskBar->SetSize(700, 24);
     LayoutControls();
     ShowOutputFolder();
     m_statusText->SetLabel("Main progress:");
@@ -68,6 +66,11 @@ COutputPage::COutputPage(wxWindow* parent, CProjectManager& project, const Outpu
     FillSettingsList();
 
     Bind(wxEVT_CHAR_HOOK, &COutputPage::OnCharHook, this);
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        event.Skip();
+        // GTK measures its controls for good once they are shown.
+        if (event.IsShown()) CallAfter([this] { PlaceTextControls(); });
+    });
     m_browseButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnBrowse(); });
     m_createButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnCreateVideoFiles(); });
     m_profileCombo->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnProfileChanged(); });
@@ -107,10 +110,8 @@ void COutputPage::LayoutControls() {
     m_browseButton->SetBitmaps(res::kBrowse, key, res::kBrowse, key, res::kBrowse, key);
     m_browseButton->SetTooltipText("Brows Disk");
     m_browseButton->SetHoverCursor(res::kHandCursor);
-    m_freeSpaceText->SetSize(30, 70, 100, 24);
     m_profileLabel->SetSize(100, 110, 100, 24);
-    // A drop-down list here is as tall as its one line; the list opens below it.
-    m_profileCombo->SetSize(270, 110, 300, -1);
+    PlaceTextControls();
     m_settingsLabel->SetSize(100, 140, 120, 24);
     m_settingsList->SetSize(270, 140, 400, 150);
     m_statusText->SetSize(100, 300, 160, 24);
@@ -119,6 +120,22 @@ void COutputPage::LayoutControls() {
     // GTK's font may need more room for the box's text than the page gives it.
     m_shutdownBox->SetSize(320, 395, std::max(250, m_shutdownBox->GetBestSize().GetWidth()), 24);
     m_clock->SetSize(67, 340, 152, 41);
+}
+
+void COutputPage::PlaceTextControls() {
+    // The free-space text takes the room its drive and figure need, the disk bar what is left
+    // of its row; the profile list is as wide as its longest profile, within the page.
+    constexpr int kTextX = 30, kBarRight = 830, kGap = 5, kMinBarWidth = 100;
+    const int textWidth =
+        std::clamp(m_freeSpaceText->GetTextExtent(m_freeSpaceText->GetLabel()).GetWidth() + 4, 100,
+                   kBarRight - kMinBarWidth - kGap - kTextX);
+    m_freeSpaceText->SetSize(kTextX, 70, textWidth, 24);
+    const int barX = std::max(130, kTextX + textWidth + kGap);
+    m_diskBar->SetSize(barX, 65, kBarRight - barX, 24);
+    m_profileCombo->InvalidateBestSize();
+    // A drop-down list here is as tall as its one line; the list opens below it.
+    m_profileCombo->SetSize(270, 110,
+                            std::clamp(m_profileCombo->GetBestSize().GetWidth(), 300, kWidth - 8 - 270), -1);
 }
 
 void COutputPage::InitSettingsList() {
@@ -136,6 +153,7 @@ void COutputPage::FillProfileCombo() {
     for (int i = 0; i < group->GetProfileCount(); ++i)
         m_profileCombo->Append(ToWx(group->GetProfile(i)->desc_l()));
     if (group->GetProfileCount() > 0) m_profileCombo->SetSelection(0);
+    PlaceTextControls();
 }
 
 void COutputPage::ShowOutputFolder() {
@@ -151,6 +169,7 @@ void COutputPage::ShowFreeSpace(const std::string& folder) {
     const wxString text = ToWx(FreeSpaceText(drive));
     m_freeSpaceText->SetLabel(text);
     m_freeSpaceText->SetToolTip(text);
+    PlaceTextControls();
 }
 
 void COutputPage::CheckDiskSpace() {

@@ -113,6 +113,8 @@ public:
 private:
     void CreateControls();
     void LayoutControls();
+    /// The free-space text, the disk bar beside it and the profile list, sized to their texts.
+    void PlaceTextControls();
     void InitSettingsList();
     void FillProfileCombo();
     void OnCharHook(wxKeyEvent& event);

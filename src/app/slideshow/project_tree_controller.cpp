@@ -97,6 +97,10 @@ int ProjectTreeController::Rebuild() {
     }
     UpdateRootCount();
     SetRootTooltip();
+    // Deleting the nodes left the tree on its root; the page still shows the current slideshow.
+    const int current = m_project.GetCurrentSlideshowIndex();
+    if (current >= 0 && current < m_view.GetSlideshowNodeCount())
+        m_view.SelectNode(TreeNodeRef::Slideshow(current));
     return 0;
 }
 
@@ -181,20 +185,30 @@ bool ProjectTreeController::OnBeginLabelEdit(TreeNodeRef node) {
     return node.kind != TreeNodeRef::kNone;
 }
 
+void ProjectTreeController::RefuseName(const std::string& text, const std::string& reason) {
+    // Shown once the edit has ended: a box inside the edit's end would end it again.
+    ui::PostTask([text, reason] {
+        ui::MessageBox("The slideshow can not be named \"" + text + "\".\n" + reason, "Information",
+                       ui::kOk | ui::kIconInformation);
+    });
+}
+
 bool ProjectTreeController::OnEndLabelEdit(TreeNodeRef node, const std::string& text, bool cancelled) {
     if (cancelled || node.kind != TreeNodeRef::kSlideshow || node.position >= m_view.GetSlideshowNodeCount())
         return false;
     const std::string oldText = m_view.GetText(node);
     if (text == oldText) return false;
     if (text.find('/') != std::string::npos) {
-        // Shown once the edit has ended: a box inside the edit's end would end it again.
-        ui::PostTask([text] {
-            ui::MessageBox("The slideshow can not be named \"" + text +
-                               "\".\nA slideshow name may not hold \"/\": its movie and cover files take "
-                               "the name.",
-                           "Information", ui::kOk | ui::kIconInformation);
-        });
+        RefuseName(text, "A slideshow name may not hold \"/\": its movie and cover files take the name.");
         return false;
+    }
+    for (int i = 0; i < m_project.GetSlideshowCount(); ++i) {
+        const std::optional<SlideshowSummary> other = m_project.GetSlideshow(i);
+        if (other && other->name == text) {
+            RefuseName(text,
+                       "Another slideshow has this name already: each slideshow makes a movie of its name.");
+            return false;
+        }
     }
     if (m_project.RenameSlideshow(oldText, text) != 0) return false;
     // The cover file took the new name: the tooltip shows it from there.

@@ -142,7 +142,8 @@ public:
     /// Neither is owned; both outlive the controller.
     ProjectTreeController(ProjectTreeView& view, ProjectTreeProject& project);
 
-    /// Remakes every node from the project; 0 when every node was made, 1 when one could not
+    /// Remakes every node from the project and selects the current slideshow's node (the root
+    /// stays selected when there is none); 0 when every node was made, 1 when one could not
     /// be (the ones after it are not tried).
     int Rebuild();
     /// Appends a slideshow node; 1 when the tree has no root, or the node could not be made.
@@ -169,7 +170,8 @@ public:
     /// A label edit of `node` ends with `text`: true when the node takes the new text, which
     /// is then the slideshow's name. A cancelled edit, the root, and a name the project
     /// refuses (taken, empty, holding '/', longer than kMaxLabelChars) keep the old label;
-    /// a name holding '/' is refused with a box saying why, posted to show after the edit.
+    /// a name holding '/' and a name another slideshow has are refused with a box saying why,
+    /// posted to show after the edit.
     bool OnEndLabelEdit(TreeNodeRef node, const std::string& text, bool cancelled);
 
     /// The right-click menu for a click on `node` (none: empty space): none while the menu is
@@ -190,6 +192,8 @@ private:
     void SetRootTooltip();
     void SetSlideshowTooltip(int position, const std::string& coverPath);
     std::string CoverPathAt(int position) const;
+    /// The box saying why a label edit was refused.
+    static void RefuseName(const std::string& text, const std::string& reason);
 
     ProjectTreeView& m_view;
     ProjectTreeProject& m_project;

@@ -167,6 +167,20 @@ TEST_F(ProjectTreeControllerTest, RebuildShowsEveryNodeWithItsCountsAndTooltips)
     EXPECT_TRUE(fs::exists(trip.coverPath));
 }
 
+TEST_F(ProjectTreeControllerTest, RebuildSelectsTheCurrentSlideshowOrLeavesTheRootWithoutOne) {
+    EXPECT_EQ(tree.Rebuild(), 0);
+    EXPECT_EQ(view.selected, TreeNodeRef::Root());
+    AddSlideshow("Trip", 1);
+    AddSlideshow("Party", 1);
+    AddSlideshow("Walk", 1);
+    ASSERT_EQ(pm.SetCurrentSlideshow(1), 0);
+    ASSERT_EQ(tree.Rebuild(), 0);
+    EXPECT_EQ(view.selected, TreeNodeRef::Slideshow(1));
+    ASSERT_EQ(pm.SetCurrentSlideshow(2), 0);
+    ASSERT_EQ(tree.Rebuild(), 0);
+    EXPECT_EQ(view.selected, TreeNodeRef::Slideshow(2));
+}
+
 TEST(ProjectTreeTooltips, SplitTheSecondsIntoHoursMinutesAndSeconds) {
     const std::pair<int, const char*> cases[] = {
         {0, "Image: 4\nDuration: 00:00:00"},

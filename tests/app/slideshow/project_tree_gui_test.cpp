@@ -253,6 +253,7 @@ TEST_F(ProjectTreeGuiTest, RemovalSelectsTheCurrentSlideshowAndWxsOwnSelectionsN
     AddSlideshow("A", 1);
     AddSlideshow("B", 1);
     AddSlideshow("C", 1);
+    ASSERT_EQ(pm.SetCurrentSlideshow(0), 0);
     ASSERT_EQ(tree->Rebuild(), 0);
     tree->SelectItem(tree->ItemOf(TreeNodeRef::Slideshow(2)));  // as the user's click does
     ASSERT_EQ(heard.size(), 1u);
@@ -332,33 +333,34 @@ TEST_F(ProjectTreeGuiTest, LabelEditsRenameTheEditedNodeWithinFifteenCharacters)
     EXPECT_TRUE(fs::exists(pm.GetSlideshow(0)->GetCoverPicturePath()));
     EXPECT_FALSE(fs::exists(oldCover));
 
-    // A taken name keeps the old label.
-    edit = tree->EditLabel(trip);
-    ASSERT_NE(edit, nullptr);
-    edit->SetValue("Party");
-    tree->EndEditLabel(trip, false);
-    gui::Pump(50);
-    EXPECT_EQ(Labels(), (std::vector<std::string>{"ABCDEFGHIJKLMNO", "Party"}));
-    EXPECT_EQ(Labels(), ModelNames());
-    EXPECT_TRUE(ui.boxes.empty());
-
-    // A name typed with a '/' keeps the old one, and a box says why once the edit ended.
-    edit = tree->EditLabel(trip);
-    ASSERT_NE(edit, nullptr);
-    edit->SetFocus();
-    edit->SelectAll();
-    gui::Pump(50);
-    wxUIActionSimulator keys;
-    keys.Text("a/b");
-    keys.Char(WXK_RETURN);
-    ASSERT_TRUE(gui::PumpUntil([&] { return ui.PendingTasks() > 0; }, 10000));
-    ui.RunPending();
-    EXPECT_EQ(Labels(), (std::vector<std::string>{"ABCDEFGHIJKLMNO", "Party"}));
-    EXPECT_EQ(Labels(), ModelNames());
-    ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].text,
-              "The slideshow can not be named \"a/b\".\nA slideshow name may not hold \"/\": its movie and "
-              "cover files take the name.");
+    // A taken name or one typed with a '/' keeps the old label, and a box says why once the
+    // edit ended.
+    const std::pair<const char*, const char*> refused[] = {
+        {"Party",
+         "The slideshow can not be named \"Party\".\nAnother slideshow has this name already: each "
+         "slideshow makes a movie of its name."},
+        {"a/b",
+         "The slideshow can not be named \"a/b\".\nA slideshow name may not hold \"/\": its movie and "
+         "cover files take the name."},
+    };
+    for (const auto& [typed, reason] : refused) {
+        SCOPED_TRACE(typed);
+        ui.boxes.clear();
+        edit = tree->EditLabel(trip);
+        ASSERT_NE(edit, nullptr);
+        edit->SetFocus();
+        edit->SelectAll();
+        gui::Pump(50);
+        wxUIActionSimulator keys;
+        keys.Text(typed);
+        keys.Char(WXK_RETURN);
+        ASSERT_TRUE(gui::PumpUntil([&] { return ui.PendingTasks() > 0; }, 10000));
+        ui.RunPending();
+        EXPECT_EQ(Labels(), (std::vector<std::string>{"ABCDEFGHIJKLMNO", "Party"}));
+        EXPECT_EQ(Labels(), ModelNames());
+        ASSERT_EQ(ui.boxes.size(), 1u);
+        EXPECT_EQ(ui.boxes[0].text, reason);
+    }
 }
 
 TEST_F(ProjectTreeGuiTest, QueuedMessagesSelectAndRefreshNodes) {

@@ -464,6 +464,73 @@ TEST_F(StripTest, TooltipsNameThePictureUnderThePointer) {
     EXPECT_EQ(FromWx(strip->GetToolTipText()), "");
 }
 
+TEST_F(StripTest, NoTooltipShowsOverAnOpenEditUntilItCloses) {
+    PictureSlideshow show(3);
+    strip->SetSlideshow(Share(show));
+    frame->Raise();
+    gui::PumpUntilIdle();
+    wxUIActionSimulator person;
+    const auto pointAt = [&](wxPoint client) {
+        person.MouseMove(strip->ClientToScreen(client));
+        gui::PumpUntilIdle();
+    };
+    // The X server may deliver a move after the loop went idle: each tooltip is waited for.
+    const auto tooltipIs = [&](const std::string& text) {
+        return gui::PumpUntil([&] { return FromWx(strip->GetToolTipText()) == text; }, 10000);
+    };
+    pointAt(PictureLabelOf(1));
+    EXPECT_TRUE(tooltipIs("Index:1   Single Effect: none."));
+    person.MouseClick();
+    ASSERT_TRUE(
+        gui::PumpUntil([&] { return strip->GetEdit() && wxWindow::FindFocus() == strip->GetEdit(); }));
+    EXPECT_EQ(strip->GetToolTip(), nullptr) << "the tooltip of the cell clicked into";
+    // The pointer moves over the edit and the cell around it.
+    for (const wxPoint& at : {PictureLabelOf(1) + wxPoint(3, 1), PictureOf(1), PictureOf(2)}) {
+        pointAt(at);
+        EXPECT_EQ(strip->GetToolTip(), nullptr) << at.x << "," << at.y;
+    }
+    person.Char(WXK_RETURN);
+    gui::PumpUntilIdle();
+    ASSERT_EQ(strip->GetEdit(), nullptr);
+    pointAt(PictureOf(0));
+    EXPECT_TRUE(tooltipIs("Index:0   Single Effect: none.")) << FromWx(strip->GetToolTipText());
+}
+
+TEST_F(StripTest, TheWheelScrollsTheStripOneLineStepANotch) {
+    if (!gui::CanDriveRealPointer()) GTEST_SKIP() << "no X test extension library";
+    PictureSlideshow show(12);
+    strip->SetSlideshow(Share(show));
+    frame->Raise();
+    gui::PumpUntilIdle();
+    const wxPoint overCells = strip->ClientToScreen(PictureOf(2));
+    const wxPoint overBar = strip->GetScrollBar()->GetScreenRect().GetPosition() + wxPoint(60, 5);
+    struct Turn {
+        const char* what;
+        wxPoint at;
+        int notches;
+        bool horizontal;
+        int position;
+    };
+    const Turn turns[] = {
+        {"three notches down over the cells", overCells, 3, false, 3 * storyboard::kLineStep},
+        {"one up", overCells, -1, false, 2 * storyboard::kLineStep},
+        {"right with the horizontal wheel", overCells, 2, true, 4 * storyboard::kLineStep},
+        {"left", overCells, -1, true, 3 * storyboard::kLineStep},
+        {"further up than the start", overCells, -9, false, 0},
+    };
+    for (const Turn& turn : turns) {
+        SCOPED_TRACE(turn.what);
+        ASSERT_TRUE(gui::RealWheel(turn.at, turn.notches, turn.horizontal));
+        EXPECT_EQ(strip->GetScrollPosition(), turn.position);
+        EXPECT_EQ(strip->GetScrollBar()->GetThumbPosition(), turn.position);
+        EXPECT_EQ(strip->GetFirstVisible(), strip->GetScrollPosition() / kW);
+    }
+    // Over the scroll bar the wheel scrolls too.
+    ASSERT_TRUE(gui::RealWheel(overBar, 2));
+    EXPECT_GT(strip->GetScrollPosition(), 0);
+    EXPECT_EQ(strip->GetScrollBar()->GetThumbPosition(), strip->GetScrollPosition());
+}
+
 TEST_F(StripTest, ARealDragWithTheMouseMovesTheSelectionBeforeTheTarget) {
     // The pointer is driven from a thread of its own through the X server's test extension,
     // so that it keeps moving while the drag loop runs on this thread.

@@ -12,9 +12,11 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
+#include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/evtloop.h>
 #include <wx/radiobut.h>
+#include <wx/settings.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
@@ -205,6 +207,64 @@ std::vector<std::string> ChildrenSmallerThanTheyNeed(wxWindow* window) {
     return found;
 }
 
+namespace {
+
+int TextWidth(wxWindow* control, const wxString& text) {
+    wxClientDC dc(control);
+    dc.SetFont(control->GetFont());
+    return dc.GetMultiLineTextExtent(text).GetWidth();
+}
+
+// What a drop-down list needs beside its text: its arrow and the frame around the text, as
+// GTK draws it at this font (never less than the arrow's 24 pixels).
+int ArrowRoom(wxControlWithItems* list, int widestEntry) {
+    list->InvalidateBestSize();
+    return std::max(24, list->GetBestSize().GetWidth() - widestEntry);
+}
+
+}  // namespace
+
+std::vector<std::string> TextsThatDoNotFit(wxWindow* window) {
+    std::vector<std::string> found;
+    const auto report = [&](const wxString& text, int needs, int has) {
+        found.push_back(text.utf8_string() + ": needs " + std::to_string(needs) + " > " +
+                        std::to_string(has));
+    };
+    for (wxWindow* child : window->GetChildren()) {
+        if (!child->IsShown()) continue;
+        if (auto* label = dynamic_cast<wxStaticText*>(child)) {
+            const wxString text = wxControl::RemoveMnemonics(label->GetLabel());
+            const int needs = TextWidth(label, text);
+            if (needs > label->GetClientSize().GetWidth())
+                report(text, needs, label->GetClientSize().GetWidth());
+        } else if (auto* list = dynamic_cast<wxControlWithItems*>(child);
+                   list && (dynamic_cast<wxChoice*>(child) || dynamic_cast<wxComboBox*>(child))) {
+            int widest = 0;
+            for (unsigned i = 0; i < list->GetCount(); ++i)
+                widest = std::max(widest, TextWidth(list, list->GetString(i)));
+            const int room = ArrowRoom(list, widest);
+            for (unsigned i = 0; i < list->GetCount(); ++i) {
+                const int needs = TextWidth(list, list->GetString(i)) + room;
+                if (needs > list->GetSize().GetWidth())
+                    report(list->GetString(i), needs, list->GetSize().GetWidth());
+            }
+        }
+    }
+    return found;
+}
+
+std::string CaptionCut(wxTopLevelWindow* window) {
+    wxClientDC dc(window);
+    dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).Bold());
+    // Close, maximise and minimise, about 26 pixels each, and the text's margins.
+    constexpr int kTitleButtons = 3 * 26 + 16;
+    const wxString caption = window->GetTitle();
+    const int needs = dc.GetTextExtent(caption).GetWidth() + kTitleButtons;
+    const int has = window->GetSize().GetWidth();
+    if (needs <= has) return {};
+    return caption.utf8_string() + ": needs " + std::to_string(needs) + " > " + std::to_string(has);
+}
+
 std::string OutputFolder() {
     std::filesystem::create_directories(SLIDESHOW_TEST_OUTPUT_DIR);
     return SLIDESHOW_TEST_OUTPUT_DIR;
@@ -236,6 +296,27 @@ const XTest& LoadXTest() {
 
 bool CanDriveRealPointer() {
     return LoadXTest().motion && LoadXTest().button;
+}
+
+bool RealWheel(wxPoint at, int notches, bool horizontal) {
+    const XTest& xtest = LoadXTest();
+    if (!xtest.motion || !xtest.button) return false;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return false;
+    xtest.motion(display, -1, at.x, at.y, 0);
+    XFlush(display);
+    PumpUntilIdle();
+    // X's wheel buttons: 4 up, 5 down, 6 left, 7 right.
+    const unsigned button = horizontal ? (notches > 0 ? 7u : 6u) : (notches > 0 ? 5u : 4u);
+    for (int i = 0; i < std::abs(notches); ++i) {
+        xtest.button(display, button, 1, 0);
+        xtest.button(display, button, 0, 0);
+        XFlush(display);
+        PumpUntilIdle();
+    }
+    XCloseDisplay(display);
+    PumpUntilIdle();
+    return true;
 }
 
 bool RealPointerDrag(wxPoint from, wxPoint to, const std::function<bool()>& done, PointerDrag pace) {

@@ -11,6 +11,7 @@
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/image.h>
+#include <wx/toplevel.h>
 
 #include "platform/ui/ui.h"
 
@@ -63,6 +64,11 @@ bool CanDriveRealPointer();
 /// thread runs the event loop (a drag loop blocks in its handler); then pumps until `done`
 /// holds too, for at most 30 s. False when that did not happen or there is no extension.
 bool RealPointerDrag(wxPoint from, wxPoint to, const std::function<bool()>& done = {}, PointerDrag pace = {});
+
+/// Moves the real pointer to `at` (screen pixels) and turns the wheel `notches` notches through
+/// the X test extension (positive: towards the user, or right for the horizontal wheel), then
+/// runs the event loop until it is idle. False when there is no extension.
+bool RealWheel(wxPoint at, int notches, bool horizontal = false);
 
 /// Delivers a synthetic mouse event at a client position of `window`.
 void SendMouse(wxWindow* window, wxEventType type, wxPoint at, bool leftDown = false);
@@ -138,6 +144,15 @@ private:
 /// "label / label" pairs; and those given less room than their best size, as "label WxH < WxH".
 std::vector<std::string> OverlappingChildren(wxWindow* window);
 std::vector<std::string> ChildrenSmallerThanTheyNeed(wxWindow* window);
+
+/// The texts among `window`'s shown children that their controls cut, measured with each
+/// control's own font: a label's lines against its width, and every entry of a drop-down list
+/// with the room of its arrow against the list's width, as "text: needs N > W".
+std::vector<std::string> TextsThatDoNotFit(wxWindow* window);
+/// A top-level window whose caption its title bar would cut: the caption in the bold title font
+/// beside the title bar's three buttons wider than the window; the caption and both widths,
+/// or empty when it fits.
+std::string CaptionCut(wxTopLevelWindow* window);
 
 /// Where the tests write pictures for a person to look at.
 std::string OutputFolder();

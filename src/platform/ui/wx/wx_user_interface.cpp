@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ui/wx/message_box_dialog.h"
 #include "platform/ui/wx/window_message_event.h"
 #include "platform/ui/wx/wx_text.h"
 
@@ -88,9 +89,10 @@ int WxUserInterface::MessageBox(const std::string& text, const std::string& capt
     }
     wxString title = ToWx(caption.empty() ? m_caption : caption);
     if (title.empty() && wxTheApp) title = wxTheApp->GetAppDisplayName();
-    // The desktop's own box runs a loop of its own that nothing in the program can end; a
-    // request to end the run must be able to close an open box.
-    wxGenericMessageDialog box(m_parent, ToWx(text), title, ToWxMessageStyle(style) | wxCENTRE);
+    // Our own box (not the desktop's, which runs a loop of its own that nothing in the
+    // program can end): a request to end the run must be able to close an open box.
+    wxWindow* parent = m_parent ? m_parent : (wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
+    MessageBoxDialog box(parent, ToWx(text), title, ToWxMessageStyle(style));
     switch (box.ShowModal()) {
         case wxID_YES:
             return kResultYes;
