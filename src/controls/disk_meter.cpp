@@ -5,6 +5,7 @@
 #include <wx/fontenum.h>
 #include <wx/graphics.h>
 
+#include "controls/wx_colour.h"
 #include "controls/wx_text.h"
 #include "platform/sys/disk_space.h"
 
@@ -54,10 +55,8 @@ int CDiskMeter::PaintText(wxGraphicsContext& gc, int, const wxRect& whole, const
     wxWindow* grandParent = GetGrandParent();
     if (!grandParent || !grandParent->GetFont().IsOk()) return 0;
     const wxString text = "Total";
-    gc.SetFont(LabelFont(), wxColour(static_cast<unsigned char>(m_textColour >> 16),
-                                     static_cast<unsigned char>(m_textColour >> 8),
-                                     static_cast<unsigned char>(m_textColour),
-                                     static_cast<unsigned char>(m_textColour >> 24)));
+    gc.SetFont(LabelFont(),
+               ToWxColour(draw::FromArgb(m_textColour), static_cast<std::uint8_t>(m_textColour >> 24)));
     double width = 0, height = 0;
     gc.GetTextExtent(text, &width, &height);
     gc.DrawText(text, whole.x + std::trunc((whole.width - width) / 2),

@@ -454,6 +454,7 @@ void CImageButton::PlaySound(ButtonSound when) {
         WriteLog("Can not play the button sound " + sound.path + ": " + m_soundPlayer->Error());
         return;
     }
+    ++m_soundsPlayed;
     if (!sound.synchronous) return;
     // Bounded by the sound's own length and a little more, should the device stall.
     const auto limit =

@@ -126,6 +126,8 @@ public:
     const std::string& GetButtonSound(ButtonSound when) const;
     /// A button sound is playing now.
     bool IsPlayingSound() const;
+    /// How many button sounds have started playing since the button was made.
+    int GetSoundsPlayed() const { return m_soundsPlayed; }
     /// Hover cursor by resource id (184: the hand); 0 clears it. 1 when it cannot be loaded.
     int SetHoverCursor(int cursorId, bool repaint = true);
 
@@ -245,6 +247,7 @@ private:
     wxWeakRef<wxWindow> m_balloon;
     Sound m_sounds[2];
     std::unique_ptr<media::MusicPlayer> m_soundPlayer;
+    int m_soundsPlayed = 0;
 
     void Init();
     void FreeImages();

@@ -1,5 +1,6 @@
 #include "controls/monitor_list.h"
 
+#include <wx/dcscreen.h>
 #include <wx/display.h>
 #include <wx/window.h>
 
@@ -46,6 +47,16 @@ bool CMonitorInfo::IsValid() const {
 
 int CMonitorInfo::GetBitsPerPixel() const {
     return IsDisplay(m_display) ? wxDisplay(static_cast<unsigned>(m_display)).GetDepth() : 0;
+}
+
+std::unique_ptr<wxDC> CMonitorInfo::CreateDC() const {
+    if (!IsDisplay(m_display)) return nullptr;
+    // The screen context already counts from the desktop's origin, where the monitor
+    // rectangles are measured from, so placing it on the monitor is only the clip.
+    auto dc = std::make_unique<wxScreenDC>();
+    if (!dc->IsOk()) return nullptr;
+    dc->SetClippingRegion(GetMonitorRect());
+    return dc;
 }
 
 bool CMonitorInfo::ContainsPoint(const wxPoint& p) const {

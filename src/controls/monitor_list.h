@@ -8,6 +8,7 @@
 
 #include "controls/monitor_layout.h"
 
+class wxDC;
 class wxWindow;
 
 /// One display monitor, by its index among the displays wx reports; empty (-1) when none.
@@ -26,6 +27,11 @@ public:
     /// True while the display is still among those reported now.
     bool IsValid() const;
     int GetBitsPerPixel() const;
+    /// A drawing context on the screen for this monitor: it takes desktop coordinates, like
+    /// every rectangle here, so the monitor's top-left is at (left, top), and it draws only
+    /// within the monitor's rectangle. Null for an empty object or a monitor that has gone.
+    /// The caller owns it.
+    std::unique_ptr<wxDC> CreateDC() const;
 
     bool ContainsPoint(const wxPoint& p) const;
     bool IntersectsRect(const wxRect& r) const;

@@ -12,6 +12,7 @@
 #include <wx/graphics.h>
 #include <wx/settings.h>
 
+#include "controls/wx_colour.h"
 #include "controls/wx_geometry.h"
 #include "controls/wx_text.h"
 
@@ -23,14 +24,13 @@ constexpr double kSheenFocus = 0.7;
 constexpr double kSheenScale = 1.0;
 constexpr int kArcSteps = 24;
 
+// The meter keeps its colours as 0xAARRGGBB, as its geometry shades them.
 wxColour ToColour(std::uint32_t argb) {
-    return wxColour(static_cast<unsigned char>(argb >> 16), static_cast<unsigned char>(argb >> 8),
-                    static_cast<unsigned char>(argb), static_cast<unsigned char>(argb >> 24));
+    return ToWxColour(draw::FromArgb(argb), static_cast<std::uint8_t>(argb >> 24));
 }
 
 std::uint32_t FromColour(const wxColour& colour) {
-    return 0xFF000000u | (static_cast<std::uint32_t>(colour.Red()) << 16) |
-           (static_cast<std::uint32_t>(colour.Green()) << 8) | colour.Blue();
+    return draw::ToArgb(FromWxColour(colour));
 }
 
 std::uint32_t WithAlpha(std::uint32_t argb, std::uint8_t alpha) {
@@ -39,11 +39,11 @@ std::uint32_t WithAlpha(std::uint32_t argb, std::uint8_t alpha) {
 
 wxColour Mix(std::uint32_t from, std::uint32_t to, double weight) {
     auto channel = [weight](std::uint32_t a, std::uint32_t b) {
-        return static_cast<unsigned char>(std::lround(a + (static_cast<double>(b) - a) * weight));
+        return static_cast<std::uint32_t>(std::lround(a + (static_cast<double>(b) - a) * weight)) & 0xFFu;
     };
-    return wxColour(channel((from >> 16) & 0xFF, (to >> 16) & 0xFF),
-                    channel((from >> 8) & 0xFF, (to >> 8) & 0xFF), channel(from & 0xFF, to & 0xFF),
-                    channel(from >> 24, to >> 24));
+    return ToColour(channel(from >> 24, to >> 24) << 24 |
+                    channel((from >> 16) & 0xFF, (to >> 16) & 0xFF) << 16 |
+                    channel((from >> 8) & 0xFF, (to >> 8) & 0xFF) << 8 | channel(from & 0xFF, to & 0xFF));
 }
 
 // A bell-shaped blend: the dark colour at both ends, the light one at the focus.

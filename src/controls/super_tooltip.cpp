@@ -20,6 +20,7 @@
 
 #include "controls/monitor_list.h"
 #include "controls/super_tooltip_layout.h"
+#include "controls/wx_colour.h"
 #include "controls/wx_geometry.h"
 #include "controls/wx_raster.h"
 #include "controls/wx_text.h"
@@ -32,8 +33,9 @@ static_assert(super_tooltip::kBottomColour == super_tooltip::FromColourRef(0xEFD
 
 namespace {
 
+// The layout's colours are 0x00RRGGBB.
 wxColour Colour(std::uint32_t rgb) {
-    return wxColour((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+    return ToWxColour(draw::FromArgb(rgb));
 }
 
 // The cover picture fitted into the cover box; invalid when the file cannot be read.

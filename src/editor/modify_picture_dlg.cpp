@@ -69,6 +69,10 @@ CModifyPictureDlg::CModifyPictureDlg(wxWindow* parent, CSlideshow& slideshow, in
     m_tabs->AddPage("Transform", 0, m_transform);
     m_tabs->AddPage("AddText", 1, m_addText);
     m_tabs->AddPage("AddImage", 2, m_addImage);
+    // Built with the dialog and never shown, like their templates.
+    m_adjust = new CAdjustPage(this, Canvas(), *this);
+    m_displayEffect = new CDisplayEffectPage(this, *this);
+    m_artFont = new CArtFontPage(this);
     m_tabs->SetActivePage(1);
     m_tabs->SetActivePage(0);
     OpenCurrent();
@@ -142,6 +146,10 @@ void CModifyPictureDlg::MarkPictureModified() {
     if (!m_picture) return;
     m_picture->SetModifiedInEditor(true);
     m_picture->SetEditsSaved(false);
+}
+
+void CModifyPictureDlg::PictureTimesChanged() {
+    m_slideshow.UpdateTimes();
 }
 
 void CModifyPictureDlg::OpenCurrent() {

@@ -9,6 +9,7 @@
 
 #include "controls/page_tab_ctrl.h"
 #include "editor/picture_canvas_window.h"
+#include "editor/spare_pages.h"
 #include "editor/tool_pages.h"
 
 class CPictureItem;
@@ -21,8 +22,12 @@ namespace editor {
 /// tab control with the Transform, AddText and AddImage pages, and the buttons Save, Cancel,
 /// Remove, Reset, Previous Pic and Next Pic. It walks through the pictures of one slideshow,
 /// asks "Do you want to save the pic modify?" when the user leaves a picture with unsaved
-/// changes, and saves edits back into the picture. User-interface thread only.
-class CModifyPictureDlg final : public wxDialog, public CanvasDialogServices, public ToolPageHost {
+/// changes, and saves edits back into the picture. The Adjust, display-effect and ArtFont
+/// pages are built with it and stay hidden. User-interface thread only.
+class CModifyPictureDlg final : public wxDialog,
+                                public CanvasDialogServices,
+                                public ToolPageHost,
+                                public PictureEditHost {
 public:
     static constexpr int kTemplateId = 135;
     enum ControlId : int {
@@ -65,12 +70,15 @@ public:
     CTransformPage* TransformPage() const { return m_transform; }
     CAddTextPage* AddTextPage() const { return m_addText; }
     CAddImagePage* AddImagePage() const { return m_addImage; }
+    CAdjustPage* AdjustPage() const { return m_adjust; }
+    CDisplayEffectPage* DisplayEffectPage() const { return m_displayEffect; }
+    CArtFontPage* ArtFontPage() const { return m_artFont; }
     PictureCanvasWindow* CanvasWindow() const { return m_canvas; }
     /// The dialog's own button of an id (not a page's button of the same id).
     wxButton* DialogButton(ControlId id) const;
 
     // CanvasDialogServices
-    CPictureItem* GetPicture() override { return m_picture.get(); }
+    CPictureItem* GetPicture() override { return m_picture.get(); }  // and PictureEditHost's
     bool IsRatioLocked() const override;
     int GetAspectPreference() const override { return m_services.aspectPreference; }
     void SetAddTextText(const std::string& value) override;
@@ -78,7 +86,10 @@ public:
 
     // ToolPageHost
     CPictureCanvas& Canvas() override { return m_canvas->Canvas(); }
-    void MarkPictureModified() override;
+    void MarkPictureModified() override;  // and PictureEditHost's
+
+    // PictureEditHost
+    void PictureTimesChanged() override;
 
 private:
     void CreateControls();
@@ -112,6 +123,9 @@ private:
     CTransformPage* m_transform = nullptr;
     CAddTextPage* m_addText = nullptr;
     CAddImagePage* m_addImage = nullptr;
+    CAdjustPage* m_adjust = nullptr;
+    CDisplayEffectPage* m_displayEffect = nullptr;
+    CArtFontPage* m_artFont = nullptr;
     wxButton* m_buttons[6] = {};
 };
 

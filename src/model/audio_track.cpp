@@ -6,8 +6,10 @@
 #include <cstring>
 
 #include "model/audio_duration.h"
+#include "model/safe_file_name.h"
 #include "model/time_text.h"
 #include "model/xml_document.h"
+#include "platform/sys/paths.h"
 #include "platform/sys/text.h"
 
 CAudioTrack::CAudioTrack(std::string path, std::string fileName, std::string piecePath)
@@ -30,6 +32,11 @@ CAudioTrack::CAudioTrack(std::string path, std::string fileName, std::string pie
 std::string CAudioTrack::GetBaseName() const {
     const std::size_t dot = m_fileName.rfind('.');
     return dot == std::string::npos ? m_fileName : m_fileName.substr(0, dot);
+}
+
+void CAudioTrack::SetPieceName(const std::string& extension, const std::string& folder) {
+    m_piecePath =
+        sys::JoinPath(folder, SafeFileName(m_pieceStem.empty() ? GetBaseName() : m_pieceStem, extension));
 }
 
 void CAudioTrack::SetStartTime(int seconds) {

@@ -24,7 +24,11 @@ public:
     const std::string& GetFileName() const { return m_fileName; }
     /// Where the audio converter writes this track's piece of the soundtrack.
     const std::string& GetPiecePath() const { return m_piecePath; }
-    void SetPiecePath(std::string path) { m_piecePath = std::move(path); }
+    /// The piece becomes `folder`/<stem>.<extension>, made safe as a file name. The stem is
+    /// the base name, unless the slideshow gave the track one of its own (SetPieceStem): two
+    /// tracks with one base name ("song.mp3", "song.wav") must not write one piece.
+    void SetPieceName(const std::string& extension, const std::string& folder);
+    void SetPieceStem(std::string stem) { m_pieceStem = std::move(stem); }
     /// The file name without the part from its last dot.
     std::string GetBaseName() const;
 
@@ -51,6 +55,7 @@ private:
     std::string m_path;
     std::string m_fileName;
     std::string m_piecePath;
+    std::string m_pieceStem;
     FileState m_state = FileState::kPlayable;
     std::string m_problem;
     int m_startSeconds = 0;

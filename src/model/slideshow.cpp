@@ -474,9 +474,8 @@ void CSlideshow::UpdateAudioStartTimes() {
 void CSlideshow::RenamePieces() {
     for (std::size_t k = 0; k < m_tracks.size(); ++k) {
         CAudioTrack& track = *m_tracks[k];
-        const std::string name = SafeFileName(
-            FileBaseOf(m_name) + "_" + std::to_string(k) + "_" + track.GetBaseName(), m_pieceExtension);
-        track.SetPiecePath(sys::JoinPath(m_pieceFolder, name));
+        track.SetPieceStem(FileBaseOf(m_name) + "_" + std::to_string(k) + "_" + track.GetBaseName());
+        track.SetPieceName(m_pieceExtension, m_pieceFolder);
     }
 }
 

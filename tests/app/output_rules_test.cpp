@@ -127,6 +127,29 @@ TEST(FreeSpaceSource, AFolderNotMadeYetIsOnItsParentsFileSystem) {
     EXPECT_GE(here.totalMB, here.freeMB);
 }
 
+TEST(NtfsVolume, TheKernelsDriversAndANamedFuseMountAreNtfs) {
+    struct Case {
+        std::int64_t type;
+        const char* mount;
+        bool ntfs;
+    };
+    const Case cases[] = {
+        {0x5346544e, "ntfs3", true},           {0x5346544e, "ntfs", true},
+        {0x65735546, "fuseblk.ntfs-3g", true}, {0x65735546, "fuse.ntfs", true},
+        {0x65735546, "fuseblk", false},        {0x65735546, "fuse.sshfs", false},
+        {0x65735546, "fuse.xntfs", false},     {0xEF53, "ext4", false},
+        {0xEF53, "fuseblk.ntfs-3g", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mount);
+        EXPECT_EQ(IsNtfsFileSystem(c.type, c.mount), c.ntfs);
+    }
+    test::TempFolder folder;
+    EXPECT_FALSE(IsNtfsVolume(folder.Path()));
+    EXPECT_FALSE(IsNtfsVolume(folder / "missing"));
+    EXPECT_FALSE(IsNtfsVolume(""));
+}
+
 // --- Settings list ----------------------------------------------------------------------
 
 TEST(SettingsRows, ReadEveryOptionIntoItsOwnPlace) {

@@ -96,12 +96,28 @@ TEST_F(PreviewPaneGuiTest, APaneDestroyedWhileItsPreviewRunsStopsIt) {
 }
 
 TEST_F(PreviewPaneGuiTest, ARepaintAskedForAfterThePaneWentDoesNothing) {
-    // A frame handed over queues a repaint; the pane goes before the repaint runs.
+    // While it plays, the pane's place shows the preview's pictures.
+    const wxColour background = frame->GetBackgroundColour();
+    TransitionPreviewRequest request = Request(60);
+    ASSERT_EQ(pane->StartTransition(request), 0);
+    ASSERT_TRUE(gui::PumpUntil([&] { return pane->PaintedFrames() >= 1; }));
+    gui::Pump(50);
+    const wxRect place = pane->GetScreenRect();
+    const wxPoint centre(place.width / 2, place.height / 2);
+    EXPECT_NE(gui::PixelAt(gui::GrabScreen(place), centre.x, centre.y), background);
+
+    // A frame handed over queues a repaint; the pane goes before the repaint runs. Its place
+    // then shows the frame's own background: neither the late frame nor the preview.
     pane->Presenter().Present(Solid(224, 168, 10, 20, 30));
     delete pane;
     pane = nullptr;
     gui::PumpUntilIdle();
-    SUCCEED();
+    EXPECT_FALSE(IsPreviewRunning());
+    frame->Refresh();
+    gui::Pump(100);
+    const wxImage after = gui::GrabScreen(place);
+    for (const wxPoint at : {centre, wxPoint(2, 2), wxPoint(place.width - 3, place.height - 3)})
+        EXPECT_EQ(gui::PixelAt(after, at.x, at.y), background) << at.x << "," << at.y;
 }
 
 TEST_F(PreviewPaneGuiTest, AnotherWindowsPreviewIsNotShownAsThePanes) {

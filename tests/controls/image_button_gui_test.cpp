@@ -328,21 +328,39 @@ TEST_F(ImageButtonTest, SoundsPlayWhenHoveringStartsAndOnAClick) {
     EXPECT_TRUE(button->IsPlayingSound());
     ASSERT_TRUE(gui::PumpUntil([&] { return !button->IsPlayingSound(); }, 20000));
 
-    // A click waits for a synchronous sound to end; an empty path takes a sound away.
+    EXPECT_EQ(button->GetSoundsPlayed(), 1);
+
+    // A click plays its sound before the click's action: in the background, it is still
+    // playing when the action runs; synchronous, the click waits for its end. An empty path
+    // takes a sound away.
     button->SetButtonSound(CImageButton::ButtonSound::kHover, "");
     EXPECT_EQ(button->GetButtonSound(CImageButton::ButtonSound::kHover), "");
-    button->SetButtonSound(CImageButton::ButtonSound::kClick, tone, true);
+    button->SetButtonSound(CImageButton::ButtonSound::kClick, tone);
     int clicks = 0;
-    button->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { ++clicks; });
+    bool playingInAction = false;
+    button->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) {
+        ++clicks;
+        playingInAction = button->IsPlayingSound();
+    });
     gui::SendMouse(button, wxEVT_LEFT_DOWN, wxPoint(5, 5));
     gui::SendMouse(button, wxEVT_LEFT_UP, wxPoint(5, 5));
     EXPECT_EQ(clicks, 1);
-    EXPECT_FALSE(button->IsPlayingSound());
+    EXPECT_TRUE(playingInAction);
+    EXPECT_EQ(button->GetSoundsPlayed(), 2);
+    ASSERT_TRUE(gui::PumpUntil([&] { return !button->IsPlayingSound(); }, 20000));
+
+    button->SetButtonSound(CImageButton::ButtonSound::kClick, tone, true);
+    gui::SendMouse(button, wxEVT_LEFT_DOWN, wxPoint(5, 5));
+    gui::SendMouse(button, wxEVT_LEFT_UP, wxPoint(5, 5));
+    EXPECT_EQ(clicks, 2);
+    EXPECT_FALSE(playingInAction);
+    EXPECT_EQ(button->GetSoundsPlayed(), 3) << "the click's sound played to its end";
 
     // A file that cannot be played is skipped; a path is kept to 259 bytes.
     button->SetButtonSound(CImageButton::ButtonSound::kClick, folder / "missing.wav");
     button->Click();
     EXPECT_FALSE(button->IsPlayingSound());
+    EXPECT_EQ(button->GetSoundsPlayed(), 3);
     button->SetButtonSound(CImageButton::ButtonSound::kClick, std::string(300, 'a'));
     EXPECT_EQ(button->GetButtonSound(CImageButton::ButtonSound::kClick).size(), 259u);
 }

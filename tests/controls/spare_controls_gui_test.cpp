@@ -2,7 +2,10 @@
 
 #include <wx/frame.h>
 
+#include <wx/dc.h>
+
 #include "controls/animated_picture.h"
+#include "controls/monitor_list.h"
 #include "controls/shade_button.h"
 #include "controls/splash_window.h"
 #include "platform/draw/effect_painter.h"
@@ -148,4 +151,20 @@ TEST_F(SpareControlsTest, AnimatedPictureStepsThroughItsFramesOnATimer) {
     EXPECT_FALSE(picture->Load(dir.Write("broken.gif", "GIF89a")));
     EXPECT_EQ(picture->GetFrameCount(), 0);
     EXPECT_FALSE(picture->GetError().empty());
+}
+
+TEST_F(SpareControlsTest, AMonitorsDrawingContextCoversThatMonitorInDesktopCoordinates) {
+    ASSERT_GE(CMonitorList::GetMonitorCount(), 1);
+    const CMonitorInfo monitor = CMonitorList::GetPrimaryMonitor();
+    const wxRect rect = monitor.GetMonitorRect();
+    ASSERT_FALSE(rect.IsEmpty());
+    std::unique_ptr<wxDC> dc = monitor.CreateDC();
+    ASSERT_TRUE(dc);
+    EXPECT_TRUE(dc->IsOk());
+    wxRect clip;
+    EXPECT_TRUE(dc->GetClippingBox(clip));
+    EXPECT_EQ(clip, rect);
+    EXPECT_EQ(dc->LogicalToDevice(rect.GetTopLeft()), rect.GetTopLeft());
+    EXPECT_FALSE(CMonitorInfo().CreateDC());
+    EXPECT_FALSE(CMonitorInfo(CMonitorList::GetMonitorCount()).CreateDC());
 }

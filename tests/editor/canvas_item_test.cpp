@@ -119,6 +119,24 @@ TEST(CanvasItem, EmptyPictureItemAdoptsTheImageSizeOnFirstDraw) {
     EXPECT_EQ(item.cx, 7);
 }
 
+TEST(CanvasItem, DrawAtOriginStretchesIntoTheGivenSizeWhateverTheBox) {
+    CCanvasImageItem item({30, 30, 40, 40});
+    item.SetImage(Solid(2, 2, 9));
+    image::Raster buffer = Solid(20, 20, 0);
+    item.DrawAtOrigin(buffer, 6, 4);
+    EXPECT_EQ(buffer.Pixel(0, 0)[0], 9);
+    EXPECT_EQ(buffer.Pixel(5, 3)[0], 9);
+    EXPECT_EQ(buffer.Pixel(6, 0)[0], 0);
+    EXPECT_EQ(buffer.Pixel(0, 4)[0], 0);
+    EXPECT_EQ(item.x, 30);
+    EXPECT_EQ(item.cx, 10);
+
+    item.transparentColour = image::Rgb{9, 9, 9};
+    image::Raster keyed = Solid(20, 20, 0);
+    item.DrawAtOrigin(keyed, 6, 4);
+    EXPECT_EQ(keyed.Pixel(2, 2)[0], 0);
+}
+
 TEST(CanvasItem, TextDrawsInItsBoxMeasuresAndFallsBackToArial24) {
     text::LogFont font = CCanvasTextItem::DefaultFont();
     font.weight = 700;

@@ -527,4 +527,63 @@ TEST_F(ModifyPictureDlgTest, ScreenshotsOfTheCropFrameAndTheSaveQuestion) {
     EXPECT_TRUE(Picture().IsModifiedInEditor());
 }
 
+TEST_F(ModifyPictureDlgTest, TheSparePagesAreBuiltHiddenAndTheirControlsReachThePicture) {
+    Open(1);
+    ASSERT_NE(dialog->AdjustPage(), nullptr);
+    ASSERT_NE(dialog->DisplayEffectPage(), nullptr);
+    ASSERT_NE(dialog->ArtFontPage(), nullptr);
+    for (wxWindow* page :
+         {static_cast<wxWindow*>(dialog->AdjustPage()), static_cast<wxWindow*>(dialog->DisplayEffectPage()),
+          static_cast<wxWindow*>(dialog->ArtFontPage())}) {
+        EXPECT_EQ(page->GetParent(), dialog);
+        EXPECT_FALSE(page->IsShown());
+    }
+    EXPECT_EQ(dialog->AdjustPage()->GetTemplateId(), CAdjustPage::kTemplateId);
+    EXPECT_EQ(dialog->Tabs()->GetRowCount(), 1);
+
+    // The adjust sliders start in their middles; a move of five brightens by five.
+    wxSlider* brightness = dialog->AdjustPage()->Slider(AdjustSliders::kBrightness);
+    wxSlider* sharpness = dialog->AdjustPage()->Slider(AdjustSliders::kSharpness);
+    EXPECT_EQ(brightness->GetId(), CAdjustPage::kBrightness);
+    EXPECT_EQ(brightness->GetMax(), 80);
+    EXPECT_EQ(brightness->GetValue(), 40);
+    EXPECT_EQ(sharpness->GetMax(), 60);
+    EXPECT_EQ(sharpness->GetValue(), 30);
+    const int blue = Canvas().FullSizeCopy().Image().Pixel(5, 5)[0];
+    brightness->SetValue(45);
+    wxCommandEvent moved(wxEVT_SLIDER, brightness->GetId());
+    moved.SetEventObject(brightness);
+    moved.SetInt(45);
+    brightness->HandleWindowEvent(moved);
+    EXPECT_EQ(Canvas().FullSizeCopy().Image().Pixel(5, 5)[0], std::min(255, blue + 5));
+    EXPECT_EQ(Canvas().GetAdjustments().brightness, 45);
+    EXPECT_TRUE(Picture().IsModifiedInEditor());
+
+    // The display time list shows the picture's seconds; a choice changes them and the
+    // slideshow's length.
+    wxChoice* seconds = dialog->DisplayEffectPage()->List(DisplayEffectChoices::kDisplayTime);
+    ASSERT_EQ(seconds->GetCount(), 60u);
+    EXPECT_EQ(seconds->GetSelection(), Picture().GetEffect().GetPictureSeconds() - 1);
+    show->UpdateTimes();
+    const int framesBefore = show->GetTotalFrames();
+    seconds->SetSelection(9);
+    wxCommandEvent chosen(wxEVT_CHOICE, seconds->GetId());
+    chosen.SetEventObject(seconds);
+    chosen.SetInt(9);
+    seconds->HandleWindowEvent(chosen);
+    EXPECT_EQ(Picture().GetEffect().GetPictureSeconds(), 10);
+    EXPECT_GT(show->GetTotalFrames(), framesBefore);
+    EXPECT_EQ(dialog->DisplayEffectPage()->List(DisplayEffectChoices::kTransformTime)->GetCount(), 10u);
+
+    for (const auto& [id, label] : {std::pair{int{CArtFontPage::kAdd}, "Add ArtFont"},
+                                    std::pair{int{CArtFontPage::kDelete}, "Del ArtFont"},
+                                    std::pair{int{CArtFontPage::kFont}, "Font"}}) {
+        wxWindow* button = dialog->ArtFontPage()->FindWindow(id);
+        ASSERT_NE(button, nullptr) << label;
+        EXPECT_EQ(button->GetLabel().utf8_string(), label);
+    }
+    EXPECT_NE(dynamic_cast<wxListCtrl*>(dialog->ArtFontPage()->FindWindow(CArtFontPage::kList)), nullptr);
+    EXPECT_EQ(dialog->GetPictureIndex(), 1) << "the spare pages' ids are not the dialog's";
+}
+
 }  // namespace editor

@@ -35,6 +35,20 @@ TEST(AudioTrack, AMissingOrUnreadableFileKeepsItsPathAndDoesNotPlay) {
     EXPECT_EQ(GetAudioDuration("/any/file.mp3"), 1) << "without the converter every file counts one second";
 }
 
+TEST(AudioTrack, ThePieceIsNamedInTheFolderWithTheExtension) {
+    CAudioTrack track("/music/Summer.Song.mp3", "Summer.Song.mp3", "/old/piece.mp2");
+    track.SetPieceName("mp2", "/work/temp");
+    EXPECT_EQ(track.GetPiecePath(), "/work/temp/Summer.Song.mp2");
+    track.SetPieceStem("Show_1_Summer.Song");
+    track.SetPieceName("wav", "/export");
+    EXPECT_EQ(track.GetPiecePath(), "/export/Show_1_Summer.Song.wav");
+    CAudioTrack unsafe("/music/a:b.mp3", "..mp3", "/old/piece.mp2");
+    unsafe.SetPieceName("mp2", "/t");
+    EXPECT_EQ(unsafe.GetPiecePath().rfind("/t/", 0), 0u);
+    EXPECT_EQ(unsafe.GetPiecePath().find('/', 3), std::string::npos);
+    EXPECT_NE(unsafe.GetPiecePath(), "/t/..mp2");
+}
+
 TEST(AudioTrack, XmlRoundTrip) {
     test::TempFolder dir;
     SetAudioDurationProvider([](const std::string&) { return 75; });

@@ -282,3 +282,26 @@ TEST(EffectPainter, FramesAndLinesByPenStyle) {
     EXPECT_EQ(At(line, 3, 6), light);  // the parallel line below
     EXPECT_EQ(At(line, 10, 4), 0u);    // no end point
 }
+
+TEST(EffectPainter, IconAndBitmapSizesAreZeroWhenTheyCannotBeRead) {
+    struct Case {
+        const char* name;
+        int colourW, colourH, maskW, maskH;
+        draw::ISize icon;
+    };
+    const Case cases[] = {
+        {"icon of 15 by 9", 15, 9, 15, 9, {15, 9}},
+        {"empty icon", 0, 0, 0, 0, {0, 0}},
+        {"icon without a mask", 4, 4, 0, 0, {0, 0}},
+        {"mask of another size", 4, 4, 4, 3, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        draw::PainterIcon icon;
+        if (c.colourW > 0) icon.colour = Solid(c.colourW, c.colourH, kRgb, {1, 2, 3, 0});
+        if (c.maskW > 0) icon.mask = Solid(c.maskW, c.maskH, kRgb, {0, 0, 0, 0});
+        EXPECT_EQ(CEffectPainter::GetIconSize(icon), c.icon);
+    }
+    EXPECT_EQ(CEffectPainter::GetBitmapSize(Solid(7, 3, kBgra, {1, 2, 3, 4})), (draw::ISize{7, 3}));
+    EXPECT_EQ(CEffectPainter::GetBitmapSize(image::Raster()), (draw::ISize{0, 0}));
+}

@@ -63,4 +63,9 @@ TEST(WxUserInterface, ColoursAreBlueGreenRedWordsBothWays) {
     const wxColour red = ui::ToWxColour(0x0000FF);
     EXPECT_EQ(red, wxColour(255, 0, 0));
     EXPECT_EQ(ui::FromWxColour(ui::ToWxColour(0xFFFFFF)), 0xFFFFFFu);
+    EXPECT_EQ(red.Alpha(), wxALPHA_OPAQUE);
+    // The alpha crosses apart from the colour.
+    const wxColour sheen = ui::ToWxColour(0x563412, 0x64);
+    EXPECT_EQ(sheen, wxColour(0x12, 0x34, 0x56, 0x64));
+    EXPECT_EQ(ui::FromWxColour(sheen), 0x563412u);
 }

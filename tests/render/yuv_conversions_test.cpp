@@ -115,6 +115,56 @@ TEST(YuvConversions, PlanarToRgbKeepsTheCoefficientsAndTurnsOnANegativeHeight) {
                   Bytes(rgb.begin() + (3 - r) * 6, rgb.begin() + (3 - r) * 6 + 6));
 }
 
+TEST(YuvConversions, StridedPlanarToRgbGivesTheCoefficientsExactValuesInEitherRowOrder) {
+    // The samples of the test above: rows of black, white, a pure blue's luma and grey, with
+    // neutral chroma and then the blue's chroma for the lower pair of rows.
+    Planar yuv(2, 4, 1);
+    const std::uint8_t luma[4] = {16, 235, 40, 126};
+    for (int r = 0; r < 4; ++r) yuv.y[r * yuv.yStride] = yuv.y[r * yuv.yStride + 1] = luma[r];
+    struct Expected {
+        int row;
+        Bytes bgr;
+    };
+    struct Chroma {
+        std::uint8_t u, v;
+        std::vector<Expected> rows;
+    };
+    const Chroma chromas[] = {
+        {128, 128, {{0, {0, 0, 0}}, {1, {253, 253, 253}}, {3, {127, 127, 127}}}},
+        {239, 110, {{2, {251, 0, 0}}}},
+    };
+    for (int bytes : {3, 4}) {
+        for (bool bottomRowFirst : {false, true}) {
+            for (const Chroma& chroma : chromas) {
+                SCOPED_TRACE(std::to_string(bytes) + " bytes, bottom row first " +
+                             std::to_string(bottomRowFirst) + ", u " + std::to_string(chroma.u));
+                for (int r = 0; r < 2; ++r) {
+                    yuv.u[r * yuv.uvStride] = chroma.u;
+                    yuv.v[r * yuv.uvStride] = chroma.v;
+                }
+                const std::ptrdiff_t stride = 2 * bytes + 3;
+                Bytes rgb(static_cast<std::size_t>(stride * 4), 0xEE);
+                const auto toRgb = bytes == 3 ? Yuv420ToRgb24Strided : Yuv420ToRgb32Strided;
+                ASSERT_TRUE(toRgb(yuv.In(), rgb.data(), stride, 2, 4, bottomRowFirst));
+                for (const Expected& e : chroma.rows) {
+                    const std::ptrdiff_t row = (bottomRowFirst ? 3 - e.row : e.row) * stride;
+                    for (int x = 0; x < 2; ++x) {
+                        const auto at = rgb.begin() + row + x * bytes;
+                        EXPECT_EQ(Bytes(at, at + 3), e.bgr) << "row " << e.row << " pixel " << x;
+                        if (bytes == 4) {
+                            EXPECT_EQ(at[3], 255);
+                        }
+                    }
+                }
+                for (int r = 0; r < 4; ++r)
+                    EXPECT_EQ(Bytes(rgb.begin() + r * stride + 2 * bytes, rgb.begin() + (r + 1) * stride),
+                              Bytes(3, 0xEE))
+                        << "the padding of row " << r << " stays";
+            }
+        }
+    }
+}
+
 TEST(YuvConversions, PackedRoundTripsExactlyInBothOrders) {
     constexpr int W = 6, H = 4;
     Planar original(W, H);

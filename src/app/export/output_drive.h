@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 /// A folder's drive: the file system the folder lies on (the nearest existing parent's while
 /// the folder is missing), named by its mount point, its sizes in whole MB (bytes / 1048576,
@@ -39,3 +40,12 @@ struct DiskSpaceVerdict {
 /// drives, each strictly greater than what is free being too much: on two drives each needs
 /// the estimate (the output drive asked first), on one drive it needs twice the estimate.
 DiskSpaceVerdict CheckFreeSpace(float estimateMB, const OutputDrive& output, const OutputDrive& temp);
+
+/// Whether a file system is NTFS, from statfs's type number and the mount's type as
+/// /proc/self/mountinfo names it: the kernel's ntfs and ntfs3 drivers, or a FUSE mount whose
+/// subtype names NTFS ("fuseblk.ntfs-3g"); a FUSE mount without a subtype is not known to be.
+bool IsNtfsFileSystem(std::int64_t statfsType, std::string_view mountType);
+
+/// Whether `path` lies on an NTFS file system; false when it cannot be asked. Nothing in the
+/// program calls it: exports write to any file system.
+bool IsNtfsVolume(const std::string& path);

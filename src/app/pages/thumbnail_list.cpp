@@ -281,6 +281,45 @@ void CThumbnailList::RemoveSelected() {
     Refresh();
 }
 
+void CThumbnailList::RemoveItem(int index) {
+    if (IsLoaderBusy() || index < 0 || index >= GetItemCount()) return;
+    std::vector<int> selected = GetSelectedIndices();
+    m_items.erase(m_items.begin() + index);
+    m_selection.Resize(0);
+    m_selection.Resize(GetItemCount());
+    for (const int i : selected)
+        if (i != index) m_selection.Set(i > index ? i - 1 : i, true);
+    if (m_insertMark >= GetItemCount()) m_insertMark = -1;
+    UpdateVirtualSize();
+    Refresh();
+}
+
+void CThumbnailList::ReorderFromSlideshow(CSlideshow* slideshow) {
+    if (!slideshow || IsLoaderBusy()) return;
+    const std::vector<std::shared_ptr<CPictureItem>> pictures = slideshow->GetPictures();
+    std::vector<int> positions;
+    positions.reserve(pictures.size());
+    for (const auto& picture : pictures) positions.push_back(picture ? picture->GetPosition() : -1);
+    const std::vector<int> sources = thumbnails::ReorderSources(GetItemCount(), positions);
+    std::vector<Item> items;
+    items.reserve(pictures.size());
+    wxBitmap placeholder;
+    for (std::size_t a = 0; a < pictures.size(); ++a) {
+        if (sources[a] >= 0) {
+            const Item& from = m_items[static_cast<std::size_t>(sources[a])];
+            items.push_back(Item{pictures[a], from.bitmap, from.loaded});
+        } else {
+            if (!placeholder.IsOk()) placeholder = MakePlaceholder();
+            items.push_back(Item{pictures[a], placeholder, false});
+        }
+    }
+    m_slideshow = slideshow;
+    m_items = std::move(items);
+    m_selection.Resize(GetItemCount());
+    UpdateVirtualSize();
+    Refresh();
+}
+
 std::vector<int> CThumbnailList::GetSelectedIndices() const {
     return m_selection.Indices();
 }

@@ -99,6 +99,16 @@ public:
     /// Removes the selected pictures from the slideshow and their items.
     void RemoveSelected();
 
+    /// Spare operations nothing in the program calls. RemoveItem takes item `index` out of
+    /// the list alone (the slideshow is not touched); refused while the loader is busy.
+    void RemoveItem(int index);
+    /// After the slideshow reordered its pictures (having numbered them first): place a shows
+    /// picture a with the image of the item at the picture's numbered place, and its file
+    /// name; refused for a null slideshow or while the loader is busy.
+    void ReorderFromSlideshow(CSlideshow* slideshow);
+    bool HasSelection() const { return m_selection.First() >= 0; }
+    bool IsInsertMarkAt(int index) const { return index == m_insertMark; }
+
     std::vector<int> GetSelectedIndices() const;
     int GetFirstSelected() const;
     bool IsItemSelected(int index) const;

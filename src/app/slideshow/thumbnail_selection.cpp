@@ -113,4 +113,11 @@ DropMove PlanDrop(int itemCount, const std::vector<int>& selected, int target) {
     return move;
 }
 
+std::vector<int> ReorderSources(int itemCount, const std::vector<int>& positions) {
+    std::vector<int> sources;
+    sources.reserve(positions.size());
+    for (const int p : positions) sources.push_back(p >= 0 && p < itemCount ? p : -1);
+    return sources;
+}
+
 }  // namespace thumbnails

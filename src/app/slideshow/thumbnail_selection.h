@@ -67,4 +67,9 @@ struct DropMove {
 /// right before the target item. A target of -1 or a selected target moves nothing.
 DropMove PlanDrop(int itemCount, const std::vector<int>& selected, int target);
 
+/// Where each place's image comes from when the list follows a reordered slideshow:
+/// place a takes the image of item positions[a], the place the picture held when the
+/// slideshow numbered its pictures; -1 (a placeholder) for a position outside 0..itemCount-1.
+std::vector<int> ReorderSources(int itemCount, const std::vector<int>& positions);
+
 }  // namespace thumbnails

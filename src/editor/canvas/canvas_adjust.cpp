@@ -78,13 +78,13 @@ void CPictureCanvas::ContrastStep(bool up) {
     Light(0, up ? 5 : -5);
 }
 
-void CPictureCanvas::SetBrightness(int value) {
-    m_adjustments.brightness = value;
+void CPictureCanvas::SetBrightness(int value, int position) {
+    m_adjustments.brightness = position;
     Light(value, 0);
 }
 
-void CPictureCanvas::SetContrast(int value) {
-    m_adjustments.contrast = value;
+void CPictureCanvas::SetContrast(int value, int position) {
+    m_adjustments.contrast = position;
     Light(0, value);
 }
 

@@ -146,6 +146,11 @@ void CCanvasImageItem::DrawActualSize(image::Raster& target) {
     image::DrawKeyed(target, m_image, x, y, transparentColour);
 }
 
+void CCanvasImageItem::DrawAtOrigin(image::Raster& target, int w, int h) {
+    if (m_image.IsEmpty()) return;
+    draw::StretchKeyed(target, m_image, {0, 0, w, h}, transparentColour);
+}
+
 int CCanvasImageItem::FormatOfPath(const std::string& path) {
     const std::size_t dot = path.rfind('.');
     if (dot == std::string::npos) return image::kImageTypeUnknown;

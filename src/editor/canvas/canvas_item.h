@@ -78,6 +78,9 @@ public:
     void Draw(image::Raster& target, int dx, int dy, CanvasTextPainter& painter) override;
     /// Draws the image at (x, y) in its own size (adopting it for a -1 side).
     void DrawActualSize(image::Raster& target);
+    /// Draws the image stretched into (0, 0)-(w, h), leaving the pixels of its transparent
+    /// colour; the box is not used.
+    void DrawAtOrigin(image::Raster& target, int w, int h);
 
     /// The image-kit format for a file's extension (the text after the last '.', any case):
     /// bmp, gif, jpg/jpeg, png, ico, tif/tiff, tga, pcx, wmf; 0 for any other.

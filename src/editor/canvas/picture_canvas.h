@@ -115,14 +115,18 @@ public:
     /// What tool 7 asks for the picture file ("Load Image Files").
     void SetPictureChooser(std::string (*choosePicture)()) { m_choosePicture = choosePicture; }
 
-    /// Brightness and contrast steps of 5 and set values, soften and sharpen: on both
-    /// copies, kept for the picture's adjustments, then Render.
+    /// Brightness and contrast steps of 5, soften and sharpen: on both copies, kept for the
+    /// picture's adjustments (the steps' sums, the passes counted), then Render.
     void BrightnessStep(bool up);
     void ContrastStep(bool up);
-    void SetBrightness(int value);
-    void SetContrast(int value);
+    /// Brightness or contrast changed by `value` on both copies, with the slider position
+    /// that asked for it kept as the picture's value; then Render.
+    void SetBrightness(int value, int position);
+    void SetContrast(int value, int position);
     void Soften();
     void Sharpen();
+    /// What a save hands the picture: 0 from the moment a picture is opened.
+    const PictureAdjustments& GetAdjustments() const { return m_adjustments; }
     int GetTextCount() const { return m_textCount; }
     int GetPictureCount() const { return m_pictureCount; }
     int GetCurrentFontHeight() const { return m_currentFontHeight; }

@@ -28,6 +28,10 @@ constexpr unsigned BlueOf(ColourRef c) {
 constexpr std::uint32_t ToArgb(ColourRef c) {
     return 0xFF000000u | (RedOf(c) << 16) | (GreenOf(c) << 8) | BlueOf(c);
 }
+/// The colour of a 0xAARRGGBB (or 0x00RRGGBB) value; its alpha is dropped.
+constexpr ColourRef FromArgb(std::uint32_t argb) {
+    return MakeColourRef(argb >> 16, argb >> 8, argb);
+}
 
 /// 0.299 red + 0.587 green + 0.114 blue, truncated: the grey of disabled pictures.
 inline std::uint8_t GreyLevel(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {

@@ -345,6 +345,18 @@ void CEffectPainter::DrawBitmap(image::Raster& target, int x, int y, int width, 
     m_alphaSeen = alpha;
 }
 
+ISize CEffectPainter::GetIconSize(const PainterIcon& icon) {
+    if (!IsDrawable(icon.colour) || !IsDrawable(icon.mask) || icon.mask.Width() != icon.colour.Width() ||
+        icon.mask.Height() != icon.colour.Height())
+        return {};
+    return {icon.colour.Width(), icon.colour.Height()};
+}
+
+ISize CEffectPainter::GetBitmapSize(const image::Raster& bitmap) {
+    if (!IsDrawable(bitmap)) return {};
+    return {bitmap.Width(), bitmap.Height()};
+}
+
 void CEffectPainter::DrawIcon(image::Raster& target, int x, int y, int width, int height,
                               const PainterIcon& icon, unsigned flags, bool shadow, int dx, int dy,
                               int blurWidth, int blurHeight, ColourRef colour) {

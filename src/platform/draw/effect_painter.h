@@ -115,6 +115,11 @@ public:
     static void DrawLine(image::Raster& target, int x1, int y1, int x2, int y2, ColourRef colour,
                          int penStyle, int penWidth);
 
+    /// The width and height of an icon or a bitmap; 0 by 0 for one the picture draws cannot
+    /// read (empty, or an icon whose mask differs in size from its picture).
+    static ISize GetIconSize(const PainterIcon& icon);
+    static ISize GetBitmapSize(const image::Raster& bitmap);
+
     /// Whether the last picture drawn had any alpha.
     bool AlphaSeen() const { return m_alphaSeen; }
     /// The last shade pattern made.

@@ -355,6 +355,52 @@ TEST_F(ThumbnailListTest, MovesAndRemovalRepeatTheSlideshowsChange) {
     for (int i = 0; i < 4; ++i) EXPECT_TRUE(list->ShowsThumbnail(i)) << i;
 }
 
+TEST_F(ThumbnailListTest, SpareOperationsReorderRemoveAndAnswerAboutTheSelection) {
+    PictureSlideshow show(5);
+    ASSERT_TRUE(LoadAndFinish(show.slideshow));
+    EXPECT_FALSE(list->HasSelection());
+    EXPECT_TRUE(list->IsInsertMarkAt(-1));
+    EXPECT_FALSE(list->IsInsertMarkAt(0));
+
+    // The sort numbers the pictures before it moves them; the list then takes each image from
+    // the picture's numbered place, so the colours follow the pictures.
+    show.slideshow.SortByNameDescending();
+    list->ReorderFromSlideshow(&show.slideshow);
+    ExpectMirrors(show.slideshow);
+    const wxImage shot = Screenshot("thumbnail_list_reordered");
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(list->ShowsThumbnail(i));
+        EXPECT_EQ(list->GetItemText(i), "pic" + std::to_string(4 - i) + ".jpg");
+        const std::uint32_t colour = PictureSlideshow::kColours[4 - i];
+        const wxPoint at = CentreOf(i);
+        EXPECT_NEAR(shot.GetRed(at.x, at.y), (colour >> 16) & 0xFF, 24);
+        EXPECT_NEAR(shot.GetGreen(at.x, at.y), (colour >> 8) & 0xFF, 24);
+        EXPECT_NEAR(shot.GetBlue(at.x, at.y), colour & 0xFF, 24);
+    }
+
+    list->SelectItems(2, 4);
+    EXPECT_TRUE(list->HasSelection());
+    const auto picture3 = list->GetItemPicture(3);
+    list->RemoveItem(2);
+    EXPECT_EQ(list->GetItemCount(), 4);
+    EXPECT_EQ(list->GetItemPicture(2), picture3);
+    EXPECT_TRUE(list->ShowsThumbnail(2));
+    EXPECT_EQ(list->GetSelectedIndices(), (std::vector<int>{2}));
+    EXPECT_EQ(show.slideshow.GetPictureCount(), 5) << "the slideshow keeps its pictures";
+    list->RemoveItem(7);
+    EXPECT_EQ(list->GetItemCount(), 4);
+
+    // While the loader works, neither spare operation touches the list.
+    list->LoadSlideshow(&show.slideshow);
+    if (list->IsLoaderBusy()) {
+        list->RemoveItem(0);
+        list->ReorderFromSlideshow(&show.slideshow);
+        EXPECT_EQ(list->GetItemCount(), 5);
+    }
+    EXPECT_TRUE(WaitForThumbnails());
+}
+
 TEST_F(ThumbnailListTest, RoundsOfLoadsAndStopsKeepTheListWhole) {
     PictureSlideshow show(8, 320, 240);
     for (int round = 0; round < 15; ++round) {

@@ -103,3 +103,11 @@ TEST(ThumbnailDrop, NoTargetASelectedTargetOrNoSelectionMovesNothing) {
     EXPECT_FALSE(thumbnails::PlanDrop(6, {}, 2).moves);
     EXPECT_FALSE(thumbnails::PlanDrop(6, {7}, 2).moves);
 }
+
+TEST(ThumbnailReorder, EachPlaceTakesTheImageOfItsPicturesNumberedPlace) {
+    EXPECT_EQ(thumbnails::ReorderSources(4, {3, 2, 1, 0}), (std::vector<int>{3, 2, 1, 0}));
+    EXPECT_EQ(thumbnails::ReorderSources(3, {1, 2, 0}), (std::vector<int>{1, 2, 0}));
+    // Pictures added after the numbering, or numbered past the list, get the placeholder.
+    EXPECT_EQ(thumbnails::ReorderSources(2, {1, -1, 5, 0}), (std::vector<int>{1, -1, -1, 0}));
+    EXPECT_TRUE(thumbnails::ReorderSources(0, {}).empty());
+}

@@ -226,8 +226,8 @@ text::LogFont FromWxFont(const wxFont& font, const text::LogFont& base) {
     return out;
 }
 
-wxColour ToWxColour(std::uint32_t colour) {
-    return wxColour(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+wxColour ToWxColour(std::uint32_t colour, std::uint8_t alpha) {
+    return wxColour(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF, alpha);
 }
 
 std::uint32_t FromWxColour(const wxColour& colour) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/ui/ui.h"
+#include "platform/ui/wx/wx_colour.h"
 
 class wxColour;
 class wxEvtHandler;
@@ -110,9 +111,6 @@ wxFont ToWxFont(const text::LogFont& font);
 /// A font description of a wx font: `base` with the face, weight, italic, underline and
 /// strike-out of `font` and the height -(points x 96 / 72), rounded.
 text::LogFont FromWxFont(const wxFont& font, const text::LogFont& base);
-/// 0x00BBGGRR colours to and from wx.
-wxColour ToWxColour(std::uint32_t colour);
-std::uint32_t FromWxColour(const wxColour& colour);
 
 /// The answer code of a wx message box (wxYES, wxNO, wxOK, wxCANCEL) as a MessageBoxResult.
 int FromWxAnswer(int answer);
