@@ -225,6 +225,14 @@ protected:
         real = std::make_unique<ProjectExportServices>(project);
         controller = std::make_unique<ExportController>(project, view, *real, desktop, freeSpace);
     }
+    // A real movie takes longer than a fake one, the more so on a busy machine or under the
+    // sanitizers: the wait is long only to fail instead of hanging.
+    bool RunMovieToEnd() {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+        while (!RunToEnd())
+            if (std::chrono::steady_clock::now() > giveUp) return false;
+        return true;
+    }
     std::unique_ptr<ProjectExportServices> real;
 };
 
@@ -240,7 +248,7 @@ TEST_F(ProjectExportTest, TheMusicIsConvertedWhileTheMovieBeginsAndAMissingOneFa
         ui.boxes.clear();
         if (musicGone) fs::remove(music);
         ASSERT_TRUE(controller->StartExport());
-        ASSERT_TRUE(RunToEnd());
+        ASSERT_TRUE(RunMovieToEnd());
         const std::string log = test::ReadFile(GetLogFilePath());
         if (musicGone) {
             EXPECT_EQ(test::BoxTexts(ui),
@@ -269,7 +277,7 @@ TEST_F(ProjectExportTest, LongMusicUnderAShortProjectPlaysToTheMoviesEnd) {
     ASSERT_EQ(project.GetSlideshow(0)->AddAudio(music, project.GetWorkingFolder()), 0);
     project.GetPreferences().m_loopAudio = false;
     ASSERT_TRUE(controller->StartExport());
-    ASSERT_TRUE(RunToEnd());
+    ASSERT_TRUE(RunMovieToEnd());
     ASSERT_EQ(test::BoxTexts(ui), std::vector<std::string>{kSucceeded}) << test::ReadFile(GetLogFilePath());
     const test::MovieProbe movie = test::ProbeMovie(Movie("Trip"));
     ASSERT_TRUE(movie.opened) << movie.error;
@@ -317,14 +325,14 @@ TEST_F(ProjectExportTest, AStoppedOrKilledExportLeavesTheEarlierMovieAsItWas) {
     const std::string music = test::WriteWav(pictureFolder / "song.wav", 44100, 2, 2.0);
     ASSERT_EQ(project.GetSlideshow(0)->AddAudio(music, project.GetWorkingFolder()), 0);
     ASSERT_TRUE(controller->StartExport());
-    ASSERT_TRUE(RunToEnd());
+    ASSERT_TRUE(RunMovieToEnd());
     const std::string earlier = test::ReadFile(Movie("Trip"));
     ASSERT_FALSE(earlier.empty()) << test::ReadFile(GetLogFilePath());
 
     InterruptedServices stopping(*real, 20, [](VideoJob& job) { job.stopEvent->Set(); });
     controller = std::make_unique<ExportController>(project, view, stopping, desktop, freeSpace);
     ASSERT_TRUE(controller->StartExport());
-    ASSERT_TRUE(RunToEnd());
+    ASSERT_TRUE(RunMovieToEnd());
     EXPECT_NE(test::ReadFile(GetLogFilePath()).find("End make Slideshow return value:2"), std::string::npos);
     EXPECT_TRUE(test::ReadFile(Movie("Trip")) == earlier) << "the earlier movie changed";
     EXPECT_FALSE(fs::exists(Movie("Trip") + ".part"));
@@ -335,7 +343,7 @@ TEST_F(ProjectExportTest, AStoppedOrKilledExportLeavesTheEarlierMovieAsItWas) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         // The program, killed as its movie is being made.
-        if (controller->StartExport()) RunToEnd();
+        if (controller->StartExport()) RunMovieToEnd();
         ::_exit(3);
     }
     int status = 0;
