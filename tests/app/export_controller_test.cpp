@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <thread>
 #include <utility>
@@ -240,6 +241,13 @@ TEST_F(ProjectExportTest, TheMusicIsConvertedWhileTheMovieBeginsAndAMissingOneFa
     UseTheProjectsServices();
     AddSlideshow("Trip", 2);
     const std::shared_ptr<CSlideshow> trip = project.GetSlideshow(0);
+    // A short movie: a second's fade, then a second's transition and a second alone.
+    const int first = 0, second = 1;
+    trip->SetPictureDuration(std::span<const int>(&first, 1), 0);
+    trip->SetTransitionDuration(std::span<const int>(&first, 1), 1);
+    trip->SetPictureDuration(std::span<const int>(&second, 1), 1);
+    trip->SetTransitionDuration(std::span<const int>(&second, 1), 1);
+    project.UpdateProjectSize();
     const std::string music = test::WriteWav(pictureFolder / "song.wav", 44100, 2, 2.0);
     ASSERT_EQ(trip->AddAudio(music, project.GetWorkingFolder()), 0);
     std::string made;  // the movie of the first run

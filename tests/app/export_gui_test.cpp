@@ -202,9 +202,13 @@ TEST_F(ExportFromMainWindow, TwoPicturesBecomeADvdNtscMovieAndOtherFilesSurvive)
     EXPECT_EQ(movie.width, 720);
     EXPECT_EQ(movie.height, 480);
     const CPictureEffect& second = theProjectManager.GetSlideshow(0)->GetPicture(1)->GetSetting().GetEffect();
-    const int F = 29;  // whole frames a second of "29.97"
+    // The movie holds the frames the project counts: both pictures' own seconds at 29.97.
+    const CPictureEffect& first = theProjectManager.GetSlideshow(0)->GetPicture(0)->GetSetting().GetEffect();
+    const double seconds = first.GetPictureSeconds() + first.GetTransitionSeconds() +
+                           second.GetPictureSeconds() + second.GetTransitionSeconds();
     EXPECT_EQ(movie.frames.size(),
-              static_cast<std::size_t>(F + F * (second.GetPictureSeconds() + second.GetTransitionSeconds())));
+              static_cast<std::size_t>(theProjectManager.GetSlideshow(0)->GetTotalFrames()));
+    EXPECT_NEAR(static_cast<double>(movie.frames.size()) * 1001 / 30000, seconds, 2 * 1001.0 / 30000);
 }
 
 TEST_F(ExportFromMainWindow, APictureRemovedFromDiskIsNamedInTheEndBoxAndTheLog) {
