@@ -150,10 +150,11 @@ TEST_F(FolderImportTest, PicturesThatCannotBeReadAreRefusedAndNamedInOneBoxAfter
     pictures.Write("b/Home/empty.bmp", "");
     pictures.Write("b/Home/drawing.emf", std::string("\1\0\0\0", 4) + std::string(36, '\0') + " EMF");
     ImportFolders(pm, {a, b});
-    EXPECT_EQ(Counts(), (std::vector<int>{2, 1}));
+    // A cut JPEG is taken: it shows as far as libjpeg decodes it.
+    EXPECT_EQ(Counts(), (std::vector<int>{3, 1}));
     ASSERT_EQ(ui.boxes.size(), 1u);
     const std::string& text = ui.boxes[0].text;
-    EXPECT_NE(text.find("\ncut.jpg: "), std::string::npos) << text;
+    EXPECT_EQ(text.find("cut.jpg"), std::string::npos) << text;
     EXPECT_NE(text.find("\nempty.bmp: the file is empty"), std::string::npos) << text;
     EXPECT_EQ(text.find("drawing.emf"), std::string::npos) << "EMF pictures are not listed at all";
 }
