@@ -119,12 +119,14 @@ protected:
     wxUIActionSimulator& keys = pointer;
 };
 
-/// Whole frames of a movie of the slideshow at the export's rate.
-std::size_t ExpectedFrames(const CSlideshow& slideshow, int F) {
-    std::size_t frames = static_cast<std::size_t>(F);
-    for (int i = 1; i < slideshow.GetPictureCount(); ++i) {
+/// Frames of a movie of the slideshow at 29.97 frames a second: every picture, the first
+/// included, its own seconds' whole frames.
+std::size_t ExpectedFrames(const CSlideshow& slideshow) {
+    std::size_t frames = 0;
+    for (int i = 0; i < slideshow.GetPictureCount(); ++i) {
         const CPictureEffect& effect = slideshow.GetPicture(i)->GetEffect();
-        frames += static_cast<std::size_t>(F * (effect.GetPictureSeconds() + effect.GetTransitionSeconds()));
+        frames += static_cast<std::size_t>(double{29.97f} *
+                                           (effect.GetPictureSeconds() + effect.GetTransitionSeconds()));
     }
     return frames;
 }
@@ -218,9 +220,8 @@ TEST_F(NewUser, ImportsTypesEditsAddsMusicPreviewsExportsTwiceSavesAndOpensAgain
     // A DVD movie and an MP4 movie, decoded.
     struct Movie {
         const char* profile;
-        int width, height, F;
-    } movies[] = {{"DVD NTSC 720x480 (MPEG-2, 29.97 frames/s)", 720, 480, 29},
-                  {"MP4 H.264 640x480", 640, 480, 29}};
+        int width, height;
+    } movies[] = {{"DVD NTSC 720x480 (MPEG-2, 29.97 frames/s)", 720, 480}, {"MP4 H.264 640x480", 640, 480}};
     std::vector<std::string> made;
     for (const Movie& m : movies) {
         SCOPED_TRACE(m.profile);
@@ -231,7 +232,8 @@ TEST_F(NewUser, ImportsTypesEditsAddsMusicPreviewsExportsTwiceSavesAndOpensAgain
         EXPECT_EQ(movie.width, m.width);
         EXPECT_EQ(movie.height, m.height);
         EXPECT_NEAR(DisplayAspect(movie), 4.0 / 3.0, 0.02);
-        EXPECT_EQ(movie.frames.size(), ExpectedFrames(show, m.F));
+        EXPECT_EQ(movie.frames.size(), ExpectedFrames(show));
+        EXPECT_EQ(movie.frames.size(), static_cast<std::size_t>(show.GetTotalFrames()));
         EXPECT_GT(MarkedPixels(movie), 50) << "the text is in the last frame";
     }
     EXPECT_NE(made[0], made[1]);
