@@ -163,6 +163,7 @@ TEST_F(EffectsPageTest, NoControlOverlapsAnotherOrIsCut) {
     StartWithSlideshow(3);
     EXPECT_EQ(gui::OverlappingChildren(&Page()), std::vector<std::string>{});
     EXPECT_EQ(gui::ChildrenSmallerThanTheyNeed(&Page()), std::vector<std::string>{});
+    EXPECT_EQ(gui::TextsThatDoNotFit(&Page()), std::vector<std::string>{});
     // The top row ends left of the preview's frame.
     EXPECT_LT(Page().GetButton(CEffectsPage::kApplyPictureDurationId)->GetRect().GetRight(), 607);
     Screenshot("effects_page");

@@ -144,13 +144,23 @@ TEST(HelpBook, EveryPageAndDialogHasATopicThatIsNoLongerAPromise) {
 TEST(HelpBook, TheContentsFollowThePagesInTheirOrder) {
     // The main window first, then each page with the windows it opens, in the tab strip's
     // order, then Settings and the smaller dialogs.
-    const std::vector<std::string> expected = {
-        "GettingStart/Getting Starte.htm", "GettingStart/Main Window.htm",   "GettingStart/Projects.htm",
-        "GettingStart/Project Tree.htm",   "Slideshow/Slideshow Page.htm",   "Slideshow/Picture Lists.htm",
-        "Slideshow/Photo Editor.htm",      "PhotoEditor/Editing the Picture.htm", "Effects/Effects Page.htm",
-        "Effects/Storyboard.htm",          "Effects/Transition Settings.htm", "Music/Music Page.htm",
-        "Output/Output Page.htm",          "GettingStart/Settings.htm",      "Dialogs/Import Folders.htm",
-        "Dialogs/Tip of the Day.htm",      "Dialogs/About.htm"};
+    const std::vector<std::string> expected = {"GettingStart/Getting Starte.htm",
+                                               "GettingStart/Main Window.htm",
+                                               "GettingStart/Projects.htm",
+                                               "GettingStart/Project Tree.htm",
+                                               "Slideshow/Slideshow Page.htm",
+                                               "Slideshow/Picture Lists.htm",
+                                               "Slideshow/Photo Editor.htm",
+                                               "PhotoEditor/Editing the Picture.htm",
+                                               "Effects/Effects Page.htm",
+                                               "Effects/Storyboard.htm",
+                                               "Effects/Transition Settings.htm",
+                                               "Music/Music Page.htm",
+                                               "Output/Output Page.htm",
+                                               "GettingStart/Settings.htm",
+                                               "Dialogs/Import Folders.htm",
+                                               "Dialogs/Tip of the Day.htm",
+                                               "Dialogs/About.htm"};
     EXPECT_EQ(LinksOf(kBook.parent_path() / "contents.hhc"), expected);
 }
 
@@ -161,7 +171,8 @@ TEST(HelpBook, NoTopicNamesAControlTheWindowsDoNotShow) {
     const fs::path folder = kBook.parent_path();
     for (const std::string& page : BookPages()) {
         const std::string text = test::ReadFile((folder / page).string());
-        for (const char* name : hidden) EXPECT_EQ(text.find(name), std::string::npos) << name << " in " << page;
+        for (const char* name : hidden)
+            EXPECT_EQ(text.find(name), std::string::npos) << name << " in " << page;
     }
 }
 

@@ -147,8 +147,10 @@ TEST_F(SettingsDialog, OpensFromTheProjectMenuWithItsTwoTabsAndCancelChangesNoth
         EXPECT_EQ(option.RandomTransition()->GetValue(),
                   theProjectManager.GetPreferences().m_randomTransition);
         ScreenshotOf(&dialog, "settings_normal");
+        EXPECT_EQ(gui::TextsThatDoNotFit(&normal), std::vector<std::string>{});
         tabs.SetActivePage(1);
         ScreenshotOf(&dialog, "settings_option");
+        EXPECT_EQ(gui::TextsThatDoNotFit(&option), std::vector<std::string>{});
 
         Click(normal.Ratio169());
         Pick(option.PictureSeconds(), 9);

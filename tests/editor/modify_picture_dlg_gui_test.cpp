@@ -174,10 +174,12 @@ TEST_F(ModifyPictureDlgTest, OpensThePictureOnTheTransformPageWithButtonsClearOf
     // Nothing overlaps, is cut or makes GTK warn, on the dialog and on each tool page.
     EXPECT_EQ(gui::OverlappingChildren(dialog), std::vector<std::string>{});
     EXPECT_EQ(gui::ChildrenSmallerThanTheyNeed(dialog), std::vector<std::string>{});
+    EXPECT_EQ(gui::TextsThatDoNotFit(dialog), std::vector<std::string>{});
     Screenshot("photo_editor_transform_page");
     const auto checkPage = [&](wxWindow* page) {
         EXPECT_EQ(gui::OverlappingChildren(page), std::vector<std::string>{});
         EXPECT_EQ(gui::ChildrenSmallerThanTheyNeed(page), std::vector<std::string>{});
+        EXPECT_EQ(gui::TextsThatDoNotFit(page), std::vector<std::string>{});
         for (wxWindow* child : page->GetChildren())
             EXPECT_TRUE(wxRect(page->GetClientSize()).Contains(child->GetRect()))
                 << child->GetLabel().utf8_string();

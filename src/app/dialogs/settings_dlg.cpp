@@ -1,5 +1,7 @@
 #include "app/dialogs/settings_dlg.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -87,6 +89,11 @@ COptionSettingsPage::COptionSettingsPage(wxWindow* parent) : CTabPage(kTemplateI
     new wxStaticText(this, wxID_ANY, "Seconds", DialogPoint(134, 75));
     FillSeconds(m_pictureSeconds, SettingsValues::kMaxPictureSeconds);
     FillSeconds(m_transitionSeconds, SettingsValues::kMaxTransitionSeconds);
+    // GTK's font may need a few pixels more for two digits than the plan gives; the lists
+    // grow into the gap before "Seconds".
+    const int room = DialogPoint(134, 0).x - DialogPoint(92, 0).x - 4;
+    for (wxChoice* list : {m_pictureSeconds, m_transitionSeconds})
+        list->SetSize(std::clamp(list->GetBestSize().GetWidth(), listWidth, room), -1);
 }
 
 void COptionSettingsPage::ShowValues(const SettingsValues& values) {

@@ -269,6 +269,7 @@ TEST_F(TransitionDialogTest, EveryDialogHasItsTemplatesControlsAndNoDefaultButto
         gui::Pump(300);
         EXPECT_EQ(gui::OverlappingChildren(dialog.get()), std::vector<std::string>{});
         EXPECT_EQ(gui::ChildrenSmallerThanTheyNeed(dialog.get()), std::vector<std::string>{});
+        EXPECT_EQ(gui::TextsThatDoNotFit(dialog.get()), std::vector<std::string>{});
         EXPECT_EQ(warnings.Messages(), std::vector<std::string>{}) << "GTK warned while the dialog opened";
         const wxImage shot = gui::GrabScreen(dialog->GetScreenRect());
         std::string name = spec.caption;
