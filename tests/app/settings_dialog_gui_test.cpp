@@ -16,9 +16,9 @@
 #include <wx/textctrl.h>
 
 #include "app/dialogs/settings_dlg.h"
-#include "app/pages/output_page.h"
 #include "app/pages/effects_page.h"
 #include "app/pages/image_line.h"
+#include "app/pages/output_page.h"
 #include "app/pages/project_tree.h"
 #include "app_harness.h"
 #include "controls/image_button.h"
