@@ -54,8 +54,9 @@ SoundtrackJob CProjectManager::NewSoundtrackJob(sys::AutoResetEvent* stopEvent) 
             if (track.IsPlayable()) job.tracks.push_back(std::move(track));
         job.joinedPath = first->GetJoinedAudioFile();
     }
-    // The project's play time, and a second and a fiftieth more: the movies' frame counts and
-    // rates are rounded otherwise than the model's, and their music never ends before them.
+    // The project's play time, and a second and a fiftieth more, so that the music never ends
+    // before a movie: a profile whose frame rate is neither TV standard's times its frames
+    // a little otherwise than the model counts, and the pieces end on whole audio frames.
     const double seconds =
         static_cast<double>(GetTotalFrames()) / static_cast<double>(m_defaults.GetFrameRate());
     if (seconds > 0) job.playMilliseconds = static_cast<long long>(std::ceil(seconds * 1020.0)) + 1000;
