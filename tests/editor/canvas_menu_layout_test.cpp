@@ -68,6 +68,20 @@ TEST_F(MenuLayoutTest, BackgroundTakesTheSizeOfTheAspectAndABadFileIsReported) {
     EXPECT_EQ(host.messages.back(), "Can not load file " + missing);
 }
 
+TEST_F(MenuLayoutTest, TheLayoutIsNeverSavedAndOpeningAPictureLeavesIt) {
+    host.tempFolder = folder.Path();
+    const std::string picture = WriteSolid("picture.png", 1, 2, 3);
+    ASSERT_TRUE(canvas.OpenPicture(picture));
+    Enter();
+    AddButtons(2);
+    EXPECT_FALSE(canvas.SaveEdits());
+    EXPECT_EQ(host.messages.back(), "Can not save the picture: no picture is open");
+    ASSERT_TRUE(canvas.OpenPicture(picture));
+    EXPECT_FALSE(canvas.IsMenuLayout());
+    EXPECT_TRUE(canvas.Items().empty());
+    EXPECT_EQ(canvas.GetCanvasSize(), (draw::ISize{600, 480}));
+}
+
 TEST_F(MenuLayoutTest, ButtonsAreLaidOutInRowsByTheirNumberInsideTheBackground) {
     Enter();
     AddButtons(13);

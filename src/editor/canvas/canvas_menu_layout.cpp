@@ -63,6 +63,8 @@ bool CPictureCanvas::EnterMenuLayout(const std::string& backgroundPath) {
     m_items.clear();
     m_menu.page = 0;
     m_menu.active = true;
+    // The background is no picture of the project: a save would write it over the open one.
+    m_loaded = false;
     m_rubberBand = false;
     m_cropVisible = false;
     m_displayCopy.TakeImageFrom(background);
