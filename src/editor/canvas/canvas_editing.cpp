@@ -349,6 +349,7 @@ void CPictureCanvas::OnLButtonUp(const CanvasMouseEvent& event) {
     m_mouseState = 3;
     Render();
     m_host.Invalidate(true);
+    if (wasDown && m_menu.active) CheckMenuOverlaps();
 }
 
 void CPictureCanvas::OnCaptureLost() {

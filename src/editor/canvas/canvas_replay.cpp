@@ -62,6 +62,8 @@ bool SameFolder(const std::string& file, const std::string& folder) {
 void CPictureCanvas::ResetPictureState() {
     m_selection.clear();
     m_items.clear();
+    m_menu.active = false;
+    m_menu.page = 0;
     m_pictureCount = 0;
     m_textCount = 0;
     m_hasText = false;

@@ -110,7 +110,9 @@ void CPictureCanvas::Render() {
         draw::FillRect(m_backBuffer, {f.right, f.top, w - f.right, f.bottom - f.top}, kShadeArgb,
                        draw::Composite::kSourceOver);
     }
-    for (const auto& item : m_items) item->Draw(m_backBuffer, 0, 0, m_painter);
+    for (const auto& item : m_items)
+        if (!m_menu.active || OnMenuPage(*item)) item->Draw(m_backBuffer, 0, 0, m_painter);
+    if (m_menu.active) DrawMenuLabels();
     m_host.Invalidate(false);
 }
 
@@ -304,7 +306,7 @@ int CPictureCanvas::SelectAt(int px, int py) {
     int hits = 0;
     std::string collected;
     for (const auto& item : m_items) {
-        if (item->HitTest(px, py)) {
+        if (item->HitTest(px, py) && (!m_menu.active || OnMenuPage(*item))) {
             item->selected = true;
             m_selection.push_back(item.get());
             if (const auto* textItem = dynamic_cast<const CCanvasTextItem*>(item.get()))
@@ -325,7 +327,7 @@ int CPictureCanvas::SelectInRect(const draw::EdgeRect& rect) {
     }
     m_selection.clear();
     for (const auto& item : m_items) {
-        if (item->HitTestRect(rect)) {
+        if (item->HitTestRect(rect) && (!m_menu.active || OnMenuPage(*item))) {
             item->selected = true;
             m_selection.push_back(item.get());
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "editor/canvas/canvas_geometry.h"
 #include "editor/canvas/canvas_host.h"
 #include "editor/canvas/canvas_item.h"
+#include "editor/canvas/canvas_menu_layout.h"
 #include "editor/canvas/canvas_text_painter.h"
 #include "model/edit_records.h"
 #include "model/picture_item.h"
@@ -188,6 +190,42 @@ public:
     /// Selects every item touching the rectangle; returns how many.
     int SelectInRect(const draw::EdgeRect& rect);
 
+    /// The menu layout no page enters: the display copy becomes the background picture at
+    /// 375 by 300 (375 by 250 with the 16:9 preference), every item goes and the first page
+    /// shows. A background that cannot be loaded is reported and changes nothing; false.
+    bool EnterMenuLayout(const std::string& backgroundPath);
+    bool IsMenuLayout() const { return m_menu.active; }
+    /// A new button with the picture and caption in the next place of its page's rows (four
+    /// to a row, 30 to a page, kept inside the background), framed by the shared frame.
+    CMenuButtonItem* AddMenuButton(const std::string& picturePath, const std::string& caption);
+    /// The frame picture every button draws first, loaded at the button's 84 by 85; a file
+    /// that cannot be loaded is reported and leaves the frame as it was.
+    bool SetMenuFrame(const std::string& path);
+    /// New caption for button `index` (0-based) when the project manager says the name is
+    /// free; false and nothing changes otherwise.
+    bool SetMenuButtonCaption(int index, const std::string& caption);
+    void SetMenuNameCheck(std::function<bool(const std::string&)> isNameFree) {
+        m_menu.isNameFree = std::move(isNameFree);
+    }
+    int GetMenuPage() const { return m_menu.page; }
+    int GetMenuPageCount() const;
+    /// Shows another page (clamped to the pages there are), then Render.
+    void SetMenuPage(int page);
+    /// The buttons in item-list order; a button's number is its place here, counted from 1
+    /// on each page.
+    std::vector<CMenuButtonItem*> MenuButtons() const;
+    /// The page labels' places: NEXT whenever there is more than one page, PREVIOUS past
+    /// the first; empty when the page has no such label.
+    draw::EdgeRect MenuNextRect() const;
+    draw::EdgeRect MenuPreviousRect() const;
+    /// The check a mouse release makes: the first button of the shown page that overlaps
+    /// another button, the NEXT label or the PREVIOUS label is reported; false then.
+    bool CheckMenuOverlaps();
+    /// The display copy resampled to 720 by 480 (NTSC) or 720 by 576 (PAL); inside the
+    /// rubber band's rectangle (scaled to the preview) each pixel's red becomes the smaller
+    /// of its green and blue.
+    image::Raster MenuPreview(bool pal) const;
+
     ColourRef GetCurrentColor() const { return m_currentColour; }
     const text::LogFont* GetDefaultFont() const { return &m_defaultFont; }
     const std::vector<std::shared_ptr<CEditRecord>>& EditHistory() const { return m_editHistory; }
@@ -225,6 +263,8 @@ private:
     void AfterGeometryChange(draw::ISize size);
     bool CropBoth(const draw::EdgeRect& rect);
     bool QuarterTurn(bool left);
+    bool OnMenuPage(const CCanvasItem& item) const;
+    void DrawMenuLabels();
 
     CanvasHost& m_host;
     CanvasTextPainter& m_painter;
@@ -262,6 +302,7 @@ private:
     bool m_cropVisible = false;
     draw::ISize m_canvasSize;
     std::vector<std::shared_ptr<CEditRecord>> m_editHistory;
+    MenuLayoutState m_menu;
 };
 
 }  // namespace editor
