@@ -317,7 +317,7 @@ void PrintScaleKernels(const std::string& only) {
 class MemoryLoader final : public PictureLoader {
 public:
     image::Raster Load(const std::string&, const SizeChooser& choose) override {
-        const PictureSize size = choose({1600, 1200});
+        const draw::ISize size = choose({1600, 1200});
         image::Raster r = image::Raster::Create(size.width, size.height, image::PixelFormat::kBgr24);
         for (int y = 0; y < size.height; ++y) {
             std::uint8_t* p = r.Row(y);

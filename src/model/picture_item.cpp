@@ -232,7 +232,7 @@ bool CPictureItem::MakeThumbnail(int sizeIndex, bool rebuild) {
         if (m_thumbnail && !rebuild && m_thumbnailSizeIndex == sizeIndex) return true;
         path = m_workingCopyPath;
     }
-    const ThumbnailSize box = g_thumbnailSizes[static_cast<std::size_t>(sizeIndex)];
+    const draw::ISize box = g_thumbnailSizes[static_cast<std::size_t>(sizeIndex)];
     image::Raster raster = RenderFittedOnWhite(path, box.width, box.height);
     if (raster.IsEmpty()) return false;
     auto thumbnail = std::make_shared<const image::Raster>(std::move(raster));
@@ -244,7 +244,7 @@ bool CPictureItem::MakeThumbnail(int sizeIndex, bool rebuild) {
 
 bool CPictureItem::MakeThumbnailFrom(const image::Raster& picture, int sizeIndex) {
     if (sizeIndex < 0 || sizeIndex >= static_cast<int>(g_thumbnailSizes.size())) return false;
-    const ThumbnailSize box = g_thumbnailSizes[static_cast<std::size_t>(sizeIndex)];
+    const draw::ISize box = g_thumbnailSizes[static_cast<std::size_t>(sizeIndex)];
     image::Raster raster = RenderRasterFittedOnWhite(picture, box.width, box.height);
     if (raster.IsEmpty()) return false;
     auto thumbnail = std::make_shared<const image::Raster>(std::move(raster));
@@ -257,7 +257,7 @@ bool CPictureItem::MakeThumbnailFrom(const image::Raster& picture, int sizeIndex
 
 bool CPictureItem::SaveScaledBmp(const std::string& path) const {
     const std::string source = GetWorkingCopyPath();
-    const ThumbnailSize box = g_thumbnailSizes[kCoverThumbnailSizeIndex];
+    const draw::ISize box = g_thumbnailSizes[kCoverThumbnailSizeIndex];
     const image::Raster raster = RenderFittedOnWhite(source, box.width, box.height);
     return !raster.IsEmpty() && image::SaveImage(raster, path, kImageTypeBmp);
 }

@@ -6,15 +6,9 @@
 #include "platform/draw/geometry.h"
 #include "platform/image/raster.h"
 
-/// A thumbnail box in pixels.
-struct ThumbnailSize {
-    int width;
-    int height;
-};
-
 /// The thumbnail boxes by thumbnail size index. Rows 0 to 3 are the thumbnail list's boxes,
 /// rows 5 to 8 its item spacings; row 1 (80x60) is also the slideshow cover picture.
-inline constexpr std::array<ThumbnailSize, 10> g_thumbnailSizes = {{
+inline constexpr std::array<draw::ISize, 10> g_thumbnailSizes = {{
     {60, 45},
     {80, 60},
     {160, 120},

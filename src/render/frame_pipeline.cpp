@@ -44,9 +44,9 @@ void DrawFitted(RenderContext* ctx, const std::string& path) {
     const int W = ctx->frameRect.width, H = ctx->frameRect.height;
     draw::RectF fitted;
     image::Raster picture = WithLoader(ctx, [&](PictureLoader& loader) {
-        return loader.Load(path, [&](PictureSize file) {
+        return loader.Load(path, [&](draw::ISize file) {
             fitted = FitRect(W, H, file.width, file.height);
-            return PictureSize{static_cast<int>(std::ceil(fitted.width)),
+            return draw::ISize{static_cast<int>(std::ceil(fitted.width)),
                                static_cast<int>(std::ceil(fitted.height))};
         });
     });
@@ -116,13 +116,13 @@ std::vector<PrefetchingPictureLoader::Upcoming> PlanSlideshowLoads(const RenderC
         if (frames.Frames() <= 0) continue;
         const SegmentPicture seg = ReadSegmentPicture(ctx, i);
         if (seg.path.empty()) continue;
-        plan.push_back({seg.path, [code = seg.motionEffect, W, H, shownWidth](PictureSize file) {
+        plan.push_back({seg.path, [code = seg.motionEffect, W, H, shownWidth](draw::ISize file) {
                             MotionGeometry g;
                             g.frameWidth = W;
                             g.frameHeight = H;
                             g.displayWidth = shownWidth;
                             SetupMotion(code, g, 1, file.width, file.height);
-                            return PictureSize{g.prescaledWidth, g.prescaledHeight};
+                            return draw::ISize{g.prescaledWidth, g.prescaledHeight};
                         }});
     }
     return plan;
@@ -260,10 +260,10 @@ void LoadSegmentPicture(RenderContext* ctx) {
     bool sized = false;
     if (!ctx->segment.path.empty()) {
         layer.picture = WithLoader(ctx, [&](PictureLoader& loader) {
-            return loader.Load(ctx->segment.path, [&](PictureSize file) {
+            return loader.Load(ctx->segment.path, [&](draw::ISize file) {
                 SetupMotion(code, layer.geometry, ctx->segmentFrames, file.width, file.height);
                 sized = true;
-                return PictureSize{layer.geometry.prescaledWidth, layer.geometry.prescaledHeight};
+                return draw::ISize{layer.geometry.prescaledWidth, layer.geometry.prescaledHeight};
             });
         });
     }

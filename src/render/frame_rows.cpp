@@ -16,7 +16,7 @@ void FlipRows24(std::uint8_t* dst, const std::uint8_t* src, int width, int heigh
 int LoadImageRgb24(const std::string& path, std::unique_ptr<std::uint8_t[]>& buffer, int& width,
                    int& height) {
     ImageKitPictureLoader loader;
-    const image::Raster picture = loader.Load(path, [](PictureSize file) { return file; });
+    const image::Raster picture = loader.Load(path, [](draw::ISize file) { return file; });
     if (picture.IsEmpty()) return 1;
     const int w = picture.Width(), h = picture.Height();
     std::unique_ptr<std::uint8_t[]> pixels(new (std::nothrow)

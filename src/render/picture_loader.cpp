@@ -17,7 +17,7 @@ image::Raster ImageKitPictureLoader::Load(const std::string& path, const SizeCho
     // What the add admitted, and nothing else: the program's formats, with a readable header.
     const image::ImageInfo info = ProbePictureFile(path);
     if (!info.Ok()) return {};
-    const PictureSize size = choose({info.width, info.height});
+    const draw::ISize size = choose({info.width, info.height});
     if (size.width <= 0 || size.height <= 0) return {};
     image::LoadedImage loaded =
         LoadPictureAtSize(path, size.width, size.height, image::ResampleMode::kBilinear);

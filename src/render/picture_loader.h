@@ -3,21 +3,15 @@
 #include <functional>
 #include <string>
 
+#include "platform/draw/geometry.h"
 #include "platform/image/raster.h"
-
-/// A width and height in pixels.
-struct PictureSize {
-    int width = 0;
-    int height = 0;
-    friend bool operator==(const PictureSize&, const PictureSize&) = default;
-};
 
 /// Loads the pictures of a run, each decoded once and scaled to the size its use needs.
 /// Called on the run's thread; tests install a fake one.
 class PictureLoader {
 public:
     /// Given the picture's size in its file, the size to scale it to.
-    using SizeChooser = std::function<PictureSize(PictureSize fileSize)>;
+    using SizeChooser = std::function<draw::ISize(draw::ISize fileSize)>;
 
     virtual ~PictureLoader() = default;
 

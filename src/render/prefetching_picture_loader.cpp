@@ -38,12 +38,12 @@ image::Raster PrefetchingPictureLoader::Load(const std::string& path, const Size
     std::optional<Decode> decoded = TakeDecoded(served);
     image::Raster raster;
     if (decoded && decoded->fileSize) {
-        const PictureSize size = choose(*decoded->fileSize);
+        const draw::ISize size = choose(*decoded->fileSize);
         if (size == decoded->size && !decoded->raster.IsEmpty()) {
             raster = std::move(decoded->raster);
             ++m_handedOver;
         } else {
-            raster = m_inner.Load(path, [size](PictureSize) { return size; });
+            raster = m_inner.Load(path, [size](draw::ISize) { return size; });
         }
     } else {
         raster = m_inner.Load(path, choose);
@@ -99,9 +99,9 @@ void PrefetchingPictureLoader::DecodeLoop() {
         decode.state = Decode::State::kDecoding;
         const Upcoming& picture = m_upcoming[decode.index];
         lock.unlock();
-        std::optional<PictureSize> fileSize;
-        PictureSize size;
-        image::Raster raster = m_inner.Load(picture.path, [&](PictureSize file) {
+        std::optional<draw::ISize> fileSize;
+        draw::ISize size;
+        image::Raster raster = m_inner.Load(picture.path, [&](draw::ISize file) {
             fileSize = file;
             size = picture.size(file);
             return size;

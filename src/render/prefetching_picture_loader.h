@@ -43,8 +43,8 @@ private:
         enum class State { kWaiting, kDecoding, kDone };
         std::size_t index = 0;
         State state = State::kWaiting;
-        std::optional<PictureSize> fileSize;  ///< none when the file could not be probed
-        PictureSize size;
+        std::optional<draw::ISize> fileSize;  ///< none when the file could not be probed
+        draw::ISize size;
         image::Raster raster;
     };
 

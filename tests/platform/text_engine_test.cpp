@@ -110,12 +110,12 @@ TEST(TextEngine, PositiveHeightIsTheCharacterCell) {
 
 TEST(TextEngine, MeasureGivesAdvanceAndLineHeight) {
     const text::LogFont font = Arial(-12);
-    const text::Size empty = text::MeasureSingleLine(font, "");
+    const draw::ISize empty = text::MeasureSingleLine(font, "");
     EXPECT_EQ(empty.width, 0);
     EXPECT_GE(empty.height, 12);
     EXPECT_LE(empty.height, 16);
-    const text::Size one = text::MeasureSingleLine(font, "W");
-    const text::Size two = text::MeasureSingleLine(font, "WW");
+    const draw::ISize one = text::MeasureSingleLine(font, "W");
+    const draw::ISize two = text::MeasureSingleLine(font, "WW");
     EXPECT_GT(one.width, 6);
     EXPECT_NEAR(two.width, 2 * one.width, 1);
     EXPECT_EQ(two.height, empty.height);

@@ -77,8 +77,8 @@ TEST(FramePipeline, EachPictureIsLoadedOnceAtItsPrescaledSize) {
     EXPECT_EQ(RenderSlideshow(&run.ctx), 0);
     ASSERT_EQ(run.loader.loads.size(), 2u);
     ASSERT_EQ(run.loader.chosen.size(), 2u);
-    EXPECT_EQ(run.loader.chosen[0], (PictureSize{640, 480}));
-    EXPECT_EQ(run.loader.chosen[1], (PictureSize{755, 503}));
+    EXPECT_EQ(run.loader.chosen[0], (draw::ISize{640, 480}));
+    EXPECT_EQ(run.loader.chosen[1], (draw::ISize{755, 503}));
     EXPECT_EQ(run.sink.frames, 3);
 }
 
@@ -92,7 +92,7 @@ TEST(FramePipeline, TheLoadPlanIsWhatTheRunLoads) {
     const auto plan = PlanSlideshowLoads(run.ctx);
     EXPECT_EQ(RenderSlideshow(&run.ctx), 0);
     ASSERT_EQ(plan.size(), run.loader.loads.size());
-    const PictureSize files[] = {{1600, 1200}, {3000, 2000}, {1600, 1200}};
+    const draw::ISize files[] = {{1600, 1200}, {3000, 2000}, {1600, 1200}};
     for (std::size_t i = 0; i < plan.size(); ++i) {
         EXPECT_EQ(plan[i].path, run.loader.loads[i]) << i;
         EXPECT_EQ(plan[i].size(files[i]), run.loader.chosen[i]) << i;

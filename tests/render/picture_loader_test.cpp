@@ -16,14 +16,14 @@ TEST(ImageKitPictureLoader, DecodesOnceToTheChosenSize) {
     ASSERT_TRUE(image::SaveImage(Solid(40, 30, kBlue), path, image::kImageTypePng));
     ImageKitPictureLoader loader;
     int asked = 0;
-    PictureSize seen;
-    const image::Raster r = loader.Load(path, [&](PictureSize file) {
+    draw::ISize seen;
+    const image::Raster r = loader.Load(path, [&](draw::ISize file) {
         ++asked;
         seen = file;
-        return PictureSize{20, 15};
+        return draw::ISize{20, 15};
     });
     EXPECT_EQ(asked, 1);
-    EXPECT_EQ(seen, (PictureSize{40, 30}));
+    EXPECT_EQ(seen, (draw::ISize{40, 30}));
     ASSERT_EQ(r.Width(), 20);
     ASSERT_EQ(r.Height(), 15);
     EXPECT_FALSE(r.HasAlpha());
@@ -35,7 +35,7 @@ TEST(ImageKitPictureLoader, TransparencyLiesOverBlack) {
     const std::string path = folder / "half.png";
     ASSERT_TRUE(
         image::SaveImage(Solid(8, 8, 0x80FFFFFF, image::PixelFormat::kBgra32), path, image::kImageTypePng));
-    const image::Raster r = ImageKitPictureLoader().Load(path, [](PictureSize file) { return file; });
+    const image::Raster r = ImageKitPictureLoader().Load(path, [](draw::ISize file) { return file; });
     ASSERT_FALSE(r.IsEmpty());
     EXPECT_FALSE(r.HasAlpha());
     EXPECT_LE(MaxDistanceTo(r, 0xFF808080), 1);
@@ -45,7 +45,7 @@ TEST(ImageKitPictureLoader, UnreadableFilesGiveNothing) {
     test::TempFolder folder;
     ImageKitPictureLoader loader;
     int asked = 0;
-    auto choose = [&](PictureSize file) {
+    auto choose = [&](draw::ISize file) {
         ++asked;
         return file;
     };
@@ -64,5 +64,5 @@ TEST(ImageKitPictureLoader, UnreadableFilesGiveNothing) {
     EXPECT_EQ(asked, 0);
     const std::string path = folder / "ok.png";
     ASSERT_TRUE(image::SaveImage(Solid(4, 4, kRed), path, image::kImageTypePng));
-    EXPECT_TRUE(loader.Load(path, [](PictureSize) { return PictureSize{0, 3}; }).IsEmpty());
+    EXPECT_TRUE(loader.Load(path, [](draw::ISize) { return draw::ISize{0, 3}; }).IsEmpty());
 }

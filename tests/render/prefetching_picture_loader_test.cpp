@@ -25,7 +25,7 @@ public:
             decodes.push_back({path, std::this_thread::get_id()});
         }
         if (path == "missing") return {};
-        const PictureSize size = choose({40, 30});
+        const draw::ISize size = choose({40, 30});
         return Solid(size.width, size.height, path == "a" ? kRed : path == "b" ? kGreen : kBlue);
     }
     struct Decode {
@@ -43,7 +43,7 @@ private:
 };
 
 PrefetchingPictureLoader::SizeChooser Half() {
-    return [](PictureSize file) { return PictureSize{file.width / 2, file.height / 2}; };
+    return [](draw::ISize file) { return draw::ISize{file.width / 2, file.height / 2}; };
 }
 
 std::vector<PrefetchingPictureLoader::Upcoming> Plan(std::initializer_list<const char*> paths) {
@@ -59,10 +59,10 @@ TEST(PrefetchingPictureLoader, HandsOverEachPictureDecodedAheadOnItsOwnThread) {
     PrefetchingPictureLoader loader(inner, Plan({"a", "b", "c"}));
     for (auto [path, colour] : {std::pair{"a", kRed}, std::pair{"b", kGreen}, std::pair{"c", kBlue}}) {
         int chosen = 0;
-        const image::Raster r = loader.Load(path, [&](PictureSize file) {
+        const image::Raster r = loader.Load(path, [&](draw::ISize file) {
             ++chosen;
-            EXPECT_EQ(file, (PictureSize{40, 30}));
-            return PictureSize{20, 15};
+            EXPECT_EQ(file, (draw::ISize{40, 30}));
+            return draw::ISize{20, 15};
         });
         EXPECT_EQ(chosen, 1) << "the run's own choice is asked once, with the file's size";
         ASSERT_EQ(r.Width(), 20);
@@ -79,7 +79,7 @@ TEST(PrefetchingPictureLoader, RequestsOutsideThePlanLoadAsTheyCome) {
     RecordingLoader inner;
     PrefetchingPictureLoader loader(inner, Plan({"a", "b", "c"}));
     // Another size than planned: decoded again at the size asked for.
-    EXPECT_EQ(loader.Load("a", [](PictureSize) { return PictureSize{8, 6}; }).Width(), 8);
+    EXPECT_EQ(loader.Load("a", [](draw::ISize) { return draw::ISize{8, 6}; }).Width(), 8);
     // "b" is skipped: "c" is found further on and decoded when asked for.
     EXPECT_EQ(MaxDistanceTo(loader.Load("c", Half()), kBlue), 0);
     // A picture the plan does not hold, and one that cannot be read.
@@ -106,7 +106,7 @@ TEST(PrefetchingPictureLoader, TheFirstTwoPicturesDecodeSideBySide) {
                 m_secondBegun = true;
                 m_changed.notify_all();
             }
-            const PictureSize size = choose({40, 30});
+            const draw::ISize size = choose({40, 30});
             return Solid(size.width, size.height, kRed);
         }
         bool overlapped = false;

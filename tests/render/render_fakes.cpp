@@ -60,7 +60,7 @@ image::Raster FakeLoader::Load(const std::string& path, const SizeChooser& choos
     loads.push_back(path);
     const auto it = m_entries.find(path);
     if (it == m_entries.end()) return {};
-    const PictureSize size = choose(it->second.fileSize);
+    const draw::ISize size = choose(it->second.fileSize);
     chosen.push_back(size);
     if (it->second.corrupt || size.width <= 0 || size.height <= 0) return {};
     image::Raster r = Solid(size.width, size.height, it->second.colour);

@@ -33,7 +33,7 @@ public:
 class FakeLoader final : public PictureLoader {
 public:
     struct Entry {
-        PictureSize fileSize;
+        draw::ISize fileSize;
         std::uint32_t colour = kRed;
         bool pattern = false;  ///< each pixel a colour of its own (position-coded)
         bool corrupt = false;  ///< the header reads, the decode fails
@@ -43,7 +43,7 @@ public:
     image::Raster Load(const std::string& path, const SizeChooser& choose) override;
 
     std::vector<std::string> loads;   ///< every path asked for, in order
-    std::vector<PictureSize> chosen;  ///< the sizes chosen for them
+    std::vector<draw::ISize> chosen;  ///< the sizes chosen for them
 
 private:
     std::map<std::string, Entry> m_entries;
@@ -86,7 +86,7 @@ struct TestPicture {
     int transitionType = kTransitionAlpha;
     TransitionParams params{};
     int motion = 20;
-    PictureSize fileSize{64, 48};
+    draw::ISize fileSize{64, 48};
     bool pattern = false;
     bool missing = false;  ///< no such picture for the loader
 };

@@ -136,7 +136,7 @@ bool CThumbnailList::IsLoaderBusy() const {
 }
 
 wxBitmap CThumbnailList::MakePlaceholder() const {
-    const ThumbnailSize box = thumbnails::BoxOfSize(m_sizeIndex);
+    const draw::ISize box = thumbnails::BoxOfSize(m_sizeIndex);
     image::Raster raster = RenderFittedOnWhite(m_defaultImagePath, box.width, box.height);
     if (!raster.IsEmpty()) return ToWxBitmap(raster);
     wxImage white(box.width, box.height);

@@ -12,12 +12,12 @@ int ClampSize(int sizeIndex) {
 
 }  // namespace
 
-ThumbnailSize BoxOfSize(int sizeIndex) {
+draw::ISize BoxOfSize(int sizeIndex) {
     return g_thumbnailSizes[static_cast<std::size_t>(ClampSize(sizeIndex))];
 }
 
-ThumbnailSize SpacingOfSize(int sizeIndex, bool namesShown) {
-    ThumbnailSize spacing = g_thumbnailSizes[static_cast<std::size_t>(ClampSize(sizeIndex) + 5)];
+draw::ISize SpacingOfSize(int sizeIndex, bool namesShown) {
+    draw::ISize spacing = g_thumbnailSizes[static_cast<std::size_t>(ClampSize(sizeIndex) + 5)];
     if (!namesShown) spacing.height -= kNameHeight;
     return spacing;
 }

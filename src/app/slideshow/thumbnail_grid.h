@@ -31,9 +31,9 @@ inline constexpr int kIconTopGap = 2;
 inline constexpr const char* kSizeLabels[kSizeCount] = {"40X30", "80X60", "160X120", "320X240"};
 
 /// The box of a size index (rows 0 to 3 of g_thumbnailSizes); index 1's box outside 0..3.
-ThumbnailSize BoxOfSize(int sizeIndex);
+draw::ISize BoxOfSize(int sizeIndex);
 /// The item spacing of a size index (rows 5 to 8), the height 35 lower with names hidden.
-ThumbnailSize SpacingOfSize(int sizeIndex, bool namesShown);
+draw::ISize SpacingOfSize(int sizeIndex, bool namesShown);
 
 /// The grid of one list: a size index, whether names are shown, the client width and the
 /// item count. Coordinates are of the whole (unscrolled) content.
@@ -41,8 +41,8 @@ class ThumbnailGrid {
 public:
     ThumbnailGrid(int sizeIndex, bool namesShown, int clientWidth, int itemCount);
 
-    ThumbnailSize Box() const { return m_box; }
-    ThumbnailSize Spacing() const { return m_spacing; }
+    draw::ISize Box() const { return m_box; }
+    draw::ISize Spacing() const { return m_spacing; }
     /// Items in a row: as many spacings as the width holds, at least one.
     int Columns() const { return m_columns; }
     int Rows() const;
@@ -70,8 +70,8 @@ public:
     void VisibleRange(int top, int bottom, int& first, int& last) const;
 
 private:
-    ThumbnailSize m_box;
-    ThumbnailSize m_spacing;
+    draw::ISize m_box;
+    draw::ISize m_spacing;
     int m_columns;
     int m_count;
 };

@@ -215,7 +215,7 @@ double EmPixels(const LogFont& font) {
     return EmPixelsIn(ThreadContext(), font);
 }
 
-Size MeasureSingleLine(const LogFont& font, std::string_view line) {
+draw::ISize MeasureSingleLine(const LogFont& font, std::string_view line) {
     LayoutPtr layout = MakeLayout(font, line);
     if (!layout) return {};
     PangoRectangle logical;

@@ -25,13 +25,6 @@ enum class Align {
 /// A rectangle of whole pixels (columns x..x+width-1, rows y..y+height-1), the draw layer's.
 using Rect = draw::IRect;
 
-/// A size in pixels.
-struct Size {
-    int width = 0;
-    int height = 0;
-    friend bool operator==(const Size&, const Size&) = default;
-};
-
 /// The installed face the engine draws for a face name: the classic faces go to their
 /// metric-compatible Liberation faces ("Arial" to "Liberation Sans", "Times New Roman" to
 /// "Liberation Serif", "Courier New" to "Liberation Mono", case ignored); an empty name gives
@@ -49,7 +42,7 @@ double EmPixels(const LogFont& font);
 
 /// The logical size of `line` as one line in `font`, read as DrawSingleLine reads it (advance width; line
 /// height with ascent, descent and leading). An empty line has width 0 and the font's line height.
-Size MeasureSingleLine(const LogFont& font, std::string_view line);
+draw::ISize MeasureSingleLine(const LogFont& font, std::string_view line);
 
 /// Draws `line` (UTF-8; invalid bytes are shown as replacement marks, line breaks and tabs as
 /// spaces) as one line, never wrapped, in `rect` of `raster` with the colour argb = 0xAARRGGBB: placed across

@@ -454,7 +454,7 @@ TEST_F(TransitionDialogTest, CancelAfterChangesKeepsThePreset) {
 class SolidLoader final : public PictureLoader {
 public:
     image::Raster Load(const std::string&, const SizeChooser& choose) override {
-        const PictureSize size = choose({64, 48});
+        const draw::ISize size = choose({64, 48});
         image::Raster raster = image::Raster::Create(size.width, size.height, image::PixelFormat::kBgr24);
         for (int y = 0; y < raster.Height(); ++y)
             std::fill_n(raster.Row(y), raster.Width() * 3, std::uint8_t{0});

@@ -276,7 +276,7 @@ TEST_F(SettingsRulesTest, APreferencesFileThatCannotBeWrittenIsReportedAndTheRes
 class GreyLoader final : public PictureLoader {
 public:
     image::Raster Load(const std::string&, const SizeChooser& choose) override {
-        const PictureSize size = choose({32, 24});
+        const draw::ISize size = choose({32, 24});
         image::Raster raster = image::Raster::Create(size.width, size.height, image::PixelFormat::kBgr24);
         for (int y = 0; y < raster.Height(); ++y)
             std::fill_n(raster.Row(y), raster.Width() * 3, std::uint8_t{128});
