@@ -109,7 +109,7 @@ bool WxUserInterface::EndModalDialog() {
     wxDialog* innermost = nullptr;
     for (wxWindowList::compatibility_iterator node = wxTopLevelWindows.GetFirst(); node;
          node = node->GetNext())
-        if (auto* dialog = wxDynamicCast(node->GetData(), wxDialog); dialog && dialog->IsModal())
+        if (auto* dialog = dynamic_cast<wxDialog*>(node->GetData()); dialog && dialog->IsModal())
             innermost = dialog;
     if (!innermost) return false;
     innermost->EndModal(wxID_CANCEL);
