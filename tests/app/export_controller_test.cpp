@@ -30,6 +30,7 @@
 #include "modules/audio/audio_module.h"
 #include "modules/encoder/encoder_module.h"
 #include "movie_probe.h"
+#include "platform/sys/files.h"
 #include "platform/sys/log.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/progress_range.h"
@@ -263,7 +264,7 @@ TEST_F(ProjectExportTest, TheMusicIsConvertedWhileTheMovieBeginsAndAMissingOneFa
                       std::vector<std::string>{kFailed + "\nThe soundtrack could not be made."})
                 << log;
             EXPECT_TRUE(test::ReadFile(Movie("Trip")) == made) << "the earlier movie changed";
-            EXPECT_FALSE(fs::exists(Movie("Trip") + ".part"));
+            EXPECT_TRUE(test::UnfinishedFiles(output).empty());
         } else {
             EXPECT_EQ(test::BoxTexts(ui), std::vector<std::string>{kSucceeded}) << log;
             made = test::ReadFile(Movie("Trip"));
@@ -343,7 +344,7 @@ TEST_F(ProjectExportTest, AStoppedOrKilledExportLeavesTheEarlierMovieAsItWas) {
     ASSERT_TRUE(RunMovieToEnd());
     EXPECT_NE(test::ReadFile(GetLogFilePath()).find("End make Slideshow return value:2"), std::string::npos);
     EXPECT_TRUE(test::ReadFile(Movie("Trip")) == earlier) << "the earlier movie changed";
-    EXPECT_FALSE(fs::exists(Movie("Trip") + ".part"));
+    EXPECT_TRUE(test::UnfinishedFiles(output).empty());
 
     InterruptedServices killing(*real, 20, [](VideoJob&) { ::raise(SIGKILL); });
     controller = std::make_unique<ExportController>(project, view, killing, desktop, freeSpace);
@@ -366,7 +367,25 @@ TEST_F(ProjectExportTest, AStoppedOrKilledExportLeavesTheEarlierMovieAsItWas) {
     }
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the export was not killed part-way";
     EXPECT_TRUE(test::ReadFile(Movie("Trip")) == earlier) << "the earlier movie changed";
-    EXPECT_TRUE(fs::exists(Movie("Trip") + ".part")) << "the killed export's part stays for the next start";
+    // The killed export leaves nothing but its own unfinished movie, which the next export into
+    // the folder removes; the user's files beside it, however they look, stay.
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(output))
+        if (entry.path() != Movie("Trip") && entry.path().filename() != OwnedFolders::kMarkerName)
+            left.push_back(entry.path().filename().string());
+    ASSERT_EQ(left.size(), 1u) << ::testing::PrintToString(left);
+    EXPECT_TRUE(sys::IsReplacementName(left.front(), "Trip.mpg")) << left.front();
+    const std::string mark(sys::kReplacementMark);
+    const std::string users[] = {output + "/Trip.mpg.part", output + "/.Trip.mpg." + mark + "-Ab3xQ.tmp",
+                                 output + "/Trip.mpg." + mark + "-Ab3xQ9.tmp"};
+    for (const std::string& user : users) export_test::WriteTextFile(user, "the user's");
+    controller = std::make_unique<ExportController>(project, view, *real, desktop, freeSpace);
+    ASSERT_TRUE(controller->StartExport());
+    EXPECT_TRUE(test::UnfinishedFiles(output).empty()) << "removed before the export writes";
+    ASSERT_TRUE(RunMovieToEnd());
+    EXPECT_FALSE(test::ReadFile(Movie("Trip")).empty());
+    EXPECT_TRUE(test::UnfinishedFiles(output).empty());
+    for (const std::string& user : users) EXPECT_TRUE(fs::is_regular_file(user)) << user;
 }
 
 TEST_F(ExportTest, TheWorkerPostsAtMostOneProgressNoticeAtATime) {
@@ -529,7 +548,7 @@ TEST_F(ExportTest, CancelStopsTheMovieInHandRemovesItAndTheNextRunSucceeds) {
     EXPECT_EQ(test::BoxTexts(ui), std::vector<std::string>{kStopped});
     EXPECT_EQ(services->MoviesMade(), 1u);
     EXPECT_FALSE(fs::exists(Movie("Trip"))) << "the half-written movie goes";
-    EXPECT_FALSE(fs::exists(Movie("Trip") + ".part"));
+    EXPECT_TRUE(test::UnfinishedFiles(output).empty());
     EXPECT_FALSE(fs::exists(services->joinedPath)) << "and so does the soundtrack in the temp folder";
     EXPECT_TRUE(desktop.openedFolders.empty());
     EXPECT_EQ(view.status, "Ready to Sate");
@@ -854,7 +873,7 @@ TEST_F(ExportTest, EarlierMoviesStayUntilTheirNewOnesAreComplete) {
         for (std::size_t i = 0; i < names.size(); ++i) {
             EXPECT_EQ(test::ReadFile(Movie(names[i])),
                       c.replaced[i] ? "part of a movie" : "the earlier " + names[i]);
-            EXPECT_FALSE(fs::exists(Movie(names[i]) + ".part"));
+            EXPECT_TRUE(test::UnfinishedFiles(output).empty());
         }
         ExpectIdle();
     }

@@ -19,6 +19,7 @@
 
 #include "modules/encoder/encoder_module.h"
 #include "movie_probe.h"
+#include "platform/sys/files.h"
 #include "support/temp_folder.h"
 
 extern "C" {
@@ -687,26 +688,36 @@ TEST_F(EncoderModuleFailures, LibavMessagesGoToTheLogNotTheTerminal) {
     EXPECT_NE(Log().find("[libopencore_amrnb @ "), std::string::npos) << Log();
 }
 
-TEST_F(EncoderModuleFailures, AFullDiskFailsWithItsReason) {
-    std::filesystem::create_symlink("/dev/full", m_dir / "full.avi.part");
-    int rc = InitWith(*m_module, kAvi, m_dir / "full.avi", m_dir / "tone.mp2");
-    for (int i = 0; rc == 0 && i < 50; ++i) rc = SendFrames(*m_module, 320, 240, 1, i);
-    if (rc == 0) rc = m_module->close();
-    EXPECT_EQ(rc, 1);
-    EXPECT_NE(Log().find("No space left on device"), std::string::npos) << Log();
+TEST_F(EncoderModuleFailures, AWriteThatFailsFailsWithItsReason) {
+    int rc = 0, closed = 0;
+    {
+        // The movie's file may not grow past a few blocks, as on a disk that is full.
+        const test::FileSizeLimit limit(16 << 10);
+        rc = InitWith(*m_module, kAvi, m_dir / "full.avi", m_dir / "tone.mp2");
+        for (int i = 0; rc == 0 && i < 50; ++i) rc = SendFrames(*m_module, 320, 240, 1, i);
+        closed = m_module->close();
+    }
+    EXPECT_EQ(rc, 1) << "a frame fails once the file cannot grow";
+    EXPECT_EQ(closed, 1) << "and so does the movie";
+    EXPECT_NE(Log().find("File too large"), std::string::npos) << Log();
     EXPECT_EQ(m_module->close(), 0);
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "full.avi"));
+    EXPECT_TRUE(test::UnfinishedFiles(m_dir.Path()).empty());
 }
 
 TEST_F(EncoderModuleFailures, AMovieHasItsNameOnlyOnceItIsFinished) {
     const std::string movie = m_dir.Write("a.avi", "the movie of an earlier export");
-    const std::string part = movie + ".part";
     ASSERT_EQ(InitWith(*m_module, kAvi, movie, m_dir / "tone.mp2"), 0);
     ASSERT_EQ(SendFrames(*m_module, 320, 240, 3), 0);
-    // An export killed now leaves the earlier movie as it was and an unfinished part.
+    // An export killed now leaves the earlier movie as it was and one unfinished file of the
+    // program's own.
     EXPECT_EQ(test::ReadFile(movie), "the movie of an earlier export");
-    EXPECT_TRUE(std::filesystem::is_regular_file(part));
+    const std::vector<std::string> unfinished = test::UnfinishedFiles(m_dir.Path());
+    ASSERT_EQ(unfinished.size(), 1u);
+    EXPECT_TRUE(sys::IsReplacementName(unfinished[0], "a.avi")) << unfinished[0];
+    EXPECT_TRUE(std::filesystem::is_regular_file(m_dir / unfinished[0]));
     EXPECT_EQ(m_module->close(), 0);
-    EXPECT_FALSE(std::filesystem::exists(part));
+    EXPECT_TRUE(test::UnfinishedFiles(m_dir.Path()).empty());
     EXPECT_EQ(test::ProbeMovie(movie).frames.size(), 3u);
 
     // A movie left unmade (a stopped export) leaves the earlier one as it was, and no part.
@@ -716,7 +727,7 @@ TEST_F(EncoderModuleFailures, AMovieHasItsNameOnlyOnceItIsFinished) {
     ASSERT_EQ(SendFrames(*m_module, 320, 240, 5), 0);
     EXPECT_EQ(m_module->abandon(), 0);
     EXPECT_TRUE(test::ReadFile(movie) == earlier) << "the earlier movie changed";
-    EXPECT_FALSE(std::filesystem::exists(part));
+    EXPECT_TRUE(test::UnfinishedFiles(m_dir.Path()).empty());
     EXPECT_EQ(m_module->abandon(), 0) << "without a movie it does nothing";
     EXPECT_EQ(m_module->close(), 0);
 
@@ -725,7 +736,7 @@ TEST_F(EncoderModuleFailures, AMovieHasItsNameOnlyOnceItIsFinished) {
     EXPECT_EQ(m_module->encode(nullptr), 1);
     EXPECT_EQ(m_module->close(), 1);
     EXPECT_FALSE(std::filesystem::exists(m_dir / "b.avi"));
-    EXPECT_FALSE(std::filesystem::exists(m_dir / "b.avi.part"));
+    EXPECT_TRUE(test::UnfinishedFiles(m_dir.Path()).empty());
 }
 
 TEST_F(EncoderModuleFailures, TheReasonsGoToTheLogTheProgramNamed) {
