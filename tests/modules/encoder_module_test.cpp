@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <numeric>
 #include <sstream>
@@ -737,6 +739,42 @@ TEST_F(EncoderModuleFailures, AMovieHasItsNameOnlyOnceItIsFinished) {
     EXPECT_EQ(m_module->close(), 1);
     EXPECT_FALSE(std::filesystem::exists(m_dir / "b.avi"));
     EXPECT_TRUE(test::UnfinishedFiles(m_dir.Path()).empty());
+}
+
+// Whatever someone put beside the movie under a name that can be guessed, the working name an
+// earlier version used among them, as a link to a file of the user's, a FIFO or a file of the
+// user's, stays as it was: the movie is made and the planted file keeps every byte.
+TEST_F(EncoderModuleFailures, APlantedWorkingNameIsNeverWrittenThrough) {
+    const std::string victim = m_dir.Write("victim.txt", "the user's own text");
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> plant;
+        std::function<void(const std::string&)> check;
+    } cases[] = {
+        {"a link to a file of the user's",
+         [&](const std::string& at) { std::filesystem::create_symlink(victim, at); },
+         [&](const std::string& at) { EXPECT_TRUE(std::filesystem::is_symlink(at)); }},
+        {"a FIFO", [](const std::string& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); },
+         [](const std::string& at) { EXPECT_TRUE(std::filesystem::is_fifo(at)); }},
+        {"a file of the user's",
+         [this](const std::string&) { m_dir.Write("Trip.avi.part", "the user's part"); },
+         [](const std::string& at) { EXPECT_EQ(test::ReadFile(at), "the user's part"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string movie = m_dir / "Trip.avi";
+        const std::string planted = movie + ".part";
+        c.plant(planted);
+        ASSERT_EQ(InitWith(*m_module, kAvi, movie, m_dir / "tone.mp2"), 0) << Log();
+        ASSERT_EQ(SendFrames(*m_module, 320, 240, 3), 0);
+        ASSERT_EQ(m_module->close(), 0) << Log();
+        EXPECT_EQ(test::ProbeMovie(movie).frames.size(), 3u);
+        c.check(planted);
+        EXPECT_EQ(test::ReadFile(victim), "the user's own text");
+        EXPECT_TRUE(test::UnfinishedFiles(m_dir.Path()).empty());
+        std::filesystem::remove(planted);
+        std::filesystem::remove(movie);
+    }
 }
 
 TEST_F(EncoderModuleFailures, TheReasonsGoToTheLogTheProgramNamed) {
