@@ -388,6 +388,81 @@ TEST_F(ProjectExportTest, AStoppedOrKilledExportLeavesTheEarlierMovieAsItWas) {
     for (const std::string& user : users) EXPECT_TRUE(fs::is_regular_file(user)) << user;
 }
 
+// An export killed while the music is being converted leaves nothing under a name of its own
+// but the program's unfinished files, the converter's piece among them; the next export
+// removes them before it writes and makes its movie.
+TEST_F(ProjectExportTest, AnExportKilledDuringTheMusicLeavesOnlyWhatTheNextOneRemoves) {
+    UseTheProjectsServices();
+    AddSlideshow("Trip", 2);
+    const std::shared_ptr<CSlideshow> trip = project.GetSlideshow(0);
+    const int second = 1;
+    auto lastSeconds = [&](int seconds) {
+        trip->SetPictureDuration(std::span<const int>(&second, 1), seconds);
+        project.UpdateProjectSize();
+    };
+    // Five minutes of music to convert for five minutes of movie: long enough to be killed in.
+    lastSeconds(300);
+    const std::string music = test::WriteWav(pictureFolder / "long.wav", 44100, 2, 330.0);
+    ASSERT_EQ(trip->AddAudio(music, project.GetWorkingFolder()), 0);
+    project.GetPreferences().m_loopAudio = false;
+    const std::string temp = project.GetDefaults().GetTempFolder();
+    auto names = [](const std::string& folder) {
+        std::vector<std::string> found;
+        std::error_code ec;
+        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+            if (it->path().filename() != OwnedFolders::kMarkerName)
+                found.push_back(it->path().filename().string());
+        return found;
+    };
+    const std::vector<std::string> tempBefore = names(temp);
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The program, killed once the converter has begun its piece.
+        std::thread([temp] {
+            while (test::UnfinishedFiles(temp).empty())
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            ::raise(SIGKILL);
+        }).detach();
+        if (controller->StartExport()) RunMovieToEnd();
+        ::_exit(3);
+    }
+    int status = 0;
+    pid_t ended = 0;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while ((ended = ::waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (ended != child) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        FAIL() << "the killed export did not end";
+    }
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the export was not killed part-way";
+    std::vector<std::string> piecesLeft;
+    for (const std::string& name : names(temp))
+        if (std::find(tempBefore.begin(), tempBefore.end(), name) == tempBefore.end()) {
+            EXPECT_TRUE(sys::IsUnfinishedName(name)) << name;
+            piecesLeft.push_back(name);
+        }
+    ASSERT_FALSE(piecesLeft.empty());
+    trip->SetAudioPieceNames("mp2", temp);  // as the killed export named its piece
+    EXPECT_TRUE(std::any_of(piecesLeft.begin(), piecesLeft.end(), [&](const std::string& name) {
+        return sys::IsReplacementName(name,
+                                      fs::path(trip->GetAudioTracks()[0].GetPiecePath()).filename().string());
+    })) << "the converter's unfinished piece";
+    for (const std::string& name : names(output)) EXPECT_TRUE(sys::IsUnfinishedName(name)) << name;
+
+    lastSeconds(1);
+    controller = std::make_unique<ExportController>(project, view, *real, desktop, freeSpace);
+    ASSERT_TRUE(controller->StartExport());
+    ASSERT_TRUE(RunMovieToEnd());
+    EXPECT_EQ(test::BoxTexts(ui), std::vector<std::string>{kSucceeded}) << test::ReadFile(GetLogFilePath());
+    EXPECT_TRUE(test::UnfinishedFiles(temp).empty());
+    EXPECT_TRUE(test::UnfinishedFiles(output).empty());
+    EXPECT_TRUE(fs::is_regular_file(Movie("Trip")));
+}
+
 TEST_F(ExportTest, TheWorkerPostsAtMostOneProgressNoticeAtATime) {
     AddSlideshow("Trip", 1);
     AddSlideshow("Party", 1);
