@@ -340,7 +340,8 @@ namespace {
 
 // Why a folder a project file names cannot be taken; "" when it can. A load makes no folder,
 // so one that is missing stays missing. A working or temp folder must be one the program made
-// (it carries the program's mark); an output folder must be a folder that can be written.
+// (it carries the program's mark) and this user can write; an output folder must be a folder
+// that can be written.
 constexpr const char* kMissingFolder = "it does not exist";
 
 // "" when this user may make and remove files in the folder, else why not. A folder of
