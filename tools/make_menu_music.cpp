@@ -109,22 +109,16 @@ std::vector<std::int16_t> ComposeTune() {
     return pcm;
 }
 
-// Writes a file through a temporary name, so an interrupted build leaves no half file.
+// Writes a file that takes its name only once complete (AudioFileWriter), so an interrupted
+// build leaves no half file.
 bool WriteMusic(const std::filesystem::path& path, const media::AudioFileFormat& format,
                 const std::vector<std::int16_t>& pcm) {
-    const std::string partial = path.string() + ".part";
     media::AudioFileWriter writer;
-    bool ok = writer.Open(partial, format) && writer.Write(pcm.data(), pcm.size() / format.channels) &&
-              writer.Finish();
-    std::error_code ec;
-    if (ok) std::filesystem::rename(partial, path, ec);
-    if (!ok || ec) {
-        std::fprintf(stderr, "make_menu_music: cannot write %s: %s\n", path.c_str(),
-                     ok ? ec.message().c_str() : writer.Error().c_str());
-        std::filesystem::remove(partial, ec);
-        return false;
-    }
-    return true;
+    if (writer.Open(path.string(), format) && writer.Write(pcm.data(), pcm.size() / format.channels) &&
+        writer.Finish())
+        return true;
+    std::fprintf(stderr, "make_menu_music: cannot write %s: %s\n", path.c_str(), writer.Error().c_str());
+    return false;
 }
 
 }  // namespace

@@ -12,6 +12,8 @@ namespace {
 
 std::unique_ptr<wxFileConfig> OpenConfig(const std::string& path) {
     wxLogNull quiet;  // a file that cannot be read is a registry without values
+    // Opened by name: wx writes the settings file through a temporary file of its own and
+    // a rename, in the program's data folder.
     auto config = std::make_unique<wxFileConfig>(wxString(), wxString(), ToWx(path), wxString(),
                                                  wxCONFIG_USE_LOCAL_FILE);
     config->SetExpandEnvVars(false);

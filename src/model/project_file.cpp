@@ -671,6 +671,8 @@ bool CProjectManager::LoadProject(ProjectLoadReport* report) {
     std::vector<std::string> folderLines;
     UseLoadedFolders(reader.workingFolder, reader.tempFolder, reader.outputFolder, &folderLines);
     for (std::string& line : folderLines) reader.Tell(std::move(line));
+    // What an export of this project left when it was killed goes before anything is made.
+    RemoveUnfinishedExportFiles();
     reader.ReadSlideshows();
 
     ReadPreferences();

@@ -340,8 +340,17 @@ namespace {
 
 // Why a folder a project file names cannot be taken; "" when it can. A load makes no folder,
 // so one that is missing stays missing. A working or temp folder must be one the program made
-// (it carries the program's mark); an output folder must be a folder that can be written.
+// (it carries the program's mark) and this user can write; an output folder must be a folder
+// that can be written.
 constexpr const char* kMissingFolder = "it does not exist";
+
+// "" when this user may make and remove files in the folder, else why not. A folder of
+// another user's that carries the program's mark is no more this run's than any other.
+std::string WhyFolderCannotBeWritten(const std::string& folder) {
+    if (::access(folder.c_str(), W_OK | X_OK) != 0)
+        return std::string("it cannot be written (") + std::strerror(errno) + ")";
+    return {};
+}
 
 std::string WhyLoadedFolderIsRefused(const std::string& folder, bool mustBeTheProgramsOwn) {
     if (folder.empty()) return "the file names none";
@@ -349,11 +358,8 @@ std::string WhyLoadedFolderIsRefused(const std::string& folder, bool mustBeThePr
     const fs::file_status status = fs::status(folder, ec);
     if (!fs::exists(status) && !fs::is_symlink(fs::symlink_status(folder, ec))) return kMissingFolder;
     if (!fs::is_directory(status)) return "it is not a folder";
-    if (mustBeTheProgramsOwn)
-        return OwnedFolders::IsMarked(folder) ? "" : "it is not a folder the program made";
-    if (::access(folder.c_str(), W_OK | X_OK) != 0)
-        return std::string("it cannot be written (") + std::strerror(errno) + ")";
-    return {};
+    if (mustBeTheProgramsOwn && !OwnedFolders::IsMarked(folder)) return "it is not a folder the program made";
+    return WhyFolderCannotBeWritten(folder);
 }
 
 }  // namespace
@@ -364,6 +370,7 @@ void CProjectManager::UseLoadedFolders(const std::string& working, const std::st
     const std::string runTemp = m_defaults.GetTempFolder();
     const std::string runOutput = m_defaults.GetOutputFolder();
     if (lines) {
+        std::error_code ec;
         auto tell = [&](const char* kind, const std::string& folder, const std::string& reason,
                         const std::string& kept) {
             lines->push_back("the " + std::string(kind) + " folder '" + folder + "' cannot be used (" +
@@ -373,8 +380,9 @@ void CProjectManager::UseLoadedFolders(const std::string& working, const std::st
         // the program made inside it does.
         std::string workingRefused = WhyLoadedFolderIsRefused(working, true);
         if (!workingRefused.empty() && !working.empty() &&
-            OwnedFolders::IsMarked(sys::JoinPath(working, "temp")))
-            workingRefused.clear();
+            OwnedFolders::IsMarked(sys::JoinPath(working, "temp")) &&
+            fs::is_directory(fs::status(working, ec)))
+            workingRefused = WhyFolderCannotBeWritten(working);
         if (workingRefused.empty())
             m_preferences.m_workingFolder = working;
         else

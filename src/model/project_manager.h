@@ -268,8 +268,9 @@ public:
     void NewWorkingFolder();
     /// The folders a loaded project names become the project's, each only as it is on disk
     /// (none is made, so a file never chooses where the program writes): the working and
-    /// temp folders when they exist and carry the program's mark (a working folder chosen in
-    /// the settings: when the temp folder inside it does), the output folder when it exists
+    /// temp folders when they exist, carry the program's mark (a working folder chosen in
+    /// the settings: when the temp folder inside it does) and this user can write them (a
+    /// marked folder of another user's is refused too), the output folder when it exists
     /// and is a folder that can be written, or when it is the Output folder of that working
     /// folder, which the first export makes. Each that cannot keeps the one in use, with a
     /// line in `lines` saying why. This run's own folders that are no longer used go when
@@ -288,6 +289,12 @@ public:
     /// folder with its contents and removes the Output and working folders when they are
     /// empty. Only folders the program made in this run are touched.
     void RemoveUnsavedProjectFolders();
+    /// Removes what an export that was ended in the middle (killed) left in the project's
+    /// folders: the unfinished files of the program's own form (sys::RemoveUnfinishedFiles:
+    /// this user's regular files only, never a link's target) in the output folder, and in
+    /// the temp folder when it is the program's own, each logged. A file of the user's of any
+    /// other name stays. Run when a project is opened and before an export writes.
+    void RemoveUnfinishedExportFiles();
     /// Makes a folder for the project's files (the output folder before an export), owned
     /// by the program when made now. True when the folder exists afterwards; false with
     /// "<folder>: <the system's reason>" in `error`.
@@ -324,8 +331,10 @@ private:
     void CreateWorkingFolders(bool withOutput);
     /// Start-up: tidies the working folders that earlier runs left in the data folder (a
     /// run that was killed never removed its own). Of each folder the program made that no
-    /// running copy holds, the movies an export left unfinished ("<name>.part" in its Output
-    /// folder) are removed; unless a saved project names the folder (a project file of the
+    /// running copy holds, what an export left unfinished (the unfinished files of the
+    /// program's own form in it and in its temp and Output folders, the music pieces and the
+    /// soundtrack in its temp folder, an earlier version's "<name>.part" in its Output folder)
+    /// is removed; unless a saved project names the folder (a project file of the
     /// data folder, or one saved from that run), its temp folder is deleted and its Output
     /// and working folders are removed when empty. Finished movies always stay.
     void RemoveStaleWorkingFolders();

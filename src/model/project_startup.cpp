@@ -1,6 +1,7 @@
 // Start-up of the project manager and its preferences file.
 
 #include <sys/stat.h>
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <filesystem>
@@ -99,7 +100,42 @@ void RemoveExportLeftovers(const std::string& folder, std::string_view ending, c
     }
 }
 
+// An earlier version's name of a music piece while it was converted: "<piece>.mp2.part<pid>".
+bool IsOldPieceName(std::string_view name) {
+    const std::size_t at = name.rfind(".mp2.part");
+    if (at == std::string_view::npos || at == 0) return false;
+    const std::string_view pid = name.substr(at + 9);
+    return !pid.empty() && std::all_of(pid.begin(), pid.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Removes the unfinished files of the program's own form (sys::RemoveUnfinishedFiles) that
+// a writer ended in the middle left in a folder, each logged.
+void RemoveUnfinishedFilesLogged(const std::string& folder) {
+    if (folder.empty()) return;
+    std::vector<std::string> removed;
+    sys::RemoveUnfinishedFiles(folder, &removed);
+    for (const std::string& path : removed) WriteLog("Removed the unfinished file " + path);
+}
+
+// What a killed export left in the program's own temp folder: the unfinished files, and the
+// pieces an earlier version converted under names of its own.
+void RemoveTempLeftovers(const std::string& temp) {
+    RemoveUnfinishedFilesLogged(temp);
+    std::error_code ec;
+    std::vector<std::string> found;
+    for (fs::directory_iterator it(temp, ec), end; !ec && it != end; it.increment(ec))
+        if (IsOldPieceName(it->path().filename().string())) found.push_back(it->path().string());
+    for (const std::string& path : found)
+        if (sys::RemoveRegularFile(path)) WriteLog("Removed the unfinished music piece " + path);
+}
+
 }  // namespace
+
+void CProjectManager::RemoveUnfinishedExportFiles() {
+    RemoveUnfinishedFilesLogged(m_defaults.GetOutputFolder());
+    const std::string temp = m_defaults.GetTempFolder();
+    if (OwnedFolders::IsMarked(temp)) RemoveTempLeftovers(temp);
+}
 
 int CProjectManager::Init(const std::string& programFolder, const std::string& dataFolder) {
     m_preferences.SetAppFolder(programFolder);
@@ -235,12 +271,21 @@ void CProjectManager::RemoveStaleWorkingFolders() {
         if (!OwnedFolders::IsMarked(folder) || OwnedFolders::IsHeld(folder)) continue;
         const std::string temp = sys::JoinPath(folder, "temp");
         const std::string output = sys::JoinPath(folder, "Output");
-        // An export writes its movie as "<name>.part" in the output folder, and its soundtrack
-        // and the music pieces joined into it as ".mp2" files in the temp folder, where the
-        // program makes no other such file. Every export makes them afresh and removes them
-        // when it ends; one that was killed leaves them.
-        if (OwnedFolders::IsMarked(output)) RemoveExportLeftovers(output, ".part", "the unfinished movie");
-        if (OwnedFolders::IsMarked(temp)) RemoveExportLeftovers(temp, ".mp2", "the soundtrack of an export");
+        // An export writes its movie in the output folder, and its soundtrack and the music
+        // pieces joined into it in the temp folder, each under an unfinished name of the
+        // program's own until it is complete; the finished pieces and soundtrack are ".mp2"
+        // files, of which the program makes no other in the temp folder. Every export makes
+        // them afresh and removes them when it ends; one that was killed leaves them. An
+        // earlier version named an unfinished movie "<name>.part".
+        RemoveUnfinishedFilesLogged(folder);
+        if (OwnedFolders::IsMarked(output)) {
+            RemoveUnfinishedFilesLogged(output);
+            RemoveExportLeftovers(output, ".part", "the unfinished movie");
+        }
+        if (OwnedFolders::IsMarked(temp)) {
+            RemoveTempLeftovers(temp);
+            RemoveExportLeftovers(temp, ".mp2", "the soundtrack of an export");
+        }
         bool named = false;
         for (const std::string& project : CandidateProjects(dataFolder, folder))
             named = named || ProjectNamesFolder(project, folder, projectTexts);

@@ -1,5 +1,7 @@
 // The project's music: the soundtrack of an export and the music preview.
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -7,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "model/audio_duration.h"
@@ -15,6 +18,7 @@
 #include "modules/audio/audio_module.h"
 #include "platform/media/loaded_module.h"
 #include "platform/sys/events.h"
+#include "platform/sys/files.h"
 #include "platform/sys/log.h"
 #include "platform/sys/paths.h"
 
@@ -26,6 +30,50 @@ struct FileCloser {
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 constexpr std::size_t kCopyBlockBytes = 1024;
+
+// The joined soundtrack while it is written: a new file of the program's own beside its
+// path (sys::CreateUnfinishedFile), renamed to the path only once it is complete and
+// removed otherwise, so whatever was put at the path, or beside it, is never written through.
+class UnfinishedStream {
+public:
+    explicit UnfinishedStream(const std::string& path) : m_path(path) {
+        const int fd = sys::CreateUnfinishedFile(path, m_temp);
+        if (fd < 0) {
+            m_error = std::strerror(errno);
+            return;
+        }
+        m_file = ::fdopen(fd, "wb");
+        if (!m_file) {
+            m_error = std::strerror(errno);
+            ::close(fd);
+            ::unlink(m_temp.c_str());
+        }
+    }
+    ~UnfinishedStream() {
+        if (!m_file) return;
+        std::fclose(m_file);
+        ::unlink(m_temp.c_str());
+    }
+    UnfinishedStream(const UnfinishedStream&) = delete;
+    UnfinishedStream& operator=(const UnfinishedStream&) = delete;
+
+    std::FILE* get() const { return m_file; }
+    const std::string& Error() const { return m_error; }
+    /// Closes the file and gives it its path; false (and the file gone) when either fails.
+    bool Commit() {
+        std::FILE* file = std::exchange(m_file, nullptr);
+        if (std::fclose(file) == 0 && std::rename(m_temp.c_str(), m_path.c_str()) == 0) return true;
+        m_error = std::strerror(errno);
+        ::unlink(m_temp.c_str());
+        return false;
+    }
+
+private:
+    std::string m_path;
+    std::string m_temp;
+    std::string m_error;
+    std::FILE* m_file = nullptr;
+};
 
 bool IsSet(const sys::AutoResetEvent* event) {
     return event && event->IsSet();
@@ -107,9 +155,9 @@ int CProjectManager::PrepareSoundtrack(const SoundtrackJob& job) {
     }
 
     WriteLog("begin join all mp2 file");
-    FilePtr joined(std::fopen(job.joinedPath.c_str(), "wb"));
-    if (!joined) {
-        WriteLog("Can not create the soundtrack " + job.joinedPath + ": " + std::strerror(errno));
+    UnfinishedStream joined(job.joinedPath);
+    if (!joined.get()) {
+        WriteLog("Can not create the soundtrack " + job.joinedPath + ": " + joined.Error());
         return 1;
     }
     long long musicSeconds = 0;
@@ -130,14 +178,11 @@ int CProjectManager::PrepareSoundtrack(const SoundtrackJob& job) {
                 return 1;
             }
             piece.reset();
-            if (IsSet(job.stopEvent)) {
-                joined.reset();
-                return stopped();
-            }
+            if (IsSet(job.stopEvent)) return stopped();
         }
     }
-    if (std::fclose(joined.release()) != 0) {
-        WriteLog("Can not write the soundtrack " + job.joinedPath);
+    if (!joined.Commit()) {
+        WriteLog("Can not write the soundtrack " + job.joinedPath + ": " + joined.Error());
         return 1;
     }
     for (const CAudioTrack& track : job.tracks) std::remove(track.GetPiecePath().c_str());

@@ -30,6 +30,7 @@
 #include "modules/audio/audio_module.h"
 #include "modules/encoder/encoder_module.h"
 #include "movie_probe.h"
+#include "platform/sys/files.h"
 #include "platform/sys/log.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/progress_range.h"
@@ -263,7 +264,7 @@ TEST_F(ProjectExportTest, TheMusicIsConvertedWhileTheMovieBeginsAndAMissingOneFa
                       std::vector<std::string>{kFailed + "\nThe soundtrack could not be made."})
                 << log;
             EXPECT_TRUE(test::ReadFile(Movie("Trip")) == made) << "the earlier movie changed";
-            EXPECT_FALSE(fs::exists(Movie("Trip") + ".part"));
+            EXPECT_TRUE(test::UnfinishedFiles(output).empty());
         } else {
             EXPECT_EQ(test::BoxTexts(ui), std::vector<std::string>{kSucceeded}) << log;
             made = test::ReadFile(Movie("Trip"));
@@ -343,7 +344,7 @@ TEST_F(ProjectExportTest, AStoppedOrKilledExportLeavesTheEarlierMovieAsItWas) {
     ASSERT_TRUE(RunMovieToEnd());
     EXPECT_NE(test::ReadFile(GetLogFilePath()).find("End make Slideshow return value:2"), std::string::npos);
     EXPECT_TRUE(test::ReadFile(Movie("Trip")) == earlier) << "the earlier movie changed";
-    EXPECT_FALSE(fs::exists(Movie("Trip") + ".part"));
+    EXPECT_TRUE(test::UnfinishedFiles(output).empty());
 
     InterruptedServices killing(*real, 20, [](VideoJob&) { ::raise(SIGKILL); });
     controller = std::make_unique<ExportController>(project, view, killing, desktop, freeSpace);
@@ -366,7 +367,100 @@ TEST_F(ProjectExportTest, AStoppedOrKilledExportLeavesTheEarlierMovieAsItWas) {
     }
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the export was not killed part-way";
     EXPECT_TRUE(test::ReadFile(Movie("Trip")) == earlier) << "the earlier movie changed";
-    EXPECT_TRUE(fs::exists(Movie("Trip") + ".part")) << "the killed export's part stays for the next start";
+    // The killed export leaves nothing but its own unfinished movie, which the next export into
+    // the folder removes; the user's files beside it, however they look, stay.
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(output))
+        if (entry.path() != Movie("Trip") && entry.path().filename() != OwnedFolders::kMarkerName)
+            left.push_back(entry.path().filename().string());
+    ASSERT_EQ(left.size(), 1u) << ::testing::PrintToString(left);
+    EXPECT_TRUE(sys::IsReplacementName(left.front(), "Trip.mpg")) << left.front();
+    const std::string mark(sys::kReplacementMark);
+    const std::string users[] = {output + "/Trip.mpg.part", output + "/.Trip.mpg." + mark + "-Ab3xQ.tmp",
+                                 output + "/Trip.mpg." + mark + "-Ab3xQ9.tmp"};
+    for (const std::string& user : users) export_test::WriteTextFile(user, "the user's");
+    controller = std::make_unique<ExportController>(project, view, *real, desktop, freeSpace);
+    ASSERT_TRUE(controller->StartExport());
+    EXPECT_TRUE(test::UnfinishedFiles(output).empty()) << "removed before the export writes";
+    ASSERT_TRUE(RunMovieToEnd());
+    EXPECT_FALSE(test::ReadFile(Movie("Trip")).empty());
+    EXPECT_TRUE(test::UnfinishedFiles(output).empty());
+    for (const std::string& user : users) EXPECT_TRUE(fs::is_regular_file(user)) << user;
+}
+
+// An export killed while the music is being converted leaves nothing under a name of its own
+// but the program's unfinished files, the converter's piece among them; the next export
+// removes them before it writes and makes its movie.
+TEST_F(ProjectExportTest, AnExportKilledDuringTheMusicLeavesOnlyWhatTheNextOneRemoves) {
+    UseTheProjectsServices();
+    AddSlideshow("Trip", 2);
+    const std::shared_ptr<CSlideshow> trip = project.GetSlideshow(0);
+    const int second = 1;
+    auto lastSeconds = [&](int seconds) {
+        trip->SetPictureDuration(std::span<const int>(&second, 1), seconds);
+        project.UpdateProjectSize();
+    };
+    // Five minutes of music to convert for five minutes of movie: long enough to be killed in.
+    lastSeconds(300);
+    const std::string music = test::WriteWav(pictureFolder / "long.wav", 44100, 2, 330.0);
+    ASSERT_EQ(trip->AddAudio(music, project.GetWorkingFolder()), 0);
+    project.GetPreferences().m_loopAudio = false;
+    const std::string temp = project.GetDefaults().GetTempFolder();
+    auto names = [](const std::string& folder) {
+        std::vector<std::string> found;
+        std::error_code ec;
+        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+            if (it->path().filename() != OwnedFolders::kMarkerName)
+                found.push_back(it->path().filename().string());
+        return found;
+    };
+    const std::vector<std::string> tempBefore = names(temp);
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The program, killed once the converter has begun its piece.
+        std::thread([temp] {
+            while (test::UnfinishedFiles(temp).empty())
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            ::raise(SIGKILL);
+        }).detach();
+        if (controller->StartExport()) RunMovieToEnd();
+        ::_exit(3);
+    }
+    int status = 0;
+    pid_t ended = 0;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while ((ended = ::waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (ended != child) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        FAIL() << "the killed export did not end";
+    }
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the export was not killed part-way";
+    std::vector<std::string> piecesLeft;
+    for (const std::string& name : names(temp))
+        if (std::find(tempBefore.begin(), tempBefore.end(), name) == tempBefore.end()) {
+            EXPECT_TRUE(sys::IsUnfinishedName(name)) << name;
+            piecesLeft.push_back(name);
+        }
+    ASSERT_FALSE(piecesLeft.empty());
+    trip->SetAudioPieceNames("mp2", temp);  // as the killed export named its piece
+    EXPECT_TRUE(std::any_of(piecesLeft.begin(), piecesLeft.end(), [&](const std::string& name) {
+        return sys::IsReplacementName(name,
+                                      fs::path(trip->GetAudioTracks()[0].GetPiecePath()).filename().string());
+    })) << "the converter's unfinished piece";
+    for (const std::string& name : names(output)) EXPECT_TRUE(sys::IsUnfinishedName(name)) << name;
+
+    lastSeconds(1);
+    controller = std::make_unique<ExportController>(project, view, *real, desktop, freeSpace);
+    ASSERT_TRUE(controller->StartExport());
+    ASSERT_TRUE(RunMovieToEnd());
+    EXPECT_EQ(test::BoxTexts(ui), std::vector<std::string>{kSucceeded}) << test::ReadFile(GetLogFilePath());
+    EXPECT_TRUE(test::UnfinishedFiles(temp).empty());
+    EXPECT_TRUE(test::UnfinishedFiles(output).empty());
+    EXPECT_TRUE(fs::is_regular_file(Movie("Trip")));
 }
 
 TEST_F(ExportTest, TheWorkerPostsAtMostOneProgressNoticeAtATime) {
@@ -529,7 +623,7 @@ TEST_F(ExportTest, CancelStopsTheMovieInHandRemovesItAndTheNextRunSucceeds) {
     EXPECT_EQ(test::BoxTexts(ui), std::vector<std::string>{kStopped});
     EXPECT_EQ(services->MoviesMade(), 1u);
     EXPECT_FALSE(fs::exists(Movie("Trip"))) << "the half-written movie goes";
-    EXPECT_FALSE(fs::exists(Movie("Trip") + ".part"));
+    EXPECT_TRUE(test::UnfinishedFiles(output).empty());
     EXPECT_FALSE(fs::exists(services->joinedPath)) << "and so does the soundtrack in the temp folder";
     EXPECT_TRUE(desktop.openedFolders.empty());
     EXPECT_EQ(view.status, "Ready to Sate");
@@ -854,7 +948,7 @@ TEST_F(ExportTest, EarlierMoviesStayUntilTheirNewOnesAreComplete) {
         for (std::size_t i = 0; i < names.size(); ++i) {
             EXPECT_EQ(test::ReadFile(Movie(names[i])),
                       c.replaced[i] ? "part of a movie" : "the earlier " + names[i]);
-            EXPECT_FALSE(fs::exists(Movie(names[i]) + ".part"));
+            EXPECT_TRUE(test::UnfinishedFiles(output).empty());
         }
         ExpectIdle();
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -9,6 +11,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -18,6 +21,7 @@
 #include "app/export/output_page_view.h"
 #include "model/slideshow.h"
 #include "platform/sys/events.h"
+#include "platform/sys/files.h"
 #include "platform/ui/progress_range.h"
 #include "render/video_job.h"
 
@@ -71,8 +75,9 @@ private:
 };
 
 /// A soundtrack and an encoder that write small files and give scripted results. A movie is
-/// written as "<movie>.part" and renamed over the movie's path when it gives 0, as the
-/// encoder module does; one that gives anything else leaves its part. Movies are made in
+/// written as an unfinished file of the program's own beside it (sys::CreateUnfinishedFile)
+/// and renamed over the movie's path when it gives 0, as the encoder module does; one that
+/// gives anything else removes it, as the module's abandonEncoder does. Movies are made in
 /// slideshow order; a movie may be held until the run is stopped (at most half a
 /// minute). When the movies take the soundtrack later, the soundtrack is made only once the
 /// first movie has begun and asked after it (within half a minute), and a movie given a
@@ -111,9 +116,17 @@ public:
             std::ifstream earlier(movie, std::ios::binary);
             foundAtStart.push_back(earlier ? std::string(std::istreambuf_iterator<char>(earlier), {}) : "");
         }
-        WriteTextFile(movie + ".part", "part of a movie");
-        const int result = Make(job);
-        if (result == 0) std::rename((movie + ".part").c_str(), movie.c_str());
+        std::string unfinished;
+        const int fd = sys::CreateUnfinishedFile(movie, unfinished);
+        if (fd < 0) return 1;
+        const std::string_view text = "part of a movie";
+        const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        ::close(fd);
+        const int result = written ? Make(job) : 1;
+        if (result == 0)
+            std::rename(unfinished.c_str(), movie.c_str());
+        else
+            std::remove(unfinished.c_str());
         return result;
     }
     bool SaveProjectQuietly() override {

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -795,6 +796,71 @@ TEST_F(ProjectFileTest, AProjectFileNeverChoosesWhereTheProgramWrites) {
                                             next.GetDefaults().GetOutputFolder() + "'"}));
     }
     fs::permissions(locked, fs::perms::owner_all);
+
+    // Folders the program made, in a run of another user's: they carry the mark, but this
+    // user cannot write them.
+    if (::geteuid() != 0) {
+        const std::string theirs = scratch / "theirs";
+        {
+            OwnedFolders otherRun;
+            ASSERT_TRUE(otherRun.Create(theirs));
+            ASSERT_TRUE(otherRun.Create(theirs + "/temp"));
+        }
+        for (const std::string& folder : {theirs + "/temp", theirs})
+            fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+        CProjectManager& last = NextRun();
+        const std::string lastOwn = last.GetWorkingFolder();
+        last.GetPreferences().m_projectFile =
+            files.Write("theirs.prg", withFolders(theirs, theirs + "/temp", scratch / "chosen"));
+        ASSERT_TRUE(last.LoadProject(&report));
+        EXPECT_EQ(last.GetWorkingFolder(), lastOwn);
+        EXPECT_EQ(last.GetDefaults().GetTempFolder(), lastOwn + "/temp");
+        EXPECT_EQ(report.leftOut,
+                  (std::vector<std::string>{
+                      "the working folder '" + theirs +
+                          "' cannot be used (it cannot be written (Permission denied)); the project uses '" +
+                          lastOwn + "'",
+                      "the temp folder '" + theirs + "/temp" +
+                          "' cannot be used (it cannot be written (Permission denied)); the project uses '" +
+                          lastOwn + "/temp'"}));
+        for (const std::string& folder : {theirs, theirs + "/temp"})
+            fs::permissions(folder, fs::perms::owner_all);
+    }
+}
+
+// Opening a project removes what a killed export of it left unfinished in its output and temp
+// folders, and nothing of the user's there, however it looks.
+TEST_F(ProjectFileTest, OpeningAProjectRemovesWhatAKilledExportLeftUnfinished) {
+    MakeFullProject();
+    const test::TempFolder movies;
+    pm.GetDefaults().SetOutputFolder(movies.Path());
+    Save();
+    const std::string mark(sys::kReplacementMark);
+    const std::string temp = pm.GetDefaults().GetTempFolder();
+    auto writeTo = [](const std::string& path, const std::string& text) {
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    };
+    const std::string unfinished[] = {
+        movies.Write(".Trip.mpg." + mark + "-Ab3xQ9.tmp", "an unfinished movie"),
+        movies.Write(".Party.mpg." + mark + "-Zz9yY8.tmp", "another"),
+        writeTo(temp + "/.Trip_0_song.mp2." + mark + "-Cd4yR0.tmp", "an unfinished piece"),
+        writeTo(temp + "/Trip_1_song.mp2.part4242", "an earlier version's unfinished piece")};
+    const std::string users[] = {movies.Write("Trip.mpg.part", "the user's"),
+                                 movies.Write("Trip.mpg." + mark + "-Ab3xQ9.tmp", "the user's"),
+                                 movies.Write(".Trip.mpg." + mark + "-Ab3xQ9.tmp~", "the user's")};
+    const std::string notes = movies.Write("notes.txt", "the user's notes");
+    const std::string link = movies / (".notes.txt." + mark + "-Lk0000.tmp");
+    fs::create_symlink(notes, link);
+
+    CProjectManager& run = NextRun();
+    run.GetPreferences().m_projectFile = ProjectFile();
+    ASSERT_TRUE(run.LoadProject());
+    ASSERT_EQ(run.GetDefaults().GetOutputFolder(), movies.Path());
+    for (const std::string& path : unfinished) EXPECT_FALSE(fs::exists(path)) << path;
+    for (const std::string& path : users) EXPECT_EQ(test::ReadFile(path), "the user's") << path;
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(test::ReadFile(notes), "the user's notes");
 }
 
 // The pictures of a removable drive that is not plugged in are kept in the file: a save

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "model/project_manager.h"
+#include "platform/sys/files.h"
 #include "platform/sys/log.h"
 #include "project_fixtures.h"
 #include "support/temp_folder.h"
@@ -325,6 +328,7 @@ TEST_F(StartUpTest, AStartTidiesTheFoldersKilledRunsLeftAndKeepsWhatIsInUseOrSav
         ASSERT_TRUE(saver.SaveProjectQuietly());
         runs.clear();
     }
+    const std::string mark(sys::kReplacementMark);
     // Folders of runs that ended without removing them, made as a run makes them.
     auto leftBehind = [&](const std::string& name, bool keepHeld = false) {
         const std::string folder = dir / name;
@@ -336,6 +340,12 @@ TEST_F(StartUpTest, AStartTidiesTheFoldersKilledRunsLeftAndKeepsWhatIsInUseOrSav
         dir.Write(name + "/Output/show.mpg.part", "the movie of an export that was killed");
         dir.Write(name + "/temp/Trip.mp2", "its joined soundtrack");
         dir.Write(name + "/temp/Trip_0_song.mp2", "a music piece joined into it");
+        // Unfinished files of the program's own form, the converter's piece among them, and
+        // the piece of an earlier version's converter.
+        dir.Write(name + "/Output/.show.mpg." + mark + "-Ab3xQ9.tmp", "an unfinished movie");
+        dir.Write(name + "/temp/.Trip_1_song.mp2." + mark + "-Cd4yR0.tmp", "an unfinished piece");
+        dir.Write(name + "/temp/.Trip.mp2." + mark + "-Ef5zS1.tmp", "an unfinished soundtrack");
+        dir.Write(name + "/temp/Trip_2_song.mp2.part4242", "an earlier version's unfinished piece");
         return keepHeld ? std::move(made) : nullptr;
     };
     leftBehind("Project_2");
@@ -343,6 +353,12 @@ TEST_F(StartUpTest, AStartTidiesTheFoldersKilledRunsLeftAndKeepsWhatIsInUseOrSav
     dir.Write("Project_3/Output/earlier.mpg", "a finished movie");
     leftBehind("Project_4");
     dir.Write("project0.prg", "<Working Path>" + dir / "Project_4" + "</Working Path>");
+    // The user's, however much they look like the program's.
+    const std::string notes = elsewhere.Write("notes.txt", "the user's notes");
+    const std::string link = dir / ("Project_4/Output/.show.mpg." + mark + "-Lk0000.tmp");
+    fs::create_symlink(notes, link);
+    const std::string lookalike =
+        dir.Write("Project_4/Output/show.mpg." + mark + "-Ab3xQ9.tmp", "the user's");
     const auto running = leftBehind("Project_8", true);
     // Not the program's.
     fs::create_directories(dir / "Project_9/temp");
@@ -359,6 +375,16 @@ TEST_F(StartUpTest, AStartTidiesTheFoldersKilledRunsLeftAndKeepsWhatIsInUseOrSav
     EXPECT_FALSE(fs::exists(dir / "Project_4/Output/show.mpg.part")) << "an unfinished movie is of no use";
     EXPECT_FALSE(fs::exists(dir / "Project_4/temp/Trip.mp2")) << "every export joins its soundtrack afresh";
     EXPECT_FALSE(fs::exists(dir / "Project_4/temp/Trip_0_song.mp2"));
+    EXPECT_FALSE(fs::exists(dir / "Project_4/temp/Trip_2_song.mp2.part4242"));
+    for (const char* folder : {"Project_4/Output", "Project_4/temp"})
+        EXPECT_TRUE(test::UnfinishedFiles(dir / folder).empty() ||
+                    test::UnfinishedFiles(dir / folder) ==
+                        std::vector<std::string>{fs::path(link).filename().string()})
+            << folder;
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(test::ReadFile(notes), "the user's notes");
+    EXPECT_EQ(test::ReadFile(lookalike), "the user's");
+    EXPECT_EQ(test::UnfinishedFiles(dir / "Project_8/temp").size(), 2u) << "its export may be running";
     EXPECT_TRUE(fs::is_regular_file(dir / "Project_8/temp/Trip.mp2"));
     EXPECT_TRUE(fs::is_regular_file(dir / "Project_8/temp/picture.jpg"));
     EXPECT_TRUE(fs::is_regular_file(dir / "Project_8/Output/show.mpg.part")) << "its export may be running";

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -200,6 +201,27 @@ TEST_F(SoundtrackTest, MissingModulesAndFilesFail) {
     EXPECT_EQ(Prepare(), 1);
     EXPECT_NE(Log().find("Load audio converter module error"), std::string::npos);
     EXPECT_FALSE(fs::exists(joined));
+}
+
+// Whatever was put at the soundtrack's name, a link to a file of the user's or a FIFO, is
+// replaced by the joined soundtrack once it is complete and never written through.
+TEST_F(SoundtrackTest, TheJoinedSoundtrackNeverWritesThroughWhatIsAtItsName) {
+    AddTrack(*trip, "one.mp3", "first seconds=3");
+    const std::string joined = Temp() + "/Trip.mp2";
+    const std::string victim = music.Write("notes.txt", "the user's notes");
+    for (const bool fifo : {false, true}) {
+        SCOPED_TRACE(fifo ? "a FIFO" : "a link to a file of the user's");
+        if (fifo)
+            ASSERT_EQ(::mkfifo(joined.c_str(), 0600), 0);
+        else
+            fs::create_symlink(victim, joined);
+        ASSERT_EQ(Prepare(), 0);
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(joined)));
+        EXPECT_EQ(Joined(), "first seconds=3");
+        EXPECT_EQ(test::ReadFile(victim), "the user's notes");
+        EXPECT_TRUE(test::UnfinishedFiles(Temp()).empty());
+        fs::remove(joined);
+    }
 }
 
 TEST_F(SoundtrackTest, DurationsComeFromTheModuleAndOneSecondWithoutIt) {

@@ -1,12 +1,20 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "modules/audio/audio_module.h"
 #include "platform/media/loaded_module.h"
 #include "platform/sys/events.h"
+#include "platform/sys/files.h"
 #include "platform/sys/log.h"
 #include "support/audio_fixtures.h"
 #include "support/hostile_files.h"
@@ -134,6 +142,52 @@ TEST_F(AudioModuleTest, AFailedConversionWritesNothingAndLogsTheReason) {
     const std::string log = Log();
     EXPECT_NE(log.find("xToMp2 failed to convert " + garbage), std::string::npos) << log;
     EXPECT_NE(log.find("No such file or directory"), std::string::npos) << log;
+}
+
+// Names beside the piece that can be guessed, the working name an earlier version used among
+// them, planted as a link to a file of the user's or as a FIFO, are never written through.
+TEST_F(AudioModuleTest, APlantedWorkingNameIsNeverWrittenThrough) {
+    const std::string wav = test::WriteWav(m_files / "tone.wav", 44100, 2, 1.0);
+    const std::string victim = m_files.Write("victim.txt", "the user's own text");
+    const std::string piece = m_files / "piece.mp2";
+    const std::string link = piece + ".part" + std::to_string(::getpid());
+    const std::string fifo = piece + ".part";
+    std::filesystem::create_symlink(victim, link);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(Convert(wav, piece), XTOMP2_DONE) << Log();
+    EXPECT_GT(test::DecodeWholeFile(piece).seconds, 0.9);
+    EXPECT_EQ(test::ReadFile(victim), "the user's own text");
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    EXPECT_TRUE(test::UnfinishedFiles(m_files.Path()).empty());
+}
+
+// A conversion killed part-way leaves no piece under the piece's name, only its unfinished
+// file of the program's own form, which the program's sweeps take.
+TEST_F(AudioModuleTest, AKilledConversionLeavesOnlyItsUnfinishedPiece) {
+    const std::string wav = test::WriteWav(m_files / "long.wav", 22050, 1, 600.0);
+    const std::string piece = m_files / "long.mp2";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Convert(wav, piece);
+        ::_exit(0);
+    }
+    // Killed once the unfinished piece is there, or after two minutes at most.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (test::UnfinishedFiles(m_files.Path()).empty() && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the conversion ended before it was killed";
+    EXPECT_FALSE(std::filesystem::exists(piece));
+    const std::vector<std::string> left = test::UnfinishedFiles(m_files.Path());
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_TRUE(sys::IsReplacementName(left[0], "long.mp2")) << left[0];
+    EXPECT_EQ(FileCount(), 2);
+    EXPECT_EQ(sys::RemoveUnfinishedFiles(m_files.Path()), 1);
+    EXPECT_EQ(FileCount(), 1);
 }
 
 TEST_F(AudioModuleTest, AStopRequestEndsTheConversionAndStaysSetForTheCaller) {

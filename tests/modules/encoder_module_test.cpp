@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <numeric>
 #include <sstream>
@@ -19,6 +21,7 @@
 
 #include "modules/encoder/encoder_module.h"
 #include "movie_probe.h"
+#include "platform/sys/files.h"
 #include "support/temp_folder.h"
 
 extern "C" {
@@ -687,26 +690,36 @@ TEST_F(EncoderModuleFailures, LibavMessagesGoToTheLogNotTheTerminal) {
     EXPECT_NE(Log().find("[libopencore_amrnb @ "), std::string::npos) << Log();
 }
 
-TEST_F(EncoderModuleFailures, AFullDiskFailsWithItsReason) {
-    std::filesystem::create_symlink("/dev/full", m_dir / "full.avi.part");
-    int rc = InitWith(*m_module, kAvi, m_dir / "full.avi", m_dir / "tone.mp2");
-    for (int i = 0; rc == 0 && i < 50; ++i) rc = SendFrames(*m_module, 320, 240, 1, i);
-    if (rc == 0) rc = m_module->close();
-    EXPECT_EQ(rc, 1);
-    EXPECT_NE(Log().find("No space left on device"), std::string::npos) << Log();
+TEST_F(EncoderModuleFailures, AWriteThatFailsFailsWithItsReason) {
+    int rc = 0, closed = 0;
+    {
+        // The movie's file may not grow past a few blocks, as on a disk that is full.
+        const test::FileSizeLimit limit(16 << 10);
+        rc = InitWith(*m_module, kAvi, m_dir / "full.avi", m_dir / "tone.mp2");
+        for (int i = 0; rc == 0 && i < 50; ++i) rc = SendFrames(*m_module, 320, 240, 1, i);
+        closed = m_module->close();
+    }
+    EXPECT_EQ(rc, 1) << "a frame fails once the file cannot grow";
+    EXPECT_EQ(closed, 1) << "and so does the movie";
+    EXPECT_NE(Log().find("File too large"), std::string::npos) << Log();
     EXPECT_EQ(m_module->close(), 0);
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "full.avi"));
+    EXPECT_TRUE(test::UnfinishedFiles(m_dir.Path()).empty());
 }
 
 TEST_F(EncoderModuleFailures, AMovieHasItsNameOnlyOnceItIsFinished) {
     const std::string movie = m_dir.Write("a.avi", "the movie of an earlier export");
-    const std::string part = movie + ".part";
     ASSERT_EQ(InitWith(*m_module, kAvi, movie, m_dir / "tone.mp2"), 0);
     ASSERT_EQ(SendFrames(*m_module, 320, 240, 3), 0);
-    // An export killed now leaves the earlier movie as it was and an unfinished part.
+    // An export killed now leaves the earlier movie as it was and one unfinished file of the
+    // program's own.
     EXPECT_EQ(test::ReadFile(movie), "the movie of an earlier export");
-    EXPECT_TRUE(std::filesystem::is_regular_file(part));
+    const std::vector<std::string> unfinished = test::UnfinishedFiles(m_dir.Path());
+    ASSERT_EQ(unfinished.size(), 1u);
+    EXPECT_TRUE(sys::IsReplacementName(unfinished[0], "a.avi")) << unfinished[0];
+    EXPECT_TRUE(std::filesystem::is_regular_file(m_dir / unfinished[0]));
     EXPECT_EQ(m_module->close(), 0);
-    EXPECT_FALSE(std::filesystem::exists(part));
+    EXPECT_TRUE(test::UnfinishedFiles(m_dir.Path()).empty());
     EXPECT_EQ(test::ProbeMovie(movie).frames.size(), 3u);
 
     // A movie left unmade (a stopped export) leaves the earlier one as it was, and no part.
@@ -716,7 +729,7 @@ TEST_F(EncoderModuleFailures, AMovieHasItsNameOnlyOnceItIsFinished) {
     ASSERT_EQ(SendFrames(*m_module, 320, 240, 5), 0);
     EXPECT_EQ(m_module->abandon(), 0);
     EXPECT_TRUE(test::ReadFile(movie) == earlier) << "the earlier movie changed";
-    EXPECT_FALSE(std::filesystem::exists(part));
+    EXPECT_TRUE(test::UnfinishedFiles(m_dir.Path()).empty());
     EXPECT_EQ(m_module->abandon(), 0) << "without a movie it does nothing";
     EXPECT_EQ(m_module->close(), 0);
 
@@ -725,7 +738,43 @@ TEST_F(EncoderModuleFailures, AMovieHasItsNameOnlyOnceItIsFinished) {
     EXPECT_EQ(m_module->encode(nullptr), 1);
     EXPECT_EQ(m_module->close(), 1);
     EXPECT_FALSE(std::filesystem::exists(m_dir / "b.avi"));
-    EXPECT_FALSE(std::filesystem::exists(m_dir / "b.avi.part"));
+    EXPECT_TRUE(test::UnfinishedFiles(m_dir.Path()).empty());
+}
+
+// Whatever someone put beside the movie under a name that can be guessed, the working name an
+// earlier version used among them, as a link to a file of the user's, a FIFO or a file of the
+// user's, stays as it was: the movie is made and the planted file keeps every byte.
+TEST_F(EncoderModuleFailures, APlantedWorkingNameIsNeverWrittenThrough) {
+    const std::string victim = m_dir.Write("victim.txt", "the user's own text");
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> plant;
+        std::function<void(const std::string&)> check;
+    } cases[] = {
+        {"a link to a file of the user's",
+         [&](const std::string& at) { std::filesystem::create_symlink(victim, at); },
+         [&](const std::string& at) { EXPECT_TRUE(std::filesystem::is_symlink(at)); }},
+        {"a FIFO", [](const std::string& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); },
+         [](const std::string& at) { EXPECT_TRUE(std::filesystem::is_fifo(at)); }},
+        {"a file of the user's",
+         [this](const std::string&) { m_dir.Write("Trip.avi.part", "the user's part"); },
+         [](const std::string& at) { EXPECT_EQ(test::ReadFile(at), "the user's part"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string movie = m_dir / "Trip.avi";
+        const std::string planted = movie + ".part";
+        c.plant(planted);
+        ASSERT_EQ(InitWith(*m_module, kAvi, movie, m_dir / "tone.mp2"), 0) << Log();
+        ASSERT_EQ(SendFrames(*m_module, 320, 240, 3), 0);
+        ASSERT_EQ(m_module->close(), 0) << Log();
+        EXPECT_EQ(test::ProbeMovie(movie).frames.size(), 3u);
+        c.check(planted);
+        EXPECT_EQ(test::ReadFile(victim), "the user's own text");
+        EXPECT_TRUE(test::UnfinishedFiles(m_dir.Path()).empty());
+        std::filesystem::remove(planted);
+        std::filesystem::remove(movie);
+    }
 }
 
 TEST_F(EncoderModuleFailures, TheReasonsGoToTheLogTheProgramNamed) {

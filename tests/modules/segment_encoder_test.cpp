@@ -451,18 +451,19 @@ TEST_F(JoinedSegments, ADvdIsEncodedInSegmentsFromTwoProcessorsOn) {
     }
 }
 
-TEST_F(JoinedSegments, AFullDiskFailsWithItsReasonAndAnUnfinishedMovieCanBeDropped) {
-    std::filesystem::create_symlink("/dev/full", m_dir / "full.mpg.part");
+TEST_F(JoinedSegments, AWriteThatFailsFailsWithItsReasonAndAnUnfinishedMovieCanBeDropped) {
     encoder::MovieSettings settings = SettingsOf(kDvdNtsc, m_dir / "full.mpg", m_dir / "tone.mp2");
     settings.segmentWorkers = 3;
     {
+        // The movie's file may not grow past a few blocks, as on a disk that is full.
+        const test::FileSizeLimit limit(16 << 10);
         encoder::MovieEncoder encoder;
         bool ok = encoder.Open(settings);
         FrameMaker maker(720, 480, 0);
         for (int i = 0; ok && i < 200; ++i) ok = encoder.AddFrame(maker.Frame(i));
         if (ok) ok = encoder.Finish();
         EXPECT_FALSE(ok);
-        EXPECT_NE(encoder.Error().find("No space left on device"), std::string::npos) << encoder.Error();
+        EXPECT_NE(encoder.Error().find("File too large"), std::string::npos) << encoder.Error();
         EXPECT_FALSE(encoder.AddFrame(maker.Frame(0)));
     }
     // Dropped halfway, with segments still being encoded: the workers stop and are joined.
@@ -579,7 +580,7 @@ TEST_F(JoinedSegments, VideoEncodedWhileTheSoundtrackIsWrittenIsKeptAndWrittenIn
                 EXPECT_TRUE(test::ReadFile(movie) == made) << "the movies differ";
             } else {
                 EXPECT_FALSE(std::filesystem::exists(movie));
-                EXPECT_FALSE(std::filesystem::exists(movie + ".part"));
+                EXPECT_TRUE(test::UnfinishedFiles(m_dir.Path()).empty());
             }
         }
     }

@@ -382,6 +382,104 @@ TEST(Files, AKilledRewriteLeavesOnlyWhatTheSweepRemoves) {
     for (const std::string& user : users) EXPECT_TRUE(std::filesystem::exists(user)) << user;
 }
 
+// An unfinished file's name fits the folder's limit on a name, however long the file's own
+// name is: the stem is cut between two characters, the mark and the random part stay whole,
+// and the sweeps still know the name. A limit too small for the mark and a character of the
+// name refuses, and nothing is made.
+TEST(Files, AnUnfinishedFilesNameFitsTheFoldersLimit) {
+    test::TempFolder dir;
+    std::string longName;
+    while (longName.size() < 90) longName += "\xc3\xa9";
+    longName += ".prg";
+    const struct {
+        const char* name;
+        std::size_t nameMax;
+    } cases[] = {
+        {"a full limit", 255}, {"a short limit", 143}, {"a very short limit", 60}, {"just enough", 42}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string temp;
+        const int fd = sys::CreateReplacementFile(dir / longName, temp, c.nameMax);
+        ASSERT_GE(fd, 0) << std::strerror(errno);
+        ::close(fd);
+        const std::string made = std::filesystem::path(temp).filename().string();
+        EXPECT_LE(made.size(), c.nameMax);
+        EXPECT_NE(made.find("." + std::string(sys::kReplacementMark) + "-"), std::string::npos) << made;
+        EXPECT_TRUE(sys::IsReplacementName(made, longName)) << made;
+        EXPECT_TRUE(sys::IsUnfinishedName(made)) << made;
+        EXPECT_EQ(sys::RemoveStaleReplacements(dir / longName), 1);
+        EXPECT_FALSE(std::filesystem::exists(temp));
+    }
+    std::string temp;
+    errno = 0;
+    EXPECT_LT(sys::CreateReplacementFile(dir / longName, temp, 40), 0);
+    EXPECT_EQ(errno, ENAMETOOLONG);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 0);
+}
+
+// The unfinished file is always a new one: made with the mode asked (less the umask), never
+// one that was there, and two of one file never share a name.
+TEST(Files, AnUnfinishedFileIsAlwaysNew) {
+    test::TempFolder dir;
+    const std::string movie = dir.Write("Trip.mpg", "the earlier movie");
+    std::string first, second;
+    const int a = sys::CreateUnfinishedFile(movie, first);
+    const int b = sys::CreateUnfinishedFile(movie, second);
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
+    EXPECT_NE(first, second);
+    struct stat st {};
+    ASSERT_EQ(::fstat(a, &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_size, 0);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+    ::close(a);
+    ::close(b);
+    EXPECT_EQ(test::ReadFile(movie), "the earlier movie");
+    EXPECT_TRUE(sys::IsReplacementName(std::filesystem::path(first).filename().string(), "Trip.mpg"));
+}
+
+// The sweep of a folder takes this user's regular files of the unfinished form, whatever file
+// they were for; a link of that form goes nowhere and its target stays, and so do a FIFO and
+// every name that only looks like the form.
+TEST(Files, TheSweepOfAFolderRemovesOnlyTheProgramsOwnUnfinishedFiles) {
+    test::TempFolder dir;
+    const std::string mark(sys::kReplacementMark);
+    const std::string target = dir.Write("notes.txt", "the user's notes");
+    std::string own[2];
+    for (std::string& path : own) {
+        const int fd = sys::CreateUnfinishedFile(dir / (&path == own ? "Trip.mpg" : "joined.mp2"), path);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    const std::string link = dir / (".Trip.mpg." + mark + "-Ln0000.tmp");
+    std::filesystem::create_symlink(target, link);
+    const std::string fifo = dir / (".Trip.mpg." + mark + "-Ff0000.tmp");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string lookalikes[] = {
+        dir.Write("Trip.mpg.part", "a"),
+        dir.Write("Trip.mpg." + mark + "-Ab3xQ9.tmp", "b"),
+        dir.Write(".Trip.mpg." + mark + "-Ab3xQ.tmp", "c"),
+        dir.Write(".Trip.mpg." + mark + "-Ab3xQ9.tmp.old", "d"),
+        dir.Write(".Trip.mpg.other-mark-Ab3xQ9.tmp", "e"),
+        dir.Write("." + mark + "-Ab3xQ9.tmp", "f"),
+    };
+    std::vector<std::string> removed;
+    EXPECT_EQ(sys::RemoveUnfinishedFiles(dir.Path() + "/", &removed), 2);
+    std::sort(removed.begin(), removed.end());
+    std::vector<std::string> expected(std::begin(own), std::end(own));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(removed, expected);
+    for (const std::string& path : own) EXPECT_FALSE(std::filesystem::exists(path)) << path;
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(test::ReadFile(target), "the user's notes");
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    for (const std::string& path : lookalikes) EXPECT_TRUE(std::filesystem::is_regular_file(path)) << path;
+    EXPECT_EQ(sys::RemoveUnfinishedFiles(dir / "missing"), 0);
+}
+
 TEST(Files, ReadWholeFileFailsOnMissingFilesAndFolders) {
     test::TempFolder dir;
     std::string data, error;

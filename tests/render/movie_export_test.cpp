@@ -801,7 +801,7 @@ TEST_P(LateSoundtrackExport, ASoundtrackThatFailsLeavesNoMovie) {
         };
         EXPECT_EQ(run.Run(), 1);
         EXPECT_FALSE(fs::exists(run.MoviePath()));
-        EXPECT_FALSE(fs::exists(run.MoviePath() + ".part"));
+        EXPECT_TRUE(test::UnfinishedFiles(fs::path(run.MoviePath()).parent_path().string()).empty());
         EXPECT_NE(run.job.failure.find("the soundtrack '" + run.job.soundtrackPath + "' was not made (5)"),
                   std::string::npos)
             << run.job.failure;

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace test {
 
@@ -25,5 +26,22 @@ private:
 
 /// Reads a whole file; empty when it cannot be read.
 std::string ReadFile(const std::string& path);
+
+/// The names in a folder of the program's unfinished form (sys::IsUnfinishedName), sorted.
+std::vector<std::string> UnfinishedFiles(const std::string& folder);
+
+/// The process may write files of at most `bytes` bytes while this object lives; a write past
+/// that fails with EFBIG (the signal the system would send for it is ignored meanwhile).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(unsigned long bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    unsigned long m_soft = 0;
+    void (*m_handler)(int) = nullptr;
+};
 
 }  // namespace test

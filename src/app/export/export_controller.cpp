@@ -145,6 +145,8 @@ bool ExportController::StartExport() {
         ui::MessageBox(kFailed + "\n" + error, "", ui::kOk);
         return false;
     }
+    // What an export that was killed left unfinished there goes first.
+    m_project.RemoveUnfinishedExportFiles();
     // An earlier movie of a name stays until its new one is complete and takes its place: a run
     // that is stopped, fails or is killed leaves it. One that could not be replaced ends the
     // request now, before anything is made.

@@ -120,12 +120,6 @@ void ExportWorker::Run() {
                     m_unreadPictures.clear();
                 }
             }
-            if (result != 0) {
-                // What a failed or stopped export wrote is no movie: it goes, and the movie of
-                // that name from before stays.
-                const std::string part = m_plan.slideshows[i]->GetVideoOutputPath() + kUnfinishedMovieSuffix;
-                if (!sys::RemoveRegularFile(part)) WriteLog("Can not remove the unfinished movie " + part);
-            }
             framesBefore += m_plan.frames[i];
         }
         if (result == 0 && overlapped) result = soundtrackResult();  // no movie was started

@@ -1,10 +1,7 @@
 #include "modules/audio/mp2_conversion.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
 #include <vector>
 
 #include "modules/audio/audio_module.h"
@@ -16,22 +13,6 @@ namespace audio_module {
 namespace {
 
 constexpr media::PcmFormat kPcm{AUDIO_MODULE_SAMPLE_RATE, AUDIO_MODULE_CHANNELS};
-
-// Removes the file at a path when it goes, unless told to keep it.
-class RemoveOnExit {
-public:
-    explicit RemoveOnExit(std::string path) : m_path(std::move(path)) {}
-    ~RemoveOnExit() {
-        std::error_code ec;
-        if (!m_path.empty()) std::filesystem::remove(m_path, ec);
-    }
-    RemoveOnExit(const RemoveOnExit&) = delete;
-    RemoveOnExit& operator=(const RemoveOnExit&) = delete;
-    void Keep() { m_path.clear(); }
-
-private:
-    std::string m_path;
-};
 
 bool StopRequested(const sys::AutoResetEvent* stop) {
     return stop && stop->IsSet();
@@ -47,11 +28,10 @@ int ConvertToMp2(const std::string& source, const std::string& target, const sys
         error = decoder.Error();
         return XTOMP2_FAILED;
     }
-    const std::string partial = target + ".part" + std::to_string(getpid());
+    // The piece takes its name only once it is complete; a stop or a failure leaves nothing.
     media::AudioFileWriter writer;
-    RemoveOnExit removePartial(partial);
     const media::AudioFileFormat mp2{"mp2", "mp2", kPcm.sampleRate, kPcm.channels, AUDIO_MODULE_BIT_RATE};
-    if (!writer.Open(partial, mp2)) {
+    if (!writer.Open(target, mp2)) {
         error = writer.Error();
         return XTOMP2_FAILED;
     }
@@ -78,13 +58,6 @@ int ConvertToMp2(const std::string& source, const std::string& target, const sys
         error = "'" + target + "': " + writer.Error();
         return XTOMP2_FAILED;
     }
-    std::error_code ec;
-    std::filesystem::rename(partial, target, ec);
-    if (ec) {
-        error = "cannot rename '" + partial + "' to '" + target + "': " + ec.message();
-        return XTOMP2_FAILED;
-    }
-    removePartial.Keep();
     return XTOMP2_DONE;
 }
 

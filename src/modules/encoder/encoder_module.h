@@ -15,9 +15,9 @@ extern "C" {
 #define ENCODER_MODULE_FILE_NAME "RIRadidir.so"
 /// The module's name in the log lines of an export.
 #define ENCODER_MODULE_NAME "RIRadidir"
-/// What a movie's file is called while it is written: "<movie path>.part". Once finished it
-/// is renamed to the movie's path, in place of a file of that name.
-#define ENCODER_UNFINISHED_SUFFIX ".part"
+/// A movie is written as a new file of the program's own beside it (a hidden name with a
+/// random part) and, once finished, renamed to the movie's path, in place of a file of that
+/// name; nothing else in its folder is opened or changed.
 
 /// Opens one movie. Texts are zero-terminated UTF-8:
 /// - width, height: the frame size in pixels (even); every frame passed later has this size;
@@ -112,5 +112,4 @@ typedef int (*CloseEncoderFunction)(void);
 /// File name of the module inside the program folder.
 inline constexpr const char* kEncoderModuleFileName = ENCODER_MODULE_FILE_NAME;
 inline constexpr const char* kEncoderModuleName = ENCODER_MODULE_NAME;
-inline constexpr const char* kUnfinishedMovieSuffix = ENCODER_UNFINISHED_SUFFIX;
 #endif

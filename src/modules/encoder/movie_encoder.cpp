@@ -417,9 +417,7 @@ bool MovieEncoder::Open(const MovieSettings& settings) {
     const MovieSettings& s = m_settings;
     AVFormatContext* output = nullptr;
     // The movie is a local file whatever its name looks like: "http://..." is a file name.
-    // It is written under a working name until it is finished, so an export that is killed
-    // leaves no cut-off movie under the name the user gave.
-    const std::string url = FileUrl(PartPath());
+    const std::string url = FileUrl(s.moviePath);
     int rc = avformat_alloc_output_context2(&output, s.container, nullptr, url.c_str());
     if (rc < 0) return Fail("cannot set up the container '" + std::string(s.container->name) + "'", rc);
     m_output.reset(output);
@@ -435,10 +433,13 @@ bool MovieEncoder::Open(const MovieSettings& settings) {
         if (s.disc->muxRate) options.Set("muxrate", std::to_string(s.disc->muxRate));
     }
     if (!(output->oformat->flags & AVFMT_NOFILE)) {
-        Dictionary local;
-        local.Set("protocol_whitelist", "file");
-        rc = avio_open2(&output->pb, url.c_str(), AVIO_FLAG_WRITE, nullptr, local.Address());
-        if (rc < 0) return Fail("cannot create the movie file '" + s.moviePath + "'", rc);
+        // Written as a new file of the program's own beside the movie until it is finished,
+        // so an export that is killed leaves no cut-off movie under the name the user gave,
+        // and nothing anyone put in the folder is ever written through.
+        std::string what;
+        if (!m_file.Create(s.moviePath, what, rc))
+            return Fail("cannot create the movie file '" + s.moviePath + "'", rc);
+        m_file.AttachTo(output);
     }
     rc = avformat_write_header(output, options.Address());
     if (rc < 0) {
@@ -453,14 +454,10 @@ MovieEncoder::~MovieEncoder() {
     if (m_open) Abandon();
 }
 
-std::string MovieEncoder::PartPath() const {
-    return m_settings.moviePath + kPartSuffix;
-}
-
 void MovieEncoder::Abandon() {
     m_segments.reset();
     m_output.reset();
-    std::remove(PartPath().c_str());
+    m_file.Abandon();
 }
 
 bool MovieEncoder::Encode(AVCodecContext* codec, AVStream* stream, const AVFrame* frame,
@@ -566,21 +563,19 @@ bool MovieEncoder::Finish() {
         Abandon();
         return false;
     }
-    int rc = av_write_trailer(m_output.get());
-    if (rc >= 0 && m_output->pb) {
-        avio_flush(m_output->pb);
-        rc = m_output->pb->error;
-        if (rc >= 0) rc = avio_closep(&m_output->pb);
-    }
+    const int rc = av_write_trailer(m_output.get());
     if (rc < 0) {
         Abandon();
-        return Fail("cannot finish the movie file '" + PartPath() + "'", rc);
+        return Fail("cannot finish the movie file '" + m_settings.moviePath + "'", rc);
     }
     m_output.reset();
-    if (std::rename(PartPath().c_str(), m_settings.moviePath.c_str()) != 0) {
-        const int error = errno;
-        Abandon();
-        return Fail("cannot rename '" + PartPath() + "' to '" + m_settings.moviePath + "'", AVERROR(error));
+    if (m_file.IsOpen()) {
+        std::string what;
+        int code = 0;
+        if (!m_file.Commit(what, code)) {
+            Abandon();
+            return Fail("cannot finish the movie file '" + m_settings.moviePath + "': " + what, code);
+        }
     }
     return true;
 }

@@ -12,6 +12,7 @@
 #include "modules/encoder/segment_encoder.h"
 #include "modules/encoder/soundtrack_reader.h"
 #include "platform/media/av_handles.h"
+#include "platform/media/unfinished_file.h"
 
 namespace encoder {
 
@@ -28,21 +29,18 @@ int DvdSegmentWorkers();
 /// movie has a single video encoder.
 class MovieEncoder {
 public:
-    /// What a movie's file is called while it is written: "<movie path>.part".
-    static constexpr const char* kPartSuffix = ENCODER_UNFINISHED_SUFFIX;
-
     MovieEncoder() = default;
     /// An unfinished movie is removed.
     ~MovieEncoder();
     MovieEncoder(const MovieEncoder&) = delete;
     MovieEncoder& operator=(const MovieEncoder&) = delete;
 
-    /// Creates the movie file under its working name (kPartSuffix), always a local file
-    /// whatever its name looks like, and opens the encoders and the soundtrack (a soundtrack
-    /// still being written, MovieSettings::soundtrackWait, is opened once it is complete: the
-    /// video encoded until then, a movie's finished segments or a single encoder's packets, is
-    /// kept within MovieSettings::heldVideoBytes and written as it would have been at once).
-    /// On failure no file is left behind.
+    /// Creates the movie's file new under a working name of the program's own beside the
+    /// movie (media::UnfinishedFile), always a local file whatever its name looks like, and opens the
+    /// encoders and the soundtrack (a soundtrack still being written, MovieSettings::soundtrackWait, is
+    /// opened once it is complete: the video encoded until then, a movie's finished segments or a single
+    /// encoder's packets, is kept within MovieSettings::heldVideoBytes and written as it would have been at
+    /// once). On failure no file is left behind.
     bool Open(const MovieSettings& settings);
 
     /// Encodes one frame (width x height luma bytes, then the quarter-size Cb and Cr planes),
@@ -90,10 +88,10 @@ private:
                 std::vector<media::PacketPtr>* kept = nullptr);
     bool EncodeAudioUntil(int64_t samples, bool videoEnded);
     int64_t AudioSamplesAt(int64_t frames) const;
-    std::string PartPath() const;
     void Abandon();
 
     MovieSettings m_settings;
+    media::UnfinishedFile m_file;  ///< before the muxer that writes through it, so it outlives it
     media::OutputFormatPtr m_output;
     media::CodecContextPtr m_video;
     media::CodecContextPtr m_audio;

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <new>
+#include <string_view>
+
+#include "platform/sys/files.h"
 
 namespace draw {
 
@@ -193,12 +195,9 @@ bool CDibBuffer::WriteBmpFile(const std::string& path) const {
     std::uint8_t fileHeader[14] = {'B', 'M'};
     PutU32(fileHeader + 2, static_cast<std::uint32_t>(m_block.size() + 14));
     PutU32(fileHeader + 10, static_cast<std::uint32_t>(14 + PixelOffset()));
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(reinterpret_cast<const char*>(fileHeader), sizeof fileHeader);
-    out.write(reinterpret_cast<const char*>(m_block.data()), static_cast<std::streamsize>(m_block.size()));
-    out.close();
-    return static_cast<bool>(out);
+    return sys::ReplaceFileContents(
+        path, {std::string_view(reinterpret_cast<const char*>(fileHeader), sizeof fileHeader),
+               std::string_view(reinterpret_cast<const char*>(m_block.data()), m_block.size())});
 }
 
 }  // namespace draw

@@ -72,8 +72,9 @@ public:
     /// others draw nothing.
     void Draw(image::Raster& target, int x, int y) const;
 
-    /// Writes the image as a BMP file; false for an empty path, an empty image or a file that
-    /// cannot be written.
+    /// Writes the image as a BMP file (sys::ReplaceFileContents: the old file stays until the
+    /// new one is complete); false for an empty path, an empty image or a file that cannot be
+    /// written.
     bool WriteBmpFile(const std::string& path) const;
 
 private:

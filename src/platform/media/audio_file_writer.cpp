@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "platform/media/av_handles.h"
+#include "platform/media/unfinished_file.h"
 
 namespace media {
 
 struct AudioFileWriter::State {
+    UnfinishedFile file;  // before the muxer that writes through it, so it outlives it
     OutputFormatPtr format;
     CodecContextPtr codec;
     ResamplerPtr converter;  // S16 interleaved to the encoder's sample format, when they differ
@@ -129,8 +131,9 @@ bool AudioFileWriter::Open(const std::string& path, const AudioFileFormat& forma
     m->stream->time_base = c.time_base;
     rc = avcodec_parameters_from_context(m->stream->codecpar, m->codec.get());
     if (rc < 0) return m->Fail("cannot set up the stream", rc);
-    rc = avio_open(&m->format->pb, url.c_str(), AVIO_FLAG_WRITE);
-    if (rc < 0) return m->Fail("cannot create '" + path + "'", rc);
+    std::string what;
+    if (!m->file.Create(path, what, rc)) return m->Fail(what, rc);
+    m->file.AttachTo(m->format.get());
     rc = avformat_write_header(m->format.get(), nullptr);
     if (rc < 0) return m->Fail("cannot write the header of '" + path + "'", rc);
     m->pending.reserve(static_cast<std::size_t>(m->frameSize) * m->channels * 2);
@@ -183,8 +186,10 @@ bool AudioFileWriter::Finish() {
     if (!m->WritePackets()) return false;
     rc = av_write_trailer(m->format.get());
     if (rc < 0) return m->Fail("cannot finish the file", rc);
-    rc = avio_closep(&m->format->pb);
-    if (rc < 0) return m->Fail("cannot close the file", rc);
+    m->format.reset();
+    m->stream = nullptr;
+    std::string what;
+    if (!m->file.Commit(what, rc)) return m->Fail(what, rc);
     return true;
 }
 

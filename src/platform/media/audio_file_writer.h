@@ -21,18 +21,19 @@ struct AudioFileFormat {
 class AudioFileWriter {
 public:
     AudioFileWriter();
-    /// A writer not finished closes its file as it is; the caller removes it.
+    /// A writer not finished removes its unfinished file; the path keeps what it had.
     ~AudioFileWriter();
     AudioFileWriter(const AudioFileWriter&) = delete;
     AudioFileWriter& operator=(const AudioFileWriter&) = delete;
 
-    /// Creates (or truncates) the file and readies the encoder. False with the reason in
-    /// Error().
+    /// Readies the encoder and creates the file new under an unfinished name beside `path`
+    /// (UnfinishedFile): whatever is at `path`, or anywhere else in its folder, is never
+    /// opened. False with the reason in Error().
     bool Open(const std::string& path, const AudioFileFormat& format);
     /// Encodes `frames` sample frames (frames x channels values).
     bool Write(const std::int16_t* samples, std::size_t frames);
     /// Encodes what is left (a short last frame padded with silence where the codec needs
-    /// whole frames), writes the trailer and closes the file.
+    /// whole frames), writes the trailer, closes the file and renames it to its path.
     bool Finish();
 
     /// Sample frames in one encoded frame (1152 for MPEG audio).

@@ -23,7 +23,9 @@ struct InputFormatCloser {
 };
 struct OutputFormatCloser {
     void operator()(AVFormatContext* c) const {
-        if (c->pb && !(c->oformat->flags & AVFMT_NOFILE)) avio_closep(&c->pb);
+        // A file of our own (AVFMT_FLAG_CUSTOM_IO, UnfinishedFile) is closed by its owner.
+        if (c->pb && !(c->oformat->flags & AVFMT_NOFILE) && !(c->flags & AVFMT_FLAG_CUSTOM_IO))
+            avio_closep(&c->pb);
         avformat_free_context(c);
     }
 };

@@ -4,14 +4,19 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -61,6 +66,8 @@ bool CopyEntry(const fs::path& from, const fs::path& to, std::string* error) {
             fs::copy_symlink(from, to, ec);
             break;
         case fs::file_type::regular:
+            // Opened by name: a copy to a path that did not exist (it was looked at just above,
+            // and copy_file refuses an existing one), in a move into a folder of the program's.
             fs::copy_file(from, to, fs::copy_options::none, ec);
             break;
         case fs::file_type::directory: {
@@ -275,46 +282,112 @@ bool ResolveLinks(const std::string& path, std::string& target, std::string* err
 }
 
 constexpr std::string_view kReplacementEnd = ".tmp";
-constexpr std::size_t kRandomChars = 6;  // mkostemps' XXXXXX
+constexpr std::size_t kRandomChars = 6;
+// Everything of an unfinished file's name but the stem: ".", ".", the mark, "-", the random
+// part and the end.
+constexpr std::size_t kFormBytes =
+    1 + 1 + kReplacementMark.size() + 1 + kRandomChars + kReplacementEnd.size();
 
-// The part of a file's name that its temporary files carry: the whole name where it fits
-// beside the mark, else its first bytes, never cut inside a UTF-8 character.
-std::string_view ReplacementStem(std::string_view file) {
-    constexpr std::size_t kRest = 1 + 1 + kReplacementMark.size() + 1 + kRandomChars + kReplacementEnd.size();
-    return Utf8Prefix(file, NAME_MAX - kRest);
+bool IsRandomChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
-std::string ReplacementPrefix(std::string_view file) {
-    std::string prefix = ".";
-    prefix += ReplacementStem(file);
-    prefix += '.';
-    prefix += kReplacementMark;
-    prefix += '-';
-    return prefix;
+// The stem of a name of the unfinished form, or nothing for any other name.
+std::optional<std::string_view> UnfinishedStem(std::string_view name) {
+    if (name.size() <= kFormBytes || name.front() != '.' || !name.ends_with(kReplacementEnd)) return {};
+    const std::string_view stem = name.substr(1, name.size() - kFormBytes);
+    std::string_view rest = name.substr(1 + stem.size());
+    if (rest[0] != '.' || rest.substr(1, kReplacementMark.size()) != kReplacementMark ||
+        rest[1 + kReplacementMark.size()] != '-')
+        return {};
+    rest.remove_prefix(2 + kReplacementMark.size());
+    for (const char c : rest.substr(0, kRandomChars))
+        if (!IsRandomChar(c)) return {};
+    return stem;
+}
+
+// Six random letters or digits from the system's random source.
+void FillRandomChars(char* out) {
+    static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    unsigned char bytes[kRandomChars];
+    std::size_t got = 0;
+    while (got < sizeof bytes) {
+        const ssize_t n = ::getrandom(bytes + got, sizeof bytes - got, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    if (got < sizeof bytes) {
+        // No random source: the clock and a counter still make the name unlikely to be taken.
+        static std::atomic<unsigned> counter{0};
+        std::uint64_t x =
+            static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+            (static_cast<std::uint64_t>(::getpid()) << 32) ^ (counter++ * 0x9E3779B97F4A7C15ull);
+        for (unsigned char& b : bytes) {
+            x ^= x >> 29;
+            x *= 0xBF58476D1CE4E5B9ull;
+            b = static_cast<unsigned char>(x >> 56);
+        }
+    }
+    for (std::size_t i = 0; i < kRandomChars; ++i) out[i] = kChars[bytes[i] % (sizeof kChars - 1)];
 }
 
 }  // namespace
 
-int CreateReplacementFile(const std::string& target, std::string& temp) {
+int CreateUnfinishedFile(const std::string& target, std::string& temp, unsigned mode, std::size_t nameMax) {
     const std::size_t slash = target.rfind('/');
     const std::string_view file =
         slash == std::string::npos ? std::string_view(target) : std::string_view(target).substr(slash + 1);
-    temp = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    temp += ReplacementPrefix(file);
-    temp.append(kRandomChars, 'X');
-    temp += kReplacementEnd;
-    return ::mkostemps(temp.data(), static_cast<int>(kReplacementEnd.size()), O_CLOEXEC);
+    const std::string folderPrefix = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    temp.clear();
+    if (file.empty()) {
+        errno = EISDIR;
+        return -1;
+    }
+    if (nameMax == 0) {
+        const long limit = ::pathconf(folderPrefix.empty() ? "." : folderPrefix.c_str(), _PC_NAME_MAX);
+        nameMax = limit > 0 ? static_cast<std::size_t>(limit) : NAME_MAX;
+    }
+    nameMax = std::min<std::size_t>(nameMax, NAME_MAX);
+    // At least the first character of the name stays, so the sweep knows whose file it is.
+    const std::string_view stem = Utf8Prefix(file, nameMax > kFormBytes ? nameMax - kFormBytes : 0);
+    if (stem.empty()) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    std::string path = folderPrefix + "." + std::string(stem) + "." + std::string(kReplacementMark) + "-";
+    const std::size_t randomAt = path.size();
+    path.append(kRandomChars, 'X');
+    path += kReplacementEnd;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        FillRandomChars(path.data() + randomAt);
+        // Opened by name: always a new file (O_EXCL), never through a link (O_NOFOLLOW).
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
+                              static_cast<mode_t>(mode & 07777));
+        if (fd >= 0) {
+            temp = std::move(path);
+            return fd;
+        }
+        if (errno != EEXIST) return -1;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+int CreateReplacementFile(const std::string& target, std::string& temp, std::size_t nameMax) {
+    return CreateUnfinishedFile(target, temp, 0600, nameMax);
 }
 
 bool IsReplacementName(std::string_view name, std::string_view file) {
-    if (file.empty()) return false;
-    const std::string prefix = ReplacementPrefix(file);
-    if (name.size() != prefix.size() + kRandomChars + kReplacementEnd.size() || !name.starts_with(prefix) ||
-        !name.ends_with(kReplacementEnd))
-        return false;
-    for (const char c : name.substr(prefix.size(), kRandomChars))
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
-    return true;
+    const std::optional<std::string_view> stem = UnfinishedStem(name);
+    if (!stem || stem->empty() || !file.starts_with(*stem)) return false;
+    // The whole name, or a cut of it between two characters.
+    return stem->size() == file.size() || (static_cast<unsigned char>(file[stem->size()]) & 0xC0) != 0x80;
+}
+
+bool IsUnfinishedName(std::string_view name) {
+    const std::optional<std::string_view> stem = UnfinishedStem(name);
+    return stem && !stem->empty();
 }
 
 bool ReplaceFileContents(const std::string& path, std::string_view data, std::string* error) {
@@ -358,13 +431,12 @@ bool ReplaceFileContents(const std::string& path, const std::vector<std::string_
     return ok;
 }
 
-int RemoveStaleReplacements(const std::string& path) {
-    std::string target;
-    if (!ResolveLinks(path, target, nullptr)) return 0;
-    const std::size_t slash = target.rfind('/');
-    const std::string folder = FolderOfPath(target);
-    const std::string file = slash == std::string::npos ? target : target.substr(slash + 1);
-    if (file.empty()) return 0;
+namespace {
+
+// Removes the regular files of this user in `folder` whose names `ours` takes; a link or
+// anything else of the name stays.
+template <typename Ours>
+int RemoveOwnFilesNamed(const std::string& folder, Ours ours, std::vector<std::string>* removedPaths) {
     const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0) return 0;
     DIR* dir = ::fdopendir(dirFd);
@@ -374,19 +446,44 @@ int RemoveStaleReplacements(const std::string& path) {
     }
     std::vector<std::string> stale;
     while (const dirent* entry = ::readdir(dir))
-        if (IsReplacementName(entry->d_name, file)) stale.emplace_back(entry->d_name);
+        if (ours(std::string_view(entry->d_name))) stale.emplace_back(entry->d_name);
     int removed = 0;
     for (const std::string& name : stale) {
         struct stat st {};
         if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
         if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
-        if (::unlinkat(dirFd, name.c_str(), 0) == 0) ++removed;
+        if (::unlinkat(dirFd, name.c_str(), 0) != 0) continue;
+        ++removed;
+        if (removedPaths) removedPaths->push_back(folder == "/" ? "/" + name : folder + "/" + name);
     }
     ::closedir(dir);
     return removed;
 }
 
+}  // namespace
+
+int RemoveStaleReplacements(const std::string& path) {
+    std::string target;
+    if (!ResolveLinks(path, target, nullptr)) return 0;
+    const std::size_t slash = target.rfind('/');
+    const std::string file = slash == std::string::npos ? target : target.substr(slash + 1);
+    if (file.empty()) return 0;
+    return RemoveOwnFilesNamed(
+        FolderOfPath(target), [&file](std::string_view name) { return IsReplacementName(name, file); },
+        nullptr);
+}
+
+int RemoveUnfinishedFiles(const std::string& folder, std::vector<std::string>* removed) {
+    std::string path = folder;
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    if (path.empty()) return 0;
+    return RemoveOwnFilesNamed(
+        path, [](std::string_view name) { return IsUnfinishedName(name); }, removed);
+}
+
 bool AppendToFile(const std::string& path, std::string_view data) {
+    // Opened by name: appends only, never truncates; for the program's log and the list of
+    // saved projects in its own working folder.
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
     if (fd < 0) return false;
     bool ok = WriteAll(fd, data);

@@ -52,24 +52,41 @@ bool ReplaceFileContents(const std::string& path, std::string_view data, std::st
 bool ReplaceFileContents(const std::string& path, const std::vector<std::string_view>& pieces,
                          std::string* error = nullptr);
 
-/// The mark in the name of every temporary file a rewrite goes through; no file of a user's
-/// carries it.
+/// The mark in the name of every unfinished file the program writes (a rewrite's temporary
+/// file, a movie, a soundtrack, a music piece); no file of a user's carries it.
 inline constexpr std::string_view kReplacementMark = "slideshow-studio-unfinished";
 
-/// Creates the temporary file a rewrite of `target` goes through, beside it, with a name that
-/// is the program's own: ".<name>.<kReplacementMark>-XXXXXX.tmp" (hidden, six random letters
-/// or digits; a long name is cut so that the whole stays a valid file name), for writing
-/// only, close-on-exec, mode 0600. The descriptor with its path in `temp`, or -1 (errno set).
-int CreateReplacementFile(const std::string& target, std::string& temp);
+/// Creates the file that an unfinished `target` is written in, beside it, always new:
+/// ".<name>.<kReplacementMark>-XXXXXX.tmp" (hidden, six random letters or digits), opened
+/// with O_CREAT | O_EXCL | O_NOFOLLOW, so whatever someone put in the folder is never
+/// opened, followed or truncated. The name fits the folder's own limit on a file name
+/// (`nameMax`, 0: the folder's as the system tells it): a long name of the target is cut,
+/// between two characters, never the mark. For writing only, close-on-exec, with `mode`
+/// less the umask. The descriptor with its path in `temp`, or -1 (errno set). The writer
+/// renames it to `target` once it is complete, or removes it.
+int CreateUnfinishedFile(const std::string& target, std::string& temp, unsigned mode = 0666,
+                         std::size_t nameMax = 0);
 
-/// True when `name` is one that CreateReplacementFile makes for a file named `file`, and
+/// CreateUnfinishedFile for a rewrite of `target` (ReplaceFileContents): mode 0600.
+int CreateReplacementFile(const std::string& target, std::string& temp, std::size_t nameMax = 0);
+
+/// True when `name` is one that CreateUnfinishedFile makes for a file named `file`, and
 /// nothing else: a name a user gave ("holiday.prg.backup") never is.
 bool IsReplacementName(std::string_view name, std::string_view file);
+
+/// True when `name` is one that CreateUnfinishedFile makes for any file.
+bool IsUnfinishedName(std::string_view name);
 
 /// Removes the temporary files that ReplaceFileContents of the same path left when the
 /// program was ended during a write: names IsReplacementName takes beside the file the path
 /// finally names, regular files of this user only. Returns how many went.
 int RemoveStaleReplacements(const std::string& path);
+
+/// Removes the unfinished files that a writer ended during its write (a killed export) left
+/// in a folder: names IsUnfinishedName takes, regular files of this user only (a symbolic
+/// link is never followed, nor removed). Returns how many went; each one's path is added to
+/// `removed` when given.
+int RemoveUnfinishedFiles(const std::string& folder, std::vector<std::string>* removed = nullptr);
 
 /// Appends bytes to a file in one write, creating it when missing. False on failure.
 bool AppendToFile(const std::string& path, std::string_view data);

@@ -9,6 +9,8 @@
 #include <optional>
 #include <system_error>
 
+#include "platform/sys/files.h"
+
 namespace sys {
 namespace {
 
@@ -55,8 +57,8 @@ std::string UserDataFolder(std::string_view name, const char* xdgDataHome, const
 }
 
 bool CanWriteFolder(const std::string& folder, std::string* reason) {
-    std::string probe = JoinPath(folder, ".write-probe-XXXXXX");
-    const int fd = ::mkstemp(probe.data());
+    std::string probe;
+    const int fd = CreateUnfinishedFile(JoinPath(folder, "write-probe"), probe);
     if (fd < 0) {
         if (reason) *reason = folder + ": " + std::strerror(errno);
         return false;

@@ -37,6 +37,7 @@ SingleInstanceLock::Result SingleInstanceLock::Acquire(const std::string& path) 
     m_error.clear();
     // Read-only is enough for flock, so a lock file left without write permission still works.
     int fd;
+    // Opened by name: read-only, for its lock; nothing is ever written into it.
     do fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
     while (fd < 0 && errno == EINTR);
     if (fd < 0) {
