@@ -55,6 +55,15 @@ typedef int XToMp2UpToFunction(const char* sourcePath, const char* mp2Path, void
                                int milliseconds);
 
 /*
+ * Optional for the program, looked up by name: why the last xToMp2 or xToMp2UpTo of the
+ * calling thread failed ("cannot open '<path>': <cause>" and the like), for the user; empty
+ * after one that did not fail. Copies at most size - 1 bytes and a terminating zero into
+ * `buffer` (nothing when it is null or size is below 1) and returns the reason's whole length.
+ */
+int xToMp2LastError(char* buffer, int size);
+typedef int XToMp2LastErrorFunction(char* buffer, int size);
+
+/*
  * The length of a music file's audio in whole seconds (truncated). MPEG audio (mp3, mp2)
  * is counted frame by frame, so a variable-rate file without a frame count and a cut-off
  * file read their real lengths; another file's stated length is taken unless libav only
