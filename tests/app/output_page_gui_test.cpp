@@ -218,6 +218,35 @@ TEST_F(OutputPageOnFakeDrives, ALongDriveNameShowsWholeWithItsFreeSpace) {
     SaveShot(frame, "output_page_long_drive.png");
 }
 
+// The free space is what the drive has now: space freed before a press of Create shows with
+// the check the press makes, and what the export wrote shows once it has ended.
+TEST_F(OutputPageOnFakeDrives, TheFreeSpaceIsReadAgainByEveryCheckAndAfterEveryExport) {
+    AddSlideshow("Trip", 2);
+    const std::string output = project.GetDefaults().GetOutputFolder();
+    fs::create_directories(output);
+    export_test::WriteTextFile(output + "/old movie.mpg", std::string(26 * 1024, 'x'));
+    freeSpace.fillingFolder = output;
+    page->ShowOutputFolder();
+    const auto freeMB = [&] {
+        const std::string text = FromWx(page->GetFreeSpaceText()->GetLabel());
+        EXPECT_TRUE(text.starts_with("/media/video ") && text.ends_with("M free!")) << text;
+        return std::stoll(text.substr(13));
+    };
+    ASSERT_EQ(freeMB(), 45000 - 26);
+    EXPECT_EQ(page->GetDiskBar()->GetValue(), 120000 - (45000 - 26));
+
+    fs::remove(output + "/old movie.mpg");
+    page->GetCreateButton()->Click();
+    ASSERT_TRUE(page->IsExportRunning());
+    EXPECT_EQ(freeMB(), 45000) << "the 26 freed before the press";
+    ASSERT_TRUE(PumpUntilIdle());
+    ASSERT_EQ(test::BoxTexts(ui), std::vector<std::string>{"Make video files successful!"});
+    const std::int64_t movieKB = static_cast<std::int64_t>(fs::file_size(Movie("Trip")) / 1024);
+    ASSERT_GT(movieKB, 0);
+    EXPECT_EQ(freeMB(), 45000 - movieKB) << "the movie the export wrote";
+    EXPECT_EQ(page->GetDiskBar()->GetValue(), 120000 - (45000 - movieKB));
+}
+
 TEST_F(OutputPageWithShippedProfiles, TheProfileChoiceOffersEveryShippedProfile) {
     int files = 0;
     for (const fs::directory_entry& entry :
