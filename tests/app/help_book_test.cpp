@@ -185,6 +185,9 @@ TEST(HelpBook, TopicsSayWhatTheProgramDoes) {
          "a text added later takes only its weight and slant"},
         {"Effects/Transition Settings.htm", "OK then keeps the first value of the set",
          "where 0 is \"No\", the second button"},
+        {"Output/Output Page.htm", "says \"Make video files failed!\".",
+         "the music file the project's music could not be made from, with the reason"},
+        {"Output/Output Page.htm", "how many MB are free.</p>", "read again each time the page is shown"},
     };
     const fs::path folder = kBook.parent_path();
     const auto flattened = [](const std::string& text) {
