@@ -2,9 +2,10 @@
 
 /*
  * The audio converter module: the shared library libxToMp2.so in the program folder,
- * loaded at run time (media::LoadedModule) and looked up by the two names below, the only
- * symbols it exports. The program loads it by the name AUDIO_MODULE_FILE_NAME; a file whose
- * name differs only in letter case is found as well.
+ * loaded at run time (media::LoadedModule) and looked up by the names below, the only
+ * symbols it exports: xToMp2 and GetFileTimeLength, which every converter has, and the
+ * optional ones a caller asks for by name. The program loads it by the name
+ * AUDIO_MODULE_FILE_NAME; a file whose name differs only in letter case is found as well.
  *
  * Every mp2 file it writes has one format: MPEG-1 Audio Layer II, 48000 Hz, stereo,
  * 224 kbit/s, raw audio frames with no header or tag. MPEG audio frames stand alone, so
