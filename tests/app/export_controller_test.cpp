@@ -113,6 +113,27 @@ protected:
 
 // --- A run that ends on its own ----------------------------------------------------------
 
+// The page shows the output drive as the check before the run reads it, and as it is once the
+// run has written into the folder, however the run ended.
+TEST_F(ExportTest, TheOutputDriveIsShownByTheCheckAndAgainAtEveryRunsEnd) {
+    AddSlideshow("Trip", 1);
+    fs::create_directories(output);
+    freeSpace.fillingFolder = output;
+    for (const std::vector<int>& results : {std::vector<int>{}, std::vector<int>{1}}) {
+        SCOPED_TRACE(results.empty() ? "made" : "failed");
+        for (const auto& entry : fs::directory_iterator(output)) fs::remove(entry.path());
+        services->results = results;
+        view.shownDrives.clear();
+        ASSERT_TRUE(controller->StartExport());
+        EXPECT_EQ(view.shownDrives, std::vector<std::int64_t>{100000});
+        export_test::WriteTextFile(output + "/written.bin", std::string(30 * 1024, 'x'));
+        ASSERT_TRUE(RunToEnd());
+        ASSERT_GE(view.shownDrives.size(), 2u);
+        EXPECT_EQ(view.shownDrives.back(), 100000 - 30);
+        ExpectIdle();
+    }
+}
+
 TEST_F(ExportTest, ASuccessfulRunMakesEveryMovieShowsTheFolderAndRemovesTheSoundtrack) {
     AddSlideshow("Trip", 2);
     AddSlideshow("Party", 1);
