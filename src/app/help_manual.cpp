@@ -1,22 +1,78 @@
 #include "app/help_manual.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <system_error>
 
+#include <wx/bookctrl.h>
 #include <wx/display.h>
 #include <wx/filename.h>
 #include <wx/filesys.h>
 #include <wx/frame.h>
 #include <wx/html/helpctrl.h>
+#include <wx/html/helpfrm.h>
+#include <wx/html/helpwnd.h>
 #include <wx/html/htmlfilt.h>
 #include <wx/html/htmlwin.h>
 #include <wx/log.h>
+#include <wx/settings.h>
 #include <wx/stream.h>
 
 #include "controls/wx_text.h"
+#include "platform/image/image_file.h"
+#include "platform/image/image_type.h"
 #include "platform/sys/paths.h"
 #include "platform/ui/ui.h"
 
 namespace {
+
+// The room a window manager's title bar and borders take around a window (openbox's and
+// xfwm's are 8 by 30).
+constexpr int kFrameWidth = 12, kFrameHeight = 40;
+// What a help page puts around its pictures: wxHtmlWindow's borders, and above the tallest
+// picture its page's title.
+constexpr int kPageBorder = 10;
+constexpr int kTitleRoom = 50;
+
+// A help controller that hands each new window over before GTK first shows it.
+class PlacingHelpController final : public wxHtmlHelpController {
+public:
+    PlacingHelpController(int style, std::function<void(wxHtmlHelpFrame&)> place)
+        : wxHtmlHelpController(style), m_place(std::move(place)) {}
+
+protected:
+    wxHtmlHelpFrame* CreateHelpFrame(wxHtmlHelpData* data) override {
+        wxHtmlHelpFrame* frame = wxHtmlHelpController::CreateHelpFrame(data);
+        if (frame && m_place) m_place(*frame);
+        return frame;
+    }
+
+private:
+    std::function<void(wxHtmlHelpFrame&)> m_place;
+};
+
+// The work area of the display a window is on (the first display's when it is on none).
+wxRect WorkAreaOf(const wxWindow* window) {
+    const int index = window ? wxDisplay::GetFromWindow(window) : wxNOT_FOUND;
+    return wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
+}
+
+// Every page of every book control under `window` takes the size of the page it shows and
+// lays out its controls. A page not shown yet keeps the 20 by 20 pixels it was made with,
+// and GTK, which sizes every page of a notebook, cannot fit the scroll bars of its lists in.
+void LayOutBookPages(wxWindow* window) {
+    if (auto* book = dynamic_cast<wxBookCtrlBase*>(window)) {
+        const int shown = book->GetSelection();
+        const wxWindow* current = shown == wxNOT_FOUND ? nullptr : book->GetPage(static_cast<size_t>(shown));
+        for (size_t i = 0; i < book->GetPageCount(); ++i) {
+            wxWindow* page = book->GetPage(i);
+            if (current && page != current) page->SetSize(current->GetRect());
+            page->Layout();
+        }
+    }
+    for (wxWindow* child : window->GetChildren()) LayOutBookPages(child);
+}
 
 // The desktop's file types may name ".htm" pages XHTML, which the help window would show as
 // plain text: the book's pages are HTML written in UTF-8, whatever the file type says.
@@ -39,9 +95,7 @@ public:
 // borders take is kept free whether the window's size counts them yet or not.
 void KeepOnScreen(wxFrame* frame) {
     if (!frame) return;
-    constexpr int kFrameWidth = 12, kFrameHeight = 40;  // openbox's and xfwm's are 8 by 30
-    const int index = wxDisplay::GetFromWindow(frame);
-    const wxRect area = wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
+    const wxRect area = WorkAreaOf(frame);
     if (area.width <= kFrameWidth || area.height <= kFrameHeight) return;
     wxRect rect = frame->GetRect();
     rect.width = std::min(rect.width, area.width - kFrameWidth);
@@ -53,7 +107,7 @@ void KeepOnScreen(wxFrame* frame) {
 
 }  // namespace
 
-HelpManual::HelpManual() = default;
+HelpManual::HelpManual(wxWindow* centreOver) : m_centreOver(centreOver) {}
 
 HelpManual::~HelpManual() = default;
 
@@ -61,14 +115,58 @@ std::string HelpManual::BookPath() {
     return sys::JoinPath(sys::ProgramFolder(), kBookFile);
 }
 
+std::pair<int, int> HelpManual::LargestBookPicture() {
+    namespace fs = std::filesystem;
+    std::pair<int, int> largest{0, 0};
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(fs::path(BookPath()).parent_path(), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        if (it->path().extension() != ".png" || !it->is_regular_file(ec)) continue;
+        const image::ImageInfo info = image::ProbeImage(it->path().string(), image::kImageTypePng);
+        if (!info.Ok()) continue;
+        largest.first = std::max(largest.first, info.width);
+        largest.second = std::max(largest.second, info.height);
+    }
+    return largest;
+}
+
+void HelpManual::PlaceNewWindow(wxHtmlHelpFrame& frame) {
+    // Laid out at the size it was made with, the page's share of it tells what the rest takes.
+    frame.SendSizeEvent();
+    wxSize size = frame.GetSize();
+    const wxHtmlHelpWindow* window = frame.GetHelpWindow();
+    if (const wxHtmlWindow* page = window ? window->GetHtmlWindow() : nullptr) {
+        // The page, beside the contents, as wide as the widest picture with the page's borders,
+        // its scroll bar and its frame, and as high as the tallest under the page's title.
+        const auto [width, height] = LargestBookPicture();
+        const int scrollBar = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, page);
+        const wxSize needed(width + 2 * kPageBorder + scrollBar + 4,
+                            height + 2 * kPageBorder + kTitleRoom + 4);
+        const wxSize has = page->GetSize();
+        size.x += std::max(0, needed.x - has.x);
+        size.y += std::max(0, needed.y - has.y);
+    }
+    const wxRect area = WorkAreaOf(m_centreOver ? m_centreOver : &frame);
+    size.x = std::max(1, std::min(size.x, area.width - kFrameWidth));
+    size.y = std::max(1, std::min(size.y, area.height - kFrameHeight));
+    const wxRect over = m_centreOver ? m_centreOver->GetScreenRect() : area;
+    wxPoint at(over.x + (over.width - size.x) / 2, over.y + (over.height - size.y) / 2);
+    at.x = std::clamp(at.x, area.x, std::max(area.x, area.GetRight() + 1 - kFrameWidth - size.x));
+    at.y = std::clamp(at.y, area.y, std::max(area.y, area.GetBottom() + 1 - kFrameHeight - size.y));
+    frame.SetSize(wxRect(at, size));
+    frame.SendSizeEvent();
+    LayOutBookPages(&frame);
+}
+
 bool HelpManual::OpenBook() {
     static const bool filterAdded = (wxHtmlWindow::AddFilter(new HtmPageFilter), true);
     (void)filterAdded;
     if (!m_controller) {
-        m_controller = std::make_unique<wxHtmlHelpController>(wxHF_TOOLBAR | wxHF_CONTENTS | wxHF_INDEX |
-                                                              wxHF_SEARCH | wxHF_FRAME);
+        m_controller = std::make_unique<PlacingHelpController>(
+            wxHF_TOOLBAR | wxHF_CONTENTS | wxHF_INDEX | wxHF_SEARCH | wxHF_FRAME,
+            [this](wxHtmlHelpFrame& frame) { PlaceNewWindow(frame); });
         m_controller->SetShouldPreventAppExit(false);
-        m_controller->SetFrameParameters("%s", wxSize(820, 600));
+        m_controller->SetTitleFormat("%s");
     }
     if (!m_bookAdded) m_bookAdded = m_controller->AddBook(wxFileName(ToWx(BookPath())));
     return m_bookAdded;

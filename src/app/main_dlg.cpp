@@ -90,6 +90,7 @@ CMainDlg::CMainDlg(CProjectManager& project, ui::WxUserInterface* messages, cons
               wxDefaultSize, wxDEFAULT_FRAME_STYLE & ~(wxRESIZE_BORDER | wxMAXIMIZE_BOX)),
       m_project(project),
       m_messages(messages),
+      m_help(this),
       m_menuChooser([](wxWindow* owner, wxMenu& menu, const wxPoint& at) {
           return owner->GetPopupMenuSelectionFromUser(menu, at);
       }) {

@@ -98,6 +98,23 @@ wxWindow* InCellChoiceList::GetOpenChoiceWindow() const {
     return window;
 }
 
+void InCellChoiceList::ScrollWindow(int dx, int dy, const wxRect* rect) {
+    DropClosedChoices();
+    wxGrid::ScrollWindow(dx, dy, rect);
+}
+
+void InCellChoiceList::DropClosedChoices() {
+    for (const auto& [cell, choices] : m_choices) {
+        const auto [row, column] = cell;
+        if (row >= GetNumberRows() || column >= GetNumberCols()) continue;
+        const bool cursor = row == GetGridCursorRow() && column == GetGridCursorCol();
+        if (cursor && IsCellEditControlEnabled()) continue;
+        wxGridCellEditor* editor = GetCellEditor(row, column);
+        if (editor->IsCreated() && !editor->GetWindow()->IsShown()) editor->Destroy();
+        editor->DecRef();
+    }
+}
+
 void InCellChoiceList::OnCellLeftClick(wxGridEvent& event) {
     event.Skip();
     const int row = event.GetRow(), column = event.GetCol();

@@ -51,9 +51,17 @@ public:
     /// The open choice's window, null when none is open.
     wxWindow* GetOpenChoiceWindow() const;
 
+    /// Scrolls as wxGrid does, once the closed choices are gone (DropClosedChoices).
+    void ScrollWindow(int dx, int dy, const wxRect* rect = nullptr) override;
+
 private:
     void OnCellLeftClick(wxGridEvent& event);
     void OnCellChanged(wxGridEvent& event);
+    /// wxGrid keeps a closed choice as a hidden child of its cells' window and moves every
+    /// child as it scrolls, which GTK refuses for a hidden one: each closed choice goes (it is
+    /// made again when next opened). The cursor's own stays while its choice is open or being
+    /// closed.
+    void DropClosedChoices();
 
     std::map<std::pair<int, int>, std::vector<std::string>> m_choices;
     PickHandler m_onPick;

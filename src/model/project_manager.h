@@ -166,8 +166,9 @@ public:
     /// file cannot be opened or written; 2 when the stop event was set (looked at, not
     /// reset, after each conversion and each copied piece); the converter's own non-zero
     /// result. Pieces and a partial soundtrack stay after a failure. Runs on the export worker
-    /// while the project does not change.
-    int PrepareSoundtrack(const SoundtrackJob& job);
+    /// while the project does not change. After a failure (neither 0 nor 2) `failure`, when
+    /// given, says for the user what failed: the music file or the module, and why.
+    int PrepareSoundtrack(const SoundtrackJob& job, std::string* failure = nullptr);
     /// The audio converter module of the program folder.
     std::string AudioModulePath() const;
     /// The soundtrack of the export: the first slideshow's joined music path when it has

@@ -88,6 +88,16 @@ bool AppendFile(std::FILE* in, std::FILE* out, char (&buffer)[kCopyBlockBytes]) 
     }
 }
 
+// What the user is told of a track the converter failed on: the file, and the converter's
+// reason when it gives one.
+std::string ConversionFailure(media::LoadedModule& module, const std::string& path, int result) {
+    char reason[1024] = "";
+    if (auto* lastError = module.Function<XToMp2LastErrorFunction>("xToMp2LastError"))
+        lastError(reason, sizeof reason);
+    return "the music file " + path + " could not be converted" +
+           (*reason ? std::string(": ") + reason : " (the converter gave " + std::to_string(result) + ")");
+}
+
 }  // namespace
 
 std::string CProjectManager::AudioModulePath() const {
@@ -111,8 +121,12 @@ SoundtrackJob CProjectManager::NewSoundtrackJob(sys::AutoResetEvent* stopEvent) 
     return job;
 }
 
-int CProjectManager::PrepareSoundtrack(const SoundtrackJob& job) {
+int CProjectManager::PrepareSoundtrack(const SoundtrackJob& job, std::string* failure) {
     const std::string modulePath = AudioModulePath();
+    auto fail = [failure](int result, const std::string& why) {
+        if (failure) *failure = why;
+        return result;
+    };
     // A stopped soundtrack is no soundtrack: its pieces and what was joined go.
     auto stopped = [&job] {
         for (const CAudioTrack& track : job.tracks) std::remove(track.GetPiecePath().c_str());
@@ -135,7 +149,7 @@ int CProjectManager::PrepareSoundtrack(const SoundtrackJob& job) {
             if (!module.Load(modulePath)) {
                 WriteLog("Load audio converter module error");
                 WriteLog(module.Error());
-                return 1;
+                return fail(1, "the audio converter module could not be loaded: " + module.Error());
             }
             WriteLog("Load audio converter module ok");
             auto* convertUpTo = module.Function<XToMp2UpToFunction>("xToMp2UpTo");
@@ -147,6 +161,8 @@ int CProjectManager::PrepareSoundtrack(const SoundtrackJob& job) {
                                            job.stopEvent, limitMs)
                              : convert(track.GetPath().c_str(), track.GetPiecePath().c_str(), job.stopEvent);
                 WriteLog("converted mp3 file resault: " + std::to_string(result));
+                if (result != 0 && result != 2 && failure)
+                    *failure = ConversionFailure(module, track.GetPath(), result);
             }
         }
         if (result == 2 || (result == 0 && IsSet(job.stopEvent))) return stopped();
@@ -157,8 +173,9 @@ int CProjectManager::PrepareSoundtrack(const SoundtrackJob& job) {
     WriteLog("begin join all mp2 file");
     UnfinishedStream joined(job.joinedPath);
     if (!joined.get()) {
-        WriteLog("Can not create the soundtrack " + job.joinedPath + ": " + joined.Error());
-        return 1;
+        const std::string why = job.joinedPath + ": " + joined.Error();
+        WriteLog("Can not create the soundtrack " + why);
+        return fail(1, "the soundtrack file could not be made: " + why);
     }
     long long musicSeconds = 0;
     for (const CAudioTrack& track : job.tracks) musicSeconds += track.GetDurationSeconds();
@@ -171,19 +188,21 @@ int CProjectManager::PrepareSoundtrack(const SoundtrackJob& job) {
             FilePtr piece(std::fopen(track->GetPiecePath().c_str(), "rb"));
             if (!piece) {
                 WriteLog("Can not open the music piece " + track->GetPiecePath());
-                return 1;
+                return fail(
+                    1, "the converted piece of the music file " + track->GetPath() + " could not be read");
             }
             if (!AppendFile(piece.get(), joined.get(), buffer)) {
                 WriteLog("Can not write the soundtrack " + job.joinedPath);
-                return 1;
+                return fail(1, "the soundtrack file " + job.joinedPath + " could not be written");
             }
             piece.reset();
             if (IsSet(job.stopEvent)) return stopped();
         }
     }
     if (!joined.Commit()) {
-        WriteLog("Can not write the soundtrack " + job.joinedPath + ": " + joined.Error());
-        return 1;
+        const std::string why = job.joinedPath + ": " + joined.Error();
+        WriteLog("Can not write the soundtrack " + why);
+        return fail(1, "the soundtrack file could not be written: " + why);
     }
     for (const CAudioTrack& track : job.tracks) std::remove(track.GetPiecePath().c_str());
     WriteLog("end join all mp2 file");

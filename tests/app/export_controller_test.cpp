@@ -114,6 +114,27 @@ protected:
 
 // --- A run that ends on its own ----------------------------------------------------------
 
+// The page shows the output drive as the check before the run reads it, and as it is once the
+// run has written into the folder, however the run ended.
+TEST_F(ExportTest, TheOutputDriveIsShownByTheCheckAndAgainAtEveryRunsEnd) {
+    AddSlideshow("Trip", 1);
+    fs::create_directories(output);
+    freeSpace.fillingFolder = output;
+    for (const std::vector<int>& results : {std::vector<int>{}, std::vector<int>{1}}) {
+        SCOPED_TRACE(results.empty() ? "made" : "failed");
+        for (const auto& entry : fs::directory_iterator(output)) fs::remove(entry.path());
+        services->results = results;
+        view.shownDrives.clear();
+        ASSERT_TRUE(controller->StartExport());
+        EXPECT_EQ(view.shownDrives, std::vector<std::int64_t>{100000});
+        export_test::WriteTextFile(output + "/written.bin", std::string(30 * 1024, 'x'));
+        ASSERT_TRUE(RunToEnd());
+        ASSERT_GE(view.shownDrives.size(), 2u);
+        EXPECT_EQ(view.shownDrives.back(), 100000 - 30);
+        ExpectIdle();
+    }
+}
+
 TEST_F(ExportTest, ASuccessfulRunMakesEveryMovieShowsTheFolderAndRemovesTheSoundtrack) {
     AddSlideshow("Trip", 2);
     AddSlideshow("Party", 1);
@@ -217,8 +238,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<LateSoundtrackFailure>& info) { return std::string(info.param.what); });
 
 // The project's own soundtrack and movie through the build's converter and encoder modules:
-// the music is converted while the movie begins. A music file gone before the run fails the
-// soundtrack, and the movie that had begun goes.
+// the music is converted while the movie begins. A music file that became unreadable, or is
+// gone, before the run fails the soundtrack, the box names it and why, and the movie that had
+// begun goes.
 class ProjectExportTest : public ExportTest {
 protected:
     void UseTheProjectsServices() {
@@ -238,7 +260,7 @@ protected:
     std::unique_ptr<ProjectExportServices> real;
 };
 
-TEST_F(ProjectExportTest, TheMusicIsConvertedWhileTheMovieBeginsAndAMissingOneFailsTheRun) {
+TEST_F(ProjectExportTest, TheMusicIsConvertedWhileTheMovieBeginsAndAnUnreadableOneFailsTheRun) {
     UseTheProjectsServices();
     AddSlideshow("Trip", 2);
     const std::shared_ptr<CSlideshow> trip = project.GetSlideshow(0);
@@ -252,17 +274,30 @@ TEST_F(ProjectExportTest, TheMusicIsConvertedWhileTheMovieBeginsAndAMissingOneFa
     const std::string music = test::WriteWav(pictureFolder / "song.wav", 44100, 2, 2.0);
     ASSERT_EQ(trip->AddAudio(music, project.GetWorkingFolder()), 0);
     std::string made;  // the movie of the first run
-    for (const bool musicGone : {false, true}) {
-        SCOPED_TRACE(musicGone ? "the music file is gone" : "the music is there");
+    const struct {
+        const char* what;
+        std::function<void()> spoil;  ///< empty: the music stays as it was added
+        std::string why;              ///< what the box says of the file, after its name
+    } cases[] = {
+        {"the music is there", {}, ""},
+        {"the music file holds noise now", [&] { export_test::WriteTextFile(music, std::string(8192, 'x')); },
+         "'" + music + "': "},
+        {"the music file is gone", [&] { fs::remove(music); }, "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         ui.boxes.clear();
-        if (musicGone) fs::remove(music);
+        if (c.spoil) c.spoil();
         ASSERT_TRUE(controller->StartExport());
         ASSERT_TRUE(RunMovieToEnd());
         const std::string log = test::ReadFile(GetLogFilePath());
-        if (musicGone) {
-            EXPECT_EQ(test::BoxTexts(ui),
-                      std::vector<std::string>{kFailed + "\nThe soundtrack could not be made."})
-                << log;
+        if (c.spoil) {
+            const std::vector<std::string> boxes = test::BoxTexts(ui);
+            ASSERT_EQ(boxes.size(), 1u) << log;
+            const std::string named = kFailed + "\nThe soundtrack could not be made: the music file " +
+                                      music + " could not be converted: ";
+            EXPECT_EQ(boxes[0].substr(0, named.size()), named);
+            EXPECT_NE(boxes[0].find(c.why, named.size()), std::string::npos) << boxes[0];
             EXPECT_TRUE(test::ReadFile(Movie("Trip")) == made) << "the earlier movie changed";
             EXPECT_TRUE(test::UnfinishedFiles(output).empty());
         } else {

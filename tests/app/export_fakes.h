@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -48,6 +50,7 @@ public:
     void SetStatusText(const std::string& text) override { Mine(), status = text; }
     void SetProgressPosition(int position) override { Mine(), positions.push_back(position); }
     bool IsShutdownTicked() const override { return Mine(), shutdownTicked; }
+    void ShowDrive(const OutputDrive& drive) override { Mine(), shownDrives.push_back(drive.freeMB); }
     void ResetClock(int seconds) override { Mine(), clockResets.push_back(seconds); }
     void StartClock() override { Mine(), clockRunning = true; }
     void StopClock() override { Mine(), clockRunning = false; }
@@ -60,6 +63,7 @@ public:
     bool browseEnabled = true;
     std::vector<int> positions;
     bool shutdownTicked = false;
+    std::vector<std::int64_t> shownDrives;  ///< the free MB of each drive shown
     std::vector<int> clockResets;
     bool clockRunning = false;
     int clockProgress = 0;
@@ -224,12 +228,31 @@ public:
 class FakeFreeSpace final : public FreeSpaceSource {
 public:
     OutputDrive DriveOf(const std::string& folder) const override {
+        OutputDrive found = fallback;
         for (const auto& [prefix, drive] : drives)
-            if (folder.starts_with(prefix)) return drive;
-        return fallback;
+            if (folder.starts_with(prefix)) {
+                found = drive;
+                break;
+            }
+        found.freeMB -= FilledMB();
+        return found;
     }
     std::map<std::string, OutputDrive> drives;
     OutputDrive fallback{true, 1, "/", 100000, 100000};
+    /// A folder whose files fill every drive as they are asked: each KB in it takes one MB
+    /// off their free space, so that a small movie shows ("" for none).
+    std::string fillingFolder;
+
+private:
+    std::int64_t FilledMB() const {
+        std::error_code ec;
+        std::uintmax_t bytes = 0;
+        if (fillingFolder.empty()) return 0;
+        for (std::filesystem::recursive_directory_iterator it(fillingFolder, ec), end; !ec && it != end;
+             it.increment(ec))
+            if (it->is_regular_file(ec)) bytes += it->file_size(ec);
+        return static_cast<std::int64_t>(bytes / 1024);
+    }
 };
 
 }  // namespace export_test

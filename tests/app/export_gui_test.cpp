@@ -47,6 +47,7 @@ public:
 
     void PrepareRun() override { m_real.PrepareRun(); }
     int PrepareSoundtrack(sys::AutoResetEvent* stop) override { return m_real.PrepareSoundtrack(stop); }
+    std::string SoundtrackFailure() const override { return m_real.SoundtrackFailure(); }
     std::string JoinedSoundtrackPath() const override { return m_real.JoinedSoundtrackPath(); }
     std::string SoundtrackPath() const override { return m_real.SoundtrackPath(); }
     int MakeSlideshowVideo(VideoJob& job) override {

@@ -164,6 +164,44 @@ TEST(HelpBook, TheContentsFollowThePagesInTheirOrder) {
     EXPECT_EQ(LinksOf(kBook.parent_path() / "contents.hhc"), expected);
 }
 
+// What a topic once said that the program no longer does, and what it says in its place.
+// A sentence may wrap anywhere: the page's runs of blanks and line ends count as one blank.
+TEST(HelpBook, TopicsSayWhatTheProgramDoes) {
+    const struct {
+        const char* page;
+        const char* untrue;
+        const char* said;
+    } cases[] = {
+        {"GettingStart/Settings.htm", "points the output folder back",
+         "Save keeps the output folder you chose on the output page"},
+        {"GettingStart/Projects.htm", "project1.prg", "a new project is saved as <tt>project0.prg</tt>"},
+        {"GettingStart/Projects.htm", "(or the next free number) in the program's folder.",
+         "in your own data folder, <tt>~/.local/share/slideshow-studio</tt>"},
+        {"GettingStart/Projects.htm", "and keeps the working files",
+         "it too removes the working files of a project that was never saved"},
+        {"GettingStart/Main Window.htm", "the project's length beside it",
+         "as \"Total: 4500.00MB used: ...MB\". The project's length is shown at the top of the"},
+        {"Slideshow/Photo Editor.htm", "new texts take it as well",
+         "a text added later takes only its weight and slant"},
+        {"Effects/Transition Settings.htm", "OK then keeps the first value of the set",
+         "where 0 is \"No\", the second button"},
+        {"Output/Output Page.htm", "says \"Make video files failed!\".",
+         "the music file the project's music could not be made from, with the reason"},
+        {"Output/Output Page.htm", "how many MB are free.</p>", "read again each time the page is shown"},
+    };
+    const fs::path folder = kBook.parent_path();
+    const auto flattened = [](const std::string& text) {
+        return std::regex_replace(text, std::regex(R"(\s+)"), " ");
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        const std::string text = flattened(test::ReadFile((folder / c.page).string()));
+        ASSERT_FALSE(text.empty());
+        EXPECT_EQ(text.find(c.untrue), std::string::npos) << c.untrue;
+        EXPECT_NE(text.find(c.said), std::string::npos) << c.said;
+    }
+}
+
 TEST(HelpBook, NoTopicNamesAControlTheWindowsDoNotShow) {
     // The thumbnail sizes hang on a button the slideshow page hides: its display mode menu
     // offers "Big thumbnail" and "Detail list" only.

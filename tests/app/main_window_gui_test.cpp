@@ -15,6 +15,7 @@
 #include <wx/html/helpwnd.h>
 #include <wx/html/htmlwin.h>
 
+#include "app/help_manual.h"
 #include "app/program_version.h"
 #include "app/registry.h"
 #include "app/tab_strip_button.h"
@@ -900,6 +901,49 @@ TEST_F(MainWindow, HelpAndF1OpenTheHelpBookAtItsStartTopic) {
     }
     EXPECT_THAT(ui.Texts(), IsEmpty());
     Command(CMainDlg::kHelpManualCommand);
+    EXPECT_THAT(ui.Texts(), IsEmpty());
+}
+
+// The help opens centred over the main window, its page as large as the book's largest picture
+// needs, within the screen; GTK is given no control smaller than it can take, each time the
+// help opens (a critical would end the test here).
+TEST_F(MainWindow, TheHelpOpensCentredOverTheWindowAsLargeAsItsPicturesNeed) {
+    gui::FatalToolkitCriticals fatal;
+    Start();
+    const auto [pictureWidth, pictureHeight] = HelpManual::LargestBookPicture();
+    ASSERT_GT(pictureWidth, 500) << "the book's pictures are found";
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    const struct {
+        wxPoint mainAt;
+        bool centred;  ///< else the screen's edge holds it
+    } cases[] = {{{150, 120}, true}, {{area.GetRight() - 300, area.GetBottom() - 200}, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mainAt.x);
+        Window()->Move(c.mainAt);
+        gui::PumpUntilIdle();
+        PressKey(Window()->GetMeter(), WXK_F1);
+        gui::PumpUntilIdle();
+        wxHtmlHelpController* help = Window()->GetHelpManual().GetController();
+        ASSERT_NE(help, nullptr);
+        wxFrame* frame = help->GetFrame();
+        ASSERT_NE(frame, nullptr);
+        ASSERT_TRUE(frame->IsShown());
+        const wxRect rect = frame->GetScreenRect(), main = Window()->GetScreenRect();
+        // Room for a window manager's frame around it, as the help keeps.
+        EXPECT_TRUE(area.Contains(wxRect(rect.x, rect.y, rect.width + 8, rect.height + 30)))
+            << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height;
+        const wxSize page = help->GetHelpWindow()->GetHtmlWindow()->GetSize();
+        EXPECT_GE(page.x, pictureWidth + 20) << "the widest picture whole between the page's borders";
+        EXPECT_GE(page.y, pictureHeight + 20) << "the tallest too";
+        EXPECT_LE(rect.width, 2 * (pictureWidth + 20) + 240) << "and not much more";
+        if (c.centred) {
+            EXPECT_LE(std::abs((rect.x + rect.width / 2) - (main.x + main.width / 2)), 1);
+            EXPECT_LE(std::abs((rect.y + rect.height / 2) - (main.y + main.height / 2)), 1);
+        }
+        frame->Close();
+        gui::PumpUntilIdle();
+        EXPECT_EQ(help->GetFrame(), nullptr) << "the next F1 opens a new window";
+    }
     EXPECT_THAT(ui.Texts(), IsEmpty());
 }
 

@@ -218,6 +218,35 @@ TEST_F(OutputPageOnFakeDrives, ALongDriveNameShowsWholeWithItsFreeSpace) {
     SaveShot(frame, "output_page_long_drive.png");
 }
 
+// The free space is what the drive has now: space freed before a press of Create shows with
+// the check the press makes, and what the export wrote shows once it has ended.
+TEST_F(OutputPageOnFakeDrives, TheFreeSpaceIsReadAgainByEveryCheckAndAfterEveryExport) {
+    AddSlideshow("Trip", 2);
+    const std::string output = project.GetDefaults().GetOutputFolder();
+    fs::create_directories(output);
+    export_test::WriteTextFile(output + "/old movie.mpg", std::string(26 * 1024, 'x'));
+    freeSpace.fillingFolder = output;
+    page->ShowOutputFolder();
+    const auto freeMB = [&] {
+        const std::string text = FromWx(page->GetFreeSpaceText()->GetLabel());
+        EXPECT_TRUE(text.starts_with("/media/video ") && text.ends_with("M free!")) << text;
+        return std::stoll(text.substr(13));
+    };
+    ASSERT_EQ(freeMB(), 45000 - 26);
+    EXPECT_EQ(page->GetDiskBar()->GetValue(), 120000 - (45000 - 26));
+
+    fs::remove(output + "/old movie.mpg");
+    page->GetCreateButton()->Click();
+    ASSERT_TRUE(page->IsExportRunning());
+    EXPECT_EQ(freeMB(), 45000) << "the 26 freed before the press";
+    ASSERT_TRUE(PumpUntilIdle());
+    ASSERT_EQ(test::BoxTexts(ui), std::vector<std::string>{"Make video files successful!"});
+    const std::int64_t movieKB = static_cast<std::int64_t>(fs::file_size(Movie("Trip")) / 1024);
+    ASSERT_GT(movieKB, 0);
+    EXPECT_EQ(freeMB(), 45000 - movieKB) << "the movie the export wrote";
+    EXPECT_EQ(page->GetDiskBar()->GetValue(), 120000 - (45000 - movieKB));
+}
+
 TEST_F(OutputPageWithShippedProfiles, TheProfileChoiceOffersEveryShippedProfile) {
     int files = 0;
     for (const fs::directory_entry& entry :
@@ -264,6 +293,62 @@ TEST_F(OutputPageOnFakeDrives, TheSettingsListShowsTheProfilesOptionsWithTheirCh
     EXPECT_EQ(list->GetColSize(0) + list->GetColSize(1) + 2 +
                   wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, list) + 2,
               400);
+}
+
+// Rows half out of sight are scrolled into it by a click, also after a value's choice was
+// opened and left by a click on the page: GTK is given no hidden control to place (a critical
+// would end the test here).
+TEST_F(OutputPageOnFakeDrives, ClickingHalfHiddenRowsAfterAChoiceWasOpenWarnsNothing) {
+    gui::FatalToolkitCriticals fatal;
+    InCellChoiceList* list = page->GetSettingsList();
+    ASSERT_EQ(list->GetRowCount(), 10);
+    frame->Raise();
+    gui::Pump(50);
+    wxUIActionSimulator person;
+    // The middle of a cell's part in sight, in screen pixels.
+    const auto cellOnScreen = [&](int row, int column) {
+        wxWindow* cells = list->GetGridWindow();
+        const wxRect rect = list->CellToRect(row, column);
+        const wxPoint at = list->CalcScrolledPosition(rect.GetPosition());
+        const int top = std::max(at.y, 0), bottom = std::min(at.y + rect.height, cells->GetClientSize().y);
+        EXPECT_LT(top, bottom) << "row " << row << " is partly in sight";
+        return cells->ClientToScreen(wxPoint(at.x + rect.width / 2, (top + bottom) / 2));
+    };
+    const auto click = [&](wxPoint at, bool twice = false) {
+        person.MouseMove(at);
+        gui::Pump(30);
+        if (twice)
+            person.MouseDblClick();
+        else
+            person.MouseClick();
+        gui::Pump(100);
+    };
+    ASSERT_TRUE(list->IsVisible(5, 0, false) && !list->IsVisible(5, 0, true))
+        << "the Audio row is half hidden";
+
+    click(cellOnScreen(5, 0));  // "Audio", at the bottom
+    ASSERT_TRUE(list->IsVisible(6, 1, false));
+    click(cellOnScreen(6, 1), true);  // the Audio Codec value
+    EXPECT_TRUE(gui::PumpUntil([&] { return list->GetOpenChoiceWindow() != nullptr; }, 5000));
+    click(page->ClientToScreen(wxPoint(50, 250)));  // the empty page beside the list
+    ASSERT_TRUE(list->IsVisible(1, 0, false));
+    click(cellOnScreen(1, 0));  // "Video Codec", half hidden at the top
+    EXPECT_TRUE(list->IsVisible(1, 0, true)) << "the row clicked is in sight";
+    EXPECT_EQ(list->GetGridCursorRow(), 1);
+    EXPECT_EQ(test::BoxTexts(ui), std::vector<std::string>{});
+    EXPECT_EQ(project.GetProfiles().GetCurrentProfile()->CurrentText(ProfileOption::kAudioCodec), "mp2");
+
+    // The closed choice opens again, with its texts, and scrolls along while it is open.
+    click(cellOnScreen(2, 1));  // "Video Size"'s value
+    ASSERT_TRUE(gui::PumpUntil([&] { return list->GetOpenChoiceWindow() != nullptr; }, 5000));
+    list->DisableCellEditControl();
+    click(cellOnScreen(6, 1));
+    ASSERT_TRUE(gui::PumpUntil([&] { return list->GetOpenChoiceWindow() != nullptr; }, 5000));
+    auto* combo = dynamic_cast<wxComboBox*>(list->GetOpenChoiceWindow());
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->GetCount(), list->GetCellChoices(6, 1).size());
+    list->DisableCellEditControl();
+    gui::Pump(20);
 }
 
 TEST_F(OutputPageOnFakeDrives, OnlyAUsersPickInTheListIsApplied) {

@@ -59,10 +59,12 @@ protected:
         ASSERT_EQ(pm.GetTotalSeconds(), seconds);
     }
     // The export's steps before the movies: piece names, the shared path, the soundtrack.
+    // What failed is kept in `failure`.
     int Prepare(sys::AutoResetEvent* stop = nullptr) {
         trip->SetAudioPieceNames("mp2", Temp());
         pm.ShareSoundtrackPath();
-        return pm.PrepareSoundtrack(pm.NewSoundtrackJob(stop));
+        failure.clear();
+        return pm.PrepareSoundtrack(pm.NewSoundtrackJob(stop), &failure);
     }
     std::string Temp() const { return pm.GetDefaults().GetTempFolder(); }
     std::string Joined() const { return test::ReadFile(trip->GetJoinedAudioFile()); }
@@ -79,6 +81,7 @@ protected:
     test::RecordingUi ui;
     CProjectManager pm;
     std::shared_ptr<CSlideshow> trip;
+    std::string failure;
 };
 
 TEST_F(SoundtrackTest, LoopingRepeatsTheTracksInOrderToCoverTheProject) {
@@ -165,9 +168,11 @@ TEST_F(SoundtrackTest, WithoutMusicTheSoundtrackIsTheSilentTrack) {
 
 TEST_F(SoundtrackTest, TheConvertersOwnFailureEndsItAndThePiecesStay) {
     AddTrack(*trip, "one.mp3", "first seconds=3");
-    AddTrack(*trip, "two.mp3", "result=5 seconds=3");
+    const std::string second = AddTrack(*trip, "two.mp3", "result=5 seconds=3");
     AddTrack(*trip, "three.mp3", "third seconds=3");
     EXPECT_EQ(Prepare(), 5);
+    EXPECT_EQ(failure, "the music file " + second + " could not be converted (the converter gave 5)")
+        << "a converter without reasons";
     const std::vector<std::string> pieces = Pieces();
     EXPECT_EQ(test::ReadFile(pieces[0]), "first seconds=3");
     EXPECT_FALSE(fs::exists(pieces[1]));
@@ -195,11 +200,13 @@ TEST_F(SoundtrackTest, MissingModulesAndFilesFail) {
 
     fs::create_directory(joined);  // the soundtrack cannot be created
     EXPECT_EQ(Prepare(), 1);
+    EXPECT_EQ(failure, "the soundtrack file could not be made: " + joined + ": Is a directory");
     fs::remove(joined);
 
     fs::remove(dir / AUDIO_MODULE_FILE_NAME);
     EXPECT_EQ(Prepare(), 1);
     EXPECT_NE(Log().find("Load audio converter module error"), std::string::npos);
+    EXPECT_EQ(failure.rfind("the audio converter module could not be loaded: ", 0), 0u) << failure;
     EXPECT_FALSE(fs::exists(joined));
 }
 

@@ -39,6 +39,7 @@ protected:
         s_convert = s_module->Function<XToMp2Function>("xToMp2");
         s_length = s_module->Function<GetFileTimeLengthFunction>("GetFileTimeLength");
         s_convertUpTo = s_module->Function<XToMp2UpToFunction>("xToMp2UpTo");
+        s_lastError = s_module->Function<XToMp2LastErrorFunction>("xToMp2LastError");
     }
     static void TearDownTestSuite() {
         delete s_module;
@@ -50,6 +51,7 @@ protected:
         ASSERT_NE(s_convert, nullptr);
         ASSERT_NE(s_length, nullptr);
         ASSERT_NE(s_convertUpTo, nullptr);
+        ASSERT_NE(s_lastError, nullptr);
     }
 
     static std::string Log() { return test::ReadFile(*s_data / "log.txt"); }
@@ -66,6 +68,15 @@ protected:
     static inline XToMp2Function* s_convert = nullptr;
     static inline GetFileTimeLengthFunction* s_length = nullptr;
     static inline XToMp2UpToFunction* s_convertUpTo = nullptr;
+    static inline XToMp2LastErrorFunction* s_lastError = nullptr;
+
+    /// Why the last conversion of this thread failed.
+    static std::string LastError() {
+        char reason[512];
+        const int length = s_lastError(reason, sizeof reason);
+        EXPECT_EQ(static_cast<std::size_t>(length), std::string(reason).size());
+        return reason;
+    }
 };
 
 TEST_F(AudioModuleTest, ConvertsWavAndMp3ToPiecesThatJoinIntoOneStream) {
@@ -129,11 +140,29 @@ TEST_F(AudioModuleTest, ConvertsAFileOntoItself) {
     EXPECT_EQ(FileCount(), 1);
 }
 
-TEST_F(AudioModuleTest, AFailedConversionWritesNothingAndLogsTheReason) {
+TEST_F(AudioModuleTest, AFailedConversionWritesNothingAndLogsAndKeepsTheReason) {
     const std::string garbage = m_files.Write("noise.mp3", std::string(4096, 'x'));
     const std::string target = m_files.Write("old.mp2", "the piece of an earlier run");
     EXPECT_EQ(Convert(garbage, target), XTOMP2_FAILED);
+    const std::string noise = LastError();
+    EXPECT_NE(noise.find("'" + garbage + "': "), std::string::npos)
+        << "the file and libav's reason: " << noise;
+    EXPECT_GT(noise.size(), garbage.size() + 4) << noise;
     EXPECT_EQ(Convert(m_files / "missing.wav", m_files / "new.mp2"), XTOMP2_FAILED);
+    EXPECT_NE(LastError().find("No such file or directory"), std::string::npos) << LastError();
+    // The reason belongs to the thread that converted, and a conversion that works clears it.
+    std::string elsewhere = "unset";
+    std::thread([&] { elsewhere = LastError(); }).join();
+    EXPECT_EQ(elsewhere, "");
+    char cut[8];
+    EXPECT_GT(s_lastError(cut, sizeof cut), 7);
+    EXPECT_EQ(std::string(cut).size(), 7u) << "a short buffer takes what fits";
+    EXPECT_GT(s_lastError(nullptr, 0), 0);
+    const std::string wav = test::WriteWav(m_files / "tone.wav", 44100, 1, 0.2);
+    ASSERT_EQ(Convert(wav, m_files / "tone.mp2"), XTOMP2_DONE);
+    EXPECT_EQ(LastError(), "");
+    std::filesystem::remove(wav);
+    std::filesystem::remove(m_files / "tone.mp2");
     EXPECT_EQ(s_convert(nullptr, target.c_str(), nullptr), XTOMP2_FAILED);
 
     EXPECT_EQ(test::ReadFile(target), "the piece of an earlier run");

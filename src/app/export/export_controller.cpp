@@ -79,13 +79,20 @@ void ExportController::AssertUiThread() const {
 bool ExportController::CheckDiskSpace() {
     AssertUiThread();
     const CProjectSetting& defaults = m_project.GetDefaults();
-    const DiskSpaceVerdict verdict = CheckFreeSpace(
-        m_project.GetProjectSizeMB(), DriveOf(defaults.GetOutputFolder()), DriveOf(defaults.GetTempFolder()));
+    const OutputDrive output = DriveOf(defaults.GetOutputFolder());
+    m_view.ShowDrive(output);
+    const DiskSpaceVerdict verdict =
+        CheckFreeSpace(m_project.GetProjectSizeMB(), output, DriveOf(defaults.GetTempFolder()));
     if (!verdict.enough) ui::MessageBox(verdict.message, "", ui::kOk);
     // Space may be freed outside the program at any time: Create stays pressable, and a
     // press checks again before anything starts.
     if (!m_busy) m_view.EnableCreateButton(true);
     return verdict.enough;
+}
+
+void ExportController::ShowFreeSpace() {
+    AssertUiThread();
+    m_view.ShowDrive(DriveOf(m_project.GetDefaults().GetOutputFolder()));
 }
 
 void ExportController::ApplySettings(const ProfileTexts& texts) {
@@ -280,6 +287,7 @@ void ExportController::EndRun(int result, RunEnd how) {
     m_view.SetStatusText(cancelled ? kStatusCancelled : kStatusIdle);
     m_view.EnableBrowseButton(true);
     m_view.EnableCreateButton(true);
+    ShowFreeSpace();
     ui::PostMessage(ui::WM_ENABLE_MAIN_CONTROLS, 1);
     if (how != RunEnd::kCancelled) ShowOutcome(result, cancelled, m_failure, m_unreadPictures);
     if (m_settingsDeferred) {

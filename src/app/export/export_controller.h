@@ -44,10 +44,13 @@ public:
     OutputDrive DriveOf(const std::string& folder) const { return m_freeSpace.DriveOf(folder); }
 
     /// Compares the project's size estimate with the free space of the output and the temp
-    /// folders' drives (CheckFreeSpace). Too little: its box; false. Enough: true. Either way
-    /// the create button stays enabled, so that a press once space is freed checks again
-    /// (StartExport does) and starts.
+    /// folders' drives (CheckFreeSpace), and the page shows the output drive as read now.
+    /// Too little: its box; false. Enough: true. Either way the create button stays enabled,
+    /// so that a press once space is freed checks again (StartExport does) and starts.
     bool CheckDiskSpace();
+    /// The output folder's drive read again and shown: every run's end does it, since the
+    /// run wrote into the folder.
+    void ShowFreeSpace();
 
     /// The option texts read from the settings list become the current profile's (nothing
     /// without a current profile). Then the frame-rate text sets the TV standard, the

@@ -20,6 +20,9 @@ public:
     /// Worker thread, or a thread of the run's own: converts and joins the soundtrack; 0
     /// done, 1 failed, 2 stopped, or the converter's own code. `stop` is the run's stop event.
     virtual int PrepareSoundtrack(sys::AutoResetEvent* stop) = 0;
+    /// After a PrepareSoundtrack that failed (neither 0 nor 2), on the thread that waited for
+    /// it: what failed, for the user (the music file and why); "" when not known.
+    virtual std::string SoundtrackFailure() const { return {}; }
     /// Whether the first movie may be started while PrepareSoundtrack still runs on another
     /// thread, its job's awaitSoundtrack saying when the soundtrack is complete. When not,
     /// the worker makes the soundtrack before any movie.

@@ -125,7 +125,10 @@ void ExportWorker::Run() {
         if (result == 0 && overlapped) result = soundtrackResult();  // no movie was started
         if (result == 0) Publish(ui::kProgressMax);
     }
-    if (soundtrack.get() != 0) m_failure = "The soundtrack could not be made.";
+    if (soundtrack.get() != 0) {
+        const std::string why = m_services.SoundtrackFailure();
+        m_failure = "The soundtrack could not be made" + (why.empty() ? "." : ": " + why + ".");
+    }
     m_services.ReleaseModules();
     // The joined soundtrack is made afresh by every run: a stopped or failed run leaves none
     // behind in the temp folder either.

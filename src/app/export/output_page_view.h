@@ -2,6 +2,8 @@
 
 #include <string>
 
+struct OutputDrive;
+
 /// The output page's windows as the export's request and run see them. User-interface
 /// thread only: the worker reaches that thread through ui::PostTask.
 class OutputPageView {
@@ -17,6 +19,8 @@ public:
     virtual void SetProgressPosition(int position) = 0;
     /// "Shut down computer when mission accomplished" is ticked.
     virtual bool IsShutdownTicked() const = 0;
+    /// The output folder's drive as just read: its free-space text and its disk bar.
+    virtual void ShowDrive(const OutputDrive& drive) = 0;
 
     /// The remaining-time clock.
     virtual void ResetClock(int expectedSeconds) = 0;

@@ -15,7 +15,8 @@ void ProjectExportServices::PrepareRun() {
 int ProjectExportServices::PrepareSoundtrack(sys::AutoResetEvent* stop) {
     SoundtrackJob job = m_job;
     job.stopEvent = stop;
-    return m_project.PrepareSoundtrack(job);
+    m_soundtrackFailure.clear();
+    return m_project.PrepareSoundtrack(job, &m_soundtrackFailure);
 }
 
 void ProjectExportServices::HoldModules(const std::string& programFolder) {

@@ -18,6 +18,7 @@ public:
     /// path with every slideshow and copies its tracks into the run's soundtrack job.
     void PrepareRun() override;
     int PrepareSoundtrack(sys::AutoResetEvent* stop) override;
+    std::string SoundtrackFailure() const override { return m_soundtrackFailure; }
     /// The movie export takes a soundtrack that is still being made.
     bool TakesTheSoundtrackLater() const override { return true; }
     /// Holds the encoder module and the audio converter module.
@@ -32,6 +33,7 @@ private:
     CProjectManager& m_project;
     SoundtrackJob m_job;  // made on the user-interface thread before the worker starts
     std::string m_soundtrack;
+    std::string m_soundtrackFailure;  // written by PrepareSoundtrack, read once it returned
     media::LoadedModule m_encoder;
     media::LoadedModule m_converter;
 };

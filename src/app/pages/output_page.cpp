@@ -163,7 +163,10 @@ void COutputPage::ShowOutputFolder() {
 }
 
 void COutputPage::ShowFreeSpace(const std::string& folder) {
-    const OutputDrive drive = m_controller->DriveOf(folder);
+    ShowDrive(m_controller->DriveOf(folder));
+}
+
+void COutputPage::ShowDrive(const OutputDrive& drive) {
     m_diskBar->SetRange(std::max(1, ClampToInt(drive.totalMB)));
     m_diskBar->SetValue(ClampToInt(drive.totalMB - drive.freeMB));
     const wxString text = ToWx(FreeSpaceText(drive));

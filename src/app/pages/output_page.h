@@ -19,6 +19,7 @@ class CRemainingTimeClock;
 class ExportDesktop;
 class ExportServices;
 class FreeSpaceSource;
+struct OutputDrive;
 class wxCheckBox;
 class wxChoice;
 class wxGauge;
@@ -126,6 +127,7 @@ private:
     void SetStatusText(const std::string& text) override;
     void SetProgressPosition(int position) override;
     bool IsShutdownTicked() const override;
+    void ShowDrive(const OutputDrive& drive) override;
     void ResetClock(int expectedSeconds) override;
     void StartClock() override;
     void StopClock() override;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <string>
 
 #include "modules/audio/mp2_conversion.h"
@@ -32,6 +33,17 @@ std::string Text(const char* s) {
     return s ? s : "";
 }
 
+// Why the calling thread's last conversion failed. A plain array: a thread-local object with a
+// destructor would keep the module loaded until its thread ends.
+constexpr std::size_t kReasonBytes = 1024;
+thread_local char t_lastError[kReasonBytes];
+
+void SetLastError(const std::string& reason) {
+    const std::size_t length = std::min(reason.size(), kReasonBytes - 1);
+    reason.copy(t_lastError, length);
+    t_lastError[length] = '\0';
+}
+
 }  // namespace
 
 extern "C" AUDIO_MODULE_EXPORT int xToMp2(const char* sourcePath, const char* mp2Path, void* stopEvent) {
@@ -40,9 +52,11 @@ extern "C" AUDIO_MODULE_EXPORT int xToMp2(const char* sourcePath, const char* mp
 
 extern "C" AUDIO_MODULE_EXPORT int xToMp2UpTo(const char* sourcePath, const char* mp2Path, void* stopEvent,
                                               int milliseconds) {
+    t_lastError[0] = '\0';
     try {
         UseProgramLog();
         if (!sourcePath || !*sourcePath || !mp2Path || !*mp2Path) {
+            SetLastError("no source or mp2 path given");
             WriteLog("xToMp2: no source or mp2 path given");
             return XTOMP2_FAILED;
         }
@@ -50,13 +64,25 @@ extern "C" AUDIO_MODULE_EXPORT int xToMp2UpTo(const char* sourcePath, const char
         const int result = audio_module::ConvertToMp2(
             sourcePath, mp2Path, static_cast<const sys::AutoResetEvent*>(stopEvent), error, milliseconds);
         if (result == XTOMP2_FAILED) {
+            SetLastError(error);
             WriteLog("xToMp2 failed to convert " + Text(sourcePath) + " to " + Text(mp2Path) + ": " + error);
         }
         return result;
     } catch (...) {
+        SetLastError("out of memory");
         media::WriteLogQuietly("xToMp2 failed: out of memory");
         return XTOMP2_FAILED;
     }
+}
+
+extern "C" AUDIO_MODULE_EXPORT int xToMp2LastError(char* buffer, int size) {
+    const int length = static_cast<int>(std::strlen(t_lastError));
+    if (buffer && size > 0) {
+        const int copied = std::min(length, size - 1);
+        std::memcpy(buffer, t_lastError, static_cast<std::size_t>(copied));
+        buffer[copied] = '\0';
+    }
+    return length;
 }
 
 extern "C" AUDIO_MODULE_EXPORT int GetFileTimeLength(const char* path) {

@@ -2,9 +2,10 @@
 
 /*
  * The audio converter module: the shared library libxToMp2.so in the program folder,
- * loaded at run time (media::LoadedModule) and looked up by the two names below, the only
- * symbols it exports. The program loads it by the name AUDIO_MODULE_FILE_NAME; a file whose
- * name differs only in letter case is found as well.
+ * loaded at run time (media::LoadedModule) and looked up by the names below, the only
+ * symbols it exports: xToMp2 and GetFileTimeLength, which every converter has, and the
+ * optional ones a caller asks for by name. The program loads it by the name
+ * AUDIO_MODULE_FILE_NAME; a file whose name differs only in letter case is found as well.
  *
  * Every mp2 file it writes has one format: MPEG-1 Audio Layer II, 48000 Hz, stereo,
  * 224 kbit/s, raw audio frames with no header or tag. MPEG audio frames stand alone, so
@@ -53,6 +54,15 @@ typedef int XToMp2Function(const char* sourcePath, const char* mp2Path, void* st
 int xToMp2UpTo(const char* sourcePath, const char* mp2Path, void* stopEvent, int milliseconds);
 typedef int XToMp2UpToFunction(const char* sourcePath, const char* mp2Path, void* stopEvent,
                                int milliseconds);
+
+/*
+ * Optional for the program, looked up by name: why the last xToMp2 or xToMp2UpTo of the
+ * calling thread failed ("cannot open '<path>': <cause>" and the like), for the user; empty
+ * after one that did not fail. Copies at most size - 1 bytes and a terminating zero into
+ * `buffer` (nothing when it is null or size is below 1) and returns the reason's whole length.
+ */
+int xToMp2LastError(char* buffer, int size);
+typedef int XToMp2LastErrorFunction(char* buffer, int size);
 
 /*
  * The length of a music file's audio in whole seconds (truncated). MPEG audio (mp3, mp2)

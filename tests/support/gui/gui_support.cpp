@@ -179,6 +179,14 @@ ToolkitWarnings::~ToolkitWarnings() {
     for (const auto& [domain, id] : m_handlers) g_log_remove_handler(domain.c_str(), id);
 }
 
+FatalToolkitCriticals::FatalToolkitCriticals()
+    : m_before(g_log_set_always_fatal(static_cast<GLogLevelFlags>(G_LOG_FATAL_MASK | G_LOG_LEVEL_CRITICAL))) {
+}
+
+FatalToolkitCriticals::~FatalToolkitCriticals() {
+    g_log_set_always_fatal(static_cast<GLogLevelFlags>(m_before));
+}
+
 std::vector<std::string> OverlappingChildren(wxWindow* window) {
     std::vector<wxWindow*> shown;
     for (wxWindow* child : window->GetChildren())

@@ -140,6 +140,20 @@ private:
     std::vector<std::string> m_messages;
 };
 
+/// While it lives, a critical of GLib, GDK or GTK (an assertion of the toolkit that failed,
+/// such as a widget given a negative size) ends the process with a trap, as
+/// G_DEBUG=fatal-criticals makes it: a test that meets one fails there.
+class FatalToolkitCriticals {
+public:
+    FatalToolkitCriticals();
+    ~FatalToolkitCriticals();
+    FatalToolkitCriticals(const FatalToolkitCriticals&) = delete;
+    FatalToolkitCriticals& operator=(const FatalToolkitCriticals&) = delete;
+
+private:
+    unsigned m_before;
+};
+
 /// The controls among `window`'s children (shown ones only) whose rectangles overlap, as
 /// "label / label" pairs; and those given less room than their best size, as "label WxH < WxH".
 std::vector<std::string> OverlappingChildren(wxWindow* window);
