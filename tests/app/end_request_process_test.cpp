@@ -1,5 +1,5 @@
-// A request to end (SIGTERM, SIGINT) at the awkward moments: while a file chooser is open,
-// while "Cancel" waits for the export to stop, and again while the first request's close waits.
+// A request to end (SIGTERM, SIGINT) at the awkward moments: while a chooser is open, while
+// "Cancel" waits for the export to stop, and again while the first request's close waits.
 // The program's own application object runs in a forked child over a fresh program folder and
 // home on the virtual display; a scripted user acts in it, and this process sends the signals
 // and looks at what the run left: its exit, its log, its folders, any sanitizer report.
