@@ -40,11 +40,17 @@ void LogDataFolder(const sys::DataFolderChoice& choice) {
 // A request to end (logout, SIGTERM, Ctrl+C in a terminal) closes the main window, so the
 // run ends the way it does when the desktop ends it. An open box or dialog goes first,
 // innermost first: each runs a loop of its own that must have returned before the next one
-// is ended, and before the main window's close can end the run.
+// is ended, and before the main window's close can end the run. A request handled while a
+// wait pumps the events (an export being stopped, a preview stopping, the close's own wait)
+// is kept until that wait is over: the window, its pages and the worker it waits for are
+// still in use further down the stack. The main window is closed once; a later request only
+// lets the run end.
 class CMainApp::RunEnder final : public wxTimer {
 public:
-    void Begin(ui::WxUserInterface* userInterface) {
-        if (userInterface) userInterface->SetEnding();
+    explicit RunEnder(ui::WxUserInterface* userInterface) : m_userInterface(userInterface) {}
+
+    void Begin() {
+        if (m_userInterface) m_userInterface->SetEnding();
         if (IsRunning()) return;
         Step();
     }
@@ -54,25 +60,42 @@ private:
     static constexpr int kStepMs = 20;
 
     void Step() {
+        if (m_userInterface && m_userInterface->IsPumping()) {
+            if (!m_toldOfWait)
+                WriteLog("A request to end came during a wait: the run ends once the wait is over");
+            m_toldOfWait = true;
+            StartOnce(kStepMs);
+            return;
+        }
+        if (m_closedMainWindow) {
+            wxWakeUpIdle();
+            return;
+        }
         if (m_endedLoop && wxEventLoopBase::GetActive() == m_endedLoop) {
             StartOnce(kStepMs);
             return;
         }
         m_endedLoop = nullptr;
-        if (wxEventLoopBase* active = wxEventLoopBase::GetActive(); ui::WxUserInterface::EndModalDialog()) {
+        if (wxEventLoopBase* active = wxEventLoopBase::GetActive();
+            m_userInterface && m_userInterface->EndModalDialog()) {
             m_endedLoop = active;
             StartOnce(kStepMs);
             return;
         }
-        if (wxWindow* window = wxTheApp->GetTopWindow())
+        if (wxWindow* window = wxTheApp->GetTopWindow()) {
+            m_closedMainWindow = true;
             window->Close(true);
-        else
+        } else {
             wxTheApp->ExitMainLoop();
+        }
         // A closed window goes at idle time, and no event may come to start one.
         wxWakeUpIdle();
     }
 
+    ui::WxUserInterface* const m_userInterface;
     const wxEventLoopBase* m_endedLoop = nullptr;
+    bool m_closedMainWindow = false;
+    bool m_toldOfWait = false;
 };
 
 namespace {
@@ -105,6 +128,10 @@ int CMainApp::OnRun() {
 }
 
 int CMainApp::OnExit() {
+    // A window closed just before the main loop ended is still to be deleted: it goes now,
+    // while the user interface it uses is still there.
+    DeletePendingObjects();
+    m_runEnder.reset();
     const int code = ExitInstance();
     wxApp::OnExit();
     return code;
@@ -151,8 +178,8 @@ bool CMainApp::InitInstance() {
 }
 
 void CMainApp::EndOnRequest() {
-    if (!m_runEnder) m_runEnder = std::make_unique<RunEnder>();
-    m_runEnder->Begin(m_userInterface.get());
+    if (!m_runEnder) m_runEnder = std::make_unique<RunEnder>(m_userInterface.get());
+    m_runEnder->Begin();
 }
 
 void CMainApp::CreateMainWindow() {

@@ -31,9 +31,11 @@ public:
     /// The shut-down after the main window has gone: the graphics kit's use ends. Returns 0.
     int ExitInstance();
 
-    /// A request to end from outside (SIGTERM, SIGINT): every open box and dialog is closed
-    /// as its Cancel does, then the main window closes as the desktop closes it (no
-    /// question; the preferences written, a never-saved project's folders removed).
+    /// A request to end from outside (SIGTERM, SIGINT): every open box, dialog and chooser is
+    /// closed as its Cancel does, then the main window closes as the desktop closes it (no
+    /// question; the preferences written, a never-saved project's folders removed). One that
+    /// comes while a wait pumps the events (an export being stopped, the close's own wait) is
+    /// kept until that wait is over; the main window is closed once.
     void EndOnRequest();
 
     bool OnInit() override;

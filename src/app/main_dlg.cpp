@@ -488,8 +488,17 @@ void CMainDlg::EndMainWindow() {
     Destroy();
 }
 
+bool CMainDlg::CanStartClosing() const {
+    // A close that comes while another is under way, or while a wait pumps the events (an
+    // export being stopped, a preview stopping), would end the window, its pages and the
+    // worker that wait is for under it: it is refused, and the wait goes on.
+    return !m_ending && !m_closing && !(m_messages && m_messages->IsPumping());
+}
+
 bool CMainDlg::OnCancel() {
-    if (m_ending || !StopExportIfAllowed()) return false;
+    if (!CanStartClosing()) return false;
+    const ClosingScope closing(m_closing);
+    if (!StopExportIfAllowed()) return false;
     m_project.WritePreferences();
     if (m_project.IsModified()) {
         if (!AskToSaveBeforeEnding()) return false;
@@ -504,7 +513,9 @@ bool CMainDlg::OnCancel() {
 }
 
 bool CMainDlg::OnExit() {
-    if (m_ending || !StopExportIfAllowed()) return false;
+    if (!CanStartClosing()) return false;
+    const ClosingScope closing(m_closing);
+    if (!StopExportIfAllowed()) return false;
     m_project.WritePreferences();
     if (!AskToSaveBeforeEnding()) return false;
     WriteLog("Quit software!\n");
@@ -518,12 +529,16 @@ bool CMainDlg::OnExit() {
 }
 
 void CMainDlg::OnClose(wxCloseEvent& event) {
-    if (m_ending) return;
+    if (!CanStartClosing()) {
+        if (event.CanVeto()) event.Veto();
+        return;
+    }
     if (event.CanVeto()) {
         if (!OnCancel()) event.Veto();
         return;
     }
     // The desktop ends the program (logout, a request to end): no one is there to answer.
+    const ClosingScope closing(m_closing);
     if (m_outputPage->IsExportRunning()) m_outputPage->CancelExport();
     m_project.WritePreferences();
     WriteLog("Quite software!\n");

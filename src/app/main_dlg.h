@@ -165,6 +165,16 @@ private:
     bool AskToSaveBeforeEnding();
     void StopWorkers();
     void EndMainWindow();
+    /// No close is under way, none has ended the window, and no wait pumps the events.
+    bool CanStartClosing() const;
+    /// Marks a close as under way for as long as it lives.
+    struct ClosingScope {
+        explicit ClosingScope(bool& flag) : m_flag(flag) { m_flag = true; }
+        ~ClosingScope() { m_flag = false; }
+        ClosingScope(const ClosingScope&) = delete;
+        ClosingScope& operator=(const ClosingScope&) = delete;
+        bool& m_flag;
+    };
     void SelectSlideshowInTree(ProjectTreePage& page);
     void ForwardMessage(ui::WindowMessageEvent& event, wxWindow* target);
 
@@ -190,4 +200,5 @@ private:
     HelpManual m_help;
     MenuChooser m_menuChooser;
     bool m_ending = false;
+    bool m_closing = false;
 };

@@ -18,6 +18,9 @@
 #include <thread>
 #include <vector>
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
 #include "support/temp_folder.h"
 
 extern char** environ;
@@ -138,6 +141,50 @@ protected:
 
     static bool IsStartLine(const std::string& line) { return line.ends_with(": Software start!"); }
 
+    // The windows of a process that the display shows: the top-level windows that GTK marks
+    // with the process's id.
+    static int ShownWindowsOf(pid_t pid) {
+        Display* display = XOpenDisplay(nullptr);
+        if (!display) return -1;
+        int shown = 0;
+        const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (pidAtom != None &&
+            XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+            for (unsigned i = 0; i < count; ++i) {
+                XWindowAttributes attributes;
+                if (!XGetWindowAttributes(display, children[i], &attributes) ||
+                    attributes.map_state != IsViewable)
+                    continue;
+                Atom type = None;
+                int format = 0;
+                unsigned long items = 0, after = 0;
+                unsigned char* data = nullptr;
+                if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type,
+                                       &format, &items, &after, &data) == Success &&
+                    data && format == 32 && items == 1 &&
+                    *reinterpret_cast<unsigned long*>(data) == static_cast<unsigned long>(pid))
+                    ++shown;
+                if (data) XFree(data);
+            }
+            if (children) XFree(children);
+        }
+        XCloseDisplay(display);
+        return shown;
+    }
+
+    // Waits until the process shows `count` windows; false when the patience ends first.
+    static bool WaitForShownWindows(pid_t pid, int count) {
+        const auto end = std::chrono::steady_clock::now() + kPatience;
+        while (ShownWindowsOf(pid) < count) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
+    }
+
     test::TempFolder temp;
     std::string programFolder;
     /// Where the runs write: the program folder unless a test makes it read-only.
@@ -221,8 +268,8 @@ TEST_F(ProgramProcess, AnEndRequestWhileADialogOrABoxIsOpenEndsTheRunAsItDoesOth
         const std::size_t before = LogLines().size();
         const pid_t pid = Start();
         ASSERT_TRUE(WaitForLogLines(before + 2)) << Outputs();
-        // The tip comes once the main window is up.
-        std::this_thread::sleep_for(std::chrono::seconds(3));
+        // The tip (or the box before it) comes once the main window is up.
+        ASSERT_TRUE(WaitForShownWindows(pid, 2)) << "no dialog or box showed\n" << Outputs();
         ASSERT_TRUE(IsRunning(pid)) << Outputs();
         ::kill(pid, SIGTERM);
         EXPECT_EQ(WaitForExit(pid), 0) << Outputs();

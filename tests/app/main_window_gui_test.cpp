@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <wx/app.h>
 #include <wx/display.h>
 #include <wx/html/helpctrl.h>
 #include <wx/html/helpwnd.h>
@@ -717,6 +718,33 @@ TEST_F(MainWindow, AnEndRequestFromTheDesktopAsksNothingAndEnds) {
     EXPECT_EQ(Window(), nullptr);
     EXPECT_THAT(ui.Texts(), IsEmpty());
     EXPECT_FALSE(fs::exists(folder));
+}
+
+// The close box pressed again, or the desktop ending the program, while the first close waits
+// for the export to stop: the window and the export stay until that wait is over, and the
+// first close then ends the program.
+TEST_F(MainWindow, ACloseWhileACloseWaitsForTheExportIsRefusedAndTheWaitGoesOn) {
+    for (const bool forced : {false, true}) {
+        SCOPED_TRACE(forced ? "the desktop's" : "the close box");
+        Start();
+        ui.boxes.clear();
+        harness::PlaceholderPage& output = Page(CMainDlg::kOutputPage);
+        output.SetExportRunningForTesting(true);
+        bool endedUnderTheWait = true;
+        output.whileCancelling = [&] {
+            CMainDlg* window = Window();
+            ui.PostTask([&, window, forced] {
+                window->Close(forced);
+                endedUnderTheWait = wxTheApp->IsScheduledForDestruction(window);
+            });
+            ui::PumpEvents();
+        };
+        CloseBox();
+        EXPECT_FALSE(endedUnderTheWait);
+        EXPECT_EQ(Window(), nullptr) << "the first close did not end the program";
+        EXPECT_THAT(ui.Texts(), ElementsAre(kStopExport, kQuit));
+        EXPECT_EQ(std::count(placeholderCalls->begin(), placeholderCalls->end(), "Output.CancelExport"), 1);
+    }
 }
 
 // ---- Window messages ---------------------------------------------------------------------

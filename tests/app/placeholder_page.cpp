@@ -1,5 +1,7 @@
 #include "placeholder_page.h"
 
+#include <utility>
+
 #include <wx/dcbuffer.h>
 #include <wx/settings.h>
 
@@ -42,6 +44,7 @@ void PlaceholderPage::ShowSlideshowPreview(std::shared_ptr<CSlideshow> slideshow
 
 void PlaceholderPage::CancelExport() {
     Record("CancelExport");
+    if (std::function<void()> wait = std::exchange(whileCancelling, {})) wait();
     m_exportRunning = false;
 }
 

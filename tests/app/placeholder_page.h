@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,6 +61,9 @@ public:
 
     /// Makes the page report a running export until CancelExport (no export is ever run).
     void SetExportRunningForTesting(bool running) { m_exportRunning = running; }
+    /// Runs once in the next CancelExport, as the wait for a worker that stops (a test may pump
+    /// the events there, as the real wait does).
+    std::function<void()> whileCancelling;
 
 private:
     void Record(const std::string& call);

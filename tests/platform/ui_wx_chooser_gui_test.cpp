@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include <wx/filedlg.h>
 #include <wx/font.h>
 #include <wx/modalhook.h>
+#include <wx/timer.h>
 
 #include "platform/ui/wx/wx_user_interface.h"
 
@@ -33,6 +35,45 @@ TEST(WxUserInterfaceChoosers, TheFileChoosersSayWhatTheyAreFor) {
     EXPECT_EQ(chooser.ChooseFileToSave({}), "");
     EXPECT_TRUE(chooser.ChooseFilesToOpen({}).empty());
     EXPECT_EQ(cancel.titles, (std::vector<std::string>{"Save As", "Open"}));
+}
+
+// What a request to end the run does to a chooser that is open: it is ended as its Cancel
+// ends it, although GTK's choosers are not among wx's top-level windows.
+TEST(WxUserInterfaceChoosers, AnOpenChooserIsEndedAsItsCancelEndsIt) {
+    ui::WxUserInterface wx;
+    EXPECT_FALSE(wx.EndModalDialog()) << "nothing is open";
+    class EndWhenOpen final : public wxTimer {
+    public:
+        explicit EndWhenOpen(ui::WxUserInterface& wx) : m_wx(wx) {}
+        void Notify() override {
+            if (m_wx.EndModalDialog()) ++ended;
+            if (ended > 0 || ++m_tries > 1000) Stop();
+        }
+        int ended = 0;
+
+    private:
+        ui::WxUserInterface& m_wx;
+        int m_tries = 0;
+    };
+    struct Case {
+        const char* name;
+        std::function<bool()> choseNothing;
+    };
+    const Case cases[] = {
+        {"open", [&] { return wx.ChooseFilesToOpen({}).empty(); }},
+        {"save", [&] { return wx.ChooseFileToSave({}).empty(); }},
+        {"folder", [&] { return wx.ChooseFolder({}).empty(); }},
+        {"font", [&] { return !wx.ChooseFont({}).has_value(); }},
+        {"colour", [&] { return !wx.ChooseColour({}).has_value(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EndWhenOpen ender(wx);
+        ender.Start(10);
+        EXPECT_TRUE(c.choseNothing());
+        EXPECT_EQ(ender.ended, 1);
+        EXPECT_FALSE(wx.EndModalDialog()) << "the chooser is still taken as open";
+    }
 }
 
 TEST(WxUserInterfaceFonts, AFontDescriptionGoesToWxAndComesBackAtNinetySixDotsPerInch) {

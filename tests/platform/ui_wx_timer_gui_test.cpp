@@ -74,8 +74,12 @@ TEST(WxUserInterfaceTasks, PostedFromAWorkerRunLaterOnTheUserInterfaceThreadInOr
 TEST(WxUserInterfaceTasks, AWaitThatPumpsRunsThemAndAPumpOffTheUserInterfaceThreadDoesNothing) {
     ui::WxUserInterface wx;
     bool ran = false;
+    bool pumpingThen = false;
     std::thread worker([&] {
-        wx.PostTask([&] { ran = true; });
+        wx.PostTask([&] {
+            ran = true;
+            pumpingThen = wx.IsPumping();
+        });
         wx.PumpEvents();  // must neither run the task here nor touch wx
     });
     worker.join();
@@ -86,6 +90,8 @@ TEST(WxUserInterfaceTasks, AWaitThatPumpsRunsThemAndAPumpOffTheUserInterfaceThre
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     EXPECT_TRUE(ran);
+    EXPECT_TRUE(pumpingThen) << "a task run by a wait's pump sees the wait under way";
+    EXPECT_FALSE(wx.IsPumping());
 }
 
 TEST(WxUserInterfaceTasks, TasksStillQueuedWhenTheInterfaceGoesAreDropped) {

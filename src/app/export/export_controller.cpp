@@ -270,7 +270,15 @@ int ExportController::Cancel(RunEnd how) {
     if (!m_busy || m_cancelling || !m_worker) return -1;
     m_cancelling = true;
     m_worker->RequestStop();
-    while (!m_worker->WaitFinished(kCancelPumpMs)) ui::PumpEvents();
+    // The events are pumped at once and then between short waits, so the window answers
+    // from the start. They must not end this controller under its own wait (the main window
+    // refuses to close while a wait pumps); should one do so all the same, the wait ends
+    // without touching what has gone, its destructor having joined the worker.
+    const std::weak_ptr<int> alive = m_alive;
+    do {
+        ui::PumpEvents();
+        if (alive.expired()) return -1;
+    } while (!m_worker->WaitFinished(kCancelPumpMs));
     const int result = TakeWorkerEnd();
     m_cancelling = false;
     EndRun(result, how);

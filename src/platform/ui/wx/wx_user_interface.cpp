@@ -6,15 +6,18 @@
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/fontdlg.h>
+#include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/thread.h>
 #include <wx/timer.h>
+#include <wx/weakref.h>
 
 // After wx/msgdlg.h, which declares what it builds on.
 #include <wx/generic/msgdlgg.h>
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "platform/ui/wx/message_box_dialog.h"
 #include "platform/ui/wx/window_message_event.h"
@@ -36,10 +39,44 @@ private:
     std::function<void()> m_callback;
 };
 
+// Every modal dialog in the order it opened: the program's own, its boxes, and the choosers,
+// which under GTK are not among wx's top-level windows. Held weakly: another hook may refuse a
+// dialog after this one saw it enter, and it then never exits.
+class WxUserInterface::OpenDialogs final : public wxModalDialogHook {
+public:
+    OpenDialogs() { Register(); }
+    ~OpenDialogs() override { Unregister(); }
+    OpenDialogs(const OpenDialogs&) = delete;
+    OpenDialogs& operator=(const OpenDialogs&) = delete;
+
+    wxDialog* Innermost() const {
+        for (auto it = m_open.rbegin(); it != m_open.rend(); ++it)
+            if (wxDialog* dialog = it->get(); dialog && dialog->IsModal()) return dialog;
+        return nullptr;
+    }
+
+protected:
+    int Enter(wxDialog* dialog) override {
+        std::erase_if(m_open, [](const wxWeakRef<wxDialog>& open) { return !open; });
+        m_open.emplace_back(dialog);
+        return wxID_NONE;
+    }
+    void Exit(wxDialog* dialog) override {
+        const auto it =
+            std::find_if(m_open.rbegin(), m_open.rend(),
+                         [dialog](const wxWeakRef<wxDialog>& open) { return open.get() == dialog; });
+        if (it != m_open.rend()) m_open.erase(std::next(it).base());
+    }
+
+private:
+    std::vector<wxWeakRef<wxDialog>> m_open;
+};
+
 WxUserInterface::WxUserInterface(wxWindow* defaultParent, std::string defaultCaption)
     : m_parent(defaultParent),
       m_caption(std::move(defaultCaption)),
-      m_tasks(std::make_unique<wxEvtHandler>()) {}
+      m_tasks(std::make_unique<wxEvtHandler>()),
+      m_openDialogs(std::make_unique<OpenDialogs>()) {}
 
 WxUserInterface::~WxUserInterface() = default;
 
@@ -59,7 +96,9 @@ void WxUserInterface::PostTask(std::function<void()> task) {
 
 void WxUserInterface::PumpEvents() {
     if (!wxTheApp || !wxIsMainThread()) return;
+    ++m_pumpDepth;
     wxTheApp->Yield(true);
+    --m_pumpDepth;
 }
 
 void WxUserInterface::SetTimer(int id, int milliseconds, std::function<void()> callback) {
@@ -106,11 +145,7 @@ int WxUserInterface::MessageBox(const std::string& text, const std::string& capt
 }
 
 bool WxUserInterface::EndModalDialog() {
-    wxDialog* innermost = nullptr;
-    for (wxWindowList::compatibility_iterator node = wxTopLevelWindows.GetFirst(); node;
-         node = node->GetNext())
-        if (auto* dialog = dynamic_cast<wxDialog*>(node->GetData()); dialog && dialog->IsModal())
-            innermost = dialog;
+    wxDialog* innermost = m_openDialogs->Innermost();
     if (!innermost) return false;
     innermost->EndModal(wxID_CANCEL);
     return true;

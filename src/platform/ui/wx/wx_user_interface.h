@@ -46,6 +46,9 @@ public:
     void PostTask(std::function<void()> task) override;
     /// wxApp::Yield: the waiting native events, then the queued events and tasks.
     void PumpEvents() override;
+    /// A wait is pumping the events (PumpEvents is under way further down the stack): what
+    /// it waits for, and the windows that wait, must stay until it returns.
+    bool IsPumping() const { return m_pumpDepth > 0; }
     /// A wxFileDialog in open mode.
     std::vector<std::string> ChooseFilesToOpen(const OpenFilesRequest& request) override;
     /// A wxFileDialog in save mode.
@@ -72,17 +75,19 @@ public:
     /// The run is ending (a request to end from outside): boxes and choosers no longer show.
     void SetEnding() { m_ending = true; }
     bool IsEnding() const { return m_ending; }
-    /// Ends the innermost modal dialog that is open (a box, a chooser, one of the program's
-    /// dialogs) as its Cancel does; false when none is open. Its ShowModal returns once the
-    /// event loop gets back to it. User-interface thread.
-    static bool EndModalDialog();
+    /// Ends the innermost modal dialog that is open (a box, a file, folder, font or colour
+    /// chooser, one of the program's dialogs) as its Cancel does; false when none is open. Its
+    /// ShowModal returns once the event loop gets back to it. User-interface thread.
+    bool EndModalDialog();
 
 private:
     class CallbackTimer;
+    class OpenDialogs;
 
     wxWindow* m_parent;
     std::string m_caption;
     bool m_ending = false;
+    int m_pumpDepth = 0;
     std::mutex m_targetMutex;  // guards the two below against posting threads
     wxEvtHandler* m_target = nullptr;
     LogLine m_log;
@@ -91,6 +96,8 @@ private:
     std::map<int, std::unique_ptr<CallbackTimer>> m_timers;
     // Posted tasks are queued here, so they go when the interface goes.
     std::unique_ptr<wxEvtHandler> m_tasks;
+    // The modal dialogs open now, innermost last, as wx's modal hook reports them.
+    std::unique_ptr<OpenDialogs> m_openDialogs;
 };
 
 /// The wx style bits (buttons and icon) for a MessageBoxStyle combination.
