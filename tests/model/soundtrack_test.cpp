@@ -198,9 +198,9 @@ TEST_F(SoundtrackTest, MissingModulesAndFilesFail) {
     AddTrack(*trip, "one.mp3", "seconds=3");
     const std::string joined = Temp() + "/Trip.mp2";
 
-    fs::create_directory(joined);  // the soundtrack cannot be created
+    fs::create_directory(joined);  // the finished soundtrack cannot take its name
     EXPECT_EQ(Prepare(), 1);
-    EXPECT_EQ(failure, "the soundtrack file could not be made: " + joined + ": Is a directory");
+    EXPECT_EQ(failure, "the soundtrack file could not be written: " + joined + ": Is a directory");
     fs::remove(joined);
 
     fs::remove(dir / AUDIO_MODULE_FILE_NAME);
