@@ -286,8 +286,13 @@ void CProjectManager::ApplyOutputProfileNames() {
 
 bool CProjectManager::RecountProjectSize() {
     long long frames = 0;
-    for (const auto& slideshow : m_slideshows) frames += slideshow->GetTotalFrames();
+    double seconds = 0;
+    for (const auto& slideshow : m_slideshows) {
+        frames += slideshow->GetTotalFrames();
+        seconds += slideshow->GetTotalSeconds();
+    }
     m_totalFrames.store(static_cast<int>(std::clamp<long long>(frames, INT_MIN, INT_MAX)));
+    m_totalSeconds.store(static_cast<int>(std::clamp<double>(seconds, 0, INT_MAX)));
     const COutputProfile* profile = m_profiles.GetCurrentProfile();
     if (!profile) return false;
     const long long video = sys::ParseInt32(profile->CurrentText(ProfileOption::kVideoBitrate));
@@ -305,9 +310,7 @@ void CProjectManager::UpdateProjectSize() {
 }
 
 int CProjectManager::GetTotalSeconds() const {
-    const double seconds =
-        static_cast<double>(GetTotalFrames()) / static_cast<double>(m_defaults.GetFrameRate());
-    return static_cast<int>(seconds);
+    return m_totalSeconds.load();
 }
 
 // --- Folders ---

@@ -252,8 +252,8 @@ public:
     void UpdateProjectSize();
     /// UpdateProjectSize without the warning, for a run of additions that warns once at its end.
     void UpdateProjectSizeQuietly() { RecountProjectSize(); }
-    /// The frame total in whole seconds at the defaults' TV standard (29.97 or 25 frames a
-    /// second), truncated.
+    /// The slideshows' seconds as their pictures' transition and display seconds add up, as
+    /// the last recount found them (held in the int range).
     int GetTotalSeconds() const;
     int GetTotalFrames() const { return m_totalFrames.load(); }
     float GetProjectSizeMB() const { return m_sizeMB.load(); }
@@ -343,6 +343,7 @@ private:
     CTransitionPresets m_presets;
     std::atomic<int> m_currentSlideshow{-1};
     std::atomic<int> m_totalFrames{0};
+    std::atomic<int> m_totalSeconds{0};
     std::atomic<float> m_sizeMB{0.0f};
     std::atomic<bool> m_modified{false};
     CProfileGroupList m_profiles;
