@@ -268,6 +268,21 @@ void CProjectManager::ApplyTvStandardToAllPictures() {
     UpdateProjectSize();
 }
 
+void CProjectManager::TakeProfileTvStandard() {
+    if (const COutputProfile* profile = m_profiles.GetCurrentProfile()) {
+        const std::string& rate = profile->CurrentText(ProfileOption::kFrameRate);
+        if (rate == "29.97")
+            m_defaults.SetTvStandard(kTvNtsc);
+        else if (rate == "25")
+            m_defaults.SetTvStandard(kTvPal);
+    }
+    for (const auto& slideshow : m_slideshows) {
+        for (const auto& picture : slideshow->GetPictures())
+            picture->GetSetting().SetTvStandard(m_defaults.GetTvStandard());
+        slideshow->UpdateTimes();
+    }
+}
+
 void CProjectManager::ApplyOutputProfileNames() {
     const COutputProfile* profile = m_profiles.GetCurrentProfile();
     if (!profile) return;

@@ -239,6 +239,11 @@ public:
     void ApplyDefaultsToAllPictures();
     /// Every picture takes the defaults' TV standard; times and estimate are recounted.
     void ApplyTvStandardToAllPictures();
+    /// The defaults take the TV standard of the current profile's frame rate ("29.97" NTSC,
+    /// "25" PAL; another rate, or no profile, keeps theirs), and so does every picture, its
+    /// slideshow's times recounted: the model counts at the rate the movies will have. No
+    /// estimate and no box; the modified flag stays as it was.
+    void TakeProfileTvStandard();
     /// Every slideshow's movie file becomes "<output folder>/<name>.<ext>" with the current
     /// profile's extension, the file name made safe (SafeFileName); a slideshow whose safe
     /// name an earlier one has already gets "_2", "_3", ... after its name. Nothing without a
