@@ -26,7 +26,7 @@ class ProjectContext;
 /// the list itself is guarded, so a preview, export or thumbnail-loader thread may call
 /// GetPictureCount, GetPicture, GetPictures, GetTotalFrames, GetFrameRate and
 /// GetTotalSeconds at any time and keep the pictures it got, even after they left the
-/// slideshow. Frame rates follow the first picture's TV standard (29.97 as a float, or 25).
+/// slideshow. Frame rates follow the first picture's TV standard (30000/1001, or 25).
 class CSlideshow {
 public:
     /// An empty slideshow of a project. Its joined music path is "<working>/temp/<name>.mp2",
