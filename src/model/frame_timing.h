@@ -11,8 +11,6 @@ struct FrameRate {
     long long den = 1;  ///< ... in this many seconds
 
     bool IsValid() const { return num > 0 && den > 0; }
-    /// The frames of one second, for what only needs it roughly (pacing, bit budgets).
-    double PerSecond() const { return IsValid() ? static_cast<double>(num) / static_cast<double>(den) : 0.0; }
     friend bool operator==(const FrameRate&, const FrameRate&) = default;
 };
 
