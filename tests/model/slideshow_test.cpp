@@ -147,6 +147,7 @@ TEST_F(SlideshowTest, UpdateTimesCountsStartsAndFrames) {
         {"NTSC 3 x (3, 2)", kTvNtsc, {{3, 2}, {3, 2}, {3, 2}}, {0, 5, 10}, 449},
         {"NTSC four unequal", kTvNtsc, {{6, 3}, {2, 1}, {5, 2}, {3, 4}}, {0, 9, 12, 19}, 779},
         {"PAL four unequal", kTvPal, {{6, 3}, {2, 1}, {5, 2}, {3, 4}}, {0, 9, 12, 19}, 650},
+        {"NTSC of 16 s", kTvNtsc, {{4, 1}, {3, 2}, {5, 1}}, {0, 5, 10}, 479},
         {"PAL mixed", kTvPal, {{5, 1}, {3, 2}, {4, 3}}, {0, 6, 11}, 450},
         {"one PAL", kTvPal, {{3, 2}}, {0}, 125},
         {"one PAL of 7 s", kTvPal, {{7, 0}}, {0}, 175},
