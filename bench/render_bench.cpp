@@ -149,7 +149,7 @@ Result RenderShow(const test::TempFolder& folder, const std::string& source, int
     TimingLoader loader;
     ctx.sink = &sink;
     ctx.loader = &loader;
-    ctx.framesPerSecond = 25;
+    ctx.framesPerSecond = {25, 1};
     const auto t0 = Clock::now();
     RenderSlideshow(&ctx);
     Result r;
@@ -228,7 +228,7 @@ void PrintTransitionSpeeds(const test::TempFolder& folder, const std::string& so
             TimingLoader loader;
             ctx.sink = &sink;
             ctx.loader = &loader;
-            ctx.framesPerSecond = F;
+            ctx.framesPerSecond = {F, 1};
             RenderSlideshow(&ctx);
             // Picture 0 loads before the timing starts; picture 1's load falls inside it.
             const double seconds = Seconds(sink.start, sink.end) - (loader.seconds - loader.firstSeconds);
@@ -360,7 +360,7 @@ void PrintTransitionTypes(const test::TempFolder& folder) {
             MemoryLoader loader;
             ctx.sink = &sink;
             ctx.loader = &loader;
-            ctx.framesPerSecond = F;
+            ctx.framesPerSecond = {F, 1};
             const auto t0 = Clock::now();
             RenderSlideshow(&ctx);
             const double s = Seconds(t0, Clock::now());
@@ -440,7 +440,7 @@ double RenderOnlyMicroseconds(const test::TempFolder& folder, int type, BandWork
     TimedMemoryLoader loader;
     ctx.sink = &sink;
     ctx.loader = &loader;
-    ctx.framesPerSecond = F;
+    ctx.framesPerSecond = {F, 1};
     RenderSlideshow(&ctx);
     const std::size_t n = sink.stamps.size();
     // The fade's frames after its first; or the transition's frames, from the last fade frame.

@@ -227,9 +227,13 @@ void CMainDlg::BindCommands() {
         wxEVT_MENU,
         [this](wxCommandEvent&) {
             CSettingsDlg dialog(m_project, this);
-            // A Save may have changed every picture's seconds and the output folder: the page
-            // shown shows them at once, as when it is shown again.
-            if (dialog.ShowModal() == wxID_OK) OnPageChanged();
+            // A Save may have changed every picture's seconds, the default ones and the output
+            // folder: the page shown shows them at once, as when it is shown again, and the
+            // effects page's seconds lists, kept while it is hidden, follow the defaults.
+            if (dialog.ShowModal() == wxID_OK) {
+                m_effectsPage->ShowDefaultDurations();
+                OnPageChanged();
+            }
         },
         MenuItemId(kSettingsCommand));
     Bind(

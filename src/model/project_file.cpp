@@ -683,6 +683,9 @@ bool CProjectManager::LoadProject(ProjectLoadReport* report) {
     m_keptSlideshows = std::move(reader.KeptSlideshows());
     m_currentSlideshow.store(static_cast<int>(m_slideshows.size()) - 1);
     RenumberSlideshows();
+    // The pictures were saved under the profile of their day: they count at the rate the
+    // selected profile's movies will have, as the pages show them.
+    TakeProfileTvStandard();
     RecountProjectSize();
     SetModified();
     report->leftOut = std::move(reader.Lines());

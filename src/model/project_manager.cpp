@@ -268,6 +268,21 @@ void CProjectManager::ApplyTvStandardToAllPictures() {
     UpdateProjectSize();
 }
 
+void CProjectManager::TakeProfileTvStandard() {
+    if (const COutputProfile* profile = m_profiles.GetCurrentProfile()) {
+        const std::string& rate = profile->CurrentText(ProfileOption::kFrameRate);
+        if (rate == "29.97")
+            m_defaults.SetTvStandard(kTvNtsc);
+        else if (rate == "25")
+            m_defaults.SetTvStandard(kTvPal);
+    }
+    for (const auto& slideshow : m_slideshows) {
+        for (const auto& picture : slideshow->GetPictures())
+            picture->GetSetting().SetTvStandard(m_defaults.GetTvStandard());
+        slideshow->UpdateTimes();
+    }
+}
+
 void CProjectManager::ApplyOutputProfileNames() {
     const COutputProfile* profile = m_profiles.GetCurrentProfile();
     if (!profile) return;
@@ -286,8 +301,13 @@ void CProjectManager::ApplyOutputProfileNames() {
 
 bool CProjectManager::RecountProjectSize() {
     long long frames = 0;
-    for (const auto& slideshow : m_slideshows) frames += slideshow->GetTotalFrames();
+    double seconds = 0;
+    for (const auto& slideshow : m_slideshows) {
+        frames += slideshow->GetTotalFrames();
+        seconds += slideshow->GetTotalSeconds();
+    }
     m_totalFrames.store(static_cast<int>(std::clamp<long long>(frames, INT_MIN, INT_MAX)));
+    m_totalSeconds.store(static_cast<int>(std::clamp<double>(seconds, 0, INT_MAX)));
     const COutputProfile* profile = m_profiles.GetCurrentProfile();
     if (!profile) return false;
     const long long video = sys::ParseInt32(profile->CurrentText(ProfileOption::kVideoBitrate));
@@ -305,9 +325,7 @@ void CProjectManager::UpdateProjectSize() {
 }
 
 int CProjectManager::GetTotalSeconds() const {
-    const double seconds =
-        static_cast<double>(GetTotalFrames()) / static_cast<double>(m_defaults.GetFrameRate());
-    return static_cast<int>(seconds);
+    return m_totalSeconds.load();
 }
 
 // --- Folders ---

@@ -240,6 +240,11 @@ public:
     void ApplyDefaultsToAllPictures();
     /// Every picture takes the defaults' TV standard; times and estimate are recounted.
     void ApplyTvStandardToAllPictures();
+    /// The defaults take the TV standard of the current profile's frame rate ("29.97" NTSC,
+    /// "25" PAL; another rate, or no profile, keeps theirs), and so does every picture, its
+    /// slideshow's times recounted: the model counts at the rate the movies will have. No
+    /// estimate and no box; the modified flag stays as it was.
+    void TakeProfileTvStandard();
     /// Every slideshow's movie file becomes "<output folder>/<name>.<ext>" with the current
     /// profile's extension, the file name made safe (SafeFileName); a slideshow whose safe
     /// name an earlier one has already gets "_2", "_3", ... after its name. Nothing without a
@@ -253,8 +258,8 @@ public:
     void UpdateProjectSize();
     /// UpdateProjectSize without the warning, for a run of additions that warns once at its end.
     void UpdateProjectSizeQuietly() { RecountProjectSize(); }
-    /// The frame total in whole seconds at the defaults' TV standard (29.97 or 25 frames a
-    /// second), truncated.
+    /// The slideshows' seconds as their pictures' transition and display seconds add up, as
+    /// the last recount found them (held in the int range).
     int GetTotalSeconds() const;
     int GetTotalFrames() const { return m_totalFrames.load(); }
     float GetProjectSizeMB() const { return m_sizeMB.load(); }
@@ -353,6 +358,7 @@ private:
     CTransitionPresets m_presets;
     std::atomic<int> m_currentSlideshow{-1};
     std::atomic<int> m_totalFrames{0};
+    std::atomic<int> m_totalSeconds{0};
     std::atomic<float> m_sizeMB{0.0f};
     std::atomic<bool> m_modified{false};
     CProfileGroupList m_profiles;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "model/frame_timing.h"
 #include "model/picture_effect.h"
 
 class CXmlDocument;
@@ -9,10 +10,10 @@ class CXmlDocument;
 /// TV standards by their stored flag.
 enum TvStandard : int { kTvNtsc = 0, kTvPal = 1 };
 
-/// The frames a second the project counts with for a TV-standard flag: 29.97 (NTSC, as a
-/// float, so 29.969999313354492) or 25 (PAL, any other flag).
-constexpr float ModelFrameRate(int tvStandard) {
-    return tvStandard == kTvNtsc ? 29.97f : 25.0f;
+/// The frames a second the project counts with for a TV-standard flag, the movie's own:
+/// 30000/1001 (NTSC) or 25 (PAL, any other flag).
+constexpr FrameRate ModelFrameRate(int tvStandard) {
+    return tvStandard == kTvNtsc ? kNtscFrameRate : kPalFrameRate;
 }
 
 /// The settings every picture carries: TV standard, folders and its CPictureEffect. The
@@ -33,7 +34,7 @@ public:
 
     int GetTvStandard() const { return m_tvStandard; }
     void SetTvStandard(int flag) { m_tvStandard = flag; }
-    float GetFrameRate() const { return ModelFrameRate(m_tvStandard); }
+    FrameRate GetFrameRate() const { return ModelFrameRate(m_tvStandard); }
 
     CPictureEffect& GetEffect() { return m_effect; }
     const CPictureEffect& GetEffect() const { return m_effect; }

@@ -151,13 +151,7 @@ int CProjectManager::Init(const std::string& programFolder, const std::string& d
     RemoveStaleWorkingFolders();
     m_preferences.UpdateProjectFileName();
     if (!m_profiles.Load(m_preferences.m_appFolder)) WriteLog("Can not load the output profiles");
-    if (const COutputProfile* profile = m_profiles.GetCurrentProfile()) {
-        const std::string& rate = profile->CurrentText(ProfileOption::kFrameRate);
-        if (rate == "29.97")
-            m_defaults.SetTvStandard(kTvNtsc);
-        else if (rate == "25")
-            m_defaults.SetTvStandard(kTvPal);
-    }
+    TakeProfileTvStandard();
     ApplyDefaultsToAllPictures();
     ClearModified();
     return 0;

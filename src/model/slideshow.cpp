@@ -314,25 +314,29 @@ void CSlideshow::SetTransition(std::span<const int> indices, const CTransition& 
                   [&](CPictureItem& p) { p.GetEffect().SetTransition(NewTransitionFromPreset(preset)); });
 }
 
-float CSlideshow::GetFrameRate() const {
+FrameRate CSlideshow::GetFrameRate() const {
     std::lock_guard lock(m_picturesMutex);
     return m_pictures.empty() ? ModelFrameRate(kTvNtsc) : m_pictures.front()->GetSetting().GetFrameRate();
 }
 
 void CSlideshow::UpdateTimes() {
-    const float rate = GetFrameRate();
+    const FrameRate rate = GetFrameRate();
+    long long seconds = 0;
     int frames = 0;
     for (std::size_t i = 0; i < m_pictures.size(); ++i) {
         CPictureItem& picture = *m_pictures[i];
-        picture.SetStartTime(TruncToInt(frames / static_cast<long double>(rate)));
-        frames = CountPictureFrames(picture.GetEffect(), i == 0, frames, rate).end;
+        picture.SetStartTime(TruncToInt(static_cast<long double>(seconds)));
+        const PictureFrames counted = CountPictureFrames(picture.GetEffect(), i == 0, seconds, rate);
+        seconds = counted.endSeconds;
+        frames = counted.end;
     }
     m_totalFrames.store(frames, std::memory_order_relaxed);
+    m_totalSeconds.store(seconds, std::memory_order_relaxed);
 }
 
 double CSlideshow::GetTotalSeconds() const {
     if (GetPictureCount() == 0) return 0.0;
-    return static_cast<double>(GetTotalFrames()) / static_cast<double>(GetFrameRate());
+    return static_cast<double>(m_totalSeconds.load(std::memory_order_relaxed));
 }
 
 void CSlideshow::SetCover(int index) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/audio_track.h"
+#include "model/frame_timing.h"
 #include "model/picture_item.h"
 #include "platform/image/raster.h"
 
@@ -25,7 +26,7 @@ class ProjectContext;
 /// the list itself is guarded, so a preview, export or thumbnail-loader thread may call
 /// GetPictureCount, GetPicture, GetPictures, GetTotalFrames, GetFrameRate and
 /// GetTotalSeconds at any time and keep the pictures it got, even after they left the
-/// slideshow. Frame rates follow the first picture's TV standard (29.97 as a float, or 25).
+/// slideshow. Frame rates follow the first picture's TV standard (30000/1001, or 25).
 class CSlideshow {
 public:
     /// An empty slideshow of a project. Its joined music path is "<working>/temp/<name>.mp2",
@@ -123,19 +124,21 @@ public:
     /// draws a type per picture).
     void SetTransition(std::span<const int> indices, const CTransition& preset);
 
-    /// Recounts every picture's start time and the total frames with CountPictureFrames:
-    /// each picture starts at the frames before it divided by F, truncated, and takes its
-    /// transition seconds and then its display seconds at F, the first picture included (a
-    /// later one of an unresolved Random type takes none). So the total is the frames the
-    /// movie holds at the model's rate, and each start time names the frame on which that
-    /// picture's transition begins.
+    /// Recounts every picture's start time and the total frames with CountPictureFrames,
+    /// from one running total of the typed seconds: each picture starts at the transition
+    /// and display seconds of the pictures before it, the first included (a later one of an
+    /// unresolved Random type takes none), and the total is the frames of all those seconds
+    /// at the model's rate, truncated once. So the total is the frames the movie holds, each
+    /// start time is the seconds as typed, and its picture's transition begins on the
+    /// frame those seconds reach.
     void UpdateTimes();
     int GetTotalFrames() const { return m_totalFrames.load(std::memory_order_relaxed); }
-    /// The total frames divided by the frame rate; 0 for an empty slideshow.
+    /// The seconds the pictures' transition and display seconds add up to, as UpdateTimes
+    /// counted them; 0 for an empty slideshow.
     double GetTotalSeconds() const;
-    /// The frames a second the model counts with: the first picture's TV standard (29.97
-    /// as a float, or 25); NTSC for an empty slideshow.
-    float GetFrameRate() const;
+    /// The frames a second the model counts with: the first picture's TV standard (NTSC's
+    /// 30000/1001, or 25); NTSC for an empty slideshow.
+    FrameRate GetFrameRate() const;
 
     /// Makes a picture the cover (stored as given), marks the project modified and, for an
     /// index up to the last picture, writes the cover picture file and posts
@@ -258,6 +261,7 @@ private:
     std::string m_joinedAudioPath;
     std::string m_videoOutputPath;
     std::atomic<int> m_totalFrames{0};
+    std::atomic<long long> m_totalSeconds{0};
     int m_index = 0;
     int m_coverIndex = 0;
     std::string m_coverPicturePath;

@@ -113,10 +113,9 @@ SoundtrackJob CProjectManager::NewSoundtrackJob(sys::AutoResetEvent* stopEvent) 
         job.joinedPath = first->GetJoinedAudioFile();
     }
     // The project's play time, and a second and a fiftieth more, so that the music never ends
-    // before a movie: a profile whose frame rate is neither TV standard's times its frames
-    // a little otherwise than the model counts, and the pieces end on whole audio frames.
-    const double seconds =
-        static_cast<double>(GetTotalFrames()) / static_cast<double>(m_defaults.GetFrameRate());
+    // before a movie: the movies hold the whole frames of the pictures' seconds, never more
+    // than those seconds at any frame rate, and the pieces end on whole audio frames.
+    const double seconds = GetTotalSeconds();
     if (seconds > 0) job.playMilliseconds = static_cast<long long>(std::ceil(seconds * 1020.0)) + 1000;
     return job;
 }

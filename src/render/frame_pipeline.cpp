@@ -1,10 +1,8 @@
 #include "render/frame_pipeline.h"
 
 #include <algorithm>
-#include <charconv>
 #include <climits>
 #include <cmath>
-#include <system_error>
 
 #include "model/frame_timing.h"
 #include "model/picture_item.h"
@@ -63,56 +61,31 @@ bool InitRenderContext(RenderContext& ctx, RenderMode mode, int width, int heigh
     ctx.mode = mode;
     ctx.frameRect = {0, 0, width, height};
     ctx.pictureIndex = ctx.motionFrame = ctx.segmentFrames = ctx.transitionFrames = 0;
-    ctx.framesPerSecond = 0.0f;
+    ctx.framesPerSecond = {};
     ctx.progress = ctx.progressStep = 0.0;
     ctx.frame = image::Raster::Create(
         width, height, mode == kRenderExport ? image::PixelFormat::kBgr24 : image::PixelFormat::kBgra32);
     return !ctx.frame.IsEmpty() && InitMotionLayer(ctx.motion, width, height);
 }
 
-float FrameRateFromText(std::string_view rateText) {
-    const auto trimmed = [](std::string_view text) {
-        while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-        while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-        return text;
-    };
-    const std::string_view text = trimmed(rateText);
-    const std::size_t slash = text.find('/');
-    const std::string_view whole = trimmed(text.substr(0, slash));
-    float rate = 0.0f;
-    if (whole.empty() || whole.front() == '-') return 0.0f;
-    const auto [end, error] =
-        std::from_chars(whole.data(), whole.data() + whole.size(), rate, std::chars_format::fixed);
-    if (error != std::errc() || end != whole.data() + whole.size()) return 0.0f;
-    if (slash != std::string_view::npos) {
-        const std::string_view below = trimmed(text.substr(slash + 1));
-        long long divisor = 0;
-        const auto [last, failed] = std::from_chars(below.data(), below.data() + below.size(), divisor);
-        if (failed != std::errc() || last != below.data() + below.size() || divisor <= 0 ||
-            whole.find('.') != std::string_view::npos)
-            return 0.0f;
-        rate = static_cast<float>(static_cast<double>(rate) / static_cast<double>(divisor));
-    }
-    return std::isfinite(rate) && rate > 0.0f ? rate : 0.0f;
-}
-
-long long CountSlideshowFrames(const RenderSource& source, float framesPerSecond) {
-    int frame = 0;
+long long CountSlideshowFrames(const RenderSource& source, FrameRate framesPerSecond) {
+    PictureFrames frames;
     for (std::size_t i = 0; i < source.pictures.size(); ++i)
-        frame = CountPictureFrames(source.pictures[i]->GetEffect(), i == 0, frame, framesPerSecond).end;
-    return frame;
+        frames =
+            CountPictureFrames(source.pictures[i]->GetEffect(), i == 0, frames.endSeconds, framesPerSecond);
+    return frames.end;
 }
 
 std::vector<PrefetchingPictureLoader::Upcoming> PlanSlideshowLoads(const RenderContext& ctx) {
     std::vector<PrefetchingPictureLoader::Upcoming> plan;
     const int W = ctx.frameRect.width, H = ctx.frameRect.height;
     const int shownWidth = ctx.motion.geometry.displayWidth;
-    int frame = 0;
+    long long seconds = 0;
     for (int i = 0; i < static_cast<int>(ctx.source.pictures.size()); ++i) {
         const PictureFrames frames =
-            CountPictureFrames(ctx.source.pictures[static_cast<std::size_t>(i)]->GetEffect(), i == 0, frame,
+            CountPictureFrames(ctx.source.pictures[static_cast<std::size_t>(i)]->GetEffect(), i == 0, seconds,
                                ctx.framesPerSecond);
-        frame = frames.end;
+        seconds = frames.endSeconds;
         if (frames.Frames() <= 0) continue;
         const SegmentPicture seg = ReadSegmentPicture(ctx, i);
         if (seg.path.empty()) continue;
@@ -305,18 +278,18 @@ int RenderSegment(RenderContext* ctx) {
 
 namespace {
 
-// Sets the context's counters for picture `index`'s segment, which begins on frame `start`;
-// gives the frame after it.
-int StartSegment(RenderContext* ctx, int index, int start) {
+// Sets the context's counters for picture `index`'s segment, which begins `startSeconds`
+// into the show; gives the show's seconds at its end.
+long long StartSegment(RenderContext* ctx, int index, long long startSeconds) {
     const CPictureItem& picture = *ctx->source.pictures[static_cast<std::size_t>(index)];
     const PictureFrames frames =
-        CountPictureFrames(picture.GetEffect(), index == 0, start, ctx->framesPerSecond);
+        CountPictureFrames(picture.GetEffect(), index == 0, startSeconds, ctx->framesPerSecond);
     ctx->pictureIndex = index;
     ctx->motionFrame = 0;
     ctx->segmentFrames = frames.Frames();
     ctx->transitionFrames = frames.transition;
     ctx->segment = ReadSegmentPicture(*ctx, index);
-    return frames.end;
+    return frames.endSeconds;
 }
 
 }  // namespace
@@ -326,7 +299,7 @@ int RenderSlideshow(RenderContext* ctx) {
     ctx->pictureIndex = ctx->motionFrame = ctx->segmentFrames = ctx->transitionFrames = 0;
     const int count = static_cast<int>(ctx->source.pictures.size());
     if (count == 0) return 0;
-    int next = StartSegment(ctx, 0, 0);
+    long long next = StartSegment(ctx, 0, 0);
     int result = RenderFirstPicture(ctx);
     for (int i = 1; i < count && result == 0; ++i) {
         next = StartSegment(ctx, i, next);
@@ -339,13 +312,12 @@ int RenderSlideshow(RenderContext* ctx) {
 int RenderTransitionPreview(RenderContext* ctx) {
     int result = RenderFirstPicture(ctx);
     if (result != 0) return result;
-    const float F = ctx->framesPerSecond;
+    const FrameRate F = ctx->framesPerSecond;
     ctx->pictureIndex = 0;
     ctx->motionFrame = 0;
     ctx->segment = ReadSegmentPicture(*ctx, 0);
-    ctx->segmentFrames = FrameAfterSeconds(
-        0, static_cast<long long>(ctx->segment.pictureSeconds) + ctx->segment.transitionSeconds, F);
-    ctx->transitionFrames =
-        std::min(FrameAfterSeconds(0, ctx->segment.transitionSeconds, F), ctx->segmentFrames);
+    const long long transition = std::max(0, ctx->segment.transitionSeconds);
+    ctx->segmentFrames = FrameAtSeconds(transition + std::max(0, ctx->segment.pictureSeconds), F);
+    ctx->transitionFrames = FrameAtSeconds(transition, F);
     return RenderSegment(ctx);
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 #include <vector>
 
 #include "render/prefetching_picture_loader.h"
@@ -15,14 +14,10 @@ class AutoResetEvent;
 // through and the accessors the transition renderers use. Results are 0 to go on or done,
 // 2 when stopped, or the sink's own non-zero result (an encoder error), passed on at once.
 
-/// The frames a second of a frame-rate text, as the movie plays them: a decimal ("29.97",
-/// "25") or a fraction of whole numbers ("30000/1001"), in single precision, so that
-/// "29.97" is the rate the model counts NTSC with. 0 for a text that is no positive rate.
-float FrameRateFromText(std::string_view rateText);
-
 /// The frames a slideshow run renders at F frames a second: each picture's
-/// CountPictureFrames, the first picture's fade and display included.
-long long CountSlideshowFrames(const RenderSource& source, float framesPerSecond);
+/// CountPictureFrames from the running total of its seconds, the first picture's fade and
+/// display included.
+long long CountSlideshowFrames(const RenderSource& source, FrameRate framesPerSecond);
 
 /// Modes 1 and 2: the pictures RenderSlideshow will load at ctx->framesPerSecond, in
 /// order, each with the size its motion will ask for: picture 0, then every later picture

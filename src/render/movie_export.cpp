@@ -213,8 +213,8 @@ int MakeSlideshowVideo(VideoJob* job) {
     const FrameSizeRow* size = FindFrameSize(sizeName);
     if (!size) return Fail(job, "the video size '" + sizeName + "' is not a frame size");
     const std::string& frameRate = profile.current[ProfileOption::kFrameRate];
-    const float framesPerSecond = FrameRateFromText(frameRate);
-    if (!(framesPerSecond >= 1.0f))
+    const FrameRate framesPerSecond = FrameRateFromText(frameRate);
+    if (!framesPerSecond.IsValid())
         return Fail(job, "the frame rate '" + frameRate + "' gives no frames a second");
     const int W = size->width, H = size->height;
     // Pictures are placed where the frame is shown: a disc frame's pixels are not square, nor

@@ -35,8 +35,8 @@ constexpr std::uint32_t kLeadInStepMs = 40;
 // How long a stop waits for the thread between two passes of message pumping.
 constexpr int kStopPollMs = 5;
 
-float FramesPerSecond(int tvStandard) {
-    return tvStandard == 1 ? 25.0f : 30.0f;
+FrameRate FramesPerSecond(int tvStandard) {
+    return tvStandard == 1 ? FrameRate{25, 1} : FrameRate{30, 1};
 }
 
 int FramePeriodMs(int tvStandard) {

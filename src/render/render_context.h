@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "model/frame_timing.h"
 #include "model/transition.h"
 #include "platform/draw/geometry.h"
 #include "platform/image/raster.h"
@@ -71,8 +72,8 @@ struct RenderContext {
     int segmentFrames = 0;     ///< S
     int transitionFrames = 0;  ///< T, at most S
     /// F; an export takes it from the profile once, as the run starts, so every segment of
-    /// a movie has the rate the movie was opened with (29.97 as a float for NTSC).
-    float framesPerSecond = 0.0f;
+    /// a movie has the rate the movie was opened with (30000/1001 for NTSC).
+    FrameRate framesPerSecond;
 
     /// Modes 0 and 1: when the last frame was shown, and the pacing period (33 or 40 ms).
     std::uint32_t lastTick = 0;

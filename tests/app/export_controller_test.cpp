@@ -49,6 +49,9 @@ using export_test::FakeView;
 const std::string kSucceeded = "Make video files successful!";
 const std::string kFailed = "Make video files failed!";
 const std::string kStopped = "STOPED!";
+const std::string kNothingToMake =
+    "Nothing to make: no slideshow lasts a frame.\nGive the pictures display or transition seconds and "
+    "try again.";
 const std::string kCannotRemove =
     "Output directory can not be delete. It maybe used by some program.\nPlease check and try again.";
 
@@ -902,14 +905,57 @@ TEST_F(ExportTest, TheTempDrivesShortageEndsTheRequest) {
 
 // --- Requests that start nothing --------------------------------------------------------
 
-TEST_F(ExportTest, NoSlideshowOrNoPictureAtAllStartsNothingWithoutABox) {
-    EXPECT_FALSE(controller->StartExport());
+TEST_F(ExportTest, NothingToMakeStartsNothingAndSaysSo) {
+    EXPECT_FALSE(controller->StartExport()) << "no slideshow";
     ASSERT_EQ(project.AddSlideshow("Empty"), 0);
-    EXPECT_FALSE(controller->StartExport()) << "a frame total of 0 divides nothing";
+    EXPECT_FALSE(controller->StartExport()) << "no picture: a frame total of 0 divides nothing";
+    // Pictures of no seconds, as a project file may hold them.
+    AddSlideshow("Still", 2);
+    const int both[] = {0, 1};
+    project.GetSlideshow(1)->SetPictureDuration(both, 0);
+    project.GetSlideshow(1)->SetTransitionDuration(both, 0);
+    project.UpdateProjectSize();
+    EXPECT_FALSE(controller->StartExport()) << "no frame";
     EXPECT_FALSE(controller->IsBusy());
-    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_EQ(test::BoxTexts(ui), std::vector<std::string>(3, kNothingToMake));
     EXPECT_TRUE(EnableMessages().empty());
     EXPECT_EQ(services->preparedRuns, 0);
+}
+
+// A slideshow whose pictures have no seconds gets no movie, and the end box says so by its
+// name: a movie of its name from an earlier run is not the new one.
+TEST_F(ExportTest, TheEndBoxNamesEverySlideshowOfNoFrame) {
+    const struct {
+        const char* what;
+        std::vector<const char*> still;  ///< the slideshows of no frame among Trip, Party and Home
+        std::string note;
+    } cases[] = {
+        {"one",
+         {"Party"},
+         "\n\nThe slideshow \"Party\" lasts no frame (its pictures have no seconds), so no movie was made "
+         "of it."},
+        {"two",
+         {"Trip", "Home"},
+         "\n\n2 slideshows last no frame (their pictures have no seconds), so no movie was made of them:"
+         "\nTrip\nHome"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        project.DeleteAllSlideshows();
+        ui.boxes.clear();
+        for (const char* name : {"Trip", "Party", "Home"}) AddSlideshow(name, 1);
+        for (const auto& show : project.GetSlideshows()) {
+            if (std::find(c.still.begin(), c.still.end(), show->GetName()) == c.still.end()) continue;
+            const int first[] = {0};
+            show->SetPictureDuration(first, 0);
+            show->SetTransitionDuration(first, 0);
+        }
+        project.UpdateProjectSize();
+        ASSERT_TRUE(controller->StartExport());
+        ASSERT_TRUE(RunToEnd());
+        EXPECT_EQ(test::BoxTexts(ui), std::vector<std::string>{kSucceeded + c.note});
+        ExpectIdle();
+    }
 }
 
 TEST_F(ExportTest, AMovieThatCannotBeReplacedEndsTheRequestAndTouchesNothingElse) {

@@ -119,16 +119,15 @@ protected:
     wxUIActionSimulator& keys = pointer;
 };
 
-/// Frames of a movie of the slideshow at 29.97 frames a second: every picture, the first
-/// included, its own seconds' whole frames.
+/// Frames of a movie of the slideshow at 30000/1001 frames a second: the whole frames of
+/// every picture's seconds, the first included, added up before they are counted.
 std::size_t ExpectedFrames(const CSlideshow& slideshow) {
-    std::size_t frames = 0;
+    long long seconds = 0;
     for (int i = 0; i < slideshow.GetPictureCount(); ++i) {
         const CPictureEffect& effect = slideshow.GetPicture(i)->GetEffect();
-        frames += static_cast<std::size_t>(double{29.97f} *
-                                           (effect.GetPictureSeconds() + effect.GetTransitionSeconds()));
+        seconds += effect.GetPictureSeconds() + effect.GetTransitionSeconds();
     }
-    return frames;
+    return static_cast<std::size_t>(seconds * 30000 / 1001);
 }
 
 /// Pixels of the last frame that stand out of its middle colour: the text's strokes.

@@ -46,6 +46,7 @@ public:
     void ClearStoryboardSlideshow() override { Record("ClearStoryboardSlideshow"); }
     void OnThumbnailsReady(std::uintptr_t wParam, std::intptr_t lParam) override;
     void ResetPreview() override { Record("ResetPreview"); }
+    void ShowDefaultDurations() override { Record("ShowDefaultDurations"); }
     void FillTrackList() override { Record("FillTrackList"); }
     void ShowSlideshowPreview(std::shared_ptr<CSlideshow> slideshow) override;
     void RelayoutPreview() override { Record("RelayoutPreview"); }

@@ -12,14 +12,17 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/combobox.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include "app/dialogs/settings_dlg.h"
 #include "app/pages/effects_page.h"
 #include "app/pages/image_line.h"
 #include "app/pages/output_page.h"
 #include "app/pages/project_tree.h"
+#include "app/storyboard/image_line_cell.h"
 #include "app_harness.h"
 #include "controls/image_button.h"
 #include "controls/page_tab_ctrl.h"
@@ -290,6 +293,95 @@ TEST_F(SettingsDialog, SaveShowsTheNewSecondsOnTheShownStoryboardAtOnceWithEvery
     CProjectTree& tree = *page.GetTree();
     EXPECT_EQ(tree.RefOf(tree.GetSelection()), TreeNodeRef::Slideshow(0));
     EXPECT_EQ(tree.RecordOf(TreeNodeRef::Slideshow(0)).seconds, static_cast<int>(show.GetTotalSeconds()));
+    StopPreview();
+}
+
+// The effects page's seconds lists show the defaults a Save sets at once, as the strip shows
+// the pictures' new seconds: on the page shown and on the page shown later.
+TEST_F(SettingsDialog, SaveSetsTheEffectsPagesSecondsListsToTheNewDefaults) {
+    effectsPageMaker = [](wxWindow* parent) -> EffectsMainPage* {
+        return new CEffectsPage(parent, theProjectManager);
+    };
+    Start([] {
+        theProjectManager.DeleteAllSlideshows();
+        theProjectManager.GetDefaults().GetEffect().SetPictureSeconds(3);
+        theProjectManager.GetDefaults().GetEffect().SetTransitionSeconds(2);
+    });
+    AddSlideshowOf({MakePicture("a.bmp", 0xFF0000), MakePicture("b.bmp", 0x00FF00)});
+    ClickStripCell(CMainDlg::kEffectsPage);
+    gui::PumpUntilIdle();
+    auto& page = dynamic_cast<CEffectsPage&>(Window()->GetPage(CMainDlg::kEffectsPage));
+    ASSERT_EQ(Selected(page.GetDisplaySecondsCombo()), "3");
+    ASSERT_EQ(FromWx(page.GetTransitionSecondsCombo()->GetValue()), "2");
+
+    const struct {
+        const char* what;
+        int page;
+        int pictureSeconds, transitionSeconds;
+    } cases[] = {
+        {"on the effects page", CMainDlg::kEffectsPage, 4, 1},
+        {"on another page", CMainDlg::kSlideshowPage, 6, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClickStripCell(c.page);
+        gui::PumpUntilIdle();
+        EXPECT_TRUE(WithDialog([&](CSettingsDlg& dialog) {
+            Pick(dialog.OptionPage().PictureSeconds(), c.pictureSeconds);
+            Pick(dialog.OptionPage().TransitionSeconds(), c.transitionSeconds);
+            Click(dialog.SaveButton());
+        }));
+        gui::PumpUntilIdle();
+        ClickStripCell(CMainDlg::kEffectsPage);
+        gui::PumpUntilIdle();
+        EXPECT_EQ(Selected(page.GetDisplaySecondsCombo()), std::to_string(c.pictureSeconds));
+        EXPECT_EQ(FromWx(page.GetTransitionSecondsCombo()->GetValue()), std::to_string(c.transitionSeconds));
+        EXPECT_EQ(page.GetStrip()->GetCell(1)->GetPictureLabelText(), std::to_string(c.pictureSeconds));
+        // What the lists show is what a preview and "Apply to" take.
+        EXPECT_EQ(page.Controller().TransitionSeconds(), c.transitionSeconds);
+    }
+    StopPreview();
+}
+
+// A tooltip shown over a scrolled storyboard does not outlast a Save, which shows the
+// storyboard from its start: the pointer that stayed where it was names the picture now
+// under it.
+TEST_F(SettingsDialog, SaveLeavesNoStaleTooltipOverTheStoryboard) {
+    if (!gui::CanDriveRealPointer()) GTEST_SKIP() << "no X test extension library";
+    effectsPageMaker = [](wxWindow* parent) -> EffectsMainPage* {
+        return new CEffectsPage(parent, theProjectManager);
+    };
+    Start([] { theProjectManager.DeleteAllSlideshows(); });
+    std::vector<std::string> pictures;
+    for (int i = 0; i < 8; ++i)
+        pictures.push_back(MakePicture("p" + std::to_string(i) + ".bmp", 0x102030u * i));
+    AddSlideshowOf(pictures);
+    ClickStripCell(CMainDlg::kEffectsPage);
+    gui::PumpUntilIdle();
+    auto& page = dynamic_cast<CEffectsPage&>(Window()->GetPage(CMainDlg::kEffectsPage));
+    CImageLine& strip = *page.GetStrip();
+    wxScrollEvent pageRight(wxEVT_SCROLL_PAGEDOWN, CImageLine::kScrollBarId);
+    pageRight.SetEventObject(strip.GetScrollBar());
+    strip.GetScrollBar()->HandleWindowEvent(pageRight);
+    gui::PumpUntilIdle();
+    ASSERT_EQ(strip.GetFirstVisible(), 3);
+
+    Window()->Raise();
+    gui::PumpUntilIdle();
+    wxUIActionSimulator person;
+    const wxPoint place(3 * storyboard::kCellWidth + 90, 40);
+    person.MouseMove(strip.ClientToScreen(place));
+    ASSERT_TRUE(gui::PumpUntil(
+        [&] { return FromWx(strip.GetToolTipText()) == "Index:6   Single Effect: none."; }, 10000))
+        << FromWx(strip.GetToolTipText());
+
+    EXPECT_TRUE(WithDialog([&](CSettingsDlg& dialog) {
+        Pick(dialog.OptionPage().PictureSeconds(), 7);
+        Click(dialog.SaveButton());
+    }));
+    gui::PumpUntilIdle();
+    ASSERT_EQ(strip.GetFirstVisible(), 0);
+    EXPECT_EQ(FromWx(strip.GetToolTipText()), "Index:3   Single Effect: none.");
     StopPreview();
 }
 

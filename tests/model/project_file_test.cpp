@@ -176,7 +176,6 @@ protected:
         ASSERT_EQ(pm.AddSlideshow("Home"), 0);
         CSlideshow& home = *pm.GetSlideshow(1);
         const auto garden = AddPicture(home, "garden.bmp");
-        garden->GetSetting().SetTvStandard(kTvNtsc);
         garden->GetEffect().SetTransition(std::make_unique<CTransitionWipe>(TransitionParams{2, 1}));
         home.UpdateTimes();
     }
@@ -190,6 +189,49 @@ protected:
     std::vector<std::unique_ptr<CProjectManager>> runs;
 };
 
+// Pictures saved under one TV standard and opened while a profile of the other is selected
+// count at the selected profile's rate, as its movies will be made, defaults included.
+TEST_F(ProjectFileTest, AnOpenedProjectCountsAtTheSelectedProfilesRate) {
+    const struct {
+        const char* what;
+        int savedUnder;
+        const char* selectedRate;
+        int standard;
+        int frames;
+    } cases[] = {
+        // Two pictures of 3 + 2 s and one of 6 + 4 s: 20 s.
+        {"saved PAL, opened with an NTSC profile", kTvPal, "29.97", kTvNtsc, 599},
+        {"saved NTSC, opened with a PAL profile", kTvNtsc, "25", kTvPal, 500},
+    };
+    ASSERT_EQ(pm.AddSlideshow("Trip"), 0);
+    CSlideshow& trip = *pm.GetSlideshow(0);
+    for (const char* name : {"a.bmp", "b.bmp", "c.bmp"}) AddPicture(trip, name);
+    const int last[] = {2};
+    trip.SetPictureDuration(last, 6);
+    trip.SetTransitionDuration(last, 4);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::WriteCatalogue(dir);
+        pm.GetDefaults().SetTvStandard(c.savedUnder);
+        pm.ApplyTvStandardToAllPictures();
+        pm.GetPreferences().m_projectFile = files / "standard.prg";
+        Save();
+        test::ProfileRates rates;
+        rates.frameRate = c.selectedRate;
+        test::WriteCatalogue(dir, rates);
+        CProjectManager& next = NextRun();
+        // What the run's preferences file says stands until the project is opened.
+        next.GetDefaults().SetTvStandard(c.savedUnder);
+        ASSERT_TRUE(Open(next, files / "standard.prg"));
+        EXPECT_EQ(next.GetDefaults().GetTvStandard(), c.standard);
+        for (const auto& picture : next.GetSlideshow(0)->GetPictures())
+            EXPECT_EQ(picture->GetSetting().GetTvStandard(), c.standard);
+        EXPECT_EQ(next.GetSlideshow(0)->GetTotalFrames(), c.frames);
+        EXPECT_EQ(next.GetTotalFrames(), c.frames);
+        EXPECT_EQ(next.GetSlideshow(0)->GetPicture(2)->GetStartSeconds(), 10);
+    }
+}
+
 TEST_F(ProjectFileTest, AWholeProjectComesBackAsItWasSaved) {
     MakeFullProject();
     const std::string saved = Save();
@@ -202,9 +244,8 @@ TEST_F(ProjectFileTest, AWholeProjectComesBackAsItWasSaved) {
     EXPECT_EQ(next.GetCurrentSlideshowIndex(), 1);
     EXPECT_TRUE(next.IsModified());
     // The loaded durations count: the recount after each picture's settings (Trip: 3 + 2 s
-    // for the first picture and 7 + 3 for the second; Home: one NTSC picture of 5 s, 149
-    // frames).
-    EXPECT_EQ(next.GetTotalFrames(), 125 + 250 + 149);
+    // for the first picture and 7 + 3 for the second; Home: one picture of 5 s).
+    EXPECT_EQ(next.GetTotalFrames(), 125 + 250 + 125);
 
     // Saved again, only the run's own folders differ.
     next.GetPreferences().m_projectFile = files / "again.prg";

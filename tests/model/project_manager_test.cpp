@@ -279,7 +279,7 @@ TEST_F(ProjectTest, UpdateProjectSizeSumsTheSlideshowsAndWarnsAboveFourThousand)
     EXPECT_TRUE(pm.IsOverSizeLimit());
 }
 
-TEST_F(ProjectTest, ATvStandardChangeRecountsEveryPictureAndTruncatesTheSeconds) {
+TEST_F(ProjectTest, ATvStandardChangeRecountsEveryPictureAndKeepsTheSecondsAsTyped) {
     pm.AddSlideshow("A");
     AddPicture(*pm.GetSlideshow(0), "a0.bmp", 2);
     AddPicture(*pm.GetSlideshow(0), "a1.bmp", 3598);
@@ -287,10 +287,11 @@ TEST_F(ProjectTest, ATvStandardChangeRecountsEveryPictureAndTruncatesTheSeconds)
     pm.ApplyTvStandardToAllPictures();
     for (const auto& picture : pm.GetSlideshow(0)->GetPictures())
         EXPECT_EQ(picture->GetSetting().GetTvStandard(), kTvNtsc);
-    // 2 s and 3598 s at 29.97 frames a second are 59 and 107832 frames: 3599.97 s.
-    EXPECT_EQ(pm.GetTotalFrames(), 107891);
-    EXPECT_EQ(pm.GetTotalSeconds(), 3599);
-    EXPECT_NEAR(pm.GetProjectSizeMB(), EstimateProjectSizeMB(3599, 6000, 224), 1e-3f);
+    // An hour at 30000/1001 frames a second is 107892 frames (107892.1), whatever share of a
+    // frame each picture's own seconds leave; the estimate takes the hour as typed.
+    EXPECT_EQ(pm.GetTotalFrames(), 107892);
+    EXPECT_EQ(pm.GetTotalSeconds(), 3600);
+    EXPECT_NEAR(pm.GetProjectSizeMB(), EstimateProjectSizeMB(3600, 6000, 224), 1e-3f);
 }
 
 TEST_F(ProjectTest, DefaultsReachEveryPictureWithRandomChoicesDrawnPerPicture) {

@@ -81,9 +81,9 @@ TEST(ProjectSetting, Defaults) {
     EXPECT_EQ(e.GetMotionEffect(), kMotionEffectNone);
     EXPECT_EQ(e.GetMotionKind(), kMotionKindNone);
     EXPECT_EQ(e.GetTransition().GetType(), kTransitionAlpha);
-    EXPECT_FLOAT_EQ(s.GetFrameRate(), 29.97f);
-    EXPECT_EQ(static_cast<double>(ModelFrameRate(kTvNtsc)), 29.969999313354492);
-    EXPECT_EQ(ModelFrameRate(kTvPal), 25.0f);
+    // The movie's own rates, as whole numbers: NTSC's is 30000/1001.
+    EXPECT_EQ(s.GetFrameRate(), (FrameRate{30000, 1001}));
+    EXPECT_EQ(ModelFrameRate(kTvPal), (FrameRate{25, 1}));
 }
 
 TEST(ProjectSetting, WritesTheGoldenElement) {

@@ -141,17 +141,21 @@ struct TimesCase {
 
 TEST_F(SlideshowTest, UpdateTimesCountsStartsAndFrames) {
     const TimesCase cases[] = {
-        // Every picture, the first included, counts its own seconds; 5 s at 29.97 are 149 frames.
+        // Every picture, the first included, counts its own seconds, and the start times are
+        // those seconds as typed; 15 s at 30000/1001 frames a second are 449 frames (449.55).
         {"PAL 3 x (3, 2)", kTvPal, {{3, 2}, {3, 2}, {3, 2}}, {0, 5, 10}, 375},
-        {"NTSC 3 x (3, 2)", kTvNtsc, {{3, 2}, {3, 2}, {3, 2}}, {0, 4, 9}, 447},
+        {"NTSC 3 x (3, 2)", kTvNtsc, {{3, 2}, {3, 2}, {3, 2}}, {0, 5, 10}, 449},
+        {"NTSC four unequal", kTvNtsc, {{6, 3}, {2, 1}, {5, 2}, {3, 4}}, {0, 9, 12, 19}, 779},
+        {"PAL four unequal", kTvPal, {{6, 3}, {2, 1}, {5, 2}, {3, 4}}, {0, 9, 12, 19}, 650},
+        {"NTSC of 16 s", kTvNtsc, {{4, 1}, {3, 2}, {5, 1}}, {0, 5, 10}, 479},
         {"PAL mixed", kTvPal, {{5, 1}, {3, 2}, {4, 3}}, {0, 6, 11}, 450},
         {"one PAL", kTvPal, {{3, 2}}, {0}, 125},
         {"one PAL of 7 s", kTvPal, {{7, 0}}, {0}, 175},
         {"one PAL of 0 s", kTvPal, {{0, 0}}, {0}, 0},
         {"one NTSC", kTvNtsc, {{3, 2}}, {0}, 149},
         {"all 0 s", kTvPal, {{0, 0}, {0, 0}, {0, 0}}, {0, 0, 0}, 0},
-        {"NTSC long", kTvNtsc, {{10, 2}, {10, 2}}, {0, 11}, 718},
-        {"NTSC of an hour", kTvNtsc, {{3600, 0}}, {0}, 107891},
+        {"NTSC long", kTvNtsc, {{10, 2}, {10, 2}}, {0, 12}, 719},
+        {"NTSC of an hour", kTvNtsc, {{3600, 0}}, {0}, 107892},
         // As the movie does, a later unresolved Random takes no frames; a first one is shown.
         {"a later Random takes no time", kTvPal, {{3, 2}, {3, 2}, {1, 1}}, {0, 5, 5}, 175, 1},
         {"a first Random fades in", kTvPal, {{3, 2}, {1, 1}}, {0, 5}, 175, 0},
@@ -172,8 +176,11 @@ TEST_F(SlideshowTest, UpdateTimesCountsStartsAndFrames) {
         for (std::size_t i = 0; i < c.starts.size(); ++i)
             EXPECT_EQ(show->GetPicture(static_cast<int>(i))->GetStartSeconds(), c.starts[i])
                 << c.name << " " << i;
-        EXPECT_DOUBLE_EQ(show->GetTotalSeconds(), c.totalFrames / static_cast<double>(show->GetFrameRate()))
-            << c.name;
+        double seconds = 0;
+        for (std::size_t i = 0; i < c.seconds.size(); ++i)
+            if (static_cast<int>(i) == 0 || static_cast<int>(i) != c.randomPicture)
+                seconds += c.seconds[i].first + c.seconds[i].second;
+        EXPECT_EQ(show->GetTotalSeconds(), seconds) << c.name;
     }
 }
 
@@ -187,7 +194,10 @@ TEST_F(SlideshowTest, DurationSettersRecountAndAbsurdDurationsStayDefined) {
     show->SetTransitionDuration(all, 0);
     EXPECT_EQ(show->GetTotalFrames(), 3 * 10 * 25);
     show->SetPictureDuration(all, 2000000000);  // frame counts beyond int saturate
-    EXPECT_EQ(show->GetPicture(1)->GetStartSeconds(), INT_MAX / 25);
+    EXPECT_EQ(show->GetPicture(1)->GetStartSeconds(), 2000000000);
+    EXPECT_EQ(show->GetPicture(2)->GetStartSeconds(), INT_MAX);
+    EXPECT_EQ(show->GetTotalFrames(), INT_MAX);
+    EXPECT_EQ(show->GetTotalSeconds(), 6000000000.0);
     // Negative seconds count as none, as the movie counts them.
     show->SetPictureDuration(all, -5);
     EXPECT_EQ(show->GetTotalFrames(), 0);

@@ -15,23 +15,6 @@
 
 using namespace render_test;
 
-TEST(FramePipeline, TheRateTextGivesTheMoviesOwnRate) {
-    const struct {
-        const char* text;
-        float rate;
-    } cases[] = {
-        {"29.97", 29.97f}, {"25", 25.0f},  {" 30 ", 30.0f}, {"30000/1001", 30000.0f / 1001.0f},
-        {"", 0.0f},        {"fast", 0.0f}, {"-5", 0.0f},    {"25fps", 0.0f},
-        {"0", 0.0f},       {"1/0", 0.0f},  {"2.5/2", 0.0f}, {"1e9", 0.0f},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(FrameRateFromText(c.text), c.rate);
-    }
-    // "29.97" is the very rate the model counts NTSC with.
-    EXPECT_EQ(FrameRateFromText("29.97"), ModelFrameRate(kTvNtsc));
-}
-
 TEST(FramePipeline, FrameCountTable) {
     struct Case {
         const char* what;
@@ -53,7 +36,8 @@ TEST(FramePipeline, FrameCountTable) {
         {"a first picture of no seconds has no frames", "25", {empty}, 0, 0},
         {"a first picture of an unresolved type still fades in", "25", {random}, 125, 1},
         {"three pictures at 25", "25", {p32, p32, p32}, 3 * 125, 3},
-        {"three pictures at 29.97 count 149 frames each", "29.97", {p32, p32, p32}, 3 * 149, 3},
+        // 15 s at 30000/1001 are 449 frames, one more than three times 5 s' 149.
+        {"three pictures at 29.97 count the frames of all their seconds", "29.97", {p32, p32, p32}, 449, 3},
         {"mixed durations", "25", {{kRed, 1, 4}, {kRed, 3, 2}, {kRed, 4, 3}}, 125 + 125 + 175, 3},
         {"an unresolved random transition gives no frames", "25", {p32, random, {kRed, 1, 1}}, 125 + 50, 2},
         {"a segment of no frames is skipped unloaded", "25", {p32, empty, {kRed, 1, 1}}, 125 + 50, 2},
@@ -248,7 +232,7 @@ TEST(FramePipeline, SlideshowFramesAreTheRecordedOnes) {
 TEST(FramePipeline, ProgressReportsTheTruncatedSumOfSteps) {
     TestRun run(kRenderExport, 8, 6, 7);
     run.AddPictures({{kRed, 1, 1}, {kRed, 2, 1}, {kRed, 1, 2}});
-    const long long total = CountSlideshowFrames(run.ctx.source, 7);
+    const long long total = CountSlideshowFrames(run.ctx.source, FrameRate{7, 1});
     run.ctx.progressStep = ui::kProgressMax / static_cast<double>(total);
     std::vector<int> reported;
     run.ctx.progressCallback = [&](int position) { reported.push_back(position); };

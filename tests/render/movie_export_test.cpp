@@ -61,6 +61,7 @@ ProfileTexts Texts(std::array<const char*, kProfileOptionCount> texts) {
 }
 
 const ProfileTexts kDvdNtsc = Texts({"mpeg2video", "720x480", "6000", "29.97", "mp2", "224", "48000", "2"});
+const ProfileTexts kDvdPal = Texts({"mpeg2video", "720x576", "6000", "25", "mp2", "224", "48000", "2"});
 // A small frame at a whole and at a broken frame rate.
 const ProfileTexts kSmallAt25 = Texts({"mpeg1video", "160x120", "500", "25", "mp2", "224", "44100", "2"});
 const ProfileTexts kSmallAt2997 =
@@ -488,7 +489,8 @@ TEST(MovieExport, TheProfileIsTakenOnceWhenTheExportStarts) {
         if (calls == 1) run.profiles.GetCurrentGroup()->SetCurrentProfile(-1);
     };
     EXPECT_EQ(run.Run(), 0);
-    EXPECT_EQ(run.fake.Events(), "I" + Frames(3 * 59) + "C");
+    // Six seconds at 30000/1001 frames a second are 179 frames.
+    EXPECT_EQ(run.fake.Events(), "I" + Frames(179) + "C");
 }
 
 TEST(MovieExport, TheEncodersReasonAndTheUnreadPicturesAreLeftInTheJob) {
@@ -516,10 +518,10 @@ TEST(MovieExport, TheEncodersReasonAndTheUnreadPicturesAreLeftInTheJob) {
 TEST(MovieExport, ProgressRunsOverTheFramesRendered) {
     FakeExportRun run(kSmallAt2997);
     ASSERT_TRUE(run.fake.Loaded());
-    // At 29.97 two seconds are 59 frames and three 89.
+    // Seven seconds at 30000/1001 frames a second are 209 frames.
     run.AddPictures({{kRed}, {kBlue, 1, 1}, {kRed, 2, 1}});
     ASSERT_EQ(run.Run(), 0);
-    const int frames = 59 + 59 + 89;
+    const int frames = 209;
     EXPECT_EQ(run.fake.Events(), "I" + Frames(frames) + "C");
     ASSERT_EQ(run.progress.size(), static_cast<std::size_t>(frames));
     double sum = 0;
@@ -647,14 +649,16 @@ TEST_P(ShippedProfileExport, MakesAMovieThatReadsBackAsRendered) {
     EXPECT_EQ(movie.sampleRate, amr ? 8000 : std::stoi(t[P::kSampleRate]));
     EXPECT_EQ(movie.channels, amr ? 1 : t[P::kChannels][0] - '0');
 
-    // A second is 29 frames at 29.97.
-    const int F = t[P::kFrameRate] == "25" ? 25 : 29;
-    ASSERT_EQ(movie.frames.size(), static_cast<std::size_t>(2 * F));
+    // The red picture's second and the blue one's end on the frames those seconds reach at
+    // the movie's own rate: 29 and 59 at 30000/1001 frames a second.
+    const bool pal = t[P::kFrameRate] == "25";
+    const int F = pal ? 25 : 29, total = pal ? 50 : 59;
+    ASSERT_EQ(movie.frames.size(), static_cast<std::size_t>(total));
 
     // The audio lasts as long as the video, give or take one audio frame (and the priming
     // samples of a container that does not say how many the encoder put first).
     ASSERT_GT(movie.sampleRate, 0);
-    const int64_t videoSamples = av_rescale(2 * F, int64_t{movie.sampleRate} * rate.den, rate.num);
+    const int64_t videoSamples = av_rescale(total, int64_t{movie.sampleRate} * rate.den, rate.num);
     const int64_t priming = test::EncoderDelay(movie.audioCodec, movie.sampleRate, movie.channels);
     EXPECT_GE(movie.audioSamples, videoSamples - movie.audioFrameSize);
     EXPECT_LE(movie.audioSamples, videoSamples + movie.audioFrameSize + priming);
@@ -850,9 +854,9 @@ TEST(MovieExportEveryType, ExportsToDvdNtscWithThePipelinesFrameCount) {
     RenderSource source;
     const std::vector<std::shared_ptr<CPictureItem>> items = run.slideshow->GetPictures();
     source.pictures.assign(items.begin(), items.end());
-    // Two seconds at 29.97 are 59 frames.
+    // 38 seconds at 30000/1001 frames a second are 1138 frames.
     const long long frames = CountSlideshowFrames(source, FrameRateFromText("29.97"));
-    ASSERT_EQ(frames, 19 * 59);
+    ASSERT_EQ(frames, 1138);
     ASSERT_TRUE(test::WriteToneMp2(run.job.soundtrackPath, static_cast<double>(frames) / 29.97 + 1.0));
 
     ASSERT_EQ(run.Run(), 0) << run.Log();
@@ -865,7 +869,8 @@ TEST(MovieExportEveryType, ExportsToDvdNtscWithThePipelinesFrameCount) {
     ASSERT_EQ(movie.frames.size(), static_cast<std::size_t>(frames));
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         SCOPED_TRACE(i == 0 ? std::string("the fade-in") : std::string(TransitionNames[i - 1]));
-        const std::size_t last = 59 * (i + 1) - 1;
+        // Picture i ends where the show's first 2 (i + 1) seconds end.
+        const std::size_t last = static_cast<std::size_t>(2 * (i + 1)) * 30000 / 1001 - 1;
         const test::MovieProbe::Frame& frame = movie.frames[last];
         const std::array<double, 3> yuv = StudioYuv(pictures[i].rgb);
         EXPECT_NEAR(frame.y, yuv[0], 4);
@@ -890,6 +895,40 @@ void ExportAndProbe(ExportRun& run, int tvStandard, test::MovieProbe& movie,
     ASSERT_TRUE(movie.opened) << movie.error;
 }
 
+/// Finds where pictures come in by the differences of neighbouring frames: each frame's
+/// share of pixels whose luma moved by more than a fifth of the range since the frame
+/// before. A picture's transition begins on a frame that moved after one that stood still.
+class FrameDifferenceScan {
+public:
+    test::LumaVisitor Visitor() {
+        return [this](int, const std::uint8_t* luma, int stride, int width, int height) {
+            std::vector<std::uint8_t> plane(static_cast<std::size_t>(width) * height);
+            for (int y = 0; y < height; ++y)
+                std::copy_n(luma + static_cast<std::ptrdiff_t>(y) * stride, width,
+                            plane.begin() + static_cast<std::ptrdiff_t>(y) * width);
+            double moved = 0;
+            if (m_last.size() == plane.size()) {
+                int count = 0;
+                for (std::size_t i = 0; i < plane.size(); ++i) count += std::abs(plane[i] - m_last[i]) > 48;
+                moved = static_cast<double>(count) / static_cast<double>(plane.size());
+            }
+            m_moved.push_back(moved);
+            m_last = std::move(plane);
+        };
+    }
+    /// Frame 0 and every frame that moved after a still one.
+    std::vector<int> Starts() const {
+        std::vector<int> starts = {0};
+        for (std::size_t k = 2; k < m_moved.size(); ++k)
+            if (m_moved[k] > 0.0025 && m_moved[k - 1] < 0.0005) starts.push_back(static_cast<int>(k));
+        return starts;
+    }
+
+private:
+    std::vector<std::uint8_t> m_last;
+    std::vector<double> m_moved;
+};
+
 struct TimingCase {
     const char* what;
     ProfileTexts profile;
@@ -902,14 +941,19 @@ struct TimingCase {
 };
 
 // The movie holds the frames the project counts, and each picture comes in where the
-// storyboard says: its transition begins on its start frame, whose time is the start time
-// shown, and the picture before it stays alone until then. The first picture fades in from
-// white over its own transition seconds and then stays for its display seconds.
+// storyboard says: its transition begins on the frame its start time reaches, the seconds
+// of every picture before it as typed, and the picture before it stays alone until then. The
+// first picture fades in from white over its own transition seconds and then stays for its
+// display seconds. No picture loses the share of a frame its own seconds leave.
 TEST(MovieExportTiming, TheMovieHoldsTheProjectsFramesAndStartTimes) {
     av_log_set_level(AV_LOG_QUIET);
-    const std::vector<Picture> three = {{kBlack, 2, 2}, {kWhite, 4, 1}, {kBlack, 1, 1}};
+    constexpr int kWipe = kTransitionWipe;
+    const std::vector<Picture> three = {{kBlack, 2, 2}, {kWhite, 4, 1, kWipe}, {kBlack, 1, 1, kWipe}};
+    // Display seconds 6, 2, 5, 3 after transition seconds 3, 1, 2, 4.
+    const std::vector<Picture> four = {
+        {kBlack, 6, 3}, {kWhite, 2, 1, kWipe}, {kBlack, 5, 2, kWipe}, {kWhite, 3, 4, kWipe}};
     const TimingCase cases[] = {
-        // 6 s at 29.97 are 179 frames (179.82), 2 s are 59.
+        // 6 s at 30000/1001 frames a second are 179 frames (179.82), 2 s are 59.
         {"one picture of 4 s after a 2 s fade, NTSC",
          kSmallAt2997,
          kTvNtsc,
@@ -919,15 +963,15 @@ TEST(MovieExportTiming, TheMovieHoldsTheProjectsFramesAndStartTimes) {
          {0},
          179},
         {"one picture of 4 s after a 2 s fade, PAL", kSmallAt25, kTvPal, {{kBlack, 4, 2}}, 50, {0}, {0}, 150},
-        // 4, 5 and 2 s at 29.97 are 119, 149 and 59 frames; frame 268 is at 8.94 s.
+        // 4, 9 and 11 s at 30000/1001 are 119, 269 and 329 frames (119.9, 269.7, 329.7).
         {"three pictures of unequal times, NTSC",
          kSmallAt2997,
          kTvNtsc,
          three,
          59,
-         {0, 119, 268},
-         {0, 3, 8},
-         327},
+         {0, 119, 269},
+         {0, 4, 9},
+         329},
         {"three pictures of unequal times, PAL",
          kSmallAt25,
          kTvPal,
@@ -936,20 +980,30 @@ TEST(MovieExportTiming, TheMovieHoldsTheProjectsFramesAndStartTimes) {
          {0, 100, 225},
          {0, 4, 9},
          275},
+        // 9, 12, 19 and 26 s at 30000/1001 are 269, 359, 569 and 779 frames.
+        {"four pictures on a DVD, NTSC",
+         kDvdNtsc,
+         kTvNtsc,
+         four,
+         89,
+         {0, 269, 359, 569},
+         {0, 9, 12, 19},
+         779},
+        {"four pictures on a DVD, PAL", kDvdPal, kTvPal, four, 75, {0, 225, 300, 475}, {0, 9, 12, 19}, 650},
     };
     for (const TimingCase& c : cases) {
         SCOPED_TRACE(c.what);
         ExportRun run(ENCODER_MODULE_PATH, true);
         run.UseProfile(c.profile);
-        run.AddPictures(c.pictures, 320, 240);  // larger than the frame: each fills it
+        // Larger than the frame: each fills it.
+        const bool disc = c.profile[P::kVideoSize] != "160x120";
+        run.AddPictures(c.pictures, disc ? 1024 : 320, disc ? 768 : 240);
+        FrameDifferenceScan scan;
         test::MovieProbe movie;
-        ASSERT_NO_FATAL_FAILURE(ExportAndProbe(run, c.tvStandard, movie));
+        ASSERT_NO_FATAL_FAILURE(ExportAndProbe(run, c.tvStandard, movie, scan.Visitor()));
         EXPECT_EQ(run.slideshow->GetTotalFrames(), c.totalFrames);
         ASSERT_EQ(movie.frames.size(), static_cast<std::size_t>(c.totalFrames));
-        const double rate = av_q2d(movie.frameRate);
-        double seconds = 0;
-        for (const Picture& p : c.pictures) seconds += p.pictureSeconds + p.transitionSeconds;
-        EXPECT_NEAR(c.totalFrames / rate, seconds, static_cast<double>(c.pictures.size()) / rate);
+        EXPECT_EQ(scan.Starts(), c.startFrames);
 
         const auto luma = [&](std::uint32_t rgb) { return StudioYuv(rgb)[0]; };
         // The fade from white: its first frame has left white, it is half way in its middle,
@@ -966,17 +1020,39 @@ TEST(MovieExportTiming, TheMovieHoldsTheProjectsFramesAndStartTimes) {
         for (std::size_t i = 0; i < c.pictures.size(); ++i) {
             SCOPED_TRACE("picture " + std::to_string(i));
             EXPECT_EQ(run.slideshow->GetPicture(static_cast<int>(i))->GetStartSeconds(), c.startSeconds[i]);
+            // The start frame is the one the start time reaches at the movie's own rate.
             const int start = c.startFrames[i];
-            EXPECT_EQ(static_cast<int>(start / rate), c.startSeconds[i]) << "the frame's own time";
-            if (i == 0) continue;
-            // Before the start frame the picture before is alone; on it the transition has
-            // made its first step towards this picture.
-            const double from = luma(c.pictures[i - 1].rgb), to = luma(c.pictures[i].rgb);
-            const std::size_t k = static_cast<std::size_t>(start);
-            EXPECT_NEAR(movie.frames[k - 1].y, from, 2);
-            EXPECT_GT((movie.frames[k].y - from) / (to - from), 4.0 / std::abs(to - from));
+            EXPECT_EQ(static_cast<long long>(c.startSeconds[i]) * movie.frameRate.num / movie.frameRate.den,
+                      start);
+            // Before the start frame the picture before is alone.
+            if (i > 0) {
+                EXPECT_NEAR(movie.frames[static_cast<std::size_t>(start) - 1].y, luma(c.pictures[i - 1].rgb),
+                            2);
+            }
         }
     }
+}
+
+// Twenty pictures of nine seconds and a second's transition are 200 seconds: a DVD NTSC
+// movie of them holds the 5994 frames of 200 seconds at 30000/1001 frames a second, each
+// picture coming in on the frame its 10 k seconds reach, so pictures timed to the music stay
+// with it.
+TEST(MovieExportTiming, TwentyPicturesOfTenSecondsHoldTheFramesOfTheirSeconds) {
+    av_log_set_level(AV_LOG_QUIET);
+    ExportRun run(ENCODER_MODULE_PATH, true);
+    run.UseProfile(kDvdNtsc);
+    std::vector<Picture> pictures;
+    for (int i = 0; i < 20; ++i) pictures.push_back({i % 2 ? kWhite : kBlack, 9, 1, kTransitionWipe});
+    run.AddPictures(pictures, 1024, 768);  // larger than the frame: each fills it
+    FrameDifferenceScan scan;
+    test::MovieProbe movie;
+    ASSERT_NO_FATAL_FAILURE(ExportAndProbe(run, kTvNtsc, movie, scan.Visitor()));
+    EXPECT_EQ(run.slideshow->GetTotalFrames(), 5994);
+    EXPECT_EQ(movie.frames.size(), 5994u);
+    std::vector<int> starts;
+    for (int k = 0; k < 20; ++k) starts.push_back(10 * k * 30000 / 1001);
+    EXPECT_EQ(scan.Starts(), starts);
+    EXPECT_EQ(run.slideshow->GetPicture(19)->GetStartSeconds(), 190);
 }
 
 // A portrait, narrower and taller than the frame, stays wholly inside every frame whichever
@@ -1075,8 +1151,6 @@ int SequenceHeaderAspect(const std::string& bytes) {
     if (at == std::string::npos || at + 8 > bytes.size()) return -1;
     return static_cast<unsigned char>(bytes[at + 7]) >> 4;
 }
-
-const ProfileTexts kDvdPal = Texts({"mpeg2video", "720x576", "6000", "25", "mp2", "224", "48000", "2"});
 
 struct ShapeCase {
     const char* what;

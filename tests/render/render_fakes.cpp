@@ -88,7 +88,7 @@ void RecordingSink::ShowStill(const image::Raster& frame) {
     lastStill = frame.Clone();
 }
 
-TestRun::TestRun(RenderMode mode, int width, int height, float framesPerSecond) {
+TestRun::TestRun(RenderMode mode, int width, int height, FrameRate framesPerSecond) {
     InitRenderContext(ctx, mode, width, height);
     ctx.framesPerSecond = framesPerSecond;
     ctx.sink = &sink;

@@ -94,7 +94,10 @@ struct TestPicture {
 /// A run with fakes installed: its context, sink, loader, clock and the files behind the
 /// picture records.
 struct TestRun {
-    TestRun(RenderMode mode, int width, int height, float framesPerSecond);
+    TestRun(RenderMode mode, int width, int height, FrameRate framesPerSecond);
+    /// At a whole number of frames a second.
+    TestRun(RenderMode mode, int width, int height, int framesPerSecond)
+        : TestRun(mode, width, height, FrameRate{framesPerSecond, 1}) {}
 
     /// Modes 1 and 2: appends pictures to the slideshow (their files are made empty on disk
     /// so that picture records can be opened; the loader serves their pixels).

@@ -68,7 +68,7 @@ std::vector<image::Raster> RenderTransitionShots(const CTransition& transition,
     ctx.clock = &clock;
     ctx.sink = &sink;
     ctx.framePeriod = 0;
-    ctx.framesPerSecond = kShotTransitionFrames;
+    ctx.framesPerSecond = {kShotTransitionFrames, 1};
     ctx.source.stillPicturePath = pictures.outgoing;
     ctx.source.incomingPicturePath = pictures.incoming;
     ctx.source.incomingMotionEffect = kMotionNone;

@@ -31,6 +31,9 @@ constexpr const char* kStatusCancelled = "Ready to Sate";
 const std::string kSucceeded = "Make video files successful!";
 const std::string kFailed = "Make video files failed!";
 const std::string kStopped = "STOPED!";
+const std::string kNothingToMake =
+    "Nothing to make: no slideshow lasts a frame.\nGive the pictures display or transition seconds and "
+    "try again.";
 constexpr const char* kCannotRemove =
     "Output directory can not be delete. It maybe used by some program.\nPlease check and try again.";
 
@@ -122,16 +125,19 @@ bool ExportController::StartExport() {
     if (m_busy || !CheckDiskSpace()) return false;
     m_project.ApplyOutputProfileNames();
     const std::vector<std::shared_ptr<CSlideshow>> slideshows = m_project.GetSlideshows();
-    if (slideshows.empty()) return false;
 
     ExportPlan plan;
+    std::vector<std::string> lastingNoFrame;
     for (const std::shared_ptr<CSlideshow>& slideshow : slideshows) {
         plan.slideshows.push_back(slideshow);
         plan.frames.push_back(slideshow->GetTotalFrames());
         plan.totalFrames += slideshow->GetTotalFrames();
+        // Its pictures have no seconds: no movie is made of it.
+        if (slideshow->GetTotalFrames() <= 0) lastingNoFrame.push_back(slideshow->GetName());
     }
     if (plan.totalFrames <= 0) {
-        WriteLog("No slideshow has a picture: nothing to make");
+        WriteLog("No slideshow lasts a frame: nothing to make");
+        ui::MessageBox(kNothingToMake, "Information", ui::kOk | ui::kIconInformation);
         return false;
     }
 
@@ -196,6 +202,7 @@ bool ExportController::StartExport() {
     ui::PostMessage(ui::WM_ENABLE_MAIN_CONTROLS, 0);
     m_failure.clear();
     m_unreadPictures.clear();
+    m_lastingNoFrame = std::move(lastingNoFrame);
     if (!m_worker->Start()) {
         m_worker.reset();
         m_failure = "The export could not be started (the log has why).";
@@ -315,6 +322,16 @@ void ExportController::ShowOutcome(int result, bool cancelled, const std::string
         unread = "\n\n" + std::to_string(unreadPictures.size()) +
                  (unreadPictures.size() == 1 ? " picture" : " pictures") + " could not be read:";
         for (const std::string& path : unreadPictures) unread += "\n" + path;
+    }
+    // So do the slideshows of no frame, whose movies were not made: one of their names from
+    // before is not theirs.
+    if (m_lastingNoFrame.size() == 1) {
+        unread += "\n\nThe slideshow \"" + m_lastingNoFrame[0] +
+                  "\" lasts no frame (its pictures have no seconds), so no movie was made of it.";
+    } else if (!m_lastingNoFrame.empty()) {
+        unread += "\n\n" + std::to_string(m_lastingNoFrame.size()) +
+                  " slideshows last no frame (their pictures have no seconds), so no movie was made of them:";
+        for (const std::string& name : m_lastingNoFrame) unread += "\n" + name;
     }
     if (result == 0) {
         if (!shutDown) ui::MessageBox(kSucceeded + unread, "", ui::kOk);

@@ -63,9 +63,10 @@ public:
     /// names, the output folder made and the old movies of those names found replaceable
     /// (each stays until its new movie is complete), then the worker started with the page
     /// showing the run (caption "Cancel", the clock, the progress) and the main controls
-    /// disabled. Nothing starts when the check fails, there is no slideshow or no picture at
-    /// all, the folder cannot be made or a movie could not be replaced (with its box). True
-    /// when the worker runs.
+    /// disabled. Nothing starts when the check fails, no slideshow lasts a frame (a box says
+    /// there is nothing to make), the folder cannot be made or a movie could not be replaced
+    /// (with its box). The run's end box names the slideshows of no frame, of which no movie
+    /// is made. True when the worker runs.
     bool StartExport();
 
     /// "Cancel" pressed while the export runs: the button is disabled during the wait, and
@@ -121,6 +122,7 @@ private:
     /// What the last run left for its end: why it failed, the pictures it could not read.
     std::string m_failure;
     std::vector<std::string> m_unreadPictures;
+    std::vector<std::string> m_lastingNoFrame;  ///< the run's slideshows of no frame, by name
     /// Tasks posted by a worker hold it weakly: once this controller is gone they do nothing.
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

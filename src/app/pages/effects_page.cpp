@@ -374,6 +374,14 @@ void CEffectsPage::OnThumbnailsReady(std::uintptr_t wParam, std::intptr_t) {
     m_stripWindow->OnThumbnailsReady(wParam);
 }
 
+void CEffectsPage::ShowDefaultDurations() {
+    const EffectsController::Entries entries = m_controller->DefaultEntries();
+    m_displaySecondsCombo->SetSelection(entries.displaySeconds);
+    m_transitionSecondsCombo->SetSelection(entries.transitionSeconds);
+    // The seconds a preview and "Apply to" take follow the list.
+    m_controller->TransitionSeconds();
+}
+
 void CEffectsPage::ResetPreview() {
     m_controller->ResetPreview();
     m_preview->SetSize(610, 10, effects::kPreviewWidth, effects::kPreviewHeight);

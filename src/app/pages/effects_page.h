@@ -87,6 +87,7 @@ public:
     void ClearStoryboardSlideshow() override;
     void OnThumbnailsReady(std::uintptr_t wParam, std::intptr_t lParam) override;
     void ResetPreview() override;
+    void ShowDefaultDurations() override;
 
     // --- Commands ---
     void OnTransitionCustom();

@@ -260,6 +260,8 @@ wxDataFormat CImageLine::TransitionEffectFormat() {
 void CImageLine::ShowBackBuffer() {
     ConvertBackBuffer();
     Refresh(false);
+    // The cell under a pointer that stood still may have changed.
+    RefreshTooltip();
 }
 
 void CImageLine::SetScrollBar(int position, int pageSize, int range) {
@@ -297,6 +299,32 @@ void CImageLine::OpenEdit(const draw::IRect& rect, const std::string& text) {
 void CImageLine::HideTooltip() {
     m_tooltip.clear();
     UnsetToolTip();
+}
+
+void CImageLine::ShowTooltip(const std::string& tip) {
+    // No tooltip while a seconds edit is open.
+    const std::string shown = m_edit ? std::string() : tip;
+    if (shown == m_tooltip) return;
+    m_tooltip = shown;
+    if (shown.empty())
+        UnsetToolTip();
+    else
+        SetToolTip(ToWx(shown));
+}
+
+void CImageLine::RefreshTooltip() {
+    // Only a pointer over the strip itself has a tooltip: not one over another window, such
+    // as a dialog still in front of it, nor one that has left.
+    const wxPoint screen = wxGetMousePosition();
+    const bool over = IsShownOnScreen() && wxFindWindowAtPoint(screen) == this;
+    ShowTooltip(over ? TooltipTextAt(ScreenToClient(screen)) : std::string());
+}
+
+void CImageLine::RunCommand(int command) {
+    m_controller->RunCommand(command);
+    // A command may change what the tooltip says without drawing anything, as the motion
+    // effects do.
+    RefreshTooltip();
 }
 
 std::string CImageLine::GetEditText() const {
@@ -495,15 +523,7 @@ void CImageLine::OnLeftUp(wxMouseEvent&) {
 
 void CImageLine::OnMotion(wxMouseEvent& event) {
     const wxPoint at = event.GetPosition();
-    // No tooltip while a seconds edit is open.
-    const std::string tip = m_edit ? std::string() : TooltipTextAt(at);
-    if (tip != m_tooltip) {
-        m_tooltip = tip;
-        if (tip.empty())
-            UnsetToolTip();
-        else
-            SetToolTip(ToWx(tip));
-    }
+    ShowTooltip(TooltipTextAt(at));
     if (m_controller->MoveTo(at.x, event.LeftIsDown())) {
         if (HasCapture()) ReleaseMouse();
         // Inside the motion event with the capture released: GTK begins a drag only from

@@ -122,6 +122,7 @@ public:
     /// picture; nothing while unbound or with selectedOnly and no selection. No message.
     void ApplyMotionKind(bool selectedOnly, int motionKind) {
         m_controller->ApplyMotionKind(selectedOnly, motionKind);
+        RefreshTooltip();
     }
     void ApplyPictureDuration(bool selectedOnly, int seconds) {
         m_controller->ApplyPictureDuration(selectedOnly, seconds);
@@ -151,8 +152,9 @@ public:
     static std::unique_ptr<wxMenu> LoadMenuPopup(int index);
     static constexpr int MenuItemId(int command) { return command & 0x7FFF; }
     static constexpr int CommandOfItem(int itemId) { return itemId | 0x8000; }
-    /// Runs a command of menu 272 or of the keys, as the menu or the key sends it.
-    void RunCommand(int command) { m_controller->RunCommand(command); }
+    /// Runs a command of menu 272 or of the keys, as the menu or the key sends it; then the
+    /// tooltip says what the cell under the pointer now holds.
+    void RunCommand(int command);
 
     /// The clipboard formats of pictures dragged inside the strip and of a dragged preset.
     static wxDataFormat ImageLineFormat();
@@ -236,6 +238,11 @@ private:
     void OnTimer(wxTimerEvent& event);
     void OnMouseWheel(wxMouseEvent& event);
     void HideTooltip();
+    /// The tooltip text, none while an edit is open; the window's tooltip changes only with it.
+    void ShowTooltip(const std::string& tip);
+    /// The tooltip of the cell under the pointer where it is now, none when the pointer is not
+    /// over the strip.
+    void RefreshTooltip();
 
     wxBitmap m_bitmap;
     wxScrollBar* m_scrollBar = nullptr;

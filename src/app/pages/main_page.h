@@ -54,6 +54,9 @@ public:
     virtual void OnThumbnailsReady(std::uintptr_t wParam, std::intptr_t lParam) = 0;
     /// The transition preview takes the aspect ratio afresh.
     virtual void ResetPreview() = 0;
+    /// The display and transition seconds lists show the project defaults again, as after a
+    /// Save of the settings.
+    virtual void ShowDefaultDurations() = 0;
 };
 
 /// The music page.

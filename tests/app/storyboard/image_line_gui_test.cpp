@@ -17,6 +17,7 @@
 
 #include "app/pages/image_line.h"
 #include "controls/wx_text.h"
+#include "model/name_tables.h"
 #include "model/picture_effect.h"
 #include "model/picture_item.h"
 #include "model/project_manager.h"
@@ -494,6 +495,38 @@ TEST_F(StripTest, NoTooltipShowsOverAnOpenEditUntilItCloses) {
     ASSERT_EQ(strip->GetEdit(), nullptr);
     pointAt(PictureOf(0));
     EXPECT_TRUE(tooltipIs("Index:0   Single Effect: none.")) << FromWx(strip->GetToolTipText());
+}
+
+// A command that changes what the cell under a still pointer holds changes its tooltip at
+// once, though it draws nothing: the pointer need not leave and come back.
+TEST_F(StripTest, TheTooltipFollowsACommandUnderAStillPointer) {
+    if (!gui::CanDriveRealPointer()) GTEST_SKIP() << "no X test extension library";
+    PictureSlideshow show(3);
+    strip->SetSlideshow(Share(show));
+    frame->Raise();
+    gui::PumpUntilIdle();
+    wxUIActionSimulator person;
+    person.MouseMove(strip->ClientToScreen(PictureOf(1)));
+    ASSERT_TRUE(gui::PumpUntil(
+        [&] { return FromWx(strip->GetToolTipText()) == "Index:1   Single Effect: none."; }, 10000))
+        << FromWx(strip->GetToolTipText());
+    chosen = CImageLine::MenuItemId(StoryboardController::kCmdRandomMotionEffects);
+    RightClick(PictureOf(1));
+    gui::PumpUntilIdle();
+    const int code = show.slideshow.GetPicture(1)->GetEffect().GetMotionEffect();
+    ASSERT_NE(code, kMotionEffectNone);
+    EXPECT_EQ(
+        FromWx(strip->GetToolTipText()),
+        "Index:1   Single Effect: " + std::string(MotionEffectNames[static_cast<std::size_t>(code)]) + ".");
+    // Back to no motion, and the pointer gone: no tooltip is left.
+    chosen = CImageLine::MenuItemId(StoryboardController::kCmdClearMotionEffects);
+    RightClick(PictureOf(1));
+    gui::PumpUntilIdle();
+    EXPECT_EQ(FromWx(strip->GetToolTipText()), "Index:1   Single Effect: none.");
+    person.MouseMove(frame->ClientToScreen(wxPoint(0, 0)) - wxPoint(40, 40));
+    gui::PumpUntilIdle();
+    strip->ClearSlideshow();
+    EXPECT_EQ(strip->GetToolTip(), nullptr);
 }
 
 TEST_F(StripTest, TheWheelScrollsTheStripOneLineStepANotch) {
