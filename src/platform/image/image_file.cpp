@@ -370,7 +370,9 @@ ImageInfo CheckImageFile(const std::string& path, int type) {
     ImageInfo info = ProbeImage(path, type);
     if (info.Ok()) {
         bool decode = true;
-        if (info.type == kImageTypeJpeg || info.type == kImageTypePng) {
+        if (info.type == kImageTypeJpeg) {
+            // Its end marker vouches for nothing before it: a JPEG decodes as the loader reads it.
+        } else if (info.type == kImageTypePng) {
             decode = !EndsWhole(path, info.type);
         } else {
             struct stat st {};
@@ -380,6 +382,7 @@ ImageInfo CheckImageFile(const std::string& path, int type) {
             // A JPEG at an eighth by DCT scaling, a PNG resampled row by row: little memory.
             const LoadedImage loaded = LoadImageAtSize(path, 1, 1, ResampleMode::kBilinear, type);
             if (!loaded.Ok()) info.error = loaded.error;
+            info.damage = loaded.damage;
         }
     }
     info.error = WithoutPath(info.error, path);
