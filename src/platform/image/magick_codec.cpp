@@ -1,6 +1,11 @@
 #include "platform/image/magick_codec.h"
 
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <bit>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -232,6 +237,40 @@ std::uint8_t ChannelTo8(std::uint16_t sample, int bits) {
     return static_cast<std::uint8_t>((value * 255 + top / 2) / top);
 }
 
+// A TIFF writer seeks over a byte here and there to align what follows; in GraphicsMagick's
+// own blob such a gap keeps whatever its memory held, in a file it reads as zeros. So a TIFF is
+// written to a file in memory and read back.
+bool EncodeThroughMemoryFile(::ImageInfo* info, Image* image, std::string& bytes, std::string& error) {
+    const int fd = ::memfd_create("slideshow-studio-picture", MFD_CLOEXEC);
+    std::FILE* file = fd >= 0 ? ::fdopen(fd, "w+b") : nullptr;
+    if (!file) {
+        error = std::string("the picture cannot be encoded: ") + std::strerror(errno);
+        if (fd >= 0) ::close(fd);
+        return false;
+    }
+    const std::unique_ptr<std::FILE, decltype(&std::fclose)> closer(file, &std::fclose);
+    info->file = file;  // written to our stream; GraphicsMagick leaves it open
+    const bool written = WriteImage(info, image) != MagickFail && image->exception.severity < ErrorException;
+    info->file = nullptr;
+    if (!written) {
+        const ExceptionInfo& e = image->exception;
+        error = e.reason && *e.reason ? e.reason : "the picture cannot be encoded";
+        return false;
+    }
+    struct stat st {};
+    if (std::fflush(file) != 0 || ::fstat(fd, &st) != 0 || st.st_size <= 0) {
+        error = "the picture cannot be encoded";
+        return false;
+    }
+    bytes.resize(static_cast<std::size_t>(st.st_size));
+    if (::pread(fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) {
+        bytes.clear();
+        error = "the picture cannot be encoded";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool DecodeWithMagick(std::string_view bytes, int type, LoadedImage& out) {
@@ -409,6 +448,7 @@ bool EncodeWithMagick(const Raster& raster, int type, std::string& bytes, std::s
     std::snprintf(info->magick, sizeof info->magick, "%s", name);
     std::snprintf(info->filename, sizeof info->filename, "%s:", name);
     info->adjoin = MagickFalse;
+    if (type == kImageTypeTiff) return EncodeThroughMemoryFile(info.get(), image.get(), bytes, error);
     std::size_t length = 0;
     std::unique_ptr<void, MagickDeleter> blob(ImageToBlob(info.get(), image.get(), &length, exception.get()));
     if (!blob || length == 0 || exception.IsError()) {
