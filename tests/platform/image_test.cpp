@@ -940,11 +940,14 @@ TEST(PngFile, DamagedFilesFailWithTheReason) {
         EXPECT_FALSE(whole.Ok());
         EXPECT_EQ(whole.error.rfind("PNG: ", 0), 0u) << whole.error;
         EXPECT_NE(whole.error.find(c.reason), std::string::npos) << whole.error;
-        const LoadedImage fitted =
-            LoadImageAtSize(dir.Write("bad.png", c.bytes), 16, 12, ResampleMode::kBilinear);
+        const std::string path = dir.Write("bad.png", c.bytes);
+        const LoadedImage fitted = LoadImageAtSize(path, 16, 12, ResampleMode::kBilinear);
         EXPECT_FALSE(fitted.Ok());
         EXPECT_TRUE(fitted.raster.IsEmpty());
         EXPECT_NE(fitted.error.find(c.reason), std::string::npos) << fitted.error;
+        // The check before an add reads it as the loader does, whole end chunk or not.
+        const ImageInfo checked = CheckImageFile(path);
+        EXPECT_NE(checked.error.find(c.reason), std::string::npos) << checked.error;
     }
     // Every pixel arrived: a missing end chunk loses nothing.
     const LoadedImage noEnd = LoadImageFromMemory(png.substr(0, png.size() - 12));

@@ -101,11 +101,10 @@ inline constexpr int kMaxAnimationFrames = 1000;
 ImageInfo ProbeImage(const std::string& path, int type = kImageTypeUnknown);
 
 /// Whether a picture file can be read the way LoadImage will read it: ProbeImage, then, where
-/// the header cannot tell that the data is whole (every JPEG, a PNG whose end marker is
-/// missing, a format read through GraphicsMagick up to kMaxCheckedDecodeBytes), a decode to a
-/// small size. Empty, missing, unsupported (EMF), truncated and corrupt files fail with the
-/// reason; the error then holds the reason alone, without the path. A damaged JPEG that still
-/// decodes in part passes with its damage.
+/// the header cannot tell that the data is whole (every JPEG and PNG, a format read through
+/// GraphicsMagick up to kMaxCheckedDecodeBytes), a decode to a small size. Empty, missing, unsupported (EMF),
+/// truncated and corrupt files fail with the reason; the error then holds the reason alone, without the path.
+/// A damaged JPEG that still decodes in part passes with its damage.
 ImageInfo CheckImageFile(const std::string& path, int type = kImageTypeUnknown);
 inline constexpr std::int64_t kMaxCheckedDecodeBytes = std::int64_t{64} << 20;
 
