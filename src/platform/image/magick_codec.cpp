@@ -224,10 +224,6 @@ BmpLayout ReadBmpLayout(std::string_view bytes) {
     return layout;
 }
 
-int MaskBits(std::uint32_t mask) {
-    return std::popcount(mask);
-}
-
 // An 8-bit channel from GraphicsMagick's 16-bit sample of a channel of `bits` bits (the
 // channel's value in its top bits), scaled to full range with rounding.
 std::uint8_t ChannelTo8(std::uint16_t sample, int bits) {
@@ -310,7 +306,11 @@ bool DecodeWithMagick(std::string_view bytes, int type, LoadedImage& out) {
     const char* map = format == PixelFormat::kBgra32 ? "BGRA" : "BGR";
     const int channels = raster.BytesPerPixel();
     std::vector<std::uint16_t> samples;
-    if (bmp.bitfields) samples.resize(static_cast<std::size_t>(raster.Width()) * channels);
+    int widths[4] = {};  // each channel's bits
+    if (bmp.bitfields) {
+        samples.resize(static_cast<std::size_t>(raster.Width()) * channels);
+        for (int c = 0; c < 4; ++c) widths[c] = std::popcount(bmp.masks[c]);
+    }
     for (int y = 0; y < raster.Height(); ++y) {
         void* row = bmp.bitfields ? static_cast<void*>(samples.data()) : raster.Row(y);
         if (DispatchImage(image, 0, y, image->columns, 1, map, bmp.bitfields ? ShortPixel : CharPixel, row,
@@ -323,7 +323,7 @@ bool DecodeWithMagick(std::string_view bytes, int type, LoadedImage& out) {
         for (int x = 0; x < raster.Width(); ++x)
             for (int c = 0; c < channels; ++c) {
                 const std::size_t i = static_cast<std::size_t>(x) * channels + c;
-                to[i] = ChannelTo8(samples[i], MaskBits(bmp.masks[c]));
+                to[i] = ChannelTo8(samples[i], widths[c]);
             }
     }
     out.raster = std::move(raster);
