@@ -20,6 +20,16 @@
 namespace {
 
 std::string g_probePath;
+volatile int g_seen = 0;
+
+// Looks at every byte of a picture the loader gave, so that memcheck names one it never wrote
+// (image_load_replay under valgrind).
+void LookAtEveryByte(const image::Raster& r) {
+    std::uint32_t sum = 0;
+    for (int y = 0; y < r.Height(); ++y)
+        for (int i = 0; i < r.Width() * r.BytesPerPixel(); ++i) sum = sum * 31 + r.Row(y)[i];
+    if (sum == 0x5EED5EEDu) g_seen = g_seen + 1;
+}
 
 }  // namespace
 
@@ -48,6 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     image::LoadedImage loaded = image::LoadImageFromMemory(bytes, options);
     if (loaded.Ok()) {
+        LookAtEveryByte(loaded.raster);
         image::Raster& r = loaded.raster;
         if (std::int64_t{r.Width()} * r.Height() <= (1 << 20)) {
             image::Resample(r, r.Width() / 3 + 1, r.Height() / 2 + 1, image::ResampleMode::kBicubic);

@@ -75,7 +75,7 @@ CModifyPictureDlg::CModifyPictureDlg(wxWindow* parent, CSlideshow& slideshow, in
     m_artFont = new CArtFontPage(this);
     m_tabs->SetActivePage(1);
     m_tabs->SetActivePage(0);
-    OpenCurrent();
+    m_openedFirst = OpenCurrent();
     CentreOnParent();
 }
 
@@ -152,10 +152,10 @@ void CModifyPictureDlg::PictureTimesChanged() {
     m_slideshow.UpdateTimes();
 }
 
-void CModifyPictureDlg::OpenCurrent() {
-    if (!m_picture) return;
+bool CModifyPictureDlg::OpenCurrent() {
+    if (!m_picture) return false;
     wxBusyCursor wait;  // a camera picture and its replay take a noticeable moment
-    Canvas().OpenPicture(m_picture->GetOriginalPath());
+    return Canvas().OpenPicture(m_picture->GetOriginalPath());
 }
 
 bool CModifyPictureDlg::SaveNow() {
@@ -276,5 +276,5 @@ void RunPhotoEditor(wxWindow* parent, CProjectManager& project, CSlideshow& slid
     if (pictureIndex < 0 || pictureIndex >= slideshow.GetPictureCount()) return;
     editor::CModifyPictureDlg dialog(parent, slideshow, pictureIndex,
                                      editor::CModifyPictureDlg::ProjectServices(project));
-    dialog.ShowModal();
+    if (dialog.OpenedItsPicture()) dialog.ShowModal();
 }

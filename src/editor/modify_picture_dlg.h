@@ -66,6 +66,9 @@ public:
     ~CModifyPictureDlg() override;
 
     int GetPictureIndex() const { return m_index; }
+    /// Whether the picture it was built over opened. After "Can not load file" the dialog is
+    /// not shown: there is nothing to edit.
+    bool OpenedItsPicture() const { return m_openedFirst; }
     CPageTabCtrl* Tabs() const { return m_tabs; }
     CTransformPage* TransformPage() const { return m_transform; }
     CAddTextPage* AddTextPage() const { return m_addText; }
@@ -93,7 +96,7 @@ public:
 
 private:
     void CreateControls();
-    void OpenCurrent();
+    bool OpenCurrent();
     /// Saves when the picture has unsaved changes; false (the flags kept) when the save
     /// failed.
     bool SaveNow();
@@ -117,6 +120,7 @@ private:
     int m_index;
     std::shared_ptr<CPictureItem> m_picture;
     Services m_services;
+    bool m_openedFirst = false;
     wxWindow* m_frame = nullptr;
     PictureCanvasWindow* m_canvas = nullptr;
     CPageTabCtrl* m_tabs = nullptr;

@@ -4,7 +4,8 @@
 #include <vector>
 
 /// The pictures one add (picked files, a folder import) refused because they cannot be read,
-/// each with its reason, named together in one box at the end. User-interface thread.
+/// each with its reason, and those it took that are damaged, named together in one box at the
+/// end. User-interface thread.
 class PictureRefusals {
 public:
     struct Refusal {
@@ -14,16 +15,21 @@ public:
 
     /// True when the file can be read the way the renderer will read it (CheckPictureFile: one
     /// of the program's formats, its header, and a decode where the header cannot tell that the
-    /// data is whole); otherwise its name and the reason are kept and false is returned.
+    /// data is whole); otherwise its name and the reason are kept and false is returned. A
+    /// picture that decodes only in part is admitted, and its name kept as damaged.
     bool Admit(const std::string& path);
 
-    bool Empty() const { return m_refused.empty(); }
+    bool Empty() const { return m_refused.empty() && m_damaged.empty(); }
     const std::vector<Refusal>& Refused() const { return m_refused; }
-    /// The box's text: one line a picture, "name: reason".
+    /// The names of the damaged pictures admitted.
+    const std::vector<std::string>& Damaged() const { return m_damaged; }
+    /// The box's text: the refused pictures under a heading, one line each, "name: reason";
+    /// then one line for each damaged one, "name is damaged: it shows as far as it decodes".
     std::string BoxText() const;
-    /// Shows BoxText in one warning box when any picture was refused.
+    /// Shows BoxText in one warning box when any picture was refused or is damaged.
     void ShowBox() const;
 
 private:
     std::vector<Refusal> m_refused;
+    std::vector<std::string> m_damaged;
 };

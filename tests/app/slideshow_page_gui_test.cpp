@@ -8,6 +8,7 @@
 
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 #include <wx/uiaction.h>
 
 #include "app/main_dlg_rules.h"
@@ -25,6 +26,7 @@
 #include "controls/size_meter.h"
 #include "controls/wx_text.h"
 #include "editor/modify_picture_dlg.h"
+#include "editor/photo_editor.h"
 #include "model/edit_records.h"
 #include "model/file_helpers.h"
 #include "model/picture_fixtures.h"
@@ -32,6 +34,7 @@
 #include "platform/image/image_type.h"
 #include "platform/ui/messages.h"
 #include "slideshow/slideshow_fixtures.h"
+#include "support/damaged_jpeg.h"
 
 namespace fs = std::filesystem;
 
@@ -485,6 +488,66 @@ TEST_F(SlideshowPage, TheEditorOpensOnlyWhenInstalledAndTheListRefillsAfterIt) {
     EXPECT_EQ(opened, (std::vector<int>{1}));
     EXPECT_TRUE(list().GetSelectedIndices().empty());  // refilled
     WaitForLoader();
+}
+
+// A picture whose file was damaged after it was added: the editor opens on one that still
+// decodes in part, and not at all on one of which nothing decodes, after saying so.
+TEST_F(SlideshowPage, TheEditorOpensOnAPictureThatDecodesInPartAndNotOnOneThatDoesNotDecode) {
+    StartPage();
+    image::Raster grain = image::Raster::Create(320, 240, image::PixelFormat::kBgr24);
+    for (std::size_t i = 0; i < grain.SizeBytes(); ++i)
+        grain.Data()[i] = static_cast<std::uint8_t>(i * 7 % 251);
+    std::string jpeg;
+    ASSERT_TRUE(image::EncodeImage(grain, image::kImageTypeJpeg, jpeg));
+    const std::string photo = temp / "photo.jpg";
+    const auto writePhoto = [&](const std::string& bytes) {
+        std::ofstream(photo, std::ios::binary) << bytes;
+    };
+    writePhoto(jpeg);
+    AddShow({Pictures("plain", 1)[0], photo});
+    ASSERT_EQ(current().GetPictureCount(), 2);
+    SetPictureEditorHook([](wxWindow* parent, CSlideshow& slideshow, int index) {
+        RunPhotoEditor(parent, theProjectManager, slideshow, index);
+    });
+    // Whatever editor opens is counted and closed, so that a wrong one cannot hang the test.
+    int editorsShown = 0;
+    wxTimer closer;
+    closer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* dialog = dynamic_cast<editor::CModifyPictureDlg*>(window);
+                dialog && dialog->IsModal()) {
+                ++editorsShown;
+                dialog->EndModal(wxID_CANCEL);
+            }
+    });
+    closer.Start(100);
+    wxUIActionSimulator person;
+    const auto realClick = [&](wxWindow* window, wxPoint at) {
+        Window()->Raise();
+        gui::PumpUntilIdle();
+        person.MouseMove(window->ClientToScreen(at));
+        gui::PumpUntilIdle();
+        person.MouseClick();
+        gui::PumpUntilIdle();
+    };
+    const auto editSecond = [&] {
+        WaitForLoader();
+        realClick(&list(), list().GetItemRect(1).GetPosition() + wxPoint(20, 20));
+        ASSERT_EQ(list().GetSelectedIndices(), std::vector<int>{1});
+        realClick(page().GetButton(SlidePage::kEditPictureButtonId), wxPoint(10, 10));
+        WaitForLoader();
+    };
+
+    writePhoto(test::WithRandomBytesInItsMiddle(jpeg, 3));
+    editSecond();
+    EXPECT_EQ(editorsShown, 1) << "it shows as far as it decodes";
+    EXPECT_TRUE(ui.boxes.empty()) << ui.boxes.front().text;
+
+    writePhoto(test::CutAfterItsHeader(jpeg));
+    editSecond();
+    EXPECT_EQ(editorsShown, 1) << "nothing of it decodes";
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, "Can not load file " + photo);
 }
 
 TEST_F(SlideshowPage, ImportMakesASlideshowPerCheckedFolderOfTheImportDialog) {

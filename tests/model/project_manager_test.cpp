@@ -379,7 +379,8 @@ TEST_F(ProjectTest, PicturesThatTakeTheEstimateAboveTheLimitAreTakenOutAgain) {
 }
 
 // Pictures the program does not read are refused as they are picked, all named in one box;
-// a JPEG that libjpeg decodes despite damage is taken, as it will be shown.
+// a JPEG that libjpeg decodes despite damage is taken, as it will be shown, and named there
+// as damaged.
 TEST_F(ProjectTest, PicturesThatCannotBeReadAreRefusedAtAddAndNamedInOneBox) {
     image::Raster noise = image::Raster::Create(400, 300, image::PixelFormat::kBgr24);
     std::uint32_t seed = 12345;
@@ -413,8 +414,10 @@ TEST_F(ProjectTest, PicturesThatCannotBeReadAreRefusedAtAddAndNamedInOneBox) {
                              "\nphoto.pcx: the program does not read PCX pictures",
                              "\nphoto.ppm: the program does not read PNM pictures"})
         EXPECT_NE(boxes[0].find(line), std::string::npos) << line << " in " << boxes[0];
-    for (const char* taken : {"good.bmp", "cut.jpg", "damaged.jpg"})
-        EXPECT_EQ(boxes[0].find(taken), std::string::npos) << taken;
+    for (const char* line : {"\ncut.jpg is damaged: it shows as far as it decodes",
+                             "\ndamaged.jpg is damaged: it shows as far as it decodes"})
+        EXPECT_NE(boxes[0].find(line), std::string::npos) << line << " in " << boxes[0];
+    EXPECT_EQ(boxes[0].find("good.bmp"), std::string::npos);
 }
 
 TEST_F(ProjectTest, ASlideshowWithoutAnyPictureIsNotKept) {

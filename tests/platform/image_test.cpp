@@ -494,30 +494,40 @@ TEST(ImageFile, JpegWithoutItsEndMarkerLoadsWholeAndOneCutInsideItsDataLoadsWith
         0);
 
     // Cut inside its data: what was there decodes, the rest is libjpeg's grey, as viewers show it.
-    for (std::size_t keep : {full.size() * 2 / 3, full.size() - 8}) {
+    const std::string tall = Encode(Smooth(64, 96), kImageTypeJpeg);
+    for (std::size_t keep : {tall.size() * 2 / 3, tall.size() - 8}) {
         SCOPED_TRACE(keep);
-        const LoadedImage cut = LoadImageFromMemory(full.substr(0, keep));
+        const LoadedImage cut = LoadImageFromMemory(tall.substr(0, keep));
         ASSERT_TRUE(cut.Ok()) << cut.error;
         EXPECT_EQ(cut.damage, "Premature end of JPEG file");
         EXPECT_EQ(cut.raster.Width(), 64);
-        EXPECT_EQ(cut.raster.Height(), 48);
-        EXPECT_GT(MaxDifference(cut.raster, Raster::Create(64, 48, PixelFormat::kBgr24)), 64) << "not black";
-        const std::string path = dir.Write("cut.jpg", full.substr(0, keep));
+        EXPECT_EQ(cut.raster.Height(), 96);
+        EXPECT_GT(MaxDifference(cut.raster, Raster::Create(64, 96, PixelFormat::kBgr24)), 64) << "not black";
+        const std::string path = dir.Write("cut.jpg", tall.substr(0, keep));
         const LoadedImage cutFile = LoadImage(path);
         ASSERT_TRUE(cutFile.Ok()) << cutFile.error;
         EXPECT_EQ(cutFile.damage, "Premature end of JPEG file");
         EXPECT_EQ(MaxDifference(cutFile.raster, cut.raster), 0);
     }
-    // Cut before any of its data: nothing to show.
-    const LoadedImage headerOnly = LoadImageFromMemory(full.substr(0, 40));
-    EXPECT_FALSE(headerOnly.Ok());
-    EXPECT_FALSE(headerOnly.error.empty());
+    // Cut before any of its data, or before its first row of blocks is whole: no row of its own
+    // comes out, nothing to show.
+    for (const std::string& bytes :
+         {full.substr(0, 40), test::CutAfterItsHeader(full), full.substr(0, full.size() * 2 / 3)}) {
+        SCOPED_TRACE(bytes.size());
+        const LoadedImage cut = LoadImageFromMemory(bytes);
+        EXPECT_FALSE(cut.Ok());
+        EXPECT_FALSE(cut.error.empty());
+        EXPECT_TRUE(cut.raster.IsEmpty());
+    }
 }
 
 TEST(ImageFile, AJpegDamagedInItsMiddleLoadsAsLibjpegRecoversIt) {
     test::TempFolder dir;
     const std::string path = dir.Write("damaged.jpg", test::DamagedJpegBytes(64, 64, 0xE02020));
-    EXPECT_TRUE(CheckImageFile(path).Ok()) << "the header and its end vouch for it";
+    const ImageInfo checked = CheckImageFile(path);
+    EXPECT_TRUE(checked.Ok()) << checked.error;
+    EXPECT_NE(checked.damage.find("Corrupt JPEG data"), std::string::npos)
+        << "the check decodes it as the loader";
     for (const LoadedImage& loaded :
          {LoadImage(path), LoadImageAtSize(path, 16, 16, ResampleMode::kBilinear)}) {
         ASSERT_TRUE(loaded.Ok()) << loaded.error;
@@ -930,11 +940,14 @@ TEST(PngFile, DamagedFilesFailWithTheReason) {
         EXPECT_FALSE(whole.Ok());
         EXPECT_EQ(whole.error.rfind("PNG: ", 0), 0u) << whole.error;
         EXPECT_NE(whole.error.find(c.reason), std::string::npos) << whole.error;
-        const LoadedImage fitted =
-            LoadImageAtSize(dir.Write("bad.png", c.bytes), 16, 12, ResampleMode::kBilinear);
+        const std::string path = dir.Write("bad.png", c.bytes);
+        const LoadedImage fitted = LoadImageAtSize(path, 16, 12, ResampleMode::kBilinear);
         EXPECT_FALSE(fitted.Ok());
         EXPECT_TRUE(fitted.raster.IsEmpty());
         EXPECT_NE(fitted.error.find(c.reason), std::string::npos) << fitted.error;
+        // The check before an add reads it as the loader does, whole end chunk or not.
+        const ImageInfo checked = CheckImageFile(path);
+        EXPECT_NE(checked.error.find(c.reason), std::string::npos) << checked.error;
     }
     // Every pixel arrived: a missing end chunk loses nothing.
     const LoadedImage noEnd = LoadImageFromMemory(png.substr(0, png.size() - 12));

@@ -346,33 +346,15 @@ std::string WithoutPath(std::string error, const std::string& path) {
     return error;
 }
 
-// Whether the file ends with the format's end marker, allowing the padding some writers leave.
-bool EndsWhole(const std::string& path, int type) {
-    FilePtr file(sys::OpenRegularFileStream(path));
-    if (!file || std::fseek(file.get(), 0, SEEK_END) != 0) return false;
-    const long size = std::ftell(file.get());
-    const long tail = std::min<long>(size, 4096);
-    if (tail < 12 || std::fseek(file.get(), size - tail, SEEK_SET) != 0) return false;
-    std::string bytes(static_cast<std::size_t>(tail), '\0');
-    if (std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) return false;
-    if (type == kImageTypePng) {
-        static const std::string_view kEnd("\0\0\0\0IEND\xAE\x42\x60\x82", 12);
-        return std::string_view(bytes).substr(bytes.size() - kEnd.size()) == kEnd;
-    }
-    std::size_t end = bytes.size();
-    while (end > 0 && (bytes[end - 1] == '\0' || bytes[end - 1] == '\xFF')) --end;
-    return end >= 2 && bytes[end - 2] == '\xFF' && bytes[end - 1] == '\xD9';
-}
-
 }  // namespace
 
 ImageInfo CheckImageFile(const std::string& path, int type) {
     ImageInfo info = ProbeImage(path, type);
     if (info.Ok()) {
+        // A JPEG's or a PNG's end marker vouches for nothing before it: each decodes as the
+        // loader reads it.
         bool decode = true;
-        if (info.type == kImageTypeJpeg || info.type == kImageTypePng) {
-            decode = !EndsWhole(path, info.type);
-        } else {
+        if (info.type != kImageTypeJpeg && info.type != kImageTypePng) {
             struct stat st {};
             decode = ::stat(path.c_str(), &st) != 0 || st.st_size <= kMaxCheckedDecodeBytes;
         }
@@ -380,6 +362,7 @@ ImageInfo CheckImageFile(const std::string& path, int type) {
             // A JPEG at an eighth by DCT scaling, a PNG resampled row by row: little memory.
             const LoadedImage loaded = LoadImageAtSize(path, 1, 1, ResampleMode::kBilinear, type);
             if (!loaded.Ok()) info.error = loaded.error;
+            info.damage = loaded.damage;
         }
     }
     info.error = WithoutPath(info.error, path);

@@ -67,6 +67,8 @@ struct ImageInfo {
     int height = 0;
     int orientation = 1;  ///< the orientation the file declares (1..8)
     std::string error;
+    /// CheckImageFile only: what a picture that decodes is damaged by, as LoadedImage::damage.
+    std::string damage;
     bool Ok() const { return error.empty(); }
 };
 
@@ -74,7 +76,10 @@ struct ImageInfo {
 /// TIFF) is applied once, and every size here (cover, file size) is the upright one.
 /// GIF gives its first frame, TIFF its first page, ICO its largest image; EMF and JPEG-2000 are refused as
 /// not supported. A JPEG whose data is garbled or cut loads as libjpeg recovers it, with `damage` saying
-/// why. Other corrupt, truncated or empty files and pictures above the raster limits fail with a reason;
+/// why: when an error stops libjpeg partway, the rows it gave, the rest grey; one whose data ends before
+/// its first row fails. Alpha comes only from a picture that has it (a BMP's only from its declared
+/// alpha mask at 16 or 32 bits); every other is 24-bit and opaque.
+/// Other corrupt, truncated or empty files and pictures above the raster limits fail with a reason;
 /// nothing is allocated for a declared size above the limits. Safe to call from several threads at once.
 LoadedImage LoadImage(const std::string& path, const LoadOptions& options = {});
 
@@ -96,10 +101,10 @@ inline constexpr int kMaxAnimationFrames = 1000;
 ImageInfo ProbeImage(const std::string& path, int type = kImageTypeUnknown);
 
 /// Whether a picture file can be read the way LoadImage will read it: ProbeImage, then, where
-/// the header cannot tell that the data is whole (a JPEG or PNG whose end marker is missing,
-/// a format read through GraphicsMagick up to kMaxCheckedDecodeBytes), a decode to a small
-/// size. Empty, missing, unsupported (EMF), truncated and corrupt files fail with the reason;
-/// the error then holds the reason alone, without the path.
+/// the header cannot tell that the data is whole (every JPEG and PNG, a format read through
+/// GraphicsMagick up to kMaxCheckedDecodeBytes), a decode to a small size. Empty, missing, unsupported (EMF),
+/// truncated and corrupt files fail with the reason; the error then holds the reason alone, without the path.
+/// A damaged JPEG that still decodes in part passes with its damage.
 ImageInfo CheckImageFile(const std::string& path, int type = kImageTypeUnknown);
 inline constexpr std::int64_t kMaxCheckedDecodeBytes = std::int64_t{64} << 20;
 

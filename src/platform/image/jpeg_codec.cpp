@@ -26,6 +26,8 @@ constexpr int kMaxScans = 1000;
 constexpr long kMaxDecoderMemory = 1L << 30;
 // What a file is read in at a time while it decodes.
 constexpr std::size_t kFileChunkBytes = 64 * 1024;
+// What libjpeg decodes a block without data to (every coefficient 0).
+constexpr int kMissingDataGrey = 128;
 
 // libjpeg reports errors through error_exit, which must not return: it jumps back to the
 // setjmp in the Run* function below. Every object with a destructor lives in the caller's
@@ -37,6 +39,10 @@ struct ErrorManager {
     bool rowsDone;                 // every output row was read: a missing end marker no longer matters
     bool sawEnd;                   // the data ended without an end marker; `message` says so
     char damage[JMSG_LENGTH_MAX];  // the first warning of missing or garbled data, "" for none
+    // A picture of one scan gives its rows as its data is read (a progressive one reads all
+    // its scans first): the rows it had given when the data ended, -1 while it has not.
+    bool rowsFollowData;
+    int rowsBeforeEnd;
 };
 
 // Whether the data that reached the end of the file holds the whole picture, so that only
@@ -71,6 +77,12 @@ void NoteDamage(j_common_ptr cinfo, ErrorManager* err) {
     if (err->damage[0] == '\0') cinfo->err->format_message(cinfo, err->damage);
 }
 
+// The data ended where the picture needs more of it.
+void NoteMissingEnd(j_common_ptr cinfo, ErrorManager* err) {
+    if (err->rowsFollowData && err->rowsBeforeEnd < 0)
+        err->rowsBeforeEnd = static_cast<int>(reinterpret_cast<j_decompress_ptr>(cinfo)->output_scanline);
+}
+
 // Warnings that mean pixels are missing or garbled leave the picture as libjpeg recovers it
 // (grey where the data ended, garbled blocks up to the next restart marker), as viewers
 // show it, and are kept as the picture's damage; the harmless ones (extra bytes between
@@ -86,12 +98,16 @@ void EmitMessage(j_common_ptr cinfo, int level) {
             cinfo->err->format_message(cinfo, err->message);
             err->sawEnd = true;
             if (DataComplete(cinfo)) return;
+            NoteMissingEnd(cinfo, err);
             NoteDamage(cinfo, err);
             return;
         case JWRN_HIT_MARKER:
             // Bits missing at the end of the file: the file was cut, as the end's message says.
-            if (err->sawEnd && err->damage[0] == '\0')
-                std::snprintf(err->damage, sizeof err->damage, "%s", err->message);
+            if (err->sawEnd) {
+                if (err->damage[0] == '\0')
+                    std::snprintf(err->damage, sizeof err->damage, "%s", err->message);
+                NoteMissingEnd(cinfo, err);
+            }
             NoteDamage(cinfo, err);
             return;
         case JWRN_HUFF_BAD_CODE:
@@ -122,6 +138,8 @@ void InitErrorManager(ErrorManager& err) {
     err.rowsDone = false;
     err.sawEnd = false;
     err.damage[0] = '\0';
+    err.rowsFollowData = false;
+    err.rowsBeforeEnd = -1;
 }
 
 // The orientation of the first EXIF block among the saved APP1 markers.
@@ -250,6 +268,7 @@ bool RunDecode(Decoder& d, const unsigned char* data, std::size_t size) {
     d.out->fileHeight = static_cast<int>(d.cinfo.image_height);
     d.out->orientation = SavedOrientation(&d.cinfo);
     if (!CheckDeclaredSize(d)) return false;
+    d.err.rowsFollowData = !jpeg_has_multiple_scans(&d.cinfo);
     // The cover is asked for upright; the stored rows may lie on their side.
     if (SwapsSides(d.out->orientation)) std::swap(d.coverWidth, d.coverHeight);
 
@@ -357,13 +376,26 @@ bool Decode(Decoder& d, const unsigned char* data, std::size_t size, int coverWi
     d.out = &out;
     d.coverWidth = coverWidth;
     d.coverHeight = coverHeight;
-    if (RunDecode(d, data, size)) {
-        out.damage = d.err.damage;
-        return true;
+    const bool finished = RunDecode(d, data, size);
+    Raster& raster = out.raster;
+    // The rows libjpeg gave: every row, unless an error stopped it on the way. Those are shown,
+    // and the rest is the grey it gives where data is missing. A picture whose data ended
+    // before its first row has none of its own.
+    int rows = 0;
+    if (!raster.IsEmpty())
+        rows = finished || d.err.rowsDone ? raster.Height() : static_cast<int>(d.cinfo.output_scanline);
+    if (d.err.rowsBeforeEnd == 0) rows = 0;
+    if (rows == 0) {
+        raster.Reset();
+        out.error = finished ? d.err.damage : d.err.message;
+        return false;
     }
-    out.raster.Reset();
-    out.error = d.err.message;
-    return false;
+    for (int y = rows; y < raster.Height(); ++y)
+        std::memset(raster.Row(y), kMissingDataGrey, static_cast<std::size_t>(raster.Width()) * 3);
+    out.damage = d.err.damage;
+    // An error after the last row (a bad marker behind the picture) leaves the picture whole.
+    if (out.damage.empty() && !finished && !d.err.rowsDone) out.damage = d.err.message;
+    return true;
 }
 
 }  // namespace

@@ -1,5 +1,12 @@
 #include "platform/image/magick_codec.h"
 
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -152,6 +159,114 @@ std::string SizeText(unsigned long width, unsigned long height) {
     return "the picture is too large (" + std::to_string(width) + "x" + std::to_string(height) + ")";
 }
 
+std::uint32_t Le16At(std::string_view d, std::size_t at) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(d[at])) |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(d[at + 1])) << 8;
+}
+
+std::uint32_t Le32At(std::string_view d, std::size_t at) {
+    return Le16At(d, at) | Le16At(d, at + 2) << 16;
+}
+
+// What a BMP's own header says of its 16- and 32-bit pixels, which GraphicsMagick does not
+// keep. It takes a picture for transparent whenever the header carries an alpha mask, even
+// at 24 bits a pixel, where there is no room for one (the header most writers use today),
+// and then never writes the alpha it did not read; a 32-bit picture of the plain layout it
+// takes for transparent too, though the spare byte is no alpha. And it decodes a channel of
+// fewer than 8 bits short of full scale (31 of 5 bits comes out 247). So the picture's alpha
+// is read only where the header declares it, and each channel is scaled by its mask here.
+struct BmpLayout {
+    bool bitfields = false;       // 16 or 32 bits a pixel, laid out by these masks
+    std::uint32_t masks[4] = {};  // blue, green, red, alpha (0: none)
+    bool alpha = true;            // whether the picture can have alpha at all (every other format can)
+};
+
+constexpr std::uint32_t kBiRgb = 0, kBiBitfields = 3, kBiPng = 5;
+// After the file header: the info header's size, width, height, planes, bit count, compression.
+constexpr std::size_t kBmpInfoAt = 14, kBmpBitsAt = 28, kBmpCompressionAt = 30;
+// The red, green, blue and alpha masks follow the 40 bytes of the oldest Windows header, as
+// part of the later headers or (three of them, BI_BITFIELDS) after it.
+constexpr std::size_t kBmpMasksAt = kBmpInfoAt + 40;
+
+BmpLayout ReadBmpLayout(std::string_view bytes) {
+    BmpLayout layout;
+    layout.alpha = false;
+    if (bytes.size() < kBmpMasksAt || bytes.substr(0, 2) != "BM") return layout;
+    const std::uint32_t headerSize = Le32At(bytes, kBmpInfoAt);
+    const std::uint32_t bits = Le16At(bytes, kBmpBitsAt);
+    const std::uint32_t compression = Le32At(bytes, kBmpCompressionAt);
+    // Only a PNG inside a BMP, or the masks of 16 and 32 bits, can give a picture alpha. The
+    // OS/2 headers (12 and 64 bytes) carry no masks.
+    layout.alpha = compression == kBiPng;
+    if (headerSize < 40 || headerSize == 64 || (bits != 16 && bits != 32)) return layout;
+    const auto mask = [&](std::size_t i) {
+        const std::size_t at = kBmpMasksAt + 4 * i;
+        return at + 4 <= bytes.size() ? Le32At(bytes, at) : 0u;
+    };
+    std::uint32_t* m = layout.masks;
+    if (compression == kBiRgb) {  // the format's fixed layouts, 5-5-5 and 8-8-8
+        m[0] = bits == 16 ? 0x001F : 0x0000FF;
+        m[1] = bits == 16 ? 0x03E0 : 0x00FF00;
+        m[2] = bits == 16 ? 0x7C00 : 0xFF0000;
+    } else if (compression == kBiBitfields) {
+        m[2] = mask(0);
+        m[1] = mask(1);
+        m[0] = mask(2);
+    } else {
+        return layout;
+    }
+    // An alpha mask is part of the 56-byte and later headers.
+    if (headerSize >= 56) m[3] = mask(3);
+    if (bits == 16)
+        for (std::uint32_t& each : layout.masks) each &= 0xFFFF;
+    layout.bitfields = true;
+    layout.alpha = m[3] != 0;
+    return layout;
+}
+
+// An 8-bit channel from GraphicsMagick's 16-bit sample of a channel of `bits` bits (the
+// channel's value in its top bits), scaled to full range with rounding.
+std::uint8_t ChannelTo8(std::uint16_t sample, int bits) {
+    if (bits <= 0) return 0;
+    if (bits >= 8) return static_cast<std::uint8_t>(sample >> 8);
+    const unsigned value = sample >> (16 - bits), top = (1u << bits) - 1;
+    return static_cast<std::uint8_t>((value * 255 + top / 2) / top);
+}
+
+// A TIFF writer seeks over a byte here and there to align what follows; in GraphicsMagick's
+// own blob such a gap keeps whatever its memory held, in a file it reads as zeros. So a TIFF is
+// written to a file in memory and read back.
+bool EncodeThroughMemoryFile(::ImageInfo* info, Image* image, std::string& bytes, std::string& error) {
+    const int fd = ::memfd_create("slideshow-studio-picture", MFD_CLOEXEC);
+    std::FILE* file = fd >= 0 ? ::fdopen(fd, "w+b") : nullptr;
+    if (!file) {
+        error = std::string("the picture cannot be encoded: ") + std::strerror(errno);
+        if (fd >= 0) ::close(fd);
+        return false;
+    }
+    const std::unique_ptr<std::FILE, decltype(&std::fclose)> closer(file, &std::fclose);
+    info->file = file;  // written to our stream; GraphicsMagick leaves it open
+    const bool written = WriteImage(info, image) != MagickFail && image->exception.severity < ErrorException;
+    info->file = nullptr;
+    if (!written) {
+        const ExceptionInfo& e = image->exception;
+        error = e.reason && *e.reason ? e.reason : "the picture cannot be encoded";
+        return false;
+    }
+    struct stat st {};
+    if (std::fflush(file) != 0 || ::fstat(fd, &st) != 0 || st.st_size <= 0) {
+        error = "the picture cannot be encoded";
+        return false;
+    }
+    bytes.resize(static_cast<std::size_t>(st.st_size));
+    if (::pread(fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) {
+        bytes.clear();
+        error = "the picture cannot be encoded";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool DecodeWithMagick(std::string_view bytes, int type, LoadedImage& out) {
@@ -178,19 +293,38 @@ bool DecodeWithMagick(std::string_view bytes, int type, LoadedImage& out) {
         out.error = "the picture's colours cannot be converted to RGB";
         return false;
     }
-    const PixelFormat format = image->matte ? PixelFormat::kBgra32 : PixelFormat::kBgr24;
+    const BmpLayout bmp = type == kImageTypeBmp ? ReadBmpLayout(bytes) : BmpLayout{};
+    // Alpha only where the file has it: GraphicsMagick's alpha of any other picture may be
+    // memory it never wrote.
+    const bool alpha = image->matte && bmp.alpha;
+    const PixelFormat format = alpha ? PixelFormat::kBgra32 : PixelFormat::kBgr24;
     Raster raster = Raster::Create(static_cast<int>(image->columns), static_cast<int>(image->rows), format);
     if (raster.IsEmpty()) {
         out.error = "not enough memory for the picture";
         return false;
     }
     const char* map = format == PixelFormat::kBgra32 ? "BGRA" : "BGR";
+    const int channels = raster.BytesPerPixel();
+    std::vector<std::uint16_t> samples;
+    int widths[4] = {};  // each channel's bits
+    if (bmp.bitfields) {
+        samples.resize(static_cast<std::size_t>(raster.Width()) * channels);
+        for (int c = 0; c < 4; ++c) widths[c] = std::popcount(bmp.masks[c]);
+    }
     for (int y = 0; y < raster.Height(); ++y) {
-        if (DispatchImage(image, 0, y, image->columns, 1, map, CharPixel, raster.Row(y), exception.get()) !=
-            MagickPass) {
+        void* row = bmp.bitfields ? static_cast<void*>(samples.data()) : raster.Row(y);
+        if (DispatchImage(image, 0, y, image->columns, 1, map, bmp.bitfields ? ShortPixel : CharPixel, row,
+                          exception.get()) != MagickPass) {
             out.error = exception.Text("the picture's pixels cannot be read");
             return false;
         }
+        if (!bmp.bitfields) continue;
+        std::uint8_t* to = raster.Row(y);
+        for (int x = 0; x < raster.Width(); ++x)
+            for (int c = 0; c < channels; ++c) {
+                const std::size_t i = static_cast<std::size_t>(x) * channels + c;
+                to[i] = ChannelTo8(samples[i], widths[c]);
+            }
     }
     out.raster = std::move(raster);
     out.orientation = OrientationOf(image);
@@ -314,6 +448,7 @@ bool EncodeWithMagick(const Raster& raster, int type, std::string& bytes, std::s
     std::snprintf(info->magick, sizeof info->magick, "%s", name);
     std::snprintf(info->filename, sizeof info->filename, "%s:", name);
     info->adjoin = MagickFalse;
+    if (type == kImageTypeTiff) return EncodeThroughMemoryFile(info.get(), image.get(), bytes, error);
     std::size_t length = 0;
     std::unique_ptr<void, MagickDeleter> blob(ImageToBlob(info.get(), image.get(), &length, exception.get()));
     if (!blob || length == 0 || exception.IsError()) {

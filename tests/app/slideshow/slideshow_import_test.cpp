@@ -150,11 +150,12 @@ TEST_F(FolderImportTest, PicturesThatCannotBeReadAreRefusedAndNamedInOneBoxAfter
     pictures.Write("b/Home/empty.bmp", "");
     pictures.Write("b/Home/drawing.emf", std::string("\1\0\0\0", 4) + std::string(36, '\0') + " EMF");
     ImportFolders(pm, {a, b});
-    // A cut JPEG is taken: it shows as far as libjpeg decodes it.
+    // A cut JPEG is taken: it shows as far as libjpeg decodes it, and the box says so.
     EXPECT_EQ(Counts(), (std::vector<int>{3, 1}));
     ASSERT_EQ(ui.boxes.size(), 1u);
     const std::string& text = ui.boxes[0].text;
-    EXPECT_EQ(text.find("cut.jpg"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n\ncut.jpg is damaged: it shows as far as it decodes"), std::string::npos) << text;
+    EXPECT_EQ(text.find("whole.jpg"), std::string::npos) << text;
     EXPECT_NE(text.find("\nempty.bmp: the file is empty"), std::string::npos) << text;
     EXPECT_EQ(text.find("drawing.emf"), std::string::npos) << "EMF pictures are not listed at all";
 }
