@@ -246,6 +246,7 @@ bool EncodeThroughMemoryFile(::ImageInfo* info, Image* image, std::string& bytes
     }
     const std::unique_ptr<std::FILE, decltype(&std::fclose)> closer(file, &std::fclose);
     info->file = file;  // written to our stream; GraphicsMagick leaves it open
+    // Opened by name: no name is opened; GraphicsMagick writes into the memory file made above.
     const bool written = WriteImage(info, image) != MagickFail && image->exception.severity < ErrorException;
     info->file = nullptr;
     if (!written) {
