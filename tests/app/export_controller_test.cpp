@@ -41,6 +41,24 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// Waits for a forked export to end (two minutes at most, then it is killed): a success when
+// SIGKILL ended it part-way.
+::testing::AssertionResult EndsKilled(pid_t child) {
+    int status = 0;
+    pid_t ended = 0;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while ((ended = ::waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (ended != child) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        return ::testing::AssertionFailure() << "the killed export did not end";
+    }
+    if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGKILL)
+        return ::testing::AssertionFailure() << "the export was not killed part-way";
+    return ::testing::AssertionSuccess();
+}
 using export_test::FakeDesktop;
 using export_test::FakeFreeSpace;
 using export_test::FakeServices;
@@ -393,17 +411,7 @@ TEST_F(ProjectExportTest, AStoppedOrKilledExportLeavesTheEarlierMovieAsItWas) {
         if (controller->StartExport()) RunMovieToEnd();
         ::_exit(3);
     }
-    int status = 0;
-    pid_t ended = 0;
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-    while ((ended = ::waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < giveUp)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (ended != child) {
-        ::kill(child, SIGKILL);
-        ::waitpid(child, &status, 0);
-        FAIL() << "the killed export did not end";
-    }
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the export was not killed part-way";
+    ASSERT_TRUE(EndsKilled(child));
     EXPECT_TRUE(test::ReadFile(Movie("Trip")) == earlier) << "the earlier movie changed";
     // The killed export leaves nothing but its own unfinished movie, which the next export into
     // the folder removes; the user's files beside it, however they look, stay.
@@ -466,17 +474,7 @@ TEST_F(ProjectExportTest, AnExportKilledDuringTheMusicLeavesOnlyWhatTheNextOneRe
         if (controller->StartExport()) RunMovieToEnd();
         ::_exit(3);
     }
-    int status = 0;
-    pid_t ended = 0;
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-    while ((ended = ::waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < giveUp)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (ended != child) {
-        ::kill(child, SIGKILL);
-        ::waitpid(child, &status, 0);
-        FAIL() << "the killed export did not end";
-    }
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the export was not killed part-way";
+    ASSERT_TRUE(EndsKilled(child));
     std::vector<std::string> piecesLeft;
     for (const std::string& name : names(temp))
         if (std::find(tempBefore.begin(), tempBefore.end(), name) == tempBefore.end()) {
