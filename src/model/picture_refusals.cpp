@@ -1,6 +1,11 @@
 #include "model/picture_refusals.h"
 
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
 #include "model/file_helpers.h"
+#include "platform/sys/processors.h"
 #include "platform/ui/ui.h"
 
 namespace {
@@ -12,8 +17,34 @@ std::string NameOf(const std::string& path) {
 
 }  // namespace
 
+void PictureRefusals::CheckAhead(const std::vector<std::string>& paths) {
+    std::vector<image::ImageInfo> results(paths.size());
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < paths.size();) results[i] = CheckPictureFile(paths[i]);
+    };
+    // This thread checks too, beside one thread for each further processor, four at most: a
+    // picture the image library decodes whole (a BMP or TIFF up to 64 MB) holds a few times its
+    // size while it is checked.
+    constexpr std::size_t kMostThreads = 4;
+    const std::size_t threadCount = std::min<std::size_t>(
+        {paths.size(), static_cast<std::size_t>(sys::UsableProcessors()), kMostThreads});
+    std::vector<std::thread> threads;
+    for (std::size_t i = 1; i < threadCount; ++i) threads.emplace_back(work);
+    work();
+    for (std::thread& thread : threads) thread.join();
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        m_checked.insert_or_assign(paths[i], std::move(results[i]));
+}
+
 bool PictureRefusals::Admit(const std::string& path) {
-    const image::ImageInfo info = CheckPictureFile(path);
+    image::ImageInfo info;
+    if (const auto ahead = m_checked.find(path); ahead != m_checked.end()) {
+        info = std::move(ahead->second);
+        m_checked.erase(ahead);
+    } else {
+        info = CheckPictureFile(path);
+    }
     if (!info.Ok()) {
         m_refused.push_back({NameOf(path), info.error});
         return false;

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
+
+#include "platform/image/image_file.h"
 
 /// The pictures one add (picked files, a folder import) refused because they cannot be read,
 /// each with its reason, and those it took that are damaged, named together in one box at the
@@ -18,6 +21,10 @@ public:
     /// data is whole); otherwise its name and the reason are kept and false is returned. A
     /// picture that decodes only in part is admitted, and its name kept as damaged.
     bool Admit(const std::string& path);
+    /// Checks `paths` ahead, side by side on up to four processors, so that the Admit of each
+    /// one then takes its result: a check decodes the picture, which for a camera's JPEG takes
+    /// a tenth of a second or more. Returns once every check is done.
+    void CheckAhead(const std::vector<std::string>& paths);
 
     bool Empty() const { return m_refused.empty() && m_damaged.empty(); }
     const std::vector<Refusal>& Refused() const { return m_refused; }
@@ -30,6 +37,7 @@ public:
     void ShowBox() const;
 
 private:
+    std::unordered_map<std::string, image::ImageInfo> m_checked;
     std::vector<Refusal> m_refused;
     std::vector<std::string> m_damaged;
 };

@@ -124,8 +124,10 @@ int CProjectManager::AddSlideshowFromFiles() {
         request.filter = BuildImageFileFilter(true);
         request.initialFolder = m_preferences.m_lastPictureFolder;
         request.multiSelect = true;
+        const std::vector<std::string> paths = ui::ChooseFilesToOpen(request);
         PictureRefusals refused;
-        for (const std::string& path : ui::ChooseFilesToOpen(request)) {
+        refused.CheckAhead(paths);
+        for (const std::string& path : paths) {
             if (path.find('/') != std::string::npos) m_preferences.m_lastPictureFolder = FolderOf(path);
             if (!refused.Admit(path) || slideshow.AddPicture(path, m_defaults) != 0) continue;
             UpdateProjectSize();

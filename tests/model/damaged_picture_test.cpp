@@ -83,9 +83,10 @@ TEST(DamagedJpeg, ThePictureShowsAsFarAsItDecodesAndTheAddSaysSoOrRefusesIt) {
     ASSERT_TRUE(whole.Ok() && wholeSmall.Ok());
 
     PictureRefusals add;
+    std::vector<std::string> paths;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = dir.Write(c.name, c.bytes);
+        const std::string path = paths.emplace_back(dir.Write(c.name, c.bytes));
         EXPECT_EQ(add.Admit(path), c.decodes);
         const image::LoadedImage full = image::LoadImage(path);
         // A quarter of each side: what DCT scaling gives the thumbnails and the movie.
@@ -120,6 +121,14 @@ TEST(DamagedJpeg, ThePictureShowsAsFarAsItDecodesAndTheAddSaysSoOrRefusesIt) {
                                        "\nrandom2.jpg is damaged: it shows as far as it decodes"
                                        "\nrandom3.jpg is damaged: it shows as far as it decodes"
                                        "\nhalf.jpg is damaged: it shows as far as it decodes"});
+
+    // Checked ahead side by side, as an add of many files checks them, the same pictures are
+    // taken, refused and named alike.
+    PictureRefusals ahead;
+    ahead.CheckAhead(paths);
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        EXPECT_EQ(ahead.Admit(paths[i]), cases[i].decodes) << paths[i];
+    EXPECT_EQ(ahead.BoxText(), add.BoxText());
 }
 
 }  // namespace

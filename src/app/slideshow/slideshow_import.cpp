@@ -109,6 +109,7 @@ int ImportFolder(CProjectManager& project, const std::string& folder, const std:
     const int index = project.GetCurrentSlideshowIndex();
     std::shared_ptr<CSlideshow> slideshow = project.GetSlideshow(index);
     bool overflow = false;
+    if (refused) refused->CheckAhead(files);
     for (const std::string& file : files) {
         if ((refused && !refused->Admit(file)) || slideshow->AddPicture(file, project.GetDefaults()) != 0)
             continue;

@@ -186,6 +186,7 @@ void SlideshowPageController::AddPictures() {
     const std::vector<std::string> paths = ui::ChooseFilesToOpen(request);
     const int before = slideshow->GetPictureCount();
     PictureRefusals refused;  // each picture is checked the way the renderer will read it
+    refused.CheckAhead(paths);
     for (const std::string& path : paths) {
         if (const std::string folder = FolderOfPath(path); !folder.empty())
             preferences.m_lastPictureFolder = folder;
