@@ -4,7 +4,8 @@
 //     resampled, against a full decode followed by the same bicubic downscale;
 //  2. 4000x3000 and 16000x16000 PNGs loaded to 720x480 (decoded row by row into the
 //     resampler), against libpng's own decode of the whole picture into one reused buffer;
-//  3. bicubic and bilinear resampling of 4000x3000 to 720x540, against libswscale.
+//  3. bicubic and bilinear resampling of 4000x3000 to 720x540, against libswscale;
+//  4. the add's check of sixteen 6000x4000 JPEGs, one by one against checked ahead side by side.
 // Every case of 1 and 2 runs in two child processes of its own: one run on fresh pages
 // (what a picture costs the first time, and its peak memory), then in warm memory (one
 // untimed run, then the best and the median of a few, freed memory kept by malloc for the
@@ -36,9 +37,11 @@ extern "C" {
 #include <sys/mman.h>
 
 #include "bench_support.h"
+#include "model/picture_refusals.h"
 #include "platform/image/image_file.h"
 #include "platform/image/resample.h"
 #include "platform/sys/files.h"
+#include "platform/sys/processors.h"
 
 namespace {
 
@@ -342,6 +345,41 @@ void Kernels() {
 
 }  // namespace
 
+// An add of many camera pictures: every one is decoded by its check (at an eighth, by DCT
+// scaling), one by one as each is taken, against all checked ahead side by side.
+void AddCheck(const std::string& folder) {
+    constexpr int kPictures = 16;
+    const std::string first = folder + "/add-0.jpg";
+    std::string error;
+    if (!image::SaveImage(MakePhoto(6000, 4000), first, image::kImageTypeJpeg, {90}, &error)) {
+        std::printf("cannot write the test JPEG: %s\n", error.c_str());
+        return;
+    }
+    std::vector<std::string> paths{first};
+    for (int i = 1; i < kPictures; ++i) {
+        paths.push_back(folder + "/add-" + std::to_string(i) + ".jpg");
+        std::filesystem::copy_file(first, paths.back());
+    }
+    const auto admitAll = [&](bool ahead) {
+        PictureRefusals refusals;
+        if (ahead) refusals.CheckAhead(paths);
+        int taken = 0;
+        for (const std::string& path : paths) taken += refusals.Admit(path) ? 1 : 0;
+        return taken == kPictures;
+    };
+    admitAll(false);  // the files into the page cache
+    const auto t0 = Clock::now();
+    const bool oneByOne = admitAll(false);
+    const auto t1 = Clock::now();
+    const bool ahead = admitAll(true);
+    const auto t2 = Clock::now();
+    std::printf("The add's check of %d 6000x4000 JPEGs (%.1f MB each), %d processors usable:\n", kPictures,
+                static_cast<double>(std::filesystem::file_size(first)) / 1e6, sys::UsableProcessors());
+    std::printf("  one by one %8.0f ms%s\n  checked ahead %5.0f ms%s  (%.1fx)\n\n", Ms(t0, t1),
+                oneByOne ? "" : " (a check failed)", Ms(t1, t2), ahead ? "" : " (a check failed)",
+                Ms(t0, t1) / Ms(t1, t2));
+}
+
 int main() {
     char folder[] = "/tmp/image-bench-XXXXXX";
     if (!mkdtemp(folder)) return 1;
@@ -351,6 +389,7 @@ int main() {
     PngToFit(folder, "photo-like", 4000, 3000);
     PngToFit(folder, "mostly flat", 16000, 16000);
     Kernels();
+    AddCheck(folder);
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
     return 0;
