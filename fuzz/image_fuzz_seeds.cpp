@@ -6,12 +6,9 @@
 
 #include "platform/image/image_file.h"
 #include "platform/sys/files.h"
+#include "support/bmp_writer.h"
 
 namespace {
-
-void Put(std::string& s, std::uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
-}
 
 // The picture as a 24-bit BMP with the 124-byte header most writers use today, which carries
 // an alpha mask that 24 bits have no room for.
@@ -23,23 +20,8 @@ std::string Bmp24WithV5Header(const image::Raster& r) {
         row.resize(static_cast<std::size_t>(rowBytes), '\0');
         pixels += row;
     }
-    std::string info;
-    for (std::uint32_t v :
-         {124u, static_cast<std::uint32_t>(r.Width()), static_cast<std::uint32_t>(r.Height())})
-        Put(info, v, 4);
-    Put(info, 1, 2);
-    Put(info, 24, 2);
-    for (std::uint32_t v : {0u, static_cast<std::uint32_t>(pixels.size()), 2835u, 2835u, 0u, 0u, 0x00FF0000u,
-                            0x0000FF00u, 0x000000FFu, 0xFF000000u, 0x73524742u})
-        Put(info, v, 4);
-    info.append(48, '\0');  // end points, gamma
-    Put(info, 4, 4);        // LCS_GM_IMAGES
-    info.append(12, '\0');
-    std::string file = "BM";
-    Put(file, static_cast<std::uint32_t>(14 + info.size() + pixels.size()), 4);
-    Put(file, 0, 4);
-    Put(file, static_cast<std::uint32_t>(14 + info.size()), 4);
-    return file + info + pixels;
+    return test::MakeBmp(124, r.Width(), r.Height(), 24, 0,
+                         {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u}, pixels);
 }
 
 }  // namespace

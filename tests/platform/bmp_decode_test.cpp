@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/image/image_file.h"
+#include "support/bmp_writer.h"
 #include "support/temp_folder.h"
 
 extern char** environ;
@@ -79,9 +80,7 @@ std::uint8_t To8(std::uint32_t level, int bits) {
     return static_cast<std::uint8_t>((level * 255 + top / 2) / top);
 }
 
-void Put(std::string& s, std::uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
-}
+using test::PutLittleEndian;
 
 std::string BmpFile(const BmpCase& c) {
     const std::vector<std::uint32_t> masks = MasksOf(c);
@@ -92,7 +91,7 @@ std::string BmpFile(const BmpCase& c) {
         std::string row;
         for (int x = 0; x < kW; ++x) {
             if (c.bits == 24) {
-                for (int ch = 0; ch < 3; ++ch) Put(row, Level(x, y, ch, 8), 1);
+                for (int ch = 0; ch < 3; ++ch) PutLittleEndian(row, Level(x, y, ch, 8), 1);
                 continue;
             }
             std::uint32_t value = 0;
@@ -100,38 +99,13 @@ std::string BmpFile(const BmpCase& c) {
                 if (masks[ch]) value |= Level(x, y, ch, Width(masks[ch])) << Shift(masks[ch]);
             // The spare bits of a picture without alpha hold something, as they do in real files.
             if (!c.alphaMask) value |= c.bits == 32 ? 0x5A000000u : c.header == 40 ? 0x8000u : 0u;
-            Put(row, value, c.bits / 8);
+            PutLittleEndian(row, value, c.bits / 8);
         }
         row.resize(static_cast<std::size_t>(rowBytes), '\0');
         pixels += row;
     }
-    std::string info;
-    Put(info, static_cast<std::uint32_t>(c.header), 4);
-    Put(info, kW, 4);
-    Put(info, kH, 4);
-    Put(info, 1, 2);
-    Put(info, static_cast<std::uint32_t>(c.bits), 2);
-    Put(info, compression, 4);
-    Put(info, static_cast<std::uint32_t>(pixels.size()), 4);
-    Put(info, 2835, 4);
-    Put(info, 2835, 4);
-    Put(info, 0, 4);
-    Put(info, 0, 4);
-    if (c.header >= 56)
-        for (int ch : {2, 1, 0, 3}) Put(info, masks[ch], 4);  // red, green, blue, alpha
-    if (c.header >= 108) {
-        Put(info, 0x73524742, 4);    // 'sRGB'
-        info.append(36 + 12, '\0');  // end points, gamma
-    }
-    if (c.header == 124) {
-        Put(info, 4, 4);  // LCS_GM_IMAGES
-        info.append(12, '\0');
-    }
-    std::string file = "BM";
-    Put(file, static_cast<std::uint32_t>(14 + info.size() + pixels.size()), 4);
-    Put(file, 0, 4);
-    Put(file, static_cast<std::uint32_t>(14 + info.size()), 4);
-    return file + info + pixels;
+    return test::MakeBmp(c.header, kW, kH, c.bits, compression, {masks[2], masks[1], masks[0], masks[3]},
+                         pixels);
 }
 
 // What the kit must give: B, G, R (and A where the file has an alpha mask at 16 or 32 bits),
