@@ -461,14 +461,21 @@ TEST_F(ProjectExportTest, AnExportKilledDuringTheMusicLeavesOnlyWhatTheNextOneRe
         return found;
     };
     const std::vector<std::string> tempBefore = names(temp);
+    trip->SetAudioPieceNames("mp2", temp);  // as the export names its piece
+    const std::string piece = fs::path(trip->GetAudioTracks()[0].GetPiecePath()).filename().string();
+    auto isPiece = [piece](const std::string& name) { return sys::IsReplacementName(name, piece); };
 
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        // The program, killed once the converter has begun its piece.
-        std::thread([temp] {
-            while (test::UnfinishedFiles(temp).empty())
+        // The program, killed once the converter has begun its piece (and not while the export
+        // only probes the folder with a file of the same unfinished form).
+        std::thread([temp, isPiece] {
+            for (;;) {
+                const std::vector<std::string> unfinished = test::UnfinishedFiles(temp);
+                if (std::any_of(unfinished.begin(), unfinished.end(), isPiece)) break;
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
             ::raise(SIGKILL);
         }).detach();
         if (controller->StartExport()) RunMovieToEnd();
@@ -481,12 +488,8 @@ TEST_F(ProjectExportTest, AnExportKilledDuringTheMusicLeavesOnlyWhatTheNextOneRe
             EXPECT_TRUE(sys::IsUnfinishedName(name)) << name;
             piecesLeft.push_back(name);
         }
-    ASSERT_FALSE(piecesLeft.empty());
-    trip->SetAudioPieceNames("mp2", temp);  // as the killed export named its piece
-    EXPECT_TRUE(std::any_of(piecesLeft.begin(), piecesLeft.end(), [&](const std::string& name) {
-        return sys::IsReplacementName(name,
-                                      fs::path(trip->GetAudioTracks()[0].GetPiecePath()).filename().string());
-    })) << "the converter's unfinished piece";
+    EXPECT_TRUE(std::any_of(piecesLeft.begin(), piecesLeft.end(), isPiece))
+        << "the converter's unfinished piece among " << ::testing::PrintToString(piecesLeft);
     for (const std::string& name : names(output)) EXPECT_TRUE(sys::IsUnfinishedName(name)) << name;
 
     lastSeconds(1);
