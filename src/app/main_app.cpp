@@ -38,9 +38,9 @@ void LogDataFolder(const sys::DataFolderChoice& choice) {
 }  // namespace
 
 // A request to end (logout, SIGTERM, Ctrl+C in a terminal) closes the main window, so the
-// run ends the way it does when the desktop ends it. An open box or dialog goes first,
-// innermost first: each runs a loop of its own that must have returned before the next one
-// is ended, and before the main window's close can end the run. A request handled while a
+// run ends the way it does when the desktop ends it. An open popup menu, box or dialog goes
+// first, innermost first: each runs a loop of its own that must have returned before the next
+// one is ended, and before the main window's close can end the run. A request handled while a
 // wait pumps the events (an export being stopped, a preview stopping, the close's own wait)
 // is kept until that wait is over: the window, its pages and the worker it waits for are
 // still in use further down the stack. The main window is closed once; a later request only
@@ -76,6 +76,11 @@ private:
             return;
         }
         m_endedLoop = nullptr;
+        // A popup menu's call returns once its loop sees it closed, before this runs again.
+        if (m_userInterface && m_userInterface->EndPopupMenu()) {
+            StartOnce(kStepMs);
+            return;
+        }
         if (wxEventLoopBase* active = wxEventLoopBase::GetActive();
             m_userInterface && m_userInterface->EndModalDialog()) {
             m_endedLoop = active;

@@ -124,6 +124,17 @@ public:
         return true;
     }
 
+    /// How many popup menus are open, as their open and close events say.
+    static int& OpenMenus() {
+        static int open = 0;
+        return open;
+    }
+    int FilterEvent(wxEvent& event) override {
+        if (event.GetEventType() == wxEVT_MENU_OPEN) ++OpenMenus();
+        if (event.GetEventType() == wxEVT_MENU_CLOSE) --OpenMenus();
+        return CMainApp::FilterEvent(event);
+    }
+
     int OnExit() override {
         m_stepTimer.reset();
         m_watchTimer.reset();
@@ -193,6 +204,16 @@ std::function<void(CMainDlg&, const Reporter&)> SayWhenADialogShows() {
     auto said = std::make_shared<bool>(false);
     return [said](CMainDlg&, const Reporter& report) {
         if (*said || !IsModalDialogShown()) return;
+        *said = true;
+        report.Say("open");
+    };
+}
+
+/// Says "open" once a popup menu shows.
+std::function<void(CMainDlg&, const Reporter&)> SayWhenAMenuShows() {
+    auto said = std::make_shared<bool>(false);
+    return [said](CMainDlg&, const Reporter& report) {
+        if (*said || ScriptedRun::OpenMenus() <= 0) return;
         *said = true;
         report.Say("open");
     };
@@ -432,6 +453,34 @@ TEST_F(EndRequest, WithAChooserOpenClosesItAndEndsTheRunOnce) {
         SCOPED_TRACE(c.name);
         Prepare("case_" + std::to_string(n++));
         Start(Script{c.slideshow, {c.open}, SayWhenADialogShows()});
+        ASSERT_TRUE(WaitFor("open")) << test::ReadFile(output);
+        Signal(SIGTERM);
+        ExpectTheRunEndedOnce();
+    }
+}
+
+// A popup menu runs a loop of its own under the window that opened it: it is closed first,
+// and the window after it has returned.
+TEST_F(EndRequest, WithAPopupMenuOpenClosesItAndEndsTheRunOnce) {
+    using Step = std::function<bool(CMainDlg&, const Reporter&)>;
+    auto press = [](int button) -> Step {
+        return [button](CMainDlg& window, const Reporter&) {
+            window.GetButton(button)->Click();
+            return true;
+        };
+    };
+    const struct {
+        const char* name;
+        Step open;
+    } cases[] = {
+        {"the Project button's", press(CMainDlg::kProjectButtonId)},
+        {"the Help button's", press(CMainDlg::kHelpButtonId)},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Prepare("case_" + std::to_string(n++));
+        Start(Script{true, {c.open}, SayWhenAMenuShows()});
         ASSERT_TRUE(WaitFor("open")) << test::ReadFile(output);
         Signal(SIGTERM);
         ExpectTheRunEndedOnce();

@@ -4,8 +4,10 @@
 #include <wx/colordlg.h>
 #include <wx/dialog.h>
 #include <wx/dirdlg.h>
+#include <wx/eventfilter.h>
 #include <wx/filedlg.h>
 #include <wx/fontdlg.h>
+#include <wx/menu.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/thread.h>
@@ -14,6 +16,10 @@
 
 // After wx/msgdlg.h, which declares what it builds on.
 #include <wx/generic/msgdlgg.h>
+
+#ifdef __WXGTK__
+#include <gtk/gtk.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -72,11 +78,53 @@ private:
     std::vector<wxWeakRef<wxDialog>> m_open;
 };
 
+// Every popup menu open now, in the order they opened. A popup menu runs a loop of its own
+// until it is closed, and wx has no call that closes one: it is seen through the events of
+// its opening and closing, and closed the way the toolkit closes it when the user clicks
+// beside it. Held weakly, as the dialogs are.
+class WxUserInterface::OpenPopupMenus final : public wxEventFilter {
+public:
+    OpenPopupMenus() { wxEvtHandler::AddFilter(this); }
+    ~OpenPopupMenus() override { wxEvtHandler::RemoveFilter(this); }
+    OpenPopupMenus(const OpenPopupMenus&) = delete;
+    OpenPopupMenus& operator=(const OpenPopupMenus&) = delete;
+
+    int FilterEvent(wxEvent& event) override {
+        const wxEventType type = event.GetEventType();
+        if (type != wxEVT_MENU_OPEN && type != wxEVT_MENU_CLOSE) return Event_Skip;
+        auto& menuEvent = static_cast<wxMenuEvent&>(event);
+        wxMenu* menu = menuEvent.GetMenu();
+        if (!menu || !menuEvent.IsPopup()) return Event_Skip;
+        std::erase_if(m_open, [menu](const wxWeakRef<wxMenu>& open) { return !open || open.get() == menu; });
+        if (type == wxEVT_MENU_OPEN) m_open.emplace_back(menu);
+        return Event_Skip;
+    }
+
+    /// Closes the innermost open popup menu; false when none is open.
+    bool CloseInnermost() {
+        std::erase_if(m_open, [](const wxWeakRef<wxMenu>& open) { return !open; });
+        if (m_open.empty()) return false;
+        wxMenu* menu = m_open.back().get();
+        m_open.pop_back();
+#ifdef __WXGTK__
+        if (menu->m_menu) gtk_menu_popdown(GTK_MENU(menu->m_menu));
+        return true;
+#else
+        (void)menu;
+        return false;
+#endif
+    }
+
+private:
+    std::vector<wxWeakRef<wxMenu>> m_open;
+};
+
 WxUserInterface::WxUserInterface(wxWindow* defaultParent, std::string defaultCaption)
     : m_parent(defaultParent),
       m_caption(std::move(defaultCaption)),
       m_tasks(std::make_unique<wxEvtHandler>()),
-      m_openDialogs(std::make_unique<OpenDialogs>()) {}
+      m_openDialogs(std::make_unique<OpenDialogs>()),
+      m_openPopupMenus(std::make_unique<OpenPopupMenus>()) {}
 
 WxUserInterface::~WxUserInterface() = default;
 
@@ -149,6 +197,10 @@ bool WxUserInterface::EndModalDialog() {
     if (!innermost) return false;
     innermost->EndModal(wxID_CANCEL);
     return true;
+}
+
+bool WxUserInterface::EndPopupMenu() {
+    return m_openPopupMenus->CloseInnermost();
 }
 
 void WxUserInterface::PostMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {

@@ -79,10 +79,16 @@ public:
     /// chooser, one of the program's dialogs) as its Cancel does; false when none is open. Its
     /// ShowModal returns once the event loop gets back to it. User-interface thread.
     bool EndModalDialog();
+    /// Closes the innermost popup menu that is open as a click beside it does: it chooses
+    /// nothing, and the call that showed it returns once the event loop gets back to it; false
+    /// when none is open. A popup menu is above every dialog, so it goes first.
+    /// User-interface thread.
+    bool EndPopupMenu();
 
 private:
     class CallbackTimer;
     class OpenDialogs;
+    class OpenPopupMenus;
 
     wxWindow* m_parent;
     std::string m_caption;
@@ -98,6 +104,8 @@ private:
     std::unique_ptr<wxEvtHandler> m_tasks;
     // The modal dialogs open now, innermost last, as wx's modal hook reports them.
     std::unique_ptr<OpenDialogs> m_openDialogs;
+    // The popup menus open now, innermost last, as their open and close events report them.
+    std::unique_ptr<OpenPopupMenus> m_openPopupMenus;
 };
 
 /// The wx style bits (buttons and icon) for a MessageBoxStyle combination.
