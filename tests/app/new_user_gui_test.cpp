@@ -22,17 +22,16 @@
 #include "app/pages/output_page.h"
 #include "app/pages/slideshow_page.h"
 #include "app/pages/thumbnail_list.h"
-#include "app_harness.h"
 #include "controls/image_button.h"
 #include "editor/modify_picture_dlg.h"
 #include "editor/tool_pages.h"
-#include "export_fakes.h"
 #include "model/picture_fixtures.h"
 #include "model/picture_item.h"
 #include "model/project_manager.h"
 #include "model/slideshow.h"
 #include "movie_probe.h"
 #include "platform/image/image_type.h"
+#include "program_pages_fixture.h"
 #include "render/previews.h"
 #include "support/audio_fixtures.h"
 
@@ -41,36 +40,12 @@ namespace {
 namespace fs = std::filesystem;
 using harness::PumpUntilIdle;
 
-class NewUser : public harness::MainWindowTest {
+class NewUser : public harness::ProgramPagesTest {
 protected:
-    void SetUp() override {
-        MainWindowTest::SetUp();
-        // Every page the program's own; only the desktop that would open the output folder is
-        // a recording one.
-        slideshowPageMaker = nullptr;
-        effectsPageMaker = nullptr;
-        musicPageMaker = nullptr;
-        outputPageMaker = [this](wxWindow* parent) -> OutputMainPage* {
-            OutputPageServices services;
-            services.desktop = &desktop;
-            return new COutputPage(parent, theProjectManager, services);
-        };
-    }
     void TearDown() override {
         SetPictureEditorHook({});
-        theProjectManager.StopAudio();
-        StopPreview();
-        MainWindowTest::TearDown();
+        ProgramPagesTest::TearDown();
     }
-
-    template <typename Page>
-    Page& PageAt(int index) const {
-        return dynamic_cast<Page&>(Window()->GetPage(index));
-    }
-    CSlideshowPage& Slides() const { return PageAt<CSlideshowPage>(CMainDlg::kSlideshowPage); }
-    CMusicPage& Music() const { return PageAt<CMusicPage>(CMainDlg::kMusicPage); }
-    COutputPage& Output() const { return PageAt<COutputPage>(CMainDlg::kOutputPage); }
-    CImageLine& Strip() const { return *PageAt<CEffectsPage>(CMainDlg::kEffectsPage).GetStrip(); }
 
     /// A real click at a client point of a window.
     void RealClick(wxWindow* window, wxPoint at) {
@@ -95,16 +70,7 @@ protected:
     }
     /// Makes the movies with the profile of that name in the list; the movie's path.
     std::string Export(const std::string& profile) {
-        ClickStripCell(CMainDlg::kOutputPage);
-        wxChoice* combo = Output().GetProfileCombo();
-        const int index = combo->FindString(profile);
-        EXPECT_NE(index, wxNOT_FOUND) << profile;
-        combo->SetSelection(index);
-        wxCommandEvent chosen(wxEVT_CHOICE, combo->GetId());
-        chosen.SetEventObject(combo);
-        chosen.SetInt(index);
-        combo->HandleWindowEvent(chosen);
-        PumpUntilIdle();
+        EXPECT_TRUE(PickProfile(profile)) << profile;
         const std::size_t boxes = ui.boxes.size();
         RealClick(Output().GetCreateButton());
         EXPECT_TRUE(
@@ -114,7 +80,6 @@ protected:
         return theProjectManager.GetSlideshow(0)->GetVideoOutputPath();
     }
 
-    export_test::FakeDesktop desktop;
     wxUIActionSimulator pointer;
     wxUIActionSimulator& keys = pointer;
 };

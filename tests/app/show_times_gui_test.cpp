@@ -18,13 +18,12 @@
 #include "app/pages/slideshow_page.h"
 #include "app/storyboard/image_line_cell.h"
 #include "app/storyboard/image_line_layout.h"
-#include "app_harness.h"
 #include "controls/image_button.h"
 #include "controls/wx_text.h"
-#include "export_fakes.h"
 #include "model/picture_item.h"
 #include "model/project_manager.h"
 #include "model/slideshow.h"
+#include "program_pages_fixture.h"
 #include "render/previews.h"
 
 namespace {
@@ -35,32 +34,8 @@ using harness::PumpUntilIdle;
 constexpr const char* kNtsc = "DVD NTSC 720x480 (MPEG-2, 29.97 frames/s)";
 constexpr const char* kPal = "DVD PAL 720x576 (MPEG-2, 25 frames/s)";
 
-class ShowTimes : public harness::MainWindowTest {
+class ShowTimes : public harness::ProgramPagesTest {
 protected:
-    void SetUp() override {
-        MainWindowTest::SetUp();
-        slideshowPageMaker = nullptr;
-        effectsPageMaker = nullptr;
-        musicPageMaker = nullptr;
-        outputPageMaker = [this](wxWindow* parent) -> OutputMainPage* {
-            OutputPageServices services;
-            services.desktop = &desktop;
-            return new COutputPage(parent, theProjectManager, services);
-        };
-    }
-    void TearDown() override {
-        StopPreview();
-        MainWindowTest::TearDown();
-    }
-
-    template <typename Page>
-    Page& PageAt(int index) const {
-        return dynamic_cast<Page&>(Window()->GetPage(index));
-    }
-    CSlideshowPage& Slides() const { return PageAt<CSlideshowPage>(CMainDlg::kSlideshowPage); }
-    COutputPage& Output() const { return PageAt<COutputPage>(CMainDlg::kOutputPage); }
-    CImageLine& Strip() const { return *PageAt<CEffectsPage>(CMainDlg::kEffectsPage).GetStrip(); }
-
     /// A slideshow of `count` pictures.
     void MakeSlideshow(int count) {
         std::vector<std::string> pictures;
@@ -72,16 +47,7 @@ protected:
     /// and its rate applied as Create applies it before a run: the project takes the TV
     /// standard of that rate.
     void ChooseProfile(const std::string& name, int tvStandard) {
-        ClickStripCell(CMainDlg::kOutputPage);
-        wxChoice* combo = Output().GetProfileCombo();
-        const int index = combo->FindString(name);
-        ASSERT_NE(index, wxNOT_FOUND) << name;
-        combo->SetSelection(index);
-        wxCommandEvent chosen(wxEVT_CHOICE, combo->GetId());
-        chosen.SetEventObject(combo);
-        chosen.SetInt(index);
-        combo->HandleWindowEvent(chosen);
-        ASSERT_EQ(FromWx(combo->GetStringSelection()), name);
+        ASSERT_TRUE(PickProfile(name)) << name;
         theProjectManager.GetDefaults().SetTvStandard(tvStandard);
         theProjectManager.ApplyTvStandardToAllPictures();
         PumpUntilIdle();
@@ -110,7 +76,6 @@ protected:
     }
     std::string TotalDuration() const { return FromWx(Slides().GetDurationText()->GetLabel()); }
 
-    export_test::FakeDesktop desktop;
     wxUIActionSimulator person;
 };
 
