@@ -18,6 +18,7 @@
 #include "platform/sys/log.h"
 #include "platform/sys/paths.h"
 #include "platform/ui/wx/window_message_event.h"
+#include "tab_strip_click.h"
 
 namespace fs = std::filesystem;
 
@@ -203,17 +204,7 @@ void MainWindowTest::ClickStrip(int x, int y) {
 }
 
 void MainWindowTest::ClickStripCell(int cell) {
-    CTabStripButton* strip = Window()->GetTabStrip();
-    const wxSize size = strip->GetClientSize();
-    const wxPoint at(size.x / 4 * cell + size.x / 8, size.y / 2);
-    for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
-        wxMouseEvent event(type);
-        event.SetPosition(at);
-        event.SetLeftDown(type == wxEVT_LEFT_DOWN);
-        event.SetEventObject(strip);
-        event.SetId(strip->GetId());
-        strip->HandleWindowEvent(event);
-    }
+    ClickTabStripCell(*Window()->GetTabStrip(), cell);
     PumpUntilIdle();
 }
 

@@ -43,6 +43,7 @@
 #include "platform/image/image_type.h"
 #include "platform/sys/paths.h"
 #include "support/temp_folder.h"
+#include "tab_strip_click.h"
 
 namespace fs = std::filesystem;
 
@@ -176,19 +177,8 @@ private:
 
 // ---- what the scripted user does ------------------------------------------------------
 
-/// A click at the middle of a cell of the tab strip, as the mouse sends it.
 void ClickStripCell(CMainDlg& window, int cell) {
-    CTabStripButton* strip = window.GetTabStrip();
-    const wxSize size = strip->GetClientSize();
-    const wxPoint at(size.x / 4 * cell + size.x / 8, size.y / 2);
-    for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
-        wxMouseEvent event(type);
-        event.SetPosition(at);
-        event.SetLeftDown(type == wxEVT_LEFT_DOWN);
-        event.SetEventObject(strip);
-        event.SetId(strip->GetId());
-        strip->HandleWindowEvent(event);
-    }
+    harness::ClickTabStripCell(*window.GetTabStrip(), cell);
 }
 
 COutputPage& OutputPage(CMainDlg& window) {
