@@ -542,11 +542,14 @@ std::string WhyPathStepIsOpen(const fs::path& p, bool self) {
     const std::string name = p.string();
     struct stat st {};
     if (::lstat(name.c_str(), &st) != 0)
-        return (self ? std::string("it cannot be looked at") : "the folder '" + name + "' above it cannot be looked at") +
+        return (self ? std::string("it cannot be looked at")
+                     : "the folder '" + name + "' above it cannot be looked at") +
                SystemReason();
     if (S_ISLNK(st.st_mode)) {
-        if (st.st_uid != user && st.st_uid != 0) return "the link '" + name + "' on its way is another user's";
-        if (::stat(name.c_str(), &st) != 0) return "the link '" + name + "' on its way leads nowhere" + SystemReason();
+        if (st.st_uid != user && st.st_uid != 0)
+            return "the link '" + name + "' on its way is another user's";
+        if (::stat(name.c_str(), &st) != 0)
+            return "the link '" + name + "' on its way leads nowhere" + SystemReason();
     }
     if (!S_ISDIR(st.st_mode)) return self ? "it is not a folder" : "'" + name + "' above it is not a folder";
     if (self) {
@@ -555,7 +558,8 @@ std::string WhyPathStepIsOpen(const fs::path& p, bool self) {
         return {};
     }
     if (st.st_uid != user && st.st_uid != 0) return "the folder '" + name + "' above it is another user's";
-    if (OthersCanWrite(st) && !(st.st_mode & S_ISVTX)) return "others can write the folder '" + name + "' above it";
+    if (OthersCanWrite(st) && !(st.st_mode & S_ISVTX))
+        return "others can write the folder '" + name + "' above it";
     return {};
 }
 
