@@ -534,9 +534,9 @@ std::string SystemReason() {
     return std::string(" (") + std::strerror(errno) + ")";
 }
 
-// Why a folder on the way to a folder of the program's (`p`, reached from `self`: the folder
-// itself when they are the same) lets someone else change what the path names; "" when it
-// does not. A link on the way must be this user's or root's.
+// Why one step of a path to a folder of the program's, `p` (the folder itself when `self`,
+// else a folder above it), lets someone else change what the path names; "" when it does not.
+// A link on the way must be this user's or root's.
 std::string WhyPathStepIsOpen(const fs::path& p, bool self) {
     const uid_t user = ::geteuid();
     const std::string name = p.string();
