@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -38,13 +39,22 @@ int OpenForLock(const std::string& normalFolder) {
     return ::open(normalFolder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
-bool IsMarkedNormal(const std::string& normal) {
+constexpr const char* kNotMade = "it is not a folder the program made";
+
+std::string WhyNotOwnNormal(const std::string& normal) {
     std::error_code ec;
-    if (!fs::is_directory(fs::symlink_status(normal, ec))) return false;
+    if (!fs::is_directory(fs::symlink_status(normal, ec))) return kNotMade;
     const std::string marker = MarkerPath(normal);
-    if (!fs::is_regular_file(fs::symlink_status(marker, ec))) return false;
+    if (!fs::is_regular_file(fs::symlink_status(marker, ec))) return kNotMade;
     std::string text;
-    return sys::ReadWholeFile(marker, text) && text == MarkerText(normal);
+    if (!sys::ReadWholeFile(marker, text) || text != MarkerText(normal)) return kNotMade;
+    // Anyone who can write a folder can write its marker: it tells only in a folder of this
+    // user's own.
+    return sys::WhyNotThisUsersFolder(normal);
+}
+
+bool IsMarkedNormal(const std::string& normal) {
+    return WhyNotOwnNormal(normal).empty();
 }
 
 }  // namespace
@@ -55,11 +65,17 @@ OwnedFolders::~OwnedFolders() {
 
 bool OwnedFolders::Create(const std::string& folder, std::string* error, bool hold) {
     const std::string normal = Normal(folder);
-    std::error_code ec;
-    if (!fs::create_directory(normal, ec)) {
-        if (!ec && fs::is_directory(fs::symlink_status(normal, ec))) return true;
-        if (!ec) ec = std::make_error_code(std::errc::not_a_directory);
-        if (error) *error = normal + ": " + ec.message();
+    if (::mkdir(normal.c_str(), sys::kOwnFolderMode) != 0) {
+        std::error_code ec;
+        const int made = errno;
+        if (made == EEXIST && fs::is_directory(fs::symlink_status(normal, ec))) {
+            // One that was there is taken only when it is this user's own to write into.
+            const std::string why = sys::WhyNotThisUsersFolder(normal);
+            if (why.empty()) return true;
+            if (error) *error = normal + ": " + why;
+            return false;
+        }
+        if (error) *error = normal + ": " + std::generic_category().message(made == EEXIST ? ENOTDIR : made);
         return false;
     }
     // Held before it is marked: another run never finds it marked and free.
@@ -78,6 +94,10 @@ bool OwnedFolders::Create(const std::string& folder, std::string* error, bool ho
 
 bool OwnedFolders::IsMarked(const std::string& folder) {
     return IsMarkedNormal(Normal(folder));
+}
+
+std::string OwnedFolders::WhyNotTheProgramsOwn(const std::string& folder) {
+    return WhyNotOwnNormal(Normal(folder));
 }
 
 bool OwnedFolders::IsHeld(const std::string& folder) {

@@ -20,16 +20,23 @@ public:
     OwnedFolders(const OwnedFolders&) = delete;
     OwnedFolders& operator=(const OwnedFolders&) = delete;
 
-    /// Makes the folder (its parent must exist) and marks it as the program's own. True when
-    /// the folder exists afterwards; one that existed before stays unmarked and not owned.
+    /// Makes the folder (its parent must exist; mode sys::kOwnFolderMode, so only this user
+    /// can write it) and marks it as the program's own. True when the folder exists
+    /// afterwards; one that existed before stays unmarked and not owned, and is taken only
+    /// when it is this user's own (sys::WhyNotThisUsersFolder), else false with why.
     /// False with "<folder>: <the system's reason>" in `error`. With `hold`, a folder it made
     /// is held (a lock on the folder, taken before its marker is written) until it is removed
     /// or this object goes, so that another run of the program sees it in use (IsHeld).
     bool Create(const std::string& folder, std::string* error = nullptr, bool hold = false);
 
     /// True when the folder is a real folder, not a symbolic link, holding the marker that
-    /// names it: a folder the program made, in this run or an earlier one.
+    /// names it, and this user's own (sys::WhyNotThisUsersFolder: anyone who can write a
+    /// folder can write a marker into it): a folder the program made for this user, in this
+    /// run or an earlier one.
     static bool IsMarked(const std::string& folder);
+    /// "" when IsMarked; else why not: "it is not a folder the program made", or why it is
+    /// not this user's own ("it is another user's folder", "others can write it", ...).
+    static std::string WhyNotTheProgramsOwn(const std::string& folder);
     /// True when a running copy of the program holds the folder (Create with `hold`).
     static bool IsHeld(const std::string& folder);
     /// Takes a folder an earlier run made (IsMarked) as made by this object, so that

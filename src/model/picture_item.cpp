@@ -14,6 +14,7 @@
 #include "model/unique_path.h"
 #include "platform/image/image_file.h"
 #include "platform/image/transform.h"
+#include "platform/sys/files.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/text.h"
 
@@ -187,8 +188,7 @@ int CPictureItem::Turn(const std::string& folder, bool left) {
     } else {
         std::string name = m_fileName;
         if (saveType != type) name = name.substr(0, name.rfind('.')) + ".png";
-        std::error_code ec;
-        fs::create_directories(tempFolder, ec);
+        sys::MakeFolders(tempFolder);
         target = UniqueFilePathIn(tempFolder, name);
     }
     if (!image::SaveImage(loaded.raster, target, saveType)) return -1;

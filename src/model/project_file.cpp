@@ -627,7 +627,8 @@ bool CProjectManager::WriteProjectFile(bool tellUser) {
     if (const int stale = sys::RemoveStaleReplacements(path); stale > 0)
         WriteLog("Removed " + std::to_string(stale) + " unfinished copies of the project file " + path);
     std::string error;
-    if (!WriteXmlFile(path, doc, &error)) {
+    // The file the user named: a link of the user's own there is followed to the file it names.
+    if (!WriteXmlFile(path, doc, &error, sys::AtLink::kFollowUsersOwn)) {
         m_saveError = error;
         WriteLog("Can not write the project file " + path + ": " + error);
         return false;

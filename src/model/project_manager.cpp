@@ -360,12 +360,11 @@ namespace {
 
 // Why a folder a project file names cannot be taken; "" when it can. A load makes no folder,
 // so one that is missing stays missing. A working or temp folder must be one the program made
-// (it carries the program's mark) and this user can write; an output folder must be a folder
-// that can be written.
+// for this user (it carries the program's mark and is this user's own: OwnedFolders) and this
+// user can write; an output folder must be a folder that can be written.
 constexpr const char* kMissingFolder = "it does not exist";
 
-// "" when this user may make and remove files in the folder, else why not. A folder of
-// another user's that carries the program's mark is no more this run's than any other.
+// "" when this user may make and remove files in the folder, else why not.
 std::string WhyFolderCannotBeWritten(const std::string& folder) {
     if (::access(folder.c_str(), W_OK | X_OK) != 0)
         return std::string("it cannot be written (") + std::strerror(errno) + ")";
@@ -378,7 +377,8 @@ std::string WhyLoadedFolderIsRefused(const std::string& folder, bool mustBeThePr
     const fs::file_status status = fs::status(folder, ec);
     if (!fs::exists(status) && !fs::is_symlink(fs::symlink_status(folder, ec))) return kMissingFolder;
     if (!fs::is_directory(status)) return "it is not a folder";
-    if (mustBeTheProgramsOwn && !OwnedFolders::IsMarked(folder)) return "it is not a folder the program made";
+    if (mustBeTheProgramsOwn)
+        if (std::string why = OwnedFolders::WhyNotTheProgramsOwn(folder); !why.empty()) return why;
     return WhyFolderCannotBeWritten(folder);
 }
 
@@ -397,12 +397,14 @@ void CProjectManager::UseLoadedFolders(const std::string& working, const std::st
                              reason + "); the project uses '" + kept + "'");
         };
         // A working folder chosen in the settings carries no mark of its own; the temp folder
-        // the program made inside it does.
+        // the program made inside it does. It must be this user's own all the same.
         std::string workingRefused = WhyLoadedFolderIsRefused(working, true);
         if (!workingRefused.empty() && !working.empty() &&
             OwnedFolders::IsMarked(sys::JoinPath(working, "temp")) &&
-            fs::is_directory(fs::status(working, ec)))
-            workingRefused = WhyFolderCannotBeWritten(working);
+            fs::is_directory(fs::status(working, ec))) {
+            workingRefused = sys::WhyNotThisUsersFolder(working);
+            if (workingRefused.empty()) workingRefused = WhyFolderCannotBeWritten(working);
+        }
         if (workingRefused.empty())
             m_preferences.m_workingFolder = working;
         else

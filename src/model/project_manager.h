@@ -275,8 +275,9 @@ public:
     /// The folders a loaded project names become the project's, each only as it is on disk
     /// (none is made, so a file never chooses where the program writes): the working and
     /// temp folders when they exist, carry the program's mark (a working folder chosen in
-    /// the settings: when the temp folder inside it does) and this user can write them (a
-    /// marked folder of another user's is refused too), the output folder when it exists
+    /// the settings: when the temp folder inside it does), are this user's own
+    /// (sys::WhyNotThisUsersFolder: a marked folder of another user's, or one others can
+    /// write, is refused) and this user can write them, the output folder when it exists
     /// and is a folder that can be written, or when it is the Output folder of that working
     /// folder, which the first export makes. Each that cannot keeps the one in use, with a
     /// line in `lines` saying why. This run's own folders that are no longer used go when

@@ -262,7 +262,14 @@ void CProjectManager::RemoveStaleWorkingFolders() {
     }
     std::map<std::string, std::string> projectTexts;
     for (const std::string& folder : folders) {
-        if (!OwnedFolders::IsMarked(folder) || OwnedFolders::IsHeld(folder)) continue;
+        // Only a folder of this user's own is tidied: in a folder someone else can write, the
+        // marks and every name in it may be theirs.
+        if (const std::string why = OwnedFolders::WhyNotTheProgramsOwn(folder); !why.empty()) {
+            if (fs::exists(fs::symlink_status(sys::JoinPath(folder, OwnedFolders::kMarkerName), ec)))
+                WriteLog("Left the working folder " + folder + " as it is: " + why);
+            continue;
+        }
+        if (OwnedFolders::IsHeld(folder)) continue;
         const std::string temp = sys::JoinPath(folder, "temp");
         const std::string output = sys::JoinPath(folder, "Output");
         // An export writes its movie in the output folder, and its soundtrack and the music

@@ -62,9 +62,13 @@ public:
     /// Closes the file and gives it its path; false (and the file gone) when either fails.
     bool Commit() {
         std::FILE* file = std::exchange(m_file, nullptr);
-        if (std::fclose(file) == 0 && std::rename(m_temp.c_str(), m_path.c_str()) == 0) return true;
+        if (std::fclose(file) != 0) {
+            m_error = std::strerror(errno);
+            ::unlink(m_temp.c_str());
+            return false;
+        }
+        if (sys::FinishUnfinishedFile(m_temp, m_path)) return true;
         m_error = std::strerror(errno);
-        ::unlink(m_temp.c_str());
         return false;
     }
 

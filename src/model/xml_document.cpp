@@ -673,6 +673,7 @@ bool ReadXmlFileText(const std::string& path, std::string& text, bool rejectCut,
     return true;
 }
 
-bool WriteXmlFile(const std::string& path, const CXmlDocument& document, std::string* error) {
-    return sys::ReplaceFileContents(path, document.Text(), error);
+bool WriteXmlFile(const std::string& path, const CXmlDocument& document, std::string* error,
+                  sys::AtLink atLink) {
+    return sys::ReplaceFileContents(path, document.Text(), error, atLink);
 }

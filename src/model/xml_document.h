@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/sys/files.h"
+
 /// One element of a document: byte offsets into the text and links by record number
 /// (0 = none; record 0 stands for the document itself).
 struct XmlElementRecord {
@@ -141,5 +143,7 @@ bool ReadXmlFileText(const std::string& path, std::string& text, bool rejectCut,
                      std::string* error = nullptr);
 
 /// Writes a document's text to a file exactly (no byte-order mark, no declaration), through
-/// a temporary file and a rename so a failed write leaves the old file intact.
-bool WriteXmlFile(const std::string& path, const CXmlDocument& document, std::string* error = nullptr);
+/// a temporary file and a rename so a failed write leaves the old file intact. A link at the
+/// path is replaced, or followed as `atLink` says (sys::ReplaceFileContents).
+bool WriteXmlFile(const std::string& path, const CXmlDocument& document, std::string* error = nullptr,
+                  sys::AtLink atLink = sys::AtLink::kReplace);

@@ -23,7 +23,9 @@
 #include "app_harness.h"
 #include "controls/image_button.h"
 #include "controls/size_meter.h"
+#include "model/owned_folders.h"
 #include "model/picture_fixtures.h"
+#include "model/project_fixtures.h"
 #include "model/project_manager.h"
 #include "platform/image/image_type.h"
 #include "platform/sys/paths.h"
@@ -371,6 +373,57 @@ TEST_F(MainWindow, OpenTellsInOneBoxWhichPicturesTheLoadLeftOut) {
     EXPECT_NE(box.find("none of its pictures could be loaded"), std::string::npos) << box;
     EXPECT_EQ(ui.boxes[0].style, ui::kOk | ui::kIconWarning);
     EXPECT_EQ(ProjectFile(), path);
+}
+
+// Another user makes hv/Project_9 and its temp folder so that anyone can write them, marks
+// them as the program marks its own, and waits at the cover's name with a link to a file of
+// the user's; the user opens a project file that names those folders. The file stays byte for
+// byte, and the box names each folder and why it is not used.
+TEST_F(MainWindow, OpenUsesNoFolderAnotherUserMadeAndFollowsNoLinkPlantedInIt) {
+    if (::geteuid() != 0) GTEST_SKIP() << "another user's folders can only be made as root (chown)";
+    constexpr uid_t kOther = 65534;  // nobody
+    StartWithSlideshow();
+    theProjectManager.SetModified();
+    ASSERT_TRUE(theProjectManager.SaveProjectQuietly());
+    const std::string working = temp / "hv/Project_9", theirTemp = working + "/temp";
+    fs::create_directory(temp / "hv");
+    {
+        OwnedFolders theirRun;
+        ASSERT_TRUE(theirRun.Create(working));
+        ASSERT_TRUE(theirRun.Create(theirTemp));
+    }
+    const std::string letter = temp.Write("mine/letter.txt", "Dear all, ...");
+    const std::string cover = theirTemp + "/cover_" + SlideshowName() + ".bmp";
+    fs::create_symlink(letter, cover);
+    ASSERT_EQ(::lchown(cover.c_str(), kOther, kOther), 0);
+    for (const std::string& folder : {working, theirTemp}) {
+        ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+        ASSERT_EQ(::chown(folder.c_str(), kOther, kOther), 0);
+    }
+    std::string text = test::ReadFile(ProjectFile());
+    const std::string own = WorkingFolder();
+    text = test::ReplaceAll(text, "<Working Path>" + own + "<", "<Working Path>" + working + "<");
+    text = test::ReplaceAll(text, "<Temp Path>" + own + "/temp<", "<Temp Path>" + theirTemp + "<");
+    const std::string sent = temp.Write("sent.prg", text);
+    theProjectManager.ClearModified();
+    ui.boxes.clear();
+
+    ui.openPaths.push_back({sent});
+    Command(CMainDlg::kOpenCommand);
+    EXPECT_EQ(test::ReadFile(letter), "Dear all, ...");
+    EXPECT_TRUE(fs::is_symlink(cover));
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    const std::string box = ui.boxes[0].text;
+    EXPECT_NE(box.find("the working folder '" + working + "' cannot be used (it is another user's folder)"),
+              std::string::npos)
+        << box;
+    EXPECT_NE(box.find("the temp folder '" + theirTemp + "' cannot be used (it is another user's folder)"),
+              std::string::npos)
+        << box;
+    EXPECT_NE(WorkingFolder(), working);
+    ASSERT_EQ(theProjectManager.GetSlideshowCount(), 1);
+    EXPECT_EQ(fs::path(theProjectManager.GetSlideshow(0)->GetCoverPicturePath()).parent_path(),
+              fs::path(WorkingFolder() + "/temp"));
 }
 
 TEST_F(MainWindow, OpenAsksForAProjectFileFirstAndACancelChangesNothing) {

@@ -607,7 +607,9 @@ TEST(Files, ReadWholeFileRefusesAFifoWithoutOpeningIt) {
     EXPECT_NE(error.find("not a regular file (a FIFO)"), std::string::npos) << error;
 }
 
-TEST(Files, AReplaceKeepsTheFilesModeAndWritesThroughLinksToTheTarget) {
+// A file the program makes under a name of its own takes the name itself: a link found there
+// is replaced, and the file it pointed at stays as it was, whoever made the link.
+TEST(Files, AReplaceKeepsTheFilesModeAndReplacesALinkAtTheNameLeavingItsTarget) {
     test::TempFolder dir;
     namespace fs = std::filesystem;
     const std::string secret = dir.Write("private.xml", "old");
@@ -618,74 +620,104 @@ TEST(Files, AReplaceKeepsTheFilesModeAndWritesThroughLinksToTheTarget) {
     ASSERT_EQ(::stat(secret.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
 
-    // A chain of links, one of them relative, into another folder: the links stay links
-    // and the file at the end of the chain takes the content and keeps its mode.
-    const std::string target = dir.Write("real/project.xml", "old");
+    const std::string target = dir.Write("elsewhere/letter.txt", "the user's letter");
     ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
-    fs::create_symlink("real/project.xml", dir / "hop.xml");
-    fs::create_symlink(dir / "hop.xml", dir / "project.xml");
-    ASSERT_TRUE(sys::ReplaceFileContents(dir / "project.xml", "through"));
-    EXPECT_TRUE(fs::is_symlink(dir / "project.xml"));
-    EXPECT_TRUE(fs::is_symlink(dir / "hop.xml"));
+    const std::string cover = dir / "cover_A.bmp";
+    fs::create_symlink(target, cover);
+    const std::string dangling = dir / "A.mp2";
+    fs::create_symlink(dir / "elsewhere/new.mp2", dangling);
+    for (const std::string& name : {cover, dangling}) {
+        SCOPED_TRACE(name);
+        std::string error;
+        ASSERT_TRUE(sys::ReplaceFileContents(name, "the program's", &error)) << error;
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(name)));
+        EXPECT_EQ(test::ReadFile(name), "the program's");
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ASSERT_EQ(::lstat(name.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0666u & ~mask) << "the mode of a new file, not the target's";
+    }
+    EXPECT_EQ(test::ReadFile(target), "the user's letter");
+    EXPECT_FALSE(fs::exists(dir / "elsewhere/new.mp2"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "elsewhere"), {}), 1);  // nothing written there
+}
+
+// A project file the user saves by a name that is a link of the user's own writes the file
+// the link names, through a chain of links; the links stay links.
+TEST(Files, AFileSavedByNameThroughTheUsersOwnLinkWritesItsTarget) {
+    test::TempFolder dir;
+    namespace fs = std::filesystem;
+    const std::string target = dir.Write("real/project.prg", "old");
+    ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+    fs::create_symlink("real/project.prg", dir / "hop.prg");
+    fs::create_symlink(dir / "hop.prg", dir / "project.prg");
+    ASSERT_TRUE(
+        sys::ReplaceFileContents(dir / "project.prg", "through", nullptr, sys::AtLink::kFollowUsersOwn));
+    EXPECT_TRUE(fs::is_symlink(dir / "project.prg"));
+    EXPECT_TRUE(fs::is_symlink(dir / "hop.prg"));
     EXPECT_EQ(test::ReadFile(target), "through");
+    struct stat st {};
     ASSERT_EQ(::stat(target.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir / "real"), {}), 1);  // no temporary left
 
     // A link to a file not made yet makes the file at the link's target.
-    fs::create_symlink("real/new.xml", dir / "dangling.xml");
-    ASSERT_TRUE(sys::ReplaceFileContents(dir / "dangling.xml", "made"));
-    EXPECT_TRUE(fs::is_symlink(dir / "dangling.xml"));
-    EXPECT_EQ(test::ReadFile(dir / "real/new.xml"), "made");
+    fs::create_symlink("real/new.prg", dir / "dangling.prg");
+    ASSERT_TRUE(
+        sys::ReplaceFileContents(dir / "dangling.prg", "made", nullptr, sys::AtLink::kFollowUsersOwn));
+    EXPECT_TRUE(fs::is_symlink(dir / "dangling.prg"));
+    EXPECT_EQ(test::ReadFile(dir / "real/new.prg"), "made");
 }
 
-// In a sticky folder that anyone may write to (/tmp), a link is followed only when it is the
-// user's own or belongs to the folder's owner, as the system's own open follows it: else
-// another user could have the file written wherever the link points.
-TEST(Files, AReplaceFollowsALinkInAStickyFolderOnlyWhereTheSystemWould) {
+// Another user's link is never followed into a write, in any folder that others can write,
+// sticky or not (the system's protected links go only as far as sticky folders): neither by a
+// save by name nor by an append (the log, the list of saved projects). The user's own link is.
+TEST(Files, AnotherUsersLinkIsNeverFollowedIntoAWrite) {
     namespace fs = std::filesystem;
-    if (::geteuid() != 0) GTEST_SKIP() << "links of another user can only be made as root";
+    if (::geteuid() != 0) GTEST_SKIP() << "links of another user can only be made as root (lchown)";
     test::TempFolder dir;
     const std::string target = dir.Write("real/project.prg", "mine");
-    const std::string shared = dir / "shared";
-    ASSERT_EQ(::mkdir(shared.c_str(), 01777), 0);
-    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
     constexpr uid_t kOther = 65534;
     struct Case {
         const char* what;
-        uid_t linkOwner, folderOwner;
+        mode_t folderMode;
+        uid_t folderOwner, linkOwner;
         bool followed;
     };
     const Case cases[] = {
-        {"the user's own link", 0, 0, true},
-        {"another user's link", kOther, 0, false},
-        {"the folder owner's link", kOther, kOther, true},
+        {"the user's own link in a sticky folder anyone can write", 01777, 0, 0, true},
+        {"another user's link in a sticky folder anyone can write", 01777, 0, kOther, false},
+        {"the folder owner's link in a sticky folder anyone can write", 01777, kOther, kOther, false},
+        {"another user's link in a folder anyone can write", 0777, 0, kOther, false},
+        {"another user's link in a folder its group can write", 0775, 0, kOther, false},
+        {"the owner's link in another user's folder", 0755, kOther, kOther, false},
+        {"the user's own link in a folder anyone can write", 0777, 0, 0, true},
     };
-    std::string protectedLinks;
-    const bool kernelProtects = sys::ReadWholeFile("/proc/sys/fs/protected_symlinks", protectedLinks) &&
-                                protectedLinks.rfind("1", 0) == 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string link = shared + "/project.prg";
-        fs::remove(link);
-        fs::create_symlink(target, link);
-        ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
+        const std::string shared = dir / "shared";
+        fs::remove_all(shared);
+        ASSERT_EQ(::mkdir(shared.c_str(), 0700), 0);
+        const std::string link = shared + "/project.prg", log = shared + "/log.txt";
+        for (const std::string& l : {link, log}) {
+            fs::create_symlink(target, l);
+            ASSERT_EQ(::lchown(l.c_str(), c.linkOwner, c.linkOwner), 0);
+        }
+        ASSERT_EQ(::chmod(shared.c_str(), c.folderMode), 0);
         ASSERT_EQ(::chown(shared.c_str(), c.folderOwner, c.folderOwner), 0);
         std::string error;
-        EXPECT_EQ(sys::ReplaceFileContents(link, c.what, &error), c.followed) << error;
-        EXPECT_EQ(test::ReadFile(target), c.followed ? c.what : std::string("mine"));
+        EXPECT_EQ(sys::ReplaceFileContents(link, "saved", &error, sys::AtLink::kFollowUsersOwn), c.followed)
+            << error;
+        EXPECT_EQ(test::ReadFile(target), c.followed ? "saved" : "mine");
         if (!c.followed) {
             EXPECT_NE(error.find("Permission denied"), std::string::npos) << error;
         }
-        if (kernelProtects) {
-            const int fd = ::open(link.c_str(), O_RDONLY);
-            EXPECT_EQ(fd >= 0, c.followed) << "as the system's own open decides";
-            if (fd >= 0) ::close(fd);
-        }
+        EXPECT_EQ(sys::AppendToFile(log, "+line"), c.followed);
+        EXPECT_EQ(test::ReadFile(target), c.followed ? "saved+line" : "mine");
         EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_TRUE(fs::is_symlink(log));
         dir.Write("real/project.prg", "mine");
     }
-    ASSERT_EQ(::chown(shared.c_str(), 0, 0), 0);
 }
 
 TEST(DiskSpace, ReportsTheDiskOfAFolderAndNothingForAMissingOne) {

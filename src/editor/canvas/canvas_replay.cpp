@@ -13,6 +13,7 @@
 #include "platform/image/compose.h"
 #include "platform/image/image_file.h"
 #include "platform/image/resample.h"
+#include "platform/sys/files.h"
 
 namespace editor {
 namespace {
@@ -353,8 +354,7 @@ bool CPictureCanvas::SaveEdits() {
     }
     std::string path = picture->GetEditedPicturePath();
     if (path.empty() || path == picture->GetOriginalPath() || !SameFolder(path, temp)) {
-        std::error_code ec;
-        fs::create_directories(temp, ec);
+        sys::MakeFolders(temp);
         path = UniqueFilePathIn(temp, m_title + ".bmp");
     }
     const image::Raster baked = BakeItems();

@@ -101,14 +101,12 @@ bool UnfinishedFile::Commit(std::string& what, int& code) {
     m_fd = -1;
     if (rc < 0) {
         what = "cannot write '" + m_temp + "'";
-    } else if (std::rename(m_temp.c_str(), m_path.c_str()) != 0) {
+        ::unlink(m_temp.c_str());
+    } else if (!sys::FinishUnfinishedFile(m_temp, m_path)) {
         rc = AVERROR(errno);
         what = "cannot rename '" + m_temp + "' to '" + m_path + "'";
     }
-    if (rc < 0) {
-        code = rc;
-        ::unlink(m_temp.c_str());
-    }
+    if (rc < 0) code = rc;
     m_temp.clear();
     return rc >= 0;
 }

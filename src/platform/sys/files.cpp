@@ -240,14 +240,29 @@ std::string FolderOfPath(const std::string& path) {
     return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
-// The rule by which the system follows a link (protected symbolic links): a link in a sticky
-// folder that others may write to is followed only by its owner, or when the folder's owner
-// owns it too. Anyone else could have put it there to have our file written elsewhere.
+// True when a user other than the owner may make, remove or rename entries in the folder
+// (or write the file): its group or other write bit. An access ACL that grants write to a
+// named user or group shows in the group bits too, which then hold its mask, and without
+// write in the mask no such entry can write; so the bits tell it without reading the ACL.
+bool OthersCanWrite(const struct stat& st) {
+    return (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+}
+
+// Only this user, or root, may change the folder's entries.
+bool OnlyUserOrRootCanWrite(const struct stat& folder) {
+    const uid_t user = ::geteuid();
+    return (folder.st_uid == user || folder.st_uid == 0) && !OthersCanWrite(folder);
+}
+
+// Whether a link may be followed into a write, the rule the system applies to links in sticky
+// folders (protected symbolic links) taken to every folder that others can write, sticky or
+// not: a link is followed when it is this user's own, or root's in a folder that only this
+// user or root can change. Another user's link could point anywhere this user can write.
 bool MayFollowLink(const std::string& link, const struct stat& linkStatus) {
+    if (linkStatus.st_uid == ::geteuid()) return true;
     struct stat folder {};
     if (::stat(FolderOfPath(link).c_str(), &folder) != 0) return false;
-    const bool sharedSticky = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
-    return !sharedSticky || linkStatus.st_uid == ::geteuid() || linkStatus.st_uid == folder.st_uid;
+    return linkStatus.st_uid == 0 && OnlyUserOrRootCanWrite(folder);
 }
 
 // The file a path finally names: symbolic links followed one by one (a relative target is
@@ -390,24 +405,34 @@ bool IsUnfinishedName(std::string_view name) {
     return stem && !stem->empty();
 }
 
-bool ReplaceFileContents(const std::string& path, std::string_view data, std::string* error) {
-    return ReplaceFileContents(path, std::vector<std::string_view>{data}, error);
+bool FinishUnfinishedFile(const std::string& temp, const std::string& target) {
+    // The name itself is replaced: a link there goes, and what it pointed at stays as it was.
+    if (::rename(temp.c_str(), target.c_str()) == 0) return true;
+    const int error = errno;
+    ::unlink(temp.c_str());
+    errno = error;
+    return false;
+}
+
+bool ReplaceFileContents(const std::string& path, std::string_view data, std::string* error, AtLink atLink) {
+    return ReplaceFileContents(path, std::vector<std::string_view>{data}, error, atLink);
 }
 
 bool ReplaceFileContents(const std::string& path, const std::vector<std::string_view>& pieces,
-                         std::string* error) {
-    std::string target;
-    if (!ResolveLinks(path, target, error)) return false;
+                         std::string* error, AtLink atLink) {
+    std::string target = path;
+    if (atLink == AtLink::kFollowUsersOwn && !ResolveLinks(path, target, error)) return false;
     std::string temp;
     int fd = CreateReplacementFile(target, temp);
     if (fd < 0) {
         SetError(error, "cannot create a file beside", target);
         return false;
     }
-    // The old file's permission bits, or those an ordinary new file would get.
+    // The old file's permission bits, or those an ordinary new file would get: a link or
+    // anything else but a regular file at the name gives nothing of its own.
     struct stat old {};
     mode_t mode;
-    if (::stat(target.c_str(), &old) == 0) {
+    if (::lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
         mode = old.st_mode & 07777;
     } else {
         const mode_t mask = ::umask(0);
@@ -423,12 +448,15 @@ bool ReplaceFileContents(const std::string& path, const std::vector<std::string_
         SetError(error, "cannot write", temp);
         ok = false;
     }
-    if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
-        SetError(error, "cannot replace", target);
-        ok = false;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
     }
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
+    if (!FinishUnfinishedFile(temp, target)) {
+        SetError(error, "cannot replace", target);
+        return false;
+    }
+    return true;
 }
 
 namespace {
@@ -482,9 +510,12 @@ int RemoveUnfinishedFiles(const std::string& folder, std::vector<std::string>* r
 }
 
 bool AppendToFile(const std::string& path, std::string_view data) {
-    // Opened by name: appends only, never truncates; for the program's log and the list of
-    // saved projects in its own working folder.
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    std::string target;
+    if (!ResolveLinks(path, target, nullptr)) return false;
+    // Opened by name: appends only, never truncates, and never through a link but one the
+    // rule above lets it follow; for the program's log and the list of saved projects in
+    // its own working folder.
+    int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) return false;
     bool ok = WriteAll(fd, data);
     return ::close(fd) == 0 && ok;
@@ -495,6 +526,84 @@ bool RemoveRegularFile(const std::string& path) {
     if (lstat(path.c_str(), &info) != 0) return errno == ENOENT || errno == ENOTDIR;
     if (!S_ISREG(info.st_mode)) return false;
     return unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+
+namespace {
+
+std::string SystemReason() {
+    return std::string(" (") + std::strerror(errno) + ")";
+}
+
+// Why one step of a path to a folder of the program's, `p` (the folder itself when `self`,
+// else a folder above it), lets someone else change what the path names; "" when it does not.
+// A link on the way must be this user's or root's.
+std::string WhyPathStepIsOpen(const fs::path& p, bool self) {
+    const uid_t user = ::geteuid();
+    const std::string name = p.string();
+    struct stat st {};
+    if (::lstat(name.c_str(), &st) != 0)
+        return (self ? std::string("it cannot be looked at")
+                     : "the folder '" + name + "' above it cannot be looked at") +
+               SystemReason();
+    if (S_ISLNK(st.st_mode)) {
+        if (st.st_uid != user && st.st_uid != 0)
+            return "the link '" + name + "' on its way is another user's";
+        if (::stat(name.c_str(), &st) != 0)
+            return "the link '" + name + "' on its way leads nowhere" + SystemReason();
+    }
+    if (!S_ISDIR(st.st_mode)) return self ? "it is not a folder" : "'" + name + "' above it is not a folder";
+    if (self) {
+        if (st.st_uid != user) return "it is another user's folder";
+        if (OthersCanWrite(st)) return "others can write it";
+        return {};
+    }
+    if (st.st_uid != user && st.st_uid != 0) return "the folder '" + name + "' above it is another user's";
+    if (OthersCanWrite(st) && !(st.st_mode & S_ISVTX))
+        return "others can write the folder '" + name + "' above it";
+    return {};
+}
+
+std::string WhyPathIsOpen(const fs::path& folder) {
+    bool self = true;
+    for (fs::path p = folder;; p = p.parent_path()) {
+        if (std::string why = WhyPathStepIsOpen(p, self); !why.empty()) return why;
+        self = false;
+        if (p == p.parent_path() || p.parent_path().empty()) break;
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string WhyNotThisUsersFolder(const std::string& folder) {
+    if (folder.empty()) return "it is not a folder";
+    std::error_code ec;
+    fs::path given = fs::absolute(fs::path(folder), ec).lexically_normal();
+    if (ec) return "it cannot be looked at (" + ec.message() + ")";
+    while (given.has_relative_path() && !given.has_filename()) given = given.parent_path();
+    if (std::string why = WhyPathIsOpen(given); !why.empty()) return why;
+    // The folders the path finally leads through, where links on the way lead elsewhere.
+    const fs::path real = fs::canonical(given, ec);
+    if (ec) return "it cannot be looked at (" + ec.message() + ")";
+    return real == given ? std::string() : WhyPathIsOpen(real);
+}
+
+bool MakeFolders(const std::string& folder, std::string* error) {
+    std::error_code ec;
+    const fs::path path = fs::path(folder).lexically_normal();
+    std::vector<fs::path> missing;
+    for (fs::path p = path; !p.empty() && !fs::exists(fs::symlink_status(p, ec)); p = p.parent_path()) {
+        missing.push_back(p);
+        if (p == p.parent_path()) break;
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        if (::mkdir(it->c_str(), kOwnFolderMode) == 0 || errno == EEXIST) continue;
+        if (error) *error = it->string() + ": " + std::strerror(errno);
+        return false;
+    }
+    if (fs::is_directory(path, ec)) return true;
+    if (error) *error = path.string() + ": " + std::strerror(ENOTDIR);
+    return false;
 }
 
 bool CanReplaceFile(const std::string& path, std::string* reason) {

@@ -39,18 +39,57 @@ bool ReadWholeFile(const std::string& path, std::string& data, std::size_t maxBy
 bool ReadWholeFile(const std::string& path, MappedBuffer& data, std::size_t& length,
                    std::string* error = nullptr);
 
+/// What ReplaceFileContents does with a symbolic link at the path it is given.
+enum class AtLink {
+    /// The link itself is replaced by the new file; what it pointed at is left alone. For
+    /// every file the program makes under a name of its own choosing (covers, edited copies,
+    /// music, marks, preferences).
+    kReplace,
+    /// The link is followed to its final target, which is the file replaced (the link stays
+    /// a link), but only a link that MayFollowLink's rule lets it follow: this user's own,
+    /// or root's in a folder only this user or root can change; another user's link is
+    /// refused (permission denied) in any folder others can write, sticky or not. Only for
+    /// a file the user named (a project file saved by name).
+    kFollowUsersOwn,
+};
+
 /// Replaces a file's content safely: writes a temporary file beside it, flushes it to disk
-/// and renames it over the old one, so a failed write (full disk, unwritable folder)
-/// leaves the old file as it was. A symbolic link is followed to its final target, which is
-/// the file replaced (the link stays a link), but only where the system would follow it: a
-/// link in a sticky folder that anyone may write to (/tmp) is followed only when it belongs
-/// to the user or to the folder's owner, else the write is refused (permission denied). An
-/// existing file keeps its permission bits, a new one gets those of an ordinary new file.
-/// False with the reason in `error`.
-bool ReplaceFileContents(const std::string& path, std::string_view data, std::string* error = nullptr);
+/// and renames it over the old one (FinishUnfinishedFile), so a failed write (full disk,
+/// unwritable folder) leaves the old file as it was. A link at the path is replaced or
+/// followed as `atLink` says. An existing regular file keeps its permission bits, a new one
+/// (also one that takes a link's place) gets those of an ordinary new file. False with the
+/// reason in `error`.
+bool ReplaceFileContents(const std::string& path, std::string_view data, std::string* error = nullptr,
+                         AtLink atLink = AtLink::kReplace);
 /// ReplaceFileContents of the pieces one after the other, written without being joined first.
 bool ReplaceFileContents(const std::string& path, const std::vector<std::string_view>& pieces,
-                         std::string* error = nullptr);
+                         std::string* error = nullptr, AtLink atLink = AtLink::kReplace);
+
+/// Gives a complete unfinished file (CreateUnfinishedFile) its final name: renamed onto
+/// `target` itself, so whatever is there (a file, a link someone put there) is replaced and
+/// nothing is ever written through a link; a link's target stays as it was. The one way
+/// every writer of the program finishes a file. False (errno set) when the rename fails; the
+/// unfinished file is removed then.
+bool FinishUnfinishedFile(const std::string& temp, const std::string& target);
+
+/// The mode the program makes its own folders with: only this user can write them, whatever
+/// the umask (which can only take bits away), and a default ACL of the folder above is held
+/// to the same by it.
+inline constexpr unsigned kOwnFolderMode = 0755;
+
+/// "" when `folder` is this user's own to write into under names of the program's: a folder
+/// owned by this user that no one else can write (no group or other write bit; an ACL that
+/// lets anyone else write shows in the group bits), every folder above it owned by this user
+/// or root and not writable by others unless sticky, and every link on the way this user's
+/// or root's; the path as given and the folders it finally leads through are both looked at.
+/// Else why not: "it is another user's folder", "others can write it", "the folder '<f>'
+/// above it is another user's", "others can write the folder '<f>' above it", and the like.
+std::string WhyNotThisUsersFolder(const std::string& folder);
+
+/// Makes a folder and every missing folder above it with kOwnFolderMode. True when it is a
+/// folder afterwards (one that was there is taken as it is); false with "<folder>: <the
+/// system's reason>" in `error`.
+bool MakeFolders(const std::string& folder, std::string* error = nullptr);
 
 /// The mark in the name of every unfinished file the program writes (a rewrite's temporary
 /// file, a movie, a soundtrack, a music piece); no file of a user's carries it.
@@ -88,7 +127,8 @@ int RemoveStaleReplacements(const std::string& path);
 /// `removed` when given.
 int RemoveUnfinishedFiles(const std::string& folder, std::vector<std::string>* removed = nullptr);
 
-/// Appends bytes to a file in one write, creating it when missing. False on failure.
+/// Appends bytes to a file in one write, creating it when missing. A link at the path is
+/// followed only as AtLink::kFollowUsersOwn follows it. False on failure.
 bool AppendToFile(const std::string& path, std::string_view data);
 
 /// Removes the entry at `path` when it is a regular file (a symbolic link is never

@@ -78,10 +78,9 @@ DataFolderChoice ChooseDataFolder(const std::string& programFolder, const std::s
         choice.reason = why + "; there is no home folder to write to instead";
         return choice;
     }
-    std::error_code ec;
-    std::filesystem::create_directories(userFolder, ec);
-    if (ec) {
-        choice.reason = why + "; " + userFolder + ": " + ec.message();
+    std::string error;
+    if (!MakeFolders(userFolder, &error)) {
+        choice.reason = why + "; " + error;
         return choice;
     }
     choice.folder = WithSlash(userFolder);
