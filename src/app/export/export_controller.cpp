@@ -163,10 +163,14 @@ bool ExportController::StartExport() {
     // An earlier movie of a name stays until its new one is complete and takes its place: a run
     // that is stopped, fails or is killed leaves it. One that could not be replaced ends the
     // request now, before anything is made.
+    // The box names the movie and why under its own words, as the other boxes of the request do.
     for (const std::shared_ptr<CSlideshow>& slideshow : slideshows) {
-        if (!sys::CanReplaceFile(slideshow->GetVideoOutputPath(), &error)) {
+        const std::string movie = slideshow->GetVideoOutputPath();
+        std::string why;
+        if (!sys::CanReplaceFile(movie, &error, &why)) {
             WriteLog(error);
-            ui::MessageBox(kCannotRemove, "Information", ui::kOk | ui::kIconInformation);
+            ui::MessageBox(std::string(kCannotRemove) + "\n" + movie + ": " + why, "Information",
+                           ui::kOk | ui::kIconInformation);
             return false;
         }
     }
