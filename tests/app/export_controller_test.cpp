@@ -787,6 +787,26 @@ TEST_F(ExportTest, DestroyingThePageDuringARunStopsAndJoinsTheWorker) {
     EXPECT_TRUE(ui.boxes.empty());
 }
 
+// The page may go while "Cancel" waits for the worker (its controller destroyed by an event
+// the wait pumps): once the wait ends nothing of it is touched, the button included.
+TEST_F(ExportTest, ACancelWhoseWaitDestroysThePageTouchesNothingOfItAfterwards) {
+    AddSlideshow("Trip", 1);
+    services->holdUntilStopped = true;
+    ASSERT_TRUE(controller->StartExport());
+    ASSERT_TRUE(WaitUntilHeld());
+    const int before = ui.pumps;
+    ui.onPump = [&] {
+        if (ui.pumps == before + 1) controller.reset();
+    };
+    view.createEnables.clear();
+    ExportController* page = controller.get();
+    page->CancelFromButton();
+    EXPECT_EQ(controller, nullptr);
+    EXPECT_EQ(view.createEnables, std::vector<bool>{false}) << "the button was disabled for the wait only";
+    EXPECT_EQ(ui.pumps, before + 1);
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
 TEST_F(ExportTest, TheLateEndNoticeOfACancelledRunDoesNothingThenOrDuringTheNextRun) {
     AddSlideshow("Trip", 1);
     services->holdUntilStopped = true;

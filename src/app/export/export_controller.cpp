@@ -261,7 +261,9 @@ void ExportController::CancelFromButton() {
     AssertUiThread();
     if (!m_busy) return;
     m_view.EnableCreateButton(false);
-    if (Cancel(RunEnd::kCancelledByButton) < 0) m_view.EnableCreateButton(true);
+    const int result = Cancel(RunEnd::kCancelledByButton);
+    if (result == kGone) return;  // this controller, and its view with it, went during the wait
+    if (result < 0) m_view.EnableCreateButton(true);
 }
 
 int ExportController::CancelExport() {
@@ -288,7 +290,7 @@ int ExportController::Cancel(RunEnd how) {
     const std::weak_ptr<int> alive = m_alive;
     do {
         ui::PumpEvents();
-        if (alive.expired()) return -1;
+        if (alive.expired()) return kGone;
     } while (!m_worker->WaitFinished(kCancelPumpMs));
     const int result = TakeWorkerEnd();
     m_cancelling = false;
