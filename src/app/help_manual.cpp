@@ -16,7 +16,9 @@
 #include <wx/html/htmlfilt.h>
 #include <wx/html/htmlwin.h>
 #include <wx/log.h>
+#include <wx/notebook.h>
 #include <wx/settings.h>
+#include <wx/splitter.h>
 #include <wx/stream.h>
 
 #include "controls/wx_text.h"
@@ -24,6 +26,7 @@
 #include "platform/image/image_type.h"
 #include "platform/sys/paths.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/wx/notebook_tabs.h"
 
 namespace {
 
@@ -75,10 +78,17 @@ void LayOutBookPages(wxWindow* window) {
 }
 
 // The desktop's file types may name ".htm" pages XHTML, which the help window would show as
-// plain text: the book's pages are HTML written in UTF-8, whatever the file type says.
+// plain text: the book's pages are HTML written in UTF-8, whatever the file type says. A page
+// opened at an anchor ("Output Page.htm#create", as the index opens it) keeps the anchor in its
+// location, where wx takes the type from the anchor's letters.
 class HtmPageFilter final : public wxHtmlFilter {
 public:
-    bool CanRead(const wxFSFile& file) const override { return file.GetLocation().Lower().EndsWith(".htm"); }
+    bool CanRead(const wxFSFile& file) const override {
+        wxString page = file.GetLocation();
+        if (const wxString anchor = file.GetAnchor(); !anchor.empty() && page.EndsWith("#" + anchor))
+            page.RemoveLast(anchor.length() + 1);
+        return page.Lower().EndsWith(".htm");
+    }
 
     wxString ReadFile(const wxFSFile& file) const override {
         wxInputStream* in = file.GetStream();
@@ -103,6 +113,20 @@ void KeepOnScreen(wxFrame* frame) {
     rect.x = std::clamp(rect.x, area.x, area.GetRight() + 1 - kFrameWidth - rect.width);
     rect.y = std::clamp(rect.y, area.y, area.GetBottom() + 1 - kFrameHeight - rect.height);
     if (rect != frame->GetRect()) frame->SetSize(rect);
+}
+
+// The navigation beside the page (Contents, Index, Search) as wide as its tabs need, so that no
+// tab label is cut: wx gives it 240 pixels, and GTK scrolls tabs that do not fit. The toolbar's
+// panel button shows it again at the same width.
+void WidenNavigationForItsTabs(wxHtmlHelpWindow& window) {
+    wxSplitterWindow* splitter = window.GetSplitterWindow();
+    auto* tabs = dynamic_cast<wxNotebook*>(window.FindWindow(wxID_HTML_NOTEBOOK));
+    if (!splitter || !splitter->IsSplit() || !tabs || !splitter->GetWindow1()) return;
+    const int around = splitter->GetWindow1()->GetSize().GetWidth() - tabs->GetSize().GetWidth();
+    const int needed = ui::NotebookWidthForAllTabs(*tabs) + std::max(0, around);
+    if (needed <= splitter->GetSashPosition()) return;
+    splitter->SetSashPosition(needed);
+    window.GetCfgData().sashpos = needed;
 }
 
 }  // namespace
@@ -133,8 +157,9 @@ std::pair<int, int> HelpManual::LargestBookPicture() {
 void HelpManual::PlaceNewWindow(wxHtmlHelpFrame& frame) {
     // Laid out at the size it was made with, the page's share of it tells what the rest takes.
     frame.SendSizeEvent();
+    wxHtmlHelpWindow* window = frame.GetHelpWindow();
+    if (window) WidenNavigationForItsTabs(*window);
     wxSize size = frame.GetSize();
-    const wxHtmlHelpWindow* window = frame.GetHelpWindow();
     if (const wxHtmlWindow* page = window ? window->GetHtmlWindow() : nullptr) {
         // The page, beside the contents, as wide as the widest picture with the page's borders,
         // its scroll bar and its frame, and as high as the tallest under the page's title.

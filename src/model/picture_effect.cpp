@@ -12,9 +12,11 @@ bool AppendNumber(CXmlDocument& doc, const char* name, int value) {
     return doc.AppendElement(name, std::to_string(value).c_str(), true);
 }
 
-bool ReadNumberChild(CXmlDocument& doc, const char* name, int& value) {
+bool ReadNumberChild(CXmlDocument& doc, const char* name, int& value, bool* allWhole) {
     if (!doc.NextElement(name)) return false;
-    value = sys::ParseInt32(doc.ReadText());
+    const std::string text = doc.ReadText();
+    value = sys::ParseInt32(text);
+    if (allWhole && !sys::ParseWholeInt32(text)) *allWhole = false;
     return true;
 }
 
@@ -74,12 +76,12 @@ bool CPictureEffect::WriteXml(CXmlDocument& doc) const {
     return doc.LeaveElement() && ok;
 }
 
-bool CPictureEffect::ReadXml(CXmlDocument& doc, std::string* transitionProblem) {
+bool CPictureEffect::ReadXml(CXmlDocument& doc, std::string* transitionProblem, bool* allWhole) {
     if (!doc.NextElement("VELA_EFFECT") || !doc.EnterElement()) return false;
-    bool ok = ReadNumberChild(doc, "SINGLE_EFFECT_TIME", m_pictureSeconds) &&
-              ReadNumberChild(doc, "SINGLE_EFFECT_ID", m_motionEffect) &&
-              ReadNumberChild(doc, "SINGLE_EFFECT_INIT_TYPE", m_motionKind) &&
-              ReadNumberChild(doc, "TRANSITIO_EFFECT_TIME", m_transitionSeconds) &&
+    bool ok = ReadNumberChild(doc, "SINGLE_EFFECT_TIME", m_pictureSeconds, allWhole) &&
+              ReadNumberChild(doc, "SINGLE_EFFECT_ID", m_motionEffect, allWhole) &&
+              ReadNumberChild(doc, "SINGLE_EFFECT_INIT_TYPE", m_motionKind, allWhole) &&
+              ReadNumberChild(doc, "TRANSITIO_EFFECT_TIME", m_transitionSeconds, allWhole) &&
               doc.NextElement("TRANSITION_EFFECT_SETTING");
     if (ok) {
         const CXmlDocument::Cursor at = doc.GetCursor();

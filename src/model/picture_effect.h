@@ -53,7 +53,9 @@ public:
     /// With `transitionProblem`, a transition element that cannot be read (a name the
     /// program does not know, a missing setting) leaves the transition as it was and says why
     /// there, and the rest counts as read.
-    bool ReadXml(CXmlDocument& doc, std::string* transitionProblem = nullptr);
+    /// With `allWhole`, a number child whose whole text is not a decimal 32-bit integer
+    /// ("NaN", "1e308", "0x10") sets it to false.
+    bool ReadXml(CXmlDocument& doc, std::string* transitionProblem = nullptr, bool* allWhole = nullptr);
 
     const CTransition& GetTransition() const { return *m_transition; }
     CTransition& GetTransition() { return *m_transition; }

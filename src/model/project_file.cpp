@@ -555,9 +555,12 @@ bool ProjectFileReader::ReadPicture(CSlideshow& slideshow) {
             LeavePictureOut(slideshow, original, there ? why : "");
             return false;
         };
-        if (!setting.ReadXml(m_doc, &transitionProblem))
+        // A number that is no whole number ("NaN", "1e308") is out of range as -5 is: the
+        // picture is left out and its element kept as the file has it.
+        bool allWhole = true;
+        if (!setting.ReadXml(m_doc, &transitionProblem, &allWhole))
             return damaged(quoted + " has a damaged \"VELA_SETTING\" element");
-        if (!IsUsableSetting(setting)) {
+        if (!allWhole || !IsUsableSetting(setting)) {
             LeavePictureOut(slideshow, original, quoted + " has settings out of range");
             return false;
         }

@@ -42,6 +42,10 @@ std::string CutSlideshowName(std::string_view name) {
              ++k)
             ++end;
     }
+    // A name cut in the middle of its words keeps no blank at its end: nothing shows it, and the
+    // slideshow's files would take it.
+    if (end < name.size())
+        while (end > 0 && name[end - 1] == ' ') --end;
     return std::string(name.substr(0, end));
 }
 

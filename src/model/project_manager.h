@@ -26,7 +26,8 @@ class AutoResetEvent;
 float EstimateProjectSizeMB(int seconds, long long videoKbps, long long audioKbps);
 
 /// A slideshow name cut to its first kMaxSlideshowNameChars characters (never inside a
-/// UTF-8 sequence).
+/// UTF-8 sequence); a name that is cut loses the spaces at its new end ("Summer holiday 2026"
+/// becomes "Summer holiday").
 std::string CutSlideshowName(std::string_view name);
 
 /// True for a name a slideshow may be given by AddSlideshow and RenameSlideshow: not empty

@@ -45,14 +45,18 @@ bool CProjectSetting::WriteXml(CXmlDocument& doc) const {
     return doc.LeaveElement() && ok;
 }
 
-bool CProjectSetting::ReadXml(CXmlDocument& doc, std::string* transitionProblem) {
+bool CProjectSetting::ReadXml(CXmlDocument& doc, std::string* transitionProblem, bool* allWhole) {
     if (!doc.NextElement("VELA_SETTING") || !doc.EnterElement()) return false;
     bool ok = doc.NextElement("IS_NTSC");
-    if (ok) m_tvStandard = sys::ParseInt32(doc.ReadText());
+    if (ok) {
+        const std::string text = doc.ReadText();
+        m_tvStandard = sys::ParseInt32(text);
+        if (allWhole && !sys::ParseWholeInt32(text)) *allWhole = false;
+    }
     ok = ok && ReadTextChild(doc, "WOKRING_PATH", m_workingFolder);
     ok = ok && ReadTextChild(doc, "TEMP_PATH", m_tempFolder);
     ok = ok && ReadTextChild(doc, "OUTPUT_PATH", m_outputFolder);
-    ok = ok && m_effect.ReadXml(doc, transitionProblem);
+    ok = ok && m_effect.ReadXml(doc, transitionProblem, allWhole);
     doc.LeaveElement();
     return ok;
 }

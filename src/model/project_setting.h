@@ -55,8 +55,8 @@ public:
     /// written order, then the effect (CPictureEffect::ReadXml). False when the element, a
     /// child or a part of the effect is missing; values read before the failure stay
     /// stored. The cursor ends on "VELA_SETTING" (or where it stood when there is none).
-    /// `transitionProblem` as for CPictureEffect::ReadXml.
-    bool ReadXml(CXmlDocument& doc, std::string* transitionProblem = nullptr);
+    /// `transitionProblem` and `allWhole` (IS_NTSC too) as for CPictureEffect::ReadXml.
+    bool ReadXml(CXmlDocument& doc, std::string* transitionProblem = nullptr, bool* allWhole = nullptr);
 
 private:
     int m_tvStandard = kTvNtsc;

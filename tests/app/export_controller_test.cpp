@@ -787,6 +787,26 @@ TEST_F(ExportTest, DestroyingThePageDuringARunStopsAndJoinsTheWorker) {
     EXPECT_TRUE(ui.boxes.empty());
 }
 
+// The page may go while "Cancel" waits for the worker (its controller destroyed by an event
+// the wait pumps): once the wait ends nothing of it is touched, the button included.
+TEST_F(ExportTest, ACancelWhoseWaitDestroysThePageTouchesNothingOfItAfterwards) {
+    AddSlideshow("Trip", 1);
+    services->holdUntilStopped = true;
+    ASSERT_TRUE(controller->StartExport());
+    ASSERT_TRUE(WaitUntilHeld());
+    const int before = ui.pumps;
+    ui.onPump = [&] {
+        if (ui.pumps == before + 1) controller.reset();
+    };
+    view.createEnables.clear();
+    ExportController* page = controller.get();
+    page->CancelFromButton();
+    EXPECT_EQ(controller, nullptr);
+    EXPECT_EQ(view.createEnables, std::vector<bool>{false}) << "the button was disabled for the wait only";
+    EXPECT_EQ(ui.pumps, before + 1);
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
 TEST_F(ExportTest, TheLateEndNoticeOfACancelledRunDoesNothingThenOrDuringTheNextRun) {
     AddSlideshow("Trip", 1);
     services->holdUntilStopped = true;
@@ -965,18 +985,19 @@ TEST_F(ExportTest, AMovieThatCannotBeReplacedEndsTheRequestAndTouchesNothingElse
     fs::create_directories(output);
     export_test::WriteTextFile(Movie("Trip"), "the earlier trip");
     export_test::WriteTextFile(output + "/keep.txt", "mine");
-    // What stands where a movie goes and no new file can take the place of.
+    // What stands where a movie goes and no new file can take the place of; the box names the
+    // movie and why under its own text.
     const std::vector<std::pair<const char*, std::function<void(const std::string&)>>> blockers = {
-        {"a folder", [](const std::string& path) { fs::create_directories(path + "/inside"); }},
-        {"a link", [this](const std::string& path) { fs::create_symlink(output + "/keep.txt", path); }},
+        {"it is a folder", [](const std::string& path) { fs::create_directories(path + "/inside"); }},
+        {"it is a link", [this](const std::string& path) { fs::create_symlink(output + "/keep.txt", path); }},
     };
-    for (const auto& [what, block] : blockers) {
-        SCOPED_TRACE(what);
+    for (const auto& [why, block] : blockers) {
+        SCOPED_TRACE(why);
         ui.boxes.clear();
         block(Movie("Party"));
         EXPECT_FALSE(controller->StartExport());
         ASSERT_EQ(ui.boxes.size(), 1u);
-        EXPECT_EQ(ui.boxes[0].text, kCannotRemove);
+        EXPECT_EQ(ui.boxes[0].text, kCannotRemove + "\n" + Movie("Party") + ": " + why);
         EXPECT_EQ(ui.boxes[0].caption, "Information");
         EXPECT_EQ(ui.boxes[0].style, ui::kOk | ui::kIconInformation);
         EXPECT_TRUE(fs::exists(fs::symlink_status(Movie("Party"))));

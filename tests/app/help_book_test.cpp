@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "app/help_manual.h"
+#include "controls/size_meter_geometry.h"
+#include "model/preferences.h"
+#include "platform/sys/paths.h"
 #include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -164,41 +167,61 @@ TEST(HelpBook, TheContentsFollowThePagesInTheirOrder) {
     EXPECT_EQ(LinksOf(kBook.parent_path() / "contents.hhc"), expected);
 }
 
-// What a topic once said that the program no longer does, and what it says in its place.
+// What a topic says that can be read from the program is checked against the program: the name
+// a new project's first save takes, the folder a run keeps its files in when it cannot write the
+// program's folder, the size meter's words. What the windows do is their window tests' to show.
 // A sentence may wrap anywhere: the page's runs of blanks and line ends count as one blank.
-TEST(HelpBook, TopicsSayWhatTheProgramDoes) {
+TEST(HelpBook, TopicsSayWhatTheProgramReadsAsItDoes) {
+    const fs::path folder = kBook.parent_path();
+    const auto page = [&](const char* name) {
+        return std::regex_replace(test::ReadFile((folder / name).string()), std::regex(R"(\s+)"), " ");
+    };
+    const std::string projects = page("GettingStart/Projects.htm");
+
+    test::TempFolder fresh;
+    CPreferences preferences;
+    preferences.SetDataFolder(fresh.Path());
+    preferences.UpdateProjectFileName();
+    const std::string firstSave = fs::path(preferences.m_projectFile).filename().string();
+    EXPECT_NE(projects.find("a new project is saved as <tt>" + firstSave + "</tt>"), std::string::npos)
+        << firstSave;
+
+    const std::string home = "/home/ann";
+    std::string data = sys::UserDataFolder(sys::kProgramDataName, nullptr, home.c_str());
+    ASSERT_TRUE(data.starts_with(home + "/"));
+    data = "~" + data.substr(home.size(), data.size() - home.size() - 1);
+    EXPECT_NE(projects.find("in your own data folder, <tt>" + data + "</tt>"), std::string::npos) << data;
+
+    // The meter's text with its second number left out.
+    std::string meter = size_meter::MeterText(4500, 12);
+    meter.replace(meter.find("12.00"), 5, "...");
+    while (meter.ends_with(' ')) meter.pop_back();
+    EXPECT_NE(page("GettingStart/Main Window.htm").find("\"" + meter + "\""), std::string::npos) << meter;
+}
+
+// What a topic once said that the program no longer does stays out of the book.
+TEST(HelpBook, NoTopicSaysWhatTheProgramNoLongerDoes) {
     const struct {
         const char* page;
         const char* untrue;
-        const char* said;
     } cases[] = {
-        {"GettingStart/Settings.htm", "points the output folder back",
-         "Save keeps the output folder you chose on the output page"},
-        {"GettingStart/Projects.htm", "project1.prg", "a new project is saved as <tt>project0.prg</tt>"},
-        {"GettingStart/Projects.htm", "(or the next free number) in the program's folder.",
-         "in your own data folder, <tt>~/.local/share/slideshow-studio</tt>"},
-        {"GettingStart/Projects.htm", "and keeps the working files",
-         "it too removes the working files of a project that was never saved"},
-        {"GettingStart/Main Window.htm", "the project's length beside it",
-         "as \"Total: 4500.00MB used: ...MB\". The project's length is shown at the top of the"},
-        {"Slideshow/Photo Editor.htm", "new texts take it as well",
-         "a text added later takes only its weight and slant"},
-        {"Effects/Transition Settings.htm", "OK then keeps the first value of the set",
-         "where 0 is \"No\", the second button"},
-        {"Output/Output Page.htm", "says \"Make video files failed!\".",
-         "the music file the project's music could not be made from, with the reason"},
-        {"Output/Output Page.htm", "how many MB are free.</p>", "read again each time the page is shown"},
+        {"GettingStart/Settings.htm", "points the output folder back"},
+        {"GettingStart/Projects.htm", "project1.prg"},
+        {"GettingStart/Projects.htm", "(or the next free number) in the program's folder."},
+        {"GettingStart/Projects.htm", "and keeps the working files"},
+        {"GettingStart/Main Window.htm", "the project's length beside it"},
+        {"Slideshow/Photo Editor.htm", "new texts take it as well"},
+        {"Effects/Transition Settings.htm", "OK then keeps the first value of the set"},
+        {"Output/Output Page.htm", "says \"Make video files failed!\"."},
+        {"Output/Output Page.htm", "how many MB are free.</p>"},
     };
     const fs::path folder = kBook.parent_path();
-    const auto flattened = [](const std::string& text) {
-        return std::regex_replace(text, std::regex(R"(\s+)"), " ");
-    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.page);
-        const std::string text = flattened(test::ReadFile((folder / c.page).string()));
+        const std::string text =
+            std::regex_replace(test::ReadFile((folder / c.page).string()), std::regex(R"(\s+)"), " ");
         ASSERT_FALSE(text.empty());
         EXPECT_EQ(text.find(c.untrue), std::string::npos) << c.untrue;
-        EXPECT_NE(text.find(c.said), std::string::npos) << c.said;
     }
 }
 

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <regex>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -15,6 +17,9 @@
 #include <wx/html/helpctrl.h>
 #include <wx/html/helpwnd.h>
 #include <wx/html/htmlwin.h>
+#include <wx/listbox.h>
+#include <wx/notebook.h>
+#include <wx/uiaction.h>
 
 #include "app/help_manual.h"
 #include "app/program_version.h"
@@ -1025,6 +1030,102 @@ TEST_F(MainWindow, TheHelpOpensCentredOverTheWindowAsLargeAsItsPicturesNeed) {
         gui::PumpUntilIdle();
         EXPECT_EQ(help->GetFrame(), nullptr) << "the next F1 opens a new window";
     }
+    EXPECT_THAT(ui.Texts(), IsEmpty());
+}
+
+// The index entries of the program folder's help book: its name to its page (with the anchor).
+std::map<std::string, std::string> HelpIndexEntries(const std::string& bookFolder) {
+    std::map<std::string, std::string> entries;
+    const std::string text = test::ReadFile(bookFolder + "/index.hhk");
+    static const std::regex entry(
+        R"re(name="Name" value="([^"]*)">\s*<param name="Local" value="([^"]*)")re");
+    for (std::sregex_iterator it(text.begin(), text.end(), entry), end; it != end; ++it)
+        entries.emplace((*it)[1], (*it)[2]);
+    return entries;
+}
+
+// A real click on the tab of `notebook`'s page `index`, at a point of its label.
+void ClickTab(wxNotebook& notebook, size_t index) {
+    const wxSize size = notebook.GetClientSize();
+    for (int y = 2; y < std::min(size.y, 60); y += 2)
+        for (int x = 2; x < size.x; x += 2)
+            if (notebook.HitTest(wxPoint(x, y)) == static_cast<int>(index)) {
+                wxUIActionSimulator person;
+                person.MouseMove(notebook.ClientToScreen(wxPoint(x + 8, y + 6)));
+                gui::PumpUntilIdle();
+                person.MouseClick();
+                gui::PumpUntilIdle();
+                return;
+            }
+    ADD_FAILURE() << "no tab of page " << index << " is shown";
+}
+
+// A person opens every entry of the help's index in turn: the first with a click, each next
+// with the Down key. Each opens its page as HTML at its anchor, with nothing to warn about, and
+// every tab of the navigation shows its label whole.
+TEST_F(MainWindow, EveryHelpIndexEntryOpensItsPageRenderedAtItsAnchor) {
+    gui::WxLogRecord log;
+    Start();
+    PressKey(Window()->GetMeter(), WXK_F1);
+    wxHtmlHelpController* help = Window()->GetHelpManual().GetController();
+    ASSERT_NE(help, nullptr);
+    wxHtmlHelpWindow* window = help->GetHelpWindow();
+    auto* navigation = dynamic_cast<wxNotebook*>(window->FindWindow(wxID_HTML_NOTEBOOK));
+    ASSERT_NE(navigation, nullptr);
+    gui::PumpUntilIdle();
+    EXPECT_THAT(gui::TabsNotShownWhole(*navigation), IsEmpty());
+    ASSERT_EQ(navigation->GetPageText(1), "Index");
+    ClickTab(*navigation, 1);
+    ASSERT_EQ(navigation->GetSelection(), 1);
+    EXPECT_THAT(gui::TabsNotShownWhole(*navigation), IsEmpty());
+    ScreenshotOf(help->GetFrame(), "help_index");
+
+    const std::string book = ProgramPath("help");
+    const std::map<std::string, std::string> entries = HelpIndexEntries(book);
+    auto* list = dynamic_cast<wxListBox*>(window->FindWindow(wxID_HTML_INDEXLIST));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetCount(), entries.size()) << "one row a name";
+    ASSERT_GE(list->GetCount(), 50u);
+    int first = wxNOT_FOUND, y = 0;
+    for (; y < list->GetClientSize().y && first != 0; ++y) first = list->HitTest(wxPoint(20, y));
+    ASSERT_EQ(first, 0);
+    wxUIActionSimulator person;
+    person.MouseMove(list->ClientToScreen(wxPoint(20, y + 3)));
+    gui::PumpUntilIdle();
+    person.MouseClick();
+    gui::PumpUntilIdle();
+
+    wxHtmlWindow* html = window->GetHtmlWindow();
+    static const std::regex markup(R"(<[A-Za-z!/][^>]*>)");
+    static const std::regex title(R"(<title>([^<]*)</title>)");
+    for (unsigned row = 0; row < list->GetCount(); ++row) {
+        if (row > 0) {
+            person.Char(WXK_DOWN);
+            gui::PumpUntilIdle();
+        }
+        const std::string name(list->GetString(row).utf8_str());
+        SCOPED_TRACE(name);
+        ASSERT_EQ(list->GetSelection(), static_cast<int>(row));
+        ASSERT_EQ(entries.count(name), 1u);
+        const std::string local = entries.at(name);
+        const std::string page = local.substr(0, local.find('#'));
+        const std::string anchor =
+            local.find('#') == std::string::npos ? "" : local.substr(local.find('#') + 1);
+        // The page, opened or already open (its location may keep the anchor it was opened at).
+        std::string opened(html->GetOpenedPage().utf8_str());
+        if (const auto hash = opened.rfind('#'); hash != std::string::npos && hash > opened.rfind('/'))
+            opened.erase(hash);
+        EXPECT_TRUE(opened.ends_with("/" + page)) << opened;
+        EXPECT_EQ(std::string(html->GetOpenedAnchor().utf8_str()), anchor);
+        std::smatch titled;
+        const std::string source = test::ReadFile(book + "/" + page);
+        ASSERT_TRUE(std::regex_search(source, titled, title));
+        EXPECT_EQ(std::string(html->GetOpenedPageTitle().utf8_str()), titled[1].str()) << "the page is HTML";
+        EXPECT_EQ(std::string(help->GetFrame()->GetTitle().utf8_str()), titled[1].str());
+        const std::string shown(html->ToText().utf8_str());
+        EXPECT_FALSE(std::regex_search(shown, markup)) << "no markup shown as text";
+    }
+    EXPECT_THAT(log.messages, IsEmpty());
     EXPECT_THAT(ui.Texts(), IsEmpty());
 }
 

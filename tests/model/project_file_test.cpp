@@ -454,6 +454,67 @@ TEST_F(ProjectFileTest, DamagedRecordsAreLeftOutAndTheRestLoads) {
     }
 }
 
+// A picture's settings are whole decimal numbers in range: any other text is told as -5 is, and
+// the picture's element stays as the file has it, for the next save to write back.
+TEST_F(ProjectFileTest, SettingNumbersThatDoNotReadWholeAndInRangeAreToldAndKeptAsRead) {
+    ASSERT_EQ(pm.AddSlideshow("Trip"), 0);
+    AddPicture(*pm.GetSlideshow(0), "a.bmp");
+    AddPicture(*pm.GetSlideshow(0), "b.bmp");
+    const std::string saved = Save();
+    const struct {
+        const char* element;
+        const char* value;
+        bool keeps;  ///< the picture a.bmp is read with it
+    } cases[] = {
+        {"SINGLE_EFFECT_TIME", "NaN", false},
+        {"SINGLE_EFFECT_TIME", "-5", false},
+        {"SINGLE_EFFECT_TIME", "73786976294838206464", false},  // 2^66
+        {"SINGLE_EFFECT_TIME", "2.5", false},
+        {"SINGLE_EFFECT_TIME", "", false},
+        {"SINGLE_EFFECT_TIME", "4 s", false},
+        {"SINGLE_EFFECT_TIME", " 4 ", true},
+        {"SINGLE_EFFECT_TIME", "+4", true},
+        {"TRANSITIO_EFFECT_TIME", "1e308", false},
+        {"TRANSITIO_EFFECT_TIME", "0x10", false},
+        {"TRANSITIO_EFFECT_TIME", "inf", false},
+        {"TRANSITIO_EFFECT_TIME", "0", true},
+        {"SINGLE_EFFECT_ID", "0x10", false},
+        {"SINGLE_EFFECT_INIT_TYPE", "-0.0", false},
+        {"IS_NTSC", "1.0", false},
+        {"IS_NTSC", "-2147483649", false},
+    };
+    const std::string a = pictures / "a.bmp";
+    for (const auto& c : cases) {
+        const std::string value = c.value;
+        SCOPED_TRACE(std::string(c.element) + " '" + value + "'");
+        const std::string open = std::string("<") + c.element + ">";
+        const std::size_t at = saved.find(open);
+        ASSERT_NE(at, std::string::npos);
+        const std::size_t end = saved.find('<', at + open.size());
+        std::string text = saved;
+        text.replace(at + open.size(), end - at - open.size(), value);
+
+        CProjectManager& run = NextRun();
+        run.GetPreferences().m_projectFile = files.Write("p.prg", text);
+        ProjectLoadReport report;
+        ASSERT_TRUE(run.LoadProject(&report));
+        ASSERT_EQ(run.GetSlideshowCount(), 1);
+        CSlideshow& trip = *run.GetSlideshow(0);
+        ASSERT_EQ(trip.GetPictureCount(), c.keeps ? 2 : 1);
+        EXPECT_EQ(trip.GetPicture(0)->GetOriginalPath(), c.keeps ? a : pictures / "b.bmp");
+        if (c.keeps) {
+            EXPECT_TRUE(report.leftOut.empty());
+            continue;
+        }
+        EXPECT_EQ(report.leftOut, std::vector<std::string>{"Trip: '" + a + "' has settings out of range"});
+        run.GetPreferences().m_projectFile = files / "again.prg";
+        run.SetModified();
+        ASSERT_TRUE(run.SaveProjectQuietly());
+        EXPECT_NE(test::ReadFile(files / "again.prg").find(open + value + "</"), std::string::npos)
+            << "the next save writes the element back as it was read";
+    }
+}
+
 // The time such a file takes is measured by bench/project_load_bench.
 TEST_F(ProjectFileTest, ManyPictureElementsOfAMissingFileAreLeftOutWithABoundedLog) {
     ASSERT_EQ(pm.AddSlideshow("Trip"), 0);

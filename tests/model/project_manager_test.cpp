@@ -83,6 +83,10 @@ TEST(SlideshowName, IsCutToFifteenCharactersNeverInsideOne) {
         {"Größenvergleich-Bilder", "Größenvergleich"},
         {"日本の夏休みの写真と家族の旅行アルバム", "日本の夏休みの写真と家族の旅行"},
         {"Emoji🎉🎉🎉🎉🎉🎉🎉🎉🎉🎉🎉", "Emoji🎉🎉🎉🎉🎉🎉🎉🎉🎉🎉"},
+        // A cut name keeps no blank at its new end; a name that is not cut stays as it is.
+        {"Summer holiday 2026 beach", "Summer holiday"},
+        {"Summer  holiday  2026", "Summer  holiday"},
+        {"Trip ", "Trip "},
     };
     for (const auto& [name, cut] : cases) EXPECT_EQ(CutSlideshowName(name), cut) << name;
 }

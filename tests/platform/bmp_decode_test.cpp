@@ -65,19 +65,47 @@ int Shift(std::uint32_t mask) {
 
 constexpr int kW = 7, kH = 5;  // an odd width, so 16- and 24-bit rows are padded
 
-// The level of a channel (0..2^bits - 1) at a pixel: white at (0, 0), black at (1, 0), and a
-// spread of levels elsewhere.
-std::uint32_t Level(int x, int y, int channel, int bits) {
-    const std::uint32_t top = (1u << bits) - 1;
-    if (y == 0 && x == 0) return top;
-    if (y == 0 && x == 1) return 0;
-    return static_cast<std::uint32_t>(x * 37 + y * 23 + channel * 11) & top;
+// The level a channel has at a pixel: white at (0, 0), black at (1, 0), and elsewhere, by
+// turns that differ from channel to channel, the top level, none, the middle one and the
+// lowest one above none.
+enum class LevelKind { kTop, kNone, kMiddle, kLowest };
+
+LevelKind KindAt(int x, int y, int channel) {
+    if (y == 0 && x == 0) return LevelKind::kTop;
+    if (y == 0 && x == 1) return LevelKind::kNone;
+    return static_cast<LevelKind>((x * 2 + y + channel) % 4);
 }
 
-// An n-bit level at full 8-bit scale, rounded: 31 of 5 bits is 255, 16 of 5 bits is 132.
-std::uint8_t To8(std::uint32_t level, int bits) {
-    const std::uint32_t top = (1u << bits) - 1;
-    return static_cast<std::uint8_t>((level * 255 + top / 2) / top);
+std::uint32_t Level(int x, int y, int channel, int bits) {
+    switch (KindAt(x, y, channel)) {
+        case LevelKind::kTop:
+            return (1u << bits) - 1;
+        case LevelKind::kNone:
+            return 0;
+        case LevelKind::kMiddle:
+            return 1u << (bits - 1);
+        case LevelKind::kLowest:
+            return 1;
+    }
+    return 0;
+}
+
+// The middle and the lowest level of each channel width at full 8-bit scale, worked by hand
+// as level * 255 / (2^bits - 1), rounded: 16 of 5 bits is 131.6, so 132.
+struct Scale {
+    int bits;
+    std::uint8_t middle, lowest;
+};
+constexpr Scale kScales[] = {{4, 136, 17}, {5, 132, 8}, {6, 130, 4}, {8, 128, 1}};
+
+std::uint8_t Expected8(int x, int y, int channel, int bits) {
+    const LevelKind kind = KindAt(x, y, channel);
+    if (kind == LevelKind::kTop) return 255;
+    if (kind == LevelKind::kNone) return 0;
+    for (const Scale& scale : kScales)
+        if (scale.bits == bits) return kind == LevelKind::kMiddle ? scale.middle : scale.lowest;
+    ADD_FAILURE() << "no scale worked out for " << bits << " bits";
+    return 0;
 }
 
 using test::PutLittleEndian;
@@ -119,7 +147,7 @@ std::string ExpectedPixels(const BmpCase& c, int& bytesPerPixel) {
         for (int x = 0; x < kW; ++x)
             for (int ch = 0; ch < bytesPerPixel; ++ch) {
                 const int bits = c.bits == 24 ? 8 : Width(masks[ch]);
-                out += static_cast<char>(To8(Level(x, y, ch, bits), bits));
+                out += static_cast<char>(Expected8(x, y, ch, bits));
             }
     return out;
 }

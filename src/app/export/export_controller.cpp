@@ -163,10 +163,14 @@ bool ExportController::StartExport() {
     // An earlier movie of a name stays until its new one is complete and takes its place: a run
     // that is stopped, fails or is killed leaves it. One that could not be replaced ends the
     // request now, before anything is made.
+    // The box names the movie and why under its own words, as the other boxes of the request do.
     for (const std::shared_ptr<CSlideshow>& slideshow : slideshows) {
-        if (!sys::CanReplaceFile(slideshow->GetVideoOutputPath(), &error)) {
+        const std::string movie = slideshow->GetVideoOutputPath();
+        std::string why;
+        if (!sys::CanReplaceFile(movie, &error, &why)) {
             WriteLog(error);
-            ui::MessageBox(kCannotRemove, "Information", ui::kOk | ui::kIconInformation);
+            ui::MessageBox(std::string(kCannotRemove) + "\n" + movie + ": " + why, "Information",
+                           ui::kOk | ui::kIconInformation);
             return false;
         }
     }
@@ -257,7 +261,9 @@ void ExportController::CancelFromButton() {
     AssertUiThread();
     if (!m_busy) return;
     m_view.EnableCreateButton(false);
-    if (Cancel(RunEnd::kCancelledByButton) < 0) m_view.EnableCreateButton(true);
+    const int result = Cancel(RunEnd::kCancelledByButton);
+    if (result == kGone) return;  // this controller, and its view with it, went during the wait
+    if (result < 0) m_view.EnableCreateButton(true);
 }
 
 int ExportController::CancelExport() {
@@ -284,7 +290,7 @@ int ExportController::Cancel(RunEnd how) {
     const std::weak_ptr<int> alive = m_alive;
     do {
         ui::PumpEvents();
-        if (alive.expired()) return -1;
+        if (alive.expired()) return kGone;
     } while (!m_worker->WaitFinished(kCancelPumpMs));
     const int result = TakeWorkerEnd();
     m_cancelling = false;

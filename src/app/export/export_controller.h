@@ -74,10 +74,14 @@ public:
     /// box of a run that ended on its own.
     void CancelFromButton();
 
+    /// What CancelExport returns when this controller was destroyed by an event its wait
+    /// pumped: the caller must touch nothing of it, nor of the page it belonged to.
+    static constexpr int kGone = -2;
+
     /// Asks a running worker to stop and waits, pumping the events (ui::PumpEvents), until it ended; then the
     /// page is idle again (status "Ready to Sate"), without a box. Returns the run's result,
-    /// or -1 at once when no export runs or a cancel is already waiting. A run whose end was
-    /// held ends so too, without its boxes and without opening the output folder.
+    /// or -1 at once when no export runs or a cancel is already waiting, or kGone. A run whose
+    /// end was held ends so too, without its boxes and without opening the output folder.
     int CancelExport();
 
     /// While a question about the running export is up ("Do you want to stop making DVD"), a

@@ -27,6 +27,21 @@ TreeTooltip SlideshowTooltip(const ProjectTreeItem& record, const std::string& c
             coverPath};
 }
 
+namespace {
+
+// The edit takes at most kMaxLabelChars characters and drops what is typed beyond them: a name
+// that fills it was cut there, and keeps no blank at its end (nothing would show it, and the
+// slideshow's files take the name).
+std::string WithoutBlanksOfACut(const std::string& text) {
+    const auto chars = std::count_if(text.begin(), text.end(),
+                                     [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+    if (chars < ProjectTreeController::kMaxLabelChars) return text;
+    const std::size_t end = text.find_last_not_of(' ');
+    return end == std::string::npos ? std::string() : text.substr(0, end + 1);
+}
+
+}  // namespace
+
 unsigned MessageForCommand(int command) {
     switch (command) {
         case ProjectTreeController::kAddSlideshow:
@@ -193,9 +208,10 @@ void ProjectTreeController::RefuseName(const std::string& text, const std::strin
     });
 }
 
-bool ProjectTreeController::OnEndLabelEdit(TreeNodeRef node, const std::string& text, bool cancelled) {
+bool ProjectTreeController::OnEndLabelEdit(TreeNodeRef node, const std::string& typed, bool cancelled) {
     if (cancelled || node.kind != TreeNodeRef::kSlideshow || node.position >= m_view.GetSlideshowNodeCount())
         return false;
+    const std::string text = WithoutBlanksOfACut(typed);
     const std::string oldText = m_view.GetText(node);
     if (text == oldText) return false;
     if (text.find('/') != std::string::npos) {
@@ -213,7 +229,10 @@ bool ProjectTreeController::OnEndLabelEdit(TreeNodeRef node, const std::string& 
     if (m_project.RenameSlideshow(oldText, text) != 0) return false;
     // The cover file took the new name: the tooltip shows it from there.
     SetSlideshowTooltip(node.position, CoverPathAt(node.position));
-    return true;
+    if (text == typed) return true;
+    // The node shows the name, not what the edit held.
+    m_view.SetText(node, text);
+    return false;
 }
 
 TreeMenu ProjectTreeController::MenuFor(TreeNodeRef node) const {

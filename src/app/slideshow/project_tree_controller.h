@@ -167,12 +167,14 @@ public:
 
     /// A label edit begins; true lets it go on (every node may be edited, with the limit).
     bool OnBeginLabelEdit(TreeNodeRef node);
-    /// A label edit of `node` ends with `text`: true when the node takes the new text, which
-    /// is then the slideshow's name. A cancelled edit, the root, and a name the project
-    /// refuses (taken, empty, holding '/', longer than kMaxLabelChars) keep the old label;
-    /// a name holding '/' and a name another slideshow has are refused with a box saying why,
-    /// posted to show after the edit.
-    bool OnEndLabelEdit(TreeNodeRef node, const std::string& text, bool cancelled);
+    /// A label edit of `node` ends with `typed`: true when the node takes the new text, which
+    /// is then the slideshow's name. A text that fills the edit's kMaxLabelChars characters
+    /// was cut there and is taken without the blanks at its end: the node is then given the
+    /// name itself, and the result is false so that the edit's text does not replace it. A
+    /// cancelled edit, the root, and a name the project refuses (taken, empty, holding '/',
+    /// longer than kMaxLabelChars) keep the old label; a name holding '/' and a name another
+    /// slideshow has are refused with a box saying why, posted to show after the edit.
+    bool OnEndLabelEdit(TreeNodeRef node, const std::string& typed, bool cancelled);
 
     /// The right-click menu for a click on `node` (none: empty space): none while the menu is
     /// off, the root's popup for the root and empty space, else the slideshow's popup.

@@ -606,35 +606,40 @@ bool MakeFolders(const std::string& folder, std::string* error) {
     return false;
 }
 
-bool CanReplaceFile(const std::string& path, std::string* reason) {
+bool CanReplaceFile(const std::string& path, std::string* reason, std::string* plainReason) {
     struct stat info {};
     if (lstat(path.c_str(), &info) != 0) {
         if (errno == ENOENT) return true;
+        if (plainReason) *plainReason = std::string("it cannot be looked at (") + std::strerror(errno) + ")";
         SetError(reason, "Can not look at", path);
         return false;
     }
-    auto refuse = [&](int error) {
+    auto refuse = [&](int error, std::string plain) {
         errno = error;
         SetError(reason, "Can not replace", path);
+        if (plainReason) *plainReason = std::move(plain);
         return false;
     };
-    if (S_ISDIR(info.st_mode)) return refuse(EISDIR);
-    if (!S_ISREG(info.st_mode)) return refuse(EPERM);
+    if (S_ISLNK(info.st_mode)) return refuse(EPERM, "it is a link");
+    if (!S_ISREG(info.st_mode))
+        return refuse(S_ISDIR(info.st_mode) ? EISDIR : EPERM,
+                      std::string("it is ") + KindOfFile(info.st_mode));
     std::string folder = std::filesystem::path(path).parent_path().string();
     if (folder.empty()) folder = ".";
     struct stat folderInfo {};
     if (::stat(folder.c_str(), &folderInfo) != 0 || ::access(folder.c_str(), W_OK | X_OK) != 0)
-        return refuse(errno);
+        return refuse(errno, std::string("its folder cannot be written (") + std::strerror(errno) + ")");
     const uid_t user = ::geteuid();
     if ((folderInfo.st_mode & S_ISVTX) && user != 0 && info.st_uid != user && folderInfo.st_uid != user)
-        return refuse(EPERM);
+        return refuse(EPERM, "it belongs to another user, in a folder where only its owner may replace it");
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd >= 0) {
         int flags = 0;
         const bool fixed =
             ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL));
         ::close(fd);
-        if (fixed) return refuse(EPERM);
+        if (fixed)
+            return refuse(EPERM, "it is marked so that it cannot be changed (immutable or append-only)");
     }
     return true;
 }

@@ -139,9 +139,11 @@ bool RemoveRegularFile(const std::string& path);
 /// Whether a file renamed onto `path` would take the place of what is there: true when
 /// there is nothing, or a regular file that this user may replace (its folder writable, not
 /// a sticky folder's file of someone else's, not marked immutable or append-only). False
-/// for anything else (a folder, a link, a device) with the reason in `reason`. Nothing is
+/// for anything else (a folder, a link, a device) with the reason in `reason` (for the log)
+/// and in `plainReason` in words for a person ("it is a link", "it is a folder"). Nothing is
 /// changed.
-bool CanReplaceFile(const std::string& path, std::string* reason = nullptr);
+bool CanReplaceFile(const std::string& path, std::string* reason = nullptr,
+                    std::string* plainReason = nullptr);
 
 /// Removes a folder with everything inside it, walking by folder descriptors, so that a
 /// symbolic link is removed and never followed: not when `folder` itself is a link (also

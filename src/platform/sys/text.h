@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,11 @@ void AppendUtf8(std::string& out, std::uint32_t codePoint);
 /// Whole-number text to a 32-bit integer the way atoi reads it (leading blanks, a sign,
 /// digits up to the first non-digit), but saturating at the int range instead of overflowing.
 std::int32_t ParseInt32(std::string_view text);
+
+/// The 32-bit integer that the whole of `text` spells in decimal: blanks around it, an optional
+/// sign and digits, nothing else; none for any other text ("NaN", "1e308", "0x10", "2.5", "")
+/// and for a value beyond the 32-bit range.
+std::optional<std::int32_t> ParseWholeInt32(std::string_view text);
 
 /// ASCII-only case folding, for names and extensions.
 std::string AsciiLower(std::string_view text);

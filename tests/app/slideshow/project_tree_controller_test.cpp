@@ -266,6 +266,28 @@ TEST_F(ProjectTreeControllerTest, RenameTakesOnlyANameTheProjectAcceptsAndTheCov
     }
 }
 
+// The edit holds 15 characters and drops what is typed beyond them: "Summer holiday 2026 beach"
+// leaves "Summer holiday " in it, and the slideshow, its node and its files take the name
+// without the blank the cut left at its end.
+TEST_F(ProjectTreeControllerTest, ANameCutAtTheEditsEndLosesTheBlankAtItsEnd) {
+    AddSlideshow("Trip", 1);
+    ASSERT_EQ(tree.Rebuild(), 0);
+    ASSERT_TRUE(tree.OnBeginLabelEdit(TreeNodeRef::Slideshow(0)));
+    EXPECT_FALSE(tree.OnEndLabelEdit(TreeNodeRef::Slideshow(0), "Summer holiday ", false))
+        << "the node has the name already, not the edit's text";
+    EXPECT_EQ(ModelNames(), std::vector<std::string>{"Summer holiday"});
+    EXPECT_EQ(view.Labels(), ModelNames());
+    const std::string cover = pm.GetSlideshow(0)->GetCoverPicturePath();
+    EXPECT_EQ(fs::path(cover).filename(), "cover_Summer holiday.bmp");
+    EXPECT_TRUE(fs::exists(cover));
+    pm.ApplyOutputProfileNames();
+    EXPECT_EQ(fs::path(pm.GetSlideshow(0)->GetVideoOutputPath()).stem(), "Summer holiday");
+
+    // A shorter name was not cut: it is taken as it was typed.
+    EXPECT_TRUE(tree.OnEndLabelEdit(TreeNodeRef::Slideshow(0), "Trip ", false));
+    EXPECT_EQ(ModelNames(), std::vector<std::string>{"Trip "});
+}
+
 TEST_F(ProjectTreeControllerTest, RenameGoesToTheEditedNodeWhenTheSelectionMovedMidEdit) {
     AddSlideshow("Trip", 1);
     AddSlideshow("Party", 1);

@@ -361,6 +361,25 @@ TEST_F(ProjectTreeGuiTest, LabelEditsRenameTheEditedNodeWithinFifteenCharacters)
         ASSERT_EQ(ui.boxes.size(), 1u);
         EXPECT_EQ(ui.boxes[0].text, reason);
     }
+
+    // "Edit capture", and a name typed past the edit's 15 characters: the cut leaves no blank
+    // at the name's end.
+    ui.boxes.clear();
+    tree->SelectItem(trip);
+    tree->OnEditCaption();
+    edit = tree->GetEditControl();
+    ASSERT_NE(edit, nullptr);
+    edit->SetFocus();
+    edit->SelectAll();
+    gui::Pump(50);
+    wxUIActionSimulator keys;
+    keys.Text("Summer holiday 2026 beach");
+    keys.Char(WXK_RETURN);
+    ASSERT_TRUE(gui::PumpUntil([&] { return !tree->GetEditControl(); }, 10000));
+    gui::Pump(50);
+    EXPECT_EQ(Labels(), (std::vector<std::string>{"Summer holiday", "Party"}));
+    EXPECT_EQ(Labels(), ModelNames());
+    EXPECT_TRUE(ui.boxes.empty());
 }
 
 TEST_F(ProjectTreeGuiTest, QueuedMessagesSelectAndRefreshNodes) {

@@ -15,12 +15,14 @@
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/evtloop.h>
+#include <wx/notebook.h>
 #include <wx/radiobut.h>
 #include <wx/settings.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
 #include <glib.h>
+#include <gtk/gtk.h>
 
 #include <dlfcn.h>
 
@@ -271,6 +273,25 @@ std::string CaptionCut(wxTopLevelWindow* window) {
     const int has = window->GetSize().GetWidth();
     if (needs <= has) return {};
     return caption.utf8_string() + ": needs " + std::to_string(needs) + " > " + std::to_string(has);
+}
+
+std::vector<std::string> TabsNotShownWhole(wxNotebook& notebook) {
+    std::vector<std::string> found;
+    auto* gtk = GTK_NOTEBOOK(notebook.GetHandle());
+    GtkAllocation whole;
+    gtk_widget_get_allocation(GTK_WIDGET(gtk), &whole);
+    for (int i = 0; i < gtk_notebook_get_n_pages(gtk); ++i) {
+        GtkWidget* label = gtk_notebook_get_tab_label(gtk, gtk_notebook_get_nth_page(gtk, i));
+        if (!label) continue;
+        GtkAllocation at;
+        gtk_widget_get_allocation(label, &at);
+        const bool shown = gtk_widget_get_child_visible(label) && gtk_widget_get_mapped(label);
+        if (shown && at.x >= whole.x && at.x + at.width <= whole.x + whole.width) continue;
+        found.push_back(notebook.GetPageText(static_cast<size_t>(i)).utf8_string() + ": " +
+                        std::to_string(at.x - whole.x) + ".." + std::to_string(at.x - whole.x + at.width) +
+                        (shown ? "" : " (not shown)") + " outside 0.." + std::to_string(whole.width));
+    }
+    return found;
 }
 
 std::string OutputFolder() {

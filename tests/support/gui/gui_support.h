@@ -11,7 +11,10 @@
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/image.h>
+#include <wx/log.h>
 #include <wx/toplevel.h>
+
+class wxNotebook;
 
 #include "platform/ui/ui.h"
 
@@ -167,6 +170,30 @@ std::vector<std::string> TextsThatDoNotFit(wxWindow* window);
 /// beside the title bar's three buttons wider than the window; the caption and both widths,
 /// or empty when it fits.
 std::string CaptionCut(wxTopLevelWindow* window);
+
+/// The tabs of `notebook` whose labels it does not show whole (scrolled away or cut at its
+/// edges), as "label: x..right outside 0..width".
+std::vector<std::string> TabsNotShownWhole(wxNotebook& notebook);
+
+/// Records what wx logs (its warnings and errors come up as boxes in the program) while it
+/// lives, in place of the log target before it.
+class WxLogRecord final : public wxLog {
+public:
+    WxLogRecord() : m_before(wxLog::SetActiveTarget(this)) {}
+    ~WxLogRecord() override { wxLog::SetActiveTarget(m_before); }
+    WxLogRecord(const WxLogRecord&) = delete;
+    WxLogRecord& operator=(const WxLogRecord&) = delete;
+    /// Every message of level warning or worse, in order.
+    std::vector<std::string> messages;
+
+protected:
+    void DoLogTextAtLevel(wxLogLevel level, const wxString& text) override {
+        if (level <= wxLOG_Warning) messages.push_back(text.utf8_string());
+    }
+
+private:
+    wxLog* m_before;
+};
 
 /// Where the tests write pictures for a person to look at.
 std::string OutputFolder();
