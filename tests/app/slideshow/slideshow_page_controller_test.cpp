@@ -534,10 +534,11 @@ TEST_F(SlideshowPageControllerTest, AnAddChecksOffTheWindowThreadAndShowsHowFarI
         EXPECT_EQ(show->GetPictureCount(), 1);
         view.durations.clear();
         FinishAdd();
-        if (!threads)  // one picture a task, each shown
+        if (!threads) {  // one picture a task, each shown
             for (int i = 1; i <= 6; ++i)
                 EXPECT_NE(std::find(view.durations.begin(), view.durations.end(), AddProgressText(i, 6)),
                           view.durations.end());
+        }
         EXPECT_EQ(show->GetPictureCount(), 7);
         EXPECT_EQ(view.items, 7);
         EXPECT_EQ(view.waits, 0);
