@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -164,6 +165,63 @@ TEST(DamagedJpeg, ThePictureShowsAsFarAsItDecodesAndTheAddSaysSoOrRefusesIt) {
             EXPECT_EQ(ahead.Admit(paths[i]), cases[i].kind != kRefused) << paths[i];
         EXPECT_EQ(ahead.BoxText(), add.BoxText());
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Each kind of file an add refuses gets a reason a person reads, under the box's first heading;
+// each damaged picture it took is named under the second.
+TEST(AddBox, EveryRefusalHasAReasonForAPersonAndTheDamagedOnesTheirOwnHeading) {
+    test::TempFolder dir;
+    test::RecordingUi ui;
+    SetLogFilePath(dir / "log.txt");
+    std::filesystem::create_directories(dir / "folder.jpg");
+    std::string huge = PhotoJpeg();  // its frame header made to say 65000x65000
+    const std::size_t frame = huge.find("\xFF\xC0");
+    ASSERT_NE(frame, std::string::npos);
+    for (std::size_t at : {frame + 5, frame + 7}) huge.replace(at, 2, "\xFD\xE8");
+    const struct {
+        const char* name;
+        std::string bytes;  // "-" for none written
+        const char* reason;
+    } rows[] = {
+        {"missing.jpg", "-", "the file cannot be opened"},
+        {"folder.jpg", "-", "the file cannot be opened"},
+        {"empty.jpg", "", "the file is empty"},
+        {"letter.jpg", "Dear friend, ...", "it is not a JPEG picture, or its start is damaged"},
+        {"letter.png", "Dear friend, ...", "it is not a PNG picture, or its start is damaged"},
+        {"letter.txt", "Dear friend, ...", "it is not a picture the program reads"},
+        {"letter.bmp", "BM" + std::string(60, '\x7f'),
+         "it is not a BMP picture, or it is one of a kind the program cannot read"},
+        {"huge.jpg", huge, "the picture is too large, or it has no pixels"},
+        {"cut.jpg", test::CutAfterItsHeader(PhotoJpeg()), "it is damaged: nothing of it can be shown"},
+    };
+    PictureRefusals add;
+    std::string expected = "These pictures cannot be read and were not added:\n";
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string path = row.bytes == "-" ? dir / row.name : dir.Write(row.name, row.bytes);
+        EXPECT_FALSE(add.Admit(path));
+        expected += std::string("\n") + row.name + ": " + row.reason;
+    }
+    // A check that threw (no memory for the picture) refuses it with that reason.
+    CheckedPicture thrown;
+    thrown.checkFailed = true;
+    thrown.info.error = "not enough memory";
+    std::vector<CheckedPicture> results;
+    results.push_back(std::move(thrown));
+    add.TakeChecked({dir / "big.jpg"}, std::move(results));
+    EXPECT_FALSE(add.Admit(dir / "big.jpg"));
+    expected += "\nbig.jpg: there was not enough memory to check it";
+    EXPECT_TRUE(add.Admit(dir.Write("half.jpg", PhotoJpeg().substr(0, 20000))));
+    EXPECT_TRUE(add.Admit(dir.Write("whole.jpg", PhotoJpeg())));
+    expected +=
+        "\n\nThese pictures were added, but they are damaged and show only as far as they "
+        "decode:\n\nhalf.jpg";
+    EXPECT_EQ(add.BoxText(), expected);
+    SetLogFilePath("");
 }
 
 }  // namespace
