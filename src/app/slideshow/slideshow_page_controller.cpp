@@ -74,6 +74,8 @@ void SlideshowPageController::RefreshLists() {
 }
 
 void SlideshowPageController::ProjectReplaced() {
+    // An add that is still checking would take its pictures into the project that went.
+    StopAdding();
     // Neither list may keep pictures of the project that went, whichever one shows.
     m_view.ClearThumbnails();
     m_shown.reset();

@@ -106,7 +106,7 @@ public:
     /// current slideshow and the tree rebuilt; without, the visible list emptied.
     void RefreshLists();
     /// The project was replaced (New, Open, whether or not the file could be read): the tree,
-    /// both lists from the new project.
+    /// both lists from the new project. An add still checking ends without taking its pictures.
     void ProjectReplaced();
     /// "Total Duration hh:mm:ss" of the project.
     void ShowProjectDuration();
