@@ -372,14 +372,19 @@ int main() {
         while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()))) {
         }
     }
-    // The machine may be shared: decoding once is timed before and after the adds, and the
-    // faster counts.
-    Outcome once{}, onceAgain{}, before{}, after{};
-    bool onceOk = InChild([&](Outcome& o) { return DecodeOnce(paths, o); }, once);
+    // The machine may be shared: decoding once and the add as it is take turns three times, and
+    // the fastest of each counts (its other figures with it).
+    Outcome once{}, before{}, after{};
+    once.listedMs = after.listedMs = 1e300;
+    bool onceOk = true, afterOk = true;
     const bool beforeOk = InChild([&](Outcome& o) { return RunAdd(true, program.Path(), paths, o); }, before);
-    const bool afterOk = InChild([&](Outcome& o) { return RunAdd(false, program.Path(), paths, o); }, after);
-    onceOk = InChild([&](Outcome& o) { return DecodeOnce(paths, o); }, onceAgain) && onceOk;
-    once.listedMs = std::min(once.listedMs, onceAgain.listedMs);
+    for (int round = 0; round < 3; ++round) {
+        Outcome a{}, b{};
+        onceOk = InChild([&](Outcome& o) { return DecodeOnce(paths, o); }, a) && onceOk;
+        afterOk = InChild([&](Outcome& o) { return RunAdd(false, program.Path(), paths, o); }, b) && afterOk;
+        if (a.listedMs < once.listedMs) once = a;
+        if (b.listedMs < after.listedMs) after = b;
+    }
     std::printf(
         "An add of %d JPEGs of 6000x4000 (%.1f MB each on average), %d processors usable,\n"
         "check budget %lld MB:\n",
