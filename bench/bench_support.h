@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -20,6 +21,29 @@ inline image::Raster MakePhoto(int width, int height) {
             p[0] = static_cast<std::uint8_t>(x * 255 / width);
             p[1] = static_cast<std::uint8_t>(y * 255 / height);
             p[2] = static_cast<std::uint8_t>((x ^ y) & 0xFF);
+        }
+    }
+    return r;
+}
+
+/// A photo-like picture: smooth light and colour with fine texture of the given strength,
+/// so the JPEG is of a realistic size (a flat picture would compress to nothing).
+inline image::Raster MakeGrainyPhoto(int w, int h, int grain = 32) {
+    image::Raster r = image::Raster::Create(w, h, image::PixelFormat::kBgr24);
+    std::uint32_t seed = 12345;
+    for (int y = 0; y < h; ++y) {
+        std::uint8_t* p = r.Row(y);
+        for (int x = 0; x < w; ++x, p += 3) {
+            seed = seed * 1103515245u + 12345u;
+            const int noise = static_cast<int>((seed >> 16) % static_cast<std::uint32_t>(grain)) - grain / 2;
+            const double fx = x / static_cast<double>(w), fy = y / static_cast<double>(h);
+            const double wave = std::sin(fx * 40.0 + std::cos(fy * 13.0) * 3.0) * 40.0;
+            p[0] =
+                static_cast<std::uint8_t>(std::clamp(static_cast<int>(60 + fy * 120 + wave) + noise, 0, 255));
+            p[1] =
+                static_cast<std::uint8_t>(std::clamp(static_cast<int>(90 + fx * 100 - wave) + noise, 0, 255));
+            p[2] = static_cast<std::uint8_t>(
+                std::clamp(static_cast<int>(200 - fx * 90 + fy * 30) + noise, 0, 255));
         }
     }
     return r;

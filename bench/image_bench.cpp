@@ -51,29 +51,6 @@ double Ms(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
-// A photo-like picture: smooth light and colour with fine texture of the given strength,
-// so the JPEG is of a realistic size (a flat picture would compress to nothing).
-image::Raster MakePhoto(int w, int h, int grain = 32) {
-    image::Raster r = image::Raster::Create(w, h, image::PixelFormat::kBgr24);
-    std::uint32_t seed = 12345;
-    for (int y = 0; y < h; ++y) {
-        std::uint8_t* p = r.Row(y);
-        for (int x = 0; x < w; ++x, p += 3) {
-            seed = seed * 1103515245u + 12345u;
-            const int noise = static_cast<int>((seed >> 16) % static_cast<std::uint32_t>(grain)) - grain / 2;
-            const double fx = x / static_cast<double>(w), fy = y / static_cast<double>(h);
-            const double wave = std::sin(fx * 40.0 + std::cos(fy * 13.0) * 3.0) * 40.0;
-            p[0] =
-                static_cast<std::uint8_t>(std::clamp(static_cast<int>(60 + fy * 120 + wave) + noise, 0, 255));
-            p[1] =
-                static_cast<std::uint8_t>(std::clamp(static_cast<int>(90 + fx * 100 - wave) + noise, 0, 255));
-            p[2] = static_cast<std::uint8_t>(
-                std::clamp(static_cast<int>(200 - fx * 90 + fy * 30) + noise, 0, 255));
-        }
-    }
-    return r;
-}
-
 long ReadStatusKb(const char* key) {
     std::ifstream in("/proc/self/status");
     std::string line;
@@ -200,7 +177,8 @@ void FreshPageCost() {
 void JpegToFit(const std::string& folder, const char* kind, int grain) {
     const std::string path = folder + "/photo-" + kind + ".jpg";
     std::string error;
-    if (!image::SaveImage(MakePhoto(6000, 4000, grain), path, image::kImageTypeJpeg, {90}, &error)) {
+    if (!image::SaveImage(bench::MakeGrainyPhoto(6000, 4000, grain), path, image::kImageTypeJpeg, {90},
+                          &error)) {
         std::printf("cannot write the test JPEG: %s\n", error.c_str());
         return;
     }
@@ -277,9 +255,10 @@ bool WriteFlatPng(const std::string& path, int w, int h) {
 void PngToFit(const std::string& folder, const char* kind, int w, int h) {
     const std::string path = folder + "/" + kind + ".png";
     std::string error;
-    const bool written = w * static_cast<std::int64_t>(h) <= 12000000
-                             ? image::SaveImage(MakePhoto(w, h), path, image::kImageTypePng, {}, &error)
-                             : WriteFlatPng(path, w, h);
+    const bool written =
+        w * static_cast<std::int64_t>(h) <= 12000000
+            ? image::SaveImage(bench::MakeGrainyPhoto(w, h), path, image::kImageTypePng, {}, &error)
+            : WriteFlatPng(path, w, h);
     if (!written) {
         std::printf("cannot write the test PNG %s\n", error.c_str());
         return;
@@ -310,7 +289,7 @@ void PngToFit(const std::string& folder, const char* kind, int w, int h) {
 
 void Kernels() {
     const int sw = 4000, sh = 3000, dw = 720, dh = 540;
-    const image::Raster src = MakePhoto(sw, sh);
+    const image::Raster src = bench::MakeGrainyPhoto(sw, sh);
     image::Raster dst = image::Raster::Create(dw, dh, image::PixelFormat::kBgr24);
     const double mpix = sw * static_cast<double>(sh) / 1e6;
     std::printf("Resampling %dx%d to %dx%d, 24-bit (source Mpixel/s, best of 10):\n", sw, sh, dw, dh);
@@ -351,7 +330,7 @@ void AddCheck(const std::string& folder) {
     constexpr int kPictures = 16;
     const std::string first = folder + "/add-0.jpg";
     std::string error;
-    if (!image::SaveImage(MakePhoto(6000, 4000), first, image::kImageTypeJpeg, {90}, &error)) {
+    if (!image::SaveImage(bench::MakeGrainyPhoto(6000, 4000), first, image::kImageTypeJpeg, {90}, &error)) {
         std::printf("cannot write the test JPEG: %s\n", error.c_str());
         return;
     }

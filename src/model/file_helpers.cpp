@@ -46,6 +46,7 @@ namespace {
 void RefuseOtherFormats(image::ImageInfo& info, const std::string& path) {
     if (!info.Ok() || IsProgramPictureType(info.type)) return;
     info.error = path + ": the program does not read " + image::ImageTypeName(info.type) + " pictures";
+    info.failure = image::ImageFailure::kUnsupported;
 }
 
 }  // namespace
@@ -57,7 +58,11 @@ image::ImageInfo ProbePictureFile(const std::string& path) {
 }
 
 image::ImageInfo CheckPictureFile(const std::string& path) {
-    image::ImageInfo info = image::CheckImageFile(path, GetImageTypeOfPath(path));
+    return CheckPictureFile(path, image::CheckDecode{});
+}
+
+image::ImageInfo CheckPictureFile(const std::string& path, const image::CheckDecode& decode) {
+    image::ImageInfo info = image::CheckImageFile(path, GetImageTypeOfPath(path), decode);
     if (info.Ok() && !IsProgramPictureType(info.type)) {
         RefuseOtherFormats(info, path);
         info.error.erase(0, path.size() + 2);

@@ -40,6 +40,8 @@ image::ImageInfo ProbePictureFile(const std::string& path);
 /// header cannot vouch for the data), refused the same way for a format that is not the
 /// program's. The error holds the reason alone, without the path.
 image::ImageInfo CheckPictureFile(const std::string& path);
+/// CheckPictureFile, decoding at the size `decode` names (image::CheckImageFile).
+image::ImageInfo CheckPictureFile(const std::string& path, const image::CheckDecode& decode);
 
 /// The picture decoded to exactly width x height (image::LoadImageAtSize with the format its
 /// extension names). A damaged picture that still decoded (a JPEG with garbled or missing

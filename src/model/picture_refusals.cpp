@@ -1,11 +1,7 @@
 #include "model/picture_refusals.h"
 
-#include <algorithm>
-#include <atomic>
-#include <thread>
-
 #include "model/file_helpers.h"
-#include "platform/sys/processors.h"
+#include "platform/sys/log.h"
 #include "platform/ui/ui.h"
 
 namespace {
@@ -15,41 +11,77 @@ std::string NameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// "a JPEG picture", "an EMF picture".
+std::string APicture(const std::string& type) {
+    const bool vowel = !type.empty() && std::string("AEIOU").find(type[0]) != std::string::npos;
+    return (vowel ? "an " : "a ") + type + " picture";
+}
+
 }  // namespace
 
-void PictureRefusals::CheckAhead(const std::vector<std::string>& paths) {
-    std::vector<image::ImageInfo> results(paths.size());
-    std::atomic<std::size_t> next{0};
-    const auto work = [&] {
-        for (std::size_t i; (i = next.fetch_add(1)) < paths.size();) results[i] = CheckPictureFile(paths[i]);
-    };
-    // This thread checks too, beside one thread for each further processor, four at most: a
-    // picture the image library decodes whole (a BMP or TIFF up to 64 MB) holds a few times its
-    // size while it is checked.
-    constexpr std::size_t kMostThreads = 4;
-    const std::size_t threadCount = std::min<std::size_t>(
-        {paths.size(), static_cast<std::size_t>(sys::UsableProcessors()), kMostThreads});
-    std::vector<std::thread> threads;
-    for (std::size_t i = 1; i < threadCount; ++i) threads.emplace_back(work);
-    work();
-    for (std::thread& thread : threads) thread.join();
-    for (std::size_t i = 0; i < paths.size(); ++i)
+std::string PictureRefusals::ReasonFor(const CheckedPicture& checked) {
+    const image::ImageInfo& info = checked.info;
+    if (checked.checkFailed)
+        return info.error == "not enough memory" ? "there was not enough memory to check it"
+                                                 : "it could not be checked";
+    const std::string type = info.type != kImageTypeUnknown ? image::ImageTypeName(info.type) : "";
+    switch (info.failure) {
+        case image::ImageFailure::kFile:
+            return "the file cannot be opened";
+        case image::ImageFailure::kEmpty:
+            return "the file is empty";
+        case image::ImageFailure::kUnsupported:
+            if (type.empty()) return "it is not a picture the program reads";
+            if (info.error.find("EMF") != std::string::npos)
+                return "it is an EMF picture, which the program cannot show";
+            if (info.error.find("JPEG-2000") != std::string::npos)
+                return "it is a JPEG-2000 picture, which the program cannot show";
+            return "it is " + APicture(type) + ", which the program does not read";
+        case image::ImageFailure::kHeader:
+            if (type.empty()) return "it is not a picture the program reads";
+            if (info.type == kImageTypeJpeg || info.type == kImageTypePng)
+                return "it is not " + APicture(type) + ", or its start is damaged";
+            return "it is not " + APicture(type) + ", or it is one of a kind the program cannot read";
+        case image::ImageFailure::kSize:
+            return "the picture is too large, or it has no pixels";
+        case image::ImageFailure::kDecode:
+            return "it is damaged: nothing of it can be shown";
+        case image::ImageFailure::kNone:
+            break;
+    }
+    return "it cannot be read";
+}
+
+void PictureRefusals::TakeChecked(const std::vector<std::string>& paths,
+                                  std::vector<CheckedPicture> results) {
+    for (std::size_t i = 0; i < paths.size() && i < results.size(); ++i)
         m_checked.insert_or_assign(paths[i], std::move(results[i]));
 }
 
-bool PictureRefusals::Admit(const std::string& path) {
-    image::ImageInfo info;
+void PictureRefusals::CheckAhead(const std::vector<std::string>& paths) {
+    TakeChecked(paths, PictureCheck::CheckAll(paths));
+}
+
+bool PictureRefusals::Admit(const std::string& path, image::Raster* thumbnail) {
+    CheckedPicture checked;
     if (const auto ahead = m_checked.find(path); ahead != m_checked.end()) {
-        info = std::move(ahead->second);
+        checked = std::move(ahead->second);
         m_checked.erase(ahead);
     } else {
-        info = CheckPictureFile(path);
+        checked.info = CheckPictureFile(path);
     }
+    const image::ImageInfo& info = checked.info;
     if (!info.Ok()) {
-        m_refused.push_back({NameOf(path), info.error});
+        const std::string reason = ReasonFor(checked);
+        WriteLog("The picture " + path + " was not added, " + reason + " (" + info.error + ")");
+        m_refused.push_back({NameOf(path), reason});
         return false;
     }
-    if (!info.damage.empty()) m_damaged.push_back(NameOf(path));
+    if (!info.damage.empty()) {
+        WriteLog("The picture " + path + " is damaged (" + info.damage + "): it shows as far as it decodes");
+        m_damaged.push_back(NameOf(path));
+    }
+    if (thumbnail) *thumbnail = std::move(checked.thumbnail);
     return true;
 }
 
@@ -59,10 +91,10 @@ std::string PictureRefusals::BoxText() const {
         text = "These pictures cannot be read and were not added:\n";
         for (const Refusal& r : m_refused) text += "\n" + r.name + ": " + r.reason;
     }
-    if (!m_damaged.empty() && !text.empty()) text += "\n\n";
-    for (std::size_t i = 0; i < m_damaged.size(); ++i) {
-        if (i > 0) text += '\n';
-        text += m_damaged[i] + " is damaged: it shows as far as it decodes";
+    if (!m_damaged.empty()) {
+        if (!text.empty()) text += "\n\n";
+        text += "These pictures were added, but they are damaged and show only as far as they decode:\n";
+        for (const std::string& name : m_damaged) text += "\n" + name;
     }
     return text;
 }

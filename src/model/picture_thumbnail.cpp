@@ -106,6 +106,14 @@ image::Raster RenderFittedOnWhite(const std::string& path, int boxWidth, int box
     return box;
 }
 
+image::Raster RenderDecodedOnWhite(const image::Raster& fitted, const draw::IRect& fit, int boxWidth,
+                                   int boxHeight) {
+    if (fitted.Width() != fit.width || fitted.Height() != fit.height) return {};
+    image::Raster box = WhiteBox(boxWidth, boxHeight);
+    if (!box.IsEmpty()) DrawOnWhite(box, fitted, fit);
+    return box;
+}
+
 image::Raster RenderRasterFittedOnWhite(const image::Raster& picture, int boxWidth, int boxHeight) {
     image::Raster box = WhiteBox(boxWidth, boxHeight);
     if (box.IsEmpty()) return box;

@@ -42,6 +42,13 @@ enum class UnreadablePicture { kBrokenMark, kWhite };
 image::Raster RenderFittedOnWhite(const std::string& path, int boxWidth, int boxHeight,
                                   UnreadablePicture unreadable = UnreadablePicture::kBrokenMark);
 
+/// What RenderFittedOnWhite gives for a picture already decoded at its fitted size (the
+/// FitIntoBox of its file's size, as LoadPictureAtSize decodes it with bicubic resampling): the
+/// same pixels, without reading the file again. Empty when memory is short, the box is empty or
+/// the picture is not of the fitted size.
+image::Raster RenderDecodedOnWhite(const image::Raster& fitted, const draw::IRect& fit, int boxWidth,
+                                   int boxHeight);
+
 /// RenderFittedOnWhite of a picture already in memory (the same pixels the file of that
 /// raster, loaded whole, gives). Empty only when memory is short or the box is empty.
 image::Raster RenderRasterFittedOnWhite(const image::Raster& picture, int boxWidth, int boxHeight);

@@ -116,43 +116,77 @@ int CProjectManager::AddSlideshow(const std::string& requested) {
 }
 
 int CProjectManager::AddSlideshowFromFiles() {
-    int result = 1;
+    const FilesForSlideshow begun = BeginSlideshowFromFiles();
+    if (!begun.slideshow) return 1;
+    PictureRefusals refused;
+    refused.CheckAhead(begun.paths);
+    return FinishSlideshowFromFiles(begun, refused);
+}
+
+namespace {
+
+// Step 6 of the add-slideshow command, in every case.
+void PostSlideshowAdded() {
+    ui::PostMessage(ui::WM_REFRESH_PICTURES, 0, 0);
+    ui::PostMessage(ui::WM_REBUILD_PROJECT_TREE, 0, 0);
+    ui::PostMessage(ui::WM_PROJECT_SIZE_CHANGED, 0, 0);
+}
+
+}  // namespace
+
+CProjectManager::FilesForSlideshow CProjectManager::BeginSlideshowFromFiles() {
+    FilesForSlideshow begun;
     if (AddSlideshow(MakeSlideshowName()) != 0) {
         ui::MessageBox("Slideshow name conflict or is NULL!", "", ui::kOk | ui::kIconQuestion);
     } else {
-        const int index = static_cast<int>(m_slideshows.size()) - 1;
-        CSlideshow& slideshow = *m_slideshows.back();
-        slideshow.AddDefaultAudio();
-
+        std::shared_ptr<CSlideshow> slideshow = m_slideshows.back();
+        slideshow->AddDefaultAudio();
         ui::OpenFilesRequest request;
         request.filter = BuildImageFileFilter(true);
         request.initialFolder = m_preferences.m_lastPictureFolder;
         request.multiSelect = true;
-        const std::vector<std::string> paths = ui::ChooseFilesToOpen(request);
-        PictureRefusals refused;
-        refused.CheckAhead(paths);
-        for (const std::string& path : paths) {
-            if (path.find('/') != std::string::npos) m_preferences.m_lastPictureFolder = FolderOf(path);
-            if (!refused.Admit(path) || slideshow.AddPicture(path, m_defaults) != 0) continue;
-            UpdateProjectSize();
-            if (IsOverSizeLimit()) {
-                slideshow.RemovePicture(slideshow.GetPictureCount() - 1);
-                RecountProjectSize();
-            }
+        begun.paths = ui::ChooseFilesToOpen(request);
+        if (!begun.paths.empty()) {
+            begun.slideshow = std::move(slideshow);
+            return begun;
         }
-        refused.ShowBox();
-        if (slideshow.GetPictureCount() > 0) {
-            WriteLog("Add Slideshow named " + slideshow.GetName());
-            SetModified();
-            result = 0;
-        } else {
-            DeleteSlideshow(index);
+        DeleteSlideshow(static_cast<int>(m_slideshows.size()) - 1);
+        RecountProjectSize();
+    }
+    PostSlideshowAdded();
+    RenumberSlideshows();
+    return begun;
+}
+
+int CProjectManager::FinishSlideshowFromFiles(const FilesForSlideshow& begun, PictureRefusals& refused,
+                                              int thumbnailSizeIndex) {
+    int result = 1;
+    CSlideshow& slideshow = *begun.slideshow;
+    for (const std::string& path : begun.paths) {
+        if (path.find('/') != std::string::npos) m_preferences.m_lastPictureFolder = FolderOf(path);
+        image::Raster thumbnail;
+        if (!refused.Admit(path, &thumbnail)) continue;
+        const int added = thumbnail.IsEmpty() ? slideshow.AddPicture(path, m_defaults)
+                                              : slideshow.AddPictureWithThumbnail(path, m_defaults, thumbnail,
+                                                                                  thumbnailSizeIndex);
+        if (added != 0) continue;
+        UpdateProjectSize();
+        if (IsOverSizeLimit()) {
+            slideshow.RemovePicture(slideshow.GetPictureCount() - 1);
             RecountProjectSize();
         }
     }
-    ui::PostMessage(ui::WM_REFRESH_PICTURES, 0, 0);
-    ui::PostMessage(ui::WM_REBUILD_PROJECT_TREE, 0, 0);
-    ui::PostMessage(ui::WM_PROJECT_SIZE_CHANGED, 0, 0);
+    refused.ShowBox();
+    if (slideshow.GetPictureCount() > 0) {
+        WriteLog("Add Slideshow named " + slideshow.GetName());
+        SetModified();
+        result = 0;
+    } else {
+        for (std::size_t i = 0; i < m_slideshows.size(); ++i)
+            if (m_slideshows[i] == begun.slideshow) DeleteSlideshow(static_cast<int>(i));
+        RecountProjectSize();
+    }
+    PostSlideshowAdded();
     RenumberSlideshows();
     return result;
 }

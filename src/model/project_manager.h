@@ -20,6 +20,7 @@
 namespace sys {
 class AutoResetEvent;
 }
+class PictureRefusals;
 
 /// The output size in MB of a project of `seconds` whole seconds at the given bit rates
 /// (kbit/s): seconds * (rate * 1.05 / 8192), each step in single precision.
@@ -199,6 +200,20 @@ public:
     /// WM_PROJECT_SIZE_CHANGED in every case. 0 when a slideshow with pictures was added,
     /// else 1 (nothing added).
     int AddSlideshowFromFiles();
+
+    /// AddSlideshowFromFiles in two halves, so that the picked pictures can be checked in
+    /// between without holding the window (PictureCheck). The first makes the slideshow with
+    /// its music and runs the chooser: the slideshow and the picked paths, or a null slideshow
+    /// when none was made or the chooser was cancelled (the whole command is then done, its
+    /// messages posted). The second takes the pictures the check admits (each with the
+    /// thumbnail the check made, when it made one), shows the box of refusals and posts.
+    struct FilesForSlideshow {
+        std::shared_ptr<CSlideshow> slideshow;
+        std::vector<std::string> paths;
+    };
+    FilesForSlideshow BeginSlideshowFromFiles();
+    int FinishSlideshowFromFiles(const FilesForSlideshow& begun, PictureRefusals& refused,
+                                 int thumbnailSizeIndex = -1);
     /// Appends an empty slideshow, cut to its first 15 characters, and makes it current. 1
     /// for an empty name, a name that holds '/', a name another slideshow has, or when 50
     /// slideshows exist (the last after a message); else 0.

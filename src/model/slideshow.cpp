@@ -106,7 +106,21 @@ int CSlideshow::AddRecord(std::shared_ptr<CPictureItem> item, const CProjectSett
         m_pictures.push_back(std::move(item));
     }
     if (!m_loading) UpdateTimes();
-    if (m_pictures.size() == 1) SetCover(0);
+    if (m_pictures.size() == 1) {
+        // A picture added with its thumbnail at the cover's size (made by the add's check from
+        // the file, as the cover would be) gives the cover without decoding the picture again.
+        const std::shared_ptr<CPictureItem>& first = m_pictures.front();
+        const std::shared_ptr<const image::Raster> thumbnail = first->GetThumbnail();
+        if (thumbnail && first->GetThumbnailSizeIndex() == kCoverThumbnailSizeIndex) {
+            m_coverIndex = 0;
+            m_project.SetModified();
+            if (!image::SaveImage(*thumbnail, m_coverPicturePath, image::kImageTypeBmp))
+                WriteLog("Can not write the cover picture " + m_coverPicturePath);
+            ui::PostMessage(ui::WM_REFRESH_CURRENT_TREE, 0, 0);
+        } else {
+            SetCover(0);
+        }
+    }
     return 0;
 }
 

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <wx/stattext.h>
@@ -20,6 +22,7 @@
 #include "app/pages/slideshow_page.h"
 #include "app/pages/thumbnail_list.h"
 #include "app/slideshow/slideshow_import.h"
+#include "app/tab_strip_button.h"
 #include "app_harness.h"
 #include "controls/balloon_tip.h"
 #include "controls/image_button.h"
@@ -29,6 +32,7 @@
 #include "editor/photo_editor.h"
 #include "model/edit_records.h"
 #include "model/file_helpers.h"
+#include "model/picture_check.h"
 #include "model/picture_fixtures.h"
 #include "model/project_manager.h"
 #include "platform/image/image_type.h"
@@ -90,7 +94,7 @@ protected:
     CSlideshow& current() const { return *theProjectManager.GetCurrentSlideshow(); }
 
     void WaitForLoader() {
-        ASSERT_TRUE(gui::PumpUntil([this] { return !list().IsLoaderBusy(); }, 60000));
+        ASSERT_TRUE(gui::PumpUntil([this] { return !page().IsAdding() && !list().IsLoaderBusy(); }, 60000));
         gui::PumpUntilIdle();
     }
     void Click(int id) {
@@ -575,6 +579,74 @@ TEST_F(SlideshowPage, ImportMakesASlideshowPerCheckedFolderOfTheImportDialog) {
     EXPECT_EQ(list().GetItemCount(), 3);
     page().GetTree()->ExpandAll();
     Screenshot("slideshow_page_tree_after_import");
+}
+
+// An import of a folder of camera-sized JPEGs checks them off the window's thread: the window
+// keeps handling its timers and paints, the page says how far the check is and holds the tab
+// strip, and every picture is listed at the end.
+TEST_F(SlideshowPage, AnImportOfLargeJpegsKeepsTheWindowAnsweringAndListsEveryPicture) {
+    StartPage();
+    constexpr int kPictures = 12;
+    fs::create_directories(temp / "Camera");
+    image::Raster photo = image::Raster::Create(3000, 2000, image::PixelFormat::kBgr24);
+    for (std::size_t i = 0; i < photo.SizeBytes(); ++i)
+        photo.Data()[i] = static_cast<std::uint8_t>(i * 7 % 251);
+    ASSERT_TRUE(image::SaveImage(photo, temp / "Camera/photo00.jpg", image::kImageTypeJpeg));
+    for (int i = 1; i < kPictures; ++i)
+        fs::copy_file(temp / "Camera/photo00.jpg",
+                      temp / ("Camera/photo" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".jpg"));
+
+    // The check's threads wait until the window has shown that it answers: a few timer ticks
+    // and a paint of the list, with the page saying how far the check is and the tab strip held.
+    std::promise<void> open;
+    std::shared_future<void> gate = open.get_future().share();
+    bool released = false;
+    const auto release = [&] {
+        if (!released) open.set_value();
+        released = true;
+    };
+    const ScopedCheckThreadStarter waiting([gate](std::function<void()> work) {
+        return std::thread([gate, work = std::move(work)] {
+            gate.wait();
+            work();
+        });
+    });
+    int ticks = 0, paints = 0, held = 0;
+    std::vector<std::string> texts;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (!page().IsAdding()) return;
+        ++ticks;
+        texts.push_back(DurationText());
+        if (!Window()->GetTabStrip()->IsEnabled()) ++held;
+        list().Refresh();
+        if (ticks >= 3 && paints > 0) release();
+    });
+    list().Bind(wxEVT_PAINT, [&](wxPaintEvent& e) {
+        if (page().IsAdding()) ++paints;
+        e.Skip();
+    });
+    timer.Start(5);
+
+    AnswerImportDialog({temp / "Camera"});
+    page().GetButton(SlidePage::kImportButtonId)->Click();
+    EXPECT_TRUE(page().IsAdding());
+    const bool ended = gui::PumpUntil([&] { return !page().IsAdding(); }, 120000);
+    release();
+    timer.Stop();
+    ASSERT_TRUE(ended);
+    WaitForLoader();
+    EXPECT_GE(ticks, 3) << "the timer ran during the check";
+    EXPECT_GT(paints, 0) << "the list painted during the check";
+    EXPECT_GT(held, 0) << "the tab strip was held during the check";
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const std::string& t) {
+        return t == "Checked 0 of 12 pictures";
+    })) << "the page said how far the check was";
+    EXPECT_EQ(list().GetItemCount(), kPictures);
+    EXPECT_EQ(TreeLabels(), (std::vector<std::string>{"Camera"}));
+    EXPECT_TRUE(Window()->GetTabStrip()->IsEnabled());
+    EXPECT_EQ(DurationText(), TotalDurationText(theProjectManager.GetTotalSeconds()));
+    EXPECT_TRUE(ui.boxes.empty());
 }
 
 TEST_F(SlideshowPage, DeletingSlideshowsAsksFirst) {

@@ -411,17 +411,20 @@ TEST_F(ProjectTest, PicturesThatCannotBeReadAreRefusedAtAddAndNamedInOneBox) {
     std::vector<std::string> added;
     for (const auto& picture : pm.GetSlideshow(0)->GetPictures()) added.push_back(picture->GetFileName());
     EXPECT_EQ(added, (std::vector<std::string>{"good.bmp", "cut.jpg", "damaged.jpg"}));
-    const std::vector<std::string> boxes = test::BoxTexts(ui);
-    ASSERT_EQ(boxes.size(), 1u);
-    for (const char* line : {"\nempty.png: the file is empty", "\ndrawing.emf: EMF pictures",
-                             "\nphoto.tga: the program does not read TGA pictures",
-                             "\nphoto.pcx: the program does not read PCX pictures",
-                             "\nphoto.ppm: the program does not read PNM pictures"})
-        EXPECT_NE(boxes[0].find(line), std::string::npos) << line << " in " << boxes[0];
-    for (const char* line : {"\ncut.jpg is damaged: it shows as far as it decodes",
-                             "\ndamaged.jpg is damaged: it shows as far as it decodes"})
-        EXPECT_NE(boxes[0].find(line), std::string::npos) << line << " in " << boxes[0];
-    EXPECT_EQ(boxes[0].find("good.bmp"), std::string::npos);
+    // Under one heading what was not added, each with its reason; under another what was
+    // added but is damaged.
+    EXPECT_EQ(
+        test::BoxTexts(ui),
+        std::vector<std::string>{"These pictures cannot be read and were not added:\n"
+                                 "\nempty.png: the file is empty"
+                                 "\ndrawing.emf: it is an EMF picture, which the program cannot show"
+                                 "\nphoto.tga: it is a TGA picture, which the program does not read"
+                                 "\nphoto.pcx: it is a PCX picture, which the program does not read"
+                                 "\nphoto.ppm: it is a PNM picture, which the program does not read\n"
+                                 "\nThese pictures were added, but they are damaged and show only as far "
+                                 "as they decode:\n"
+                                 "\ncut.jpg"
+                                 "\ndamaged.jpg"});
 }
 
 TEST_F(ProjectTest, ASlideshowWithoutAnyPictureIsNotKept) {

@@ -32,6 +32,7 @@ struct BmpCase {
     int header;  // 40 (V3), 56 (V3 with the masks in it), 108 (V4) or 124 (V5)
     int bits;
     bool alphaMask;
+    bool topDown = false;  // a negative height: the rows from the top
 };
 
 // Blue, green, red and alpha masks of a case; alpha 0 without an alpha mask.
@@ -115,7 +116,8 @@ std::string BmpFile(const BmpCase& c) {
     const std::uint32_t compression = Compression(c);
     std::string pixels;
     const int rowBytes = (kW * c.bits + 31) / 32 * 4;
-    for (int y = kH - 1; y >= 0; --y) {  // bottom-up
+    for (int i = 0; i < kH; ++i) {
+        const int y = c.topDown ? i : kH - 1 - i;
         std::string row;
         for (int x = 0; x < kW; ++x) {
             if (c.bits == 24) {
@@ -132,8 +134,8 @@ std::string BmpFile(const BmpCase& c) {
         row.resize(static_cast<std::size_t>(rowBytes), '\0');
         pixels += row;
     }
-    return test::MakeBmp(c.header, kW, kH, c.bits, compression, {masks[2], masks[1], masks[0], masks[3]},
-                         pixels);
+    return test::MakeBmp(c.header, kW, c.topDown ? -kH : kH, c.bits, compression,
+                         {masks[2], masks[1], masks[0], masks[3]}, pixels);
 }
 
 // What the kit must give: B, G, R (and A where the file has an alpha mask at 16 or 32 bits),
@@ -215,6 +217,9 @@ TEST(BmpDecode, EveryHeaderAndDepthGivesTheFilesOwnPixelsInAnyFreshMemory) {
         {"V5 24 bits, alpha mask", 124, 24, true},  // what most writers make today
         {"V5 32 bits", 124, 32, false},
         {"V5 32 bits, alpha mask", 124, 32, true},
+        {"V5 32 bits, alpha mask, top-down", 124, 32, true, true},
+        {"V5 16 bits, top-down", 124, 16, false, true},
+        {"V3 24 bits, top-down", 40, 24, false, true},
     };
     test::TempFolder dir;
     for (const BmpCase& c : cases) {
@@ -229,6 +234,11 @@ TEST(BmpDecode, EveryHeaderAndDepthGivesTheFilesOwnPixelsInAnyFreshMemory) {
         EXPECT_EQ(loaded.raster.Height(), kH);
         EXPECT_EQ(loaded.raster.BytesPerPixel(), bytesPerPixel) << "alpha only where the file has it";
         EXPECT_EQ(Flatten(loaded.raster), expected);
+        // The add's check takes it, with its size.
+        const ImageInfo checked = CheckImageFile(path);
+        EXPECT_TRUE(checked.Ok()) << checked.error;
+        EXPECT_EQ(checked.width, kW);
+        EXPECT_EQ(checked.height, kH);
 
         const std::string head =
             std::to_string(kW) + " " + std::to_string(kH) + " " + std::to_string(bytesPerPixel) + "\n";

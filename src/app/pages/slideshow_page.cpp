@@ -240,6 +240,7 @@ void CSlideshowPage::ClearThumbnails() {
 }
 
 void CSlideshowPage::StopThumbnailLoader() {
+    m_controller.StopAdding();
     m_thumbnails->StopLoader();
 }
 

@@ -156,6 +156,8 @@ public:
 
     // --- What the tests look at ---
     CImageButton* GetButton(int id) const;
+    /// An add is checking its pictures.
+    bool IsAdding() const { return m_controller.IsAdding(); }
     CThumbnailList* GetThumbnailList() const { return m_thumbnails; }
     CPictureDetailList* GetDetailList() const { return m_details; }
     CProjectTree* GetTree() const { return m_tree; }

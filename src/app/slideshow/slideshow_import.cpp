@@ -8,6 +8,7 @@
 #include "model/picture_refusals.h"
 #include "model/project_manager.h"
 #include "model/slideshow.h"
+#include "platform/image/raster.h"
 #include "platform/sys/text.h"
 #include "platform/ui/ui.h"
 
@@ -90,7 +91,7 @@ std::string SlideshowNameAttempt(std::string_view name, int attempt) {
 }
 
 int ImportFolder(CProjectManager& project, const std::string& folder, const std::vector<std::string>& files,
-                 PictureRefusals* refused) {
+                 PictureRefusals* refused, int thumbnailSizeIndex) {
     const std::string name = GetFolderName(folder);
     if (files.empty()) return kFolderSkipped;
 
@@ -109,10 +110,14 @@ int ImportFolder(CProjectManager& project, const std::string& folder, const std:
     const int index = project.GetCurrentSlideshowIndex();
     std::shared_ptr<CSlideshow> slideshow = project.GetSlideshow(index);
     bool overflow = false;
-    if (refused) refused->CheckAhead(files);
     for (const std::string& file : files) {
-        if ((refused && !refused->Admit(file)) || slideshow->AddPicture(file, project.GetDefaults()) != 0)
-            continue;
+        image::Raster thumbnail;
+        if (refused && !refused->Admit(file, &thumbnail)) continue;
+        const int added = thumbnail.IsEmpty()
+                              ? slideshow->AddPicture(file, project.GetDefaults())
+                              : slideshow->AddPictureWithThumbnail(file, project.GetDefaults(), thumbnail,
+                                                                   thumbnailSizeIndex);
+        if (added != 0) continue;
         project.UpdateProjectSizeQuietly();
         if (project.IsOverSizeLimit()) {
             slideshow->RemovePicture(slideshow->GetPictureCount() - 1);
@@ -130,22 +135,42 @@ int ImportFolder(CProjectManager& project, const std::string& folder, const std:
     return overflow ? kSizeLimitReached : kFolderImported;
 }
 
+std::vector<ListedFolder> ListFolders(const std::vector<std::string>& folders) {
+    std::vector<ListedFolder> listed;
+    for (const std::string& folder : folders) listed.push_back({folder, ListImageFiles(folder)});
+    return listed;
+}
+
+std::vector<std::string> FilesOf(const std::vector<ListedFolder>& listed) {
+    std::vector<std::string> files;
+    for (const ListedFolder& each : listed) files.insert(files.end(), each.files.begin(), each.files.end());
+    return files;
+}
+
 FolderImportOutcome ImportFolders(CProjectManager& project, const std::vector<std::string>& folders) {
-    FolderImportOutcome outcome;
+    const std::vector<ListedFolder> listed = ListFolders(folders);
     PictureRefusals refused;
-    for (std::size_t i = 0; i < folders.size(); ++i) {
+    refused.CheckAhead(FilesOf(listed));
+    return ImportListedFolders(project, listed, refused);
+}
+
+FolderImportOutcome ImportListedFolders(CProjectManager& project, const std::vector<ListedFolder>& listed,
+                                        PictureRefusals& refused, int thumbnailSizeIndex) {
+    FolderImportOutcome outcome;
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        const std::string& folder = listed[i].folder;
         const int before = project.GetSlideshowCount();
-        const int result = ImportFolder(project, folders[i], ListImageFiles(folders[i]), &refused);
+        const int result = ImportFolder(project, folder, listed[i].files, &refused, thumbnailSizeIndex);
         if (project.GetSlideshowCount() > before) outcome.imported = true;
-        if (result == kNoFreeName) outcome.unnamed.push_back(folders[i]);
+        if (result == kNoFreeName) outcome.unnamed.push_back(folder);
         if (result == kSizeLimitReached) {
             ui::MessageBox("Add too many images then output disk can contain!", "", ui::kOk);
             outcome.sizeLimitReached = true;
-            outcome.ended = i + 1 < folders.size();
+            outcome.ended = i + 1 < listed.size();
             break;
         }
         if (result == kSlideshowLimitReached) {
-            outcome.ended = i + 1 < folders.size();
+            outcome.ended = i + 1 < listed.size();
             break;
         }
     }

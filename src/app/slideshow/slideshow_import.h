@@ -50,9 +50,11 @@ enum ImportFolderResult : int {
 /// refuses is skipped, a picture that takes the estimate above the size limit is taken out
 /// again (every file is tried). An empty slideshow is removed again; a kept one gets the
 /// default music and becomes the current one. The estimate is recounted without warnings.
-/// A file that cannot be read is refused and kept in `refused` when given.
+/// A file that cannot be read is refused and kept in `refused` when given (which takes the
+/// results of a check ahead; with a thumbnail of a picture from that check at
+/// `thumbnailSizeIndex`, the picture takes it).
 int ImportFolder(CProjectManager& project, const std::string& folder, const std::vector<std::string>& files,
-                 PictureRefusals* refused = nullptr);
+                 PictureRefusals* refused = nullptr, int thumbnailSizeIndex = -1);
 
 /// What ImportFolders did.
 struct FolderImportOutcome {
@@ -66,10 +68,23 @@ struct FolderImportOutcome {
     std::vector<std::string> unnamed;
 };
 
-/// Imports the folders in order (ListImageFiles, then ImportFolder). At the size limit it
-/// shows "Add too many images then output disk can contain!" and ends; at the slideshow
-/// limit it ends after the model's box. Pictures that cannot be read are named in one box,
-/// then folders without a free name in another, at the end.
+/// A folder and its picture files (ListImageFiles).
+struct ListedFolder {
+    std::string folder;
+    std::vector<std::string> files;
+};
+std::vector<ListedFolder> ListFolders(const std::vector<std::string>& folders);
+/// Every file of the listed folders, in order: what an import checks ahead.
+std::vector<std::string> FilesOf(const std::vector<ListedFolder>& listed);
+
+/// Imports the listed folders in order (ImportFolder). At the size limit it shows "Add too
+/// many images then output disk can contain!" and ends; at the slideshow limit it ends after
+/// the model's box. Pictures that cannot be read (`refused`, which may hold the results of a
+/// check ahead) are named in one box, then folders without a free name in another, at the end.
+FolderImportOutcome ImportListedFolders(CProjectManager& project, const std::vector<ListedFolder>& listed,
+                                        PictureRefusals& refused, int thumbnailSizeIndex = -1);
+
+/// ImportListedFolders of the folders listed, their files checked ahead side by side first.
 FolderImportOutcome ImportFolders(CProjectManager& project, const std::vector<std::string>& folders);
 
 /// "Total Duration %02d:%02d:%02d" of whole seconds (the hours not limited to two digits).

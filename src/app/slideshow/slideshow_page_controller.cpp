@@ -74,6 +74,8 @@ void SlideshowPageController::RefreshLists() {
 }
 
 void SlideshowPageController::ProjectReplaced() {
+    // An add that is still checking would take its pictures into the project that went.
+    StopAdding();
     // Neither list may keep pictures of the project that went, whichever one shows.
     m_view.ClearThumbnails();
     m_shown.reset();
@@ -110,28 +112,84 @@ void SlideshowPageController::TellPicturesChanged() {
 
 // --- Slideshows ---
 
-void SlideshowPageController::AddSlideshow() {
-    m_view.StopLoader();
-    // The project posts WM_REFRESH_PICTURES and WM_REBUILD_PROJECT_TREE back to the page.
-    m_project.AddSlideshowFromFiles();
+std::string AddProgressText(int checked, int total) {
+    return "Checked " + std::to_string(checked) + " of " + std::to_string(total) + " pictures";
 }
 
-void SlideshowPageController::ImportFolders() {
-    const std::vector<std::string> folders = m_view.ChooseImportFolders();
-    if (folders.empty()) return;
+void SlideshowPageController::CheckThenTake(const std::vector<std::string>& paths, TakeChecked take) {
+    m_adding = true;
+    m_waitShown = true;
     m_view.BeginWait();
-    ImportFolders(folders);
+    ui::PostMessage(ui::WM_ENABLE_MAIN_CONTROLS, 0);
+    m_view.SetDurationText(AddProgressText(0, static_cast<int>(paths.size())));
+    // The check decodes each picture at its thumbnail's size, so that the loader has nothing
+    // to decode again for the list shown.
+    const int sizeIndex = InThumbnailMode() ? m_view.GetThumbnailSize() : -1;
+    m_check.Start(
+        paths, sizeIndex,
+        [this](int checked, int total) { m_view.SetDurationText(AddProgressText(checked, total)); },
+        [this, paths, sizeIndex, take = std::move(take)](std::vector<CheckedPicture> results) {
+            // No wait cursor over the box of refusals.
+            EndWait();
+            PictureRefusals refused;
+            refused.TakeChecked(paths, std::move(results));
+            take(refused, sizeIndex);
+            EndAdding();
+        });
+}
+
+void SlideshowPageController::EndWait() {
+    if (!m_waitShown) return;
+    m_waitShown = false;
     m_view.EndWait();
 }
 
+void SlideshowPageController::EndAdding() {
+    if (!m_adding) return;
+    m_adding = false;
+    EndWait();
+    ui::PostMessage(ui::WM_ENABLE_MAIN_CONTROLS, 1);
+    ShowProjectDuration();
+}
+
+void SlideshowPageController::StopAdding() {
+    m_check.Stop();
+    EndAdding();
+}
+
+void SlideshowPageController::AddSlideshow() {
+    if (IsAdding()) return;
+    m_view.StopLoader();
+    // The project posts WM_REFRESH_PICTURES and WM_REBUILD_PROJECT_TREE back to the page when
+    // the add ends.
+    CProjectManager::FilesForSlideshow begun = m_project.BeginSlideshowFromFiles();
+    if (!begun.slideshow) return;
+    CheckThenTake(begun.paths, [this, begun](PictureRefusals& refused, int sizeIndex) {
+        m_project.FinishSlideshowFromFiles(begun, refused, sizeIndex);
+    });
+}
+
+void SlideshowPageController::ImportFolders() {
+    if (IsAdding()) return;
+    const std::vector<std::string> folders = m_view.ChooseImportFolders();
+    if (folders.empty()) return;
+    ImportFolders(folders);
+}
+
 void SlideshowPageController::ImportFolders(const std::vector<std::string>& folders) {
+    if (IsAdding()) return;
     // The shown slideshow stays, but the current one changes under the loader's feet.
     m_view.StopLoader();
-    const FolderImportOutcome outcome = ::ImportFolders(m_project, folders);
-    if (!outcome.imported && !outcome.sizeLimitReached) return;
-    TellSizeChanged();
-    ShowCurrentOrEmpty();
-    m_view.RebuildTree();
+    std::vector<ListedFolder> listed = ListFolders(folders);
+    const std::vector<std::string> files = FilesOf(listed);
+    CheckThenTake(files, [this, listed = std::move(listed)](PictureRefusals& refused, int sizeIndex) {
+        m_view.StopLoader();
+        const FolderImportOutcome outcome = ImportListedFolders(m_project, listed, refused, sizeIndex);
+        if (!outcome.imported && !outcome.sizeLimitReached) return;
+        TellSizeChanged();
+        ShowCurrentOrEmpty();
+        m_view.RebuildTree();
+    });
 }
 
 bool SlideshowPageController::AskDeleteSlideshow() const {
@@ -140,7 +198,7 @@ bool SlideshowPageController::AskDeleteSlideshow() const {
 }
 
 void SlideshowPageController::DeleteSlideshow() {
-    if (!HasSlideshow()) return;
+    if (!HasSlideshow() || IsAdding()) return;
     const int index = m_view.GetTreeSelection();
     if (index < 0 || index >= m_project.GetSlideshowCount() || !AskDeleteSlideshow()) return;
     m_view.StopLoader();
@@ -151,7 +209,7 @@ void SlideshowPageController::DeleteSlideshow() {
 }
 
 void SlideshowPageController::DeleteAllSlideshows() {
-    if (!HasSlideshow() || !AskDeleteSlideshow()) return;
+    if (!HasSlideshow() || IsAdding() || !AskDeleteSlideshow()) return;
     EmptyVisibleList();
     m_view.StopLoader();
     m_project.DeleteAllSlideshows();
@@ -161,6 +219,7 @@ void SlideshowPageController::DeleteAllSlideshows() {
 }
 
 void SlideshowPageController::MoveSlideshow(bool up) {
+    if (IsAdding()) return;
     m_view.MoveTreeSelection(up);
     if (HasSlideshow() && InThumbnailMode() && CurrentSlideshow() != m_shown) FillVisibleList();
 }
@@ -184,20 +243,35 @@ void SlideshowPageController::AddPictures() {
     request.multiSelect = true;
     request.owner = m_view.GetChooserOwner();
     const std::vector<std::string> paths = ui::ChooseFilesToOpen(request);
+    if (paths.empty()) return;
+    // Each picture is checked the way the renderer will read it.
+    CheckThenTake(paths, [this, slideshow, paths](PictureRefusals& refused, int sizeIndex) {
+        TakePictures(slideshow, paths, refused, sizeIndex);
+    });
+}
+
+void SlideshowPageController::TakePictures(const std::shared_ptr<CSlideshow>& slideshow,
+                                           const std::vector<std::string>& paths, PictureRefusals& refused,
+                                           int thumbnailSizeIndex) {
+    CPreferences& preferences = m_project.GetPreferences();
     const int before = slideshow->GetPictureCount();
-    PictureRefusals refused;  // each picture is checked the way the renderer will read it
-    refused.CheckAhead(paths);
     for (const std::string& path : paths) {
         if (const std::string folder = FolderOfPath(path); !folder.empty())
             preferences.m_lastPictureFolder = folder;
-        if (refused.Admit(path)) slideshow->AddPicture(path, m_project.GetDefaults());
+        image::Raster thumbnail;
+        if (!refused.Admit(path, &thumbnail)) continue;
+        if (thumbnail.IsEmpty())
+            slideshow->AddPicture(path, m_project.GetDefaults());
+        else
+            slideshow->AddPictureWithThumbnail(path, m_project.GetDefaults(), thumbnail, thumbnailSizeIndex);
     }
     refused.ShowBox();
     if (slideshow->GetPictureCount() == before) return;
     TellPicturesChanged();
-    if (!InThumbnailMode())
-        m_view.FillDetails(*slideshow);
-    else if (m_view.GetThumbnailSlideshow() == slideshow.get())
+    // The tree may have made another slideshow current during the check: the lists show that one.
+    if (!InThumbnailMode()) {
+        if (slideshow == CurrentSlideshow()) m_view.FillDetails(*slideshow);
+    } else if (m_view.GetThumbnailSlideshow() == slideshow.get() && !m_view.IsLoaderRunning())
         m_view.AppendThumbnails(slideshow, before);
     else
         FillVisibleList();

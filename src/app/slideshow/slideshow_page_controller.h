@@ -1,11 +1,15 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "model/picture_check.h"
+
 class CProjectManager;
 class CSlideshow;
+class PictureRefusals;
 
 /// The slideshow page's windows as its controller sees them: the thumbnail list with its
 /// loader, the detail list, the project tree, the duration text and the choosers the page
@@ -71,12 +75,22 @@ public:
     virtual void EndWait() = 0;
 };
 
+/// The page's status text while an add checks its pictures: "Checked 12 of 300 pictures".
+std::string AddProgressText(int checked, int total);
+
 /// What the slideshow page decides: the guards while the thumbnail loader works, adding,
 /// deleting, moving, sorting and turning pictures, slideshows made, deleted and imported,
 /// which list shows what, the thumbnails made again after a turn or an edit, the effects and
 /// cover of the selected pictures, and what the main window and the tree are told
 /// (WM_PROJECT_SIZE_CHANGED through the user interface, WM_SLIDESHOW_CHANGED through the
 /// view). Every change goes straight into the project. User-interface thread only.
+///
+/// An add (a slideshow from files, an import, pictures added) checks its pictures on worker
+/// threads (PictureCheck) and takes them when the check ends, so that the window keeps
+/// answering: meanwhile the page shows the progress in its status text with the wait cursor,
+/// the main window's tab strip and project buttons are held (WM_ENABLE_MAIN_CONTROLS), and the
+/// page refuses every command that changes the project. The box of refusals comes once, at
+/// the end.
 class SlideshowPageController {
 public:
     /// The display modes of the thumbnail list's field.
@@ -92,7 +106,7 @@ public:
     /// current slideshow and the tree rebuilt; without, the visible list emptied.
     void RefreshLists();
     /// The project was replaced (New, Open, whether or not the file could be read): the tree,
-    /// both lists from the new project.
+    /// both lists from the new project. An add still checking ends without taking its pictures.
     void ProjectReplaced();
     /// "Total Duration hh:mm:ss" of the project.
     void ShowProjectDuration();
@@ -130,8 +144,12 @@ public:
     /// After the thumbnail size or the names changed: the thumbnails reloaded.
     void ReloadThumbnails();
 
-    /// Picture edits are refused while the loader runs or stops.
-    bool IsLoaderBusy() const { return m_view.IsLoaderRunning() || m_view.IsLoaderStopping(); }
+    /// Picture edits are refused while the loader runs or stops, and while an add checks.
+    bool IsLoaderBusy() const { return m_view.IsLoaderRunning() || m_view.IsLoaderStopping() || IsAdding(); }
+    /// An add is checking its pictures.
+    bool IsAdding() const { return m_check.IsRunning(); }
+    /// Ends an add that is checking, without taking its pictures (the window closes).
+    void StopAdding();
     bool HasSlideshow() const;
     bool InThumbnailMode() const { return m_view.GetDisplayMode() == kThumbnailMode; }
 
@@ -151,9 +169,22 @@ private:
     void TellPicturesChanged();
     /// The picture's thumbnail made again at the list's size, and shown when the list shows it.
     void RemakeThumbnail(const std::shared_ptr<CSlideshow>& slideshow, int index);
+    /// Checks `paths` off this thread, then calls `take` with their results and the thumbnail
+    /// size index the check made thumbnails at (-1: none).
+    using TakeChecked = std::function<void(PictureRefusals& refused, int thumbnailSizeIndex)>;
+    void CheckThenTake(const std::vector<std::string>& paths, TakeChecked take);
+    void EndAdding();
+    void EndWait();
+    void TakePictures(const std::shared_ptr<CSlideshow>& slideshow, const std::vector<std::string>& paths,
+                      PictureRefusals& refused, int thumbnailSizeIndex);
+    void TakeFolders(const std::vector<std::string>& folders, PictureRefusals& refused,
+                     int thumbnailSizeIndex);
 
     CProjectManager& m_project;
     SlideshowPageView& m_view;
     // The slideshow the thumbnail list shows, kept alive while the list holds it.
     std::shared_ptr<CSlideshow> m_shown;
+    PictureCheck m_check;
+    bool m_adding = false;     // between CheckThenTake and EndAdding
+    bool m_waitShown = false;  // the wait cursor of an add
 };

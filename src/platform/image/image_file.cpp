@@ -292,17 +292,20 @@ ImageInfo ProbeImage(const std::string& path, int type) {
     ImageInfo info;
     if (IsFolder(path)) {
         info.error = path + " is a folder";
+        info.failure = ImageFailure::kFile;
         return info;
     }
     std::string reason;
     FilePtr file(sys::OpenRegularFileStream(path, &reason));
     if (!file) {
         info.error = reason;
+        info.failure = ImageFailure::kFile;
         return info;
     }
     const std::string head = ReadHead(file.get());
     if (head.empty()) {
         info.error = path + ": the file is empty";
+        info.failure = std::ferror(file.get()) ? ImageFailure::kFile : ImageFailure::kEmpty;
         return info;
     }
     info.type = ResolveType(head, type);
@@ -320,8 +323,10 @@ ImageInfo ProbeImage(const std::string& path, int type) {
             break;
         case Route::kUnsupported:
             info.error = UnsupportedText(info.type, head);
+            info.failure = ImageFailure::kUnsupported;
             break;
     }
+    if (!ok && info.failure == ImageFailure::kNone) info.failure = ImageFailure::kHeader;
     if (ok && SwapsSides(info.orientation)) std::swap(info.width, info.height);
     if (ok &&
         (info.width <= 0 || info.height <= 0 || info.width > kMaxRasterDimension ||
@@ -329,6 +334,7 @@ ImageInfo ProbeImage(const std::string& path, int type) {
         ok = false;
         info.error = "the picture is too large or empty (" + std::to_string(info.width) + "x" +
                      std::to_string(info.height) + ")";
+        info.failure = ImageFailure::kSize;
     }
     if (!ok) {
         if (info.error.empty()) info.error = "the picture's header cannot be read";
@@ -349,6 +355,10 @@ std::string WithoutPath(std::string error, const std::string& path) {
 }  // namespace
 
 ImageInfo CheckImageFile(const std::string& path, int type) {
+    return CheckImageFile(path, type, CheckDecode{});
+}
+
+ImageInfo CheckImageFile(const std::string& path, int type, const CheckDecode& size) {
     ImageInfo info = ProbeImage(path, type);
     if (info.Ok()) {
         // A JPEG's or a PNG's end marker vouches for nothing before it: each decodes as the
@@ -359,10 +369,15 @@ ImageInfo CheckImageFile(const std::string& path, int type) {
             decode = ::stat(path.c_str(), &st) != 0 || st.st_size <= kMaxCheckedDecodeBytes;
         }
         if (decode) {
-            // A JPEG at an eighth by DCT scaling, a PNG resampled row by row: little memory.
-            const LoadedImage loaded = LoadImageAtSize(path, 1, 1, ResampleMode::kBilinear, type);
-            if (!loaded.Ok()) info.error = loaded.error;
+            // A JPEG by DCT scaling, a PNG resampled row by row: little memory at a small size.
+            LoadedImage loaded =
+                LoadImageAtSize(path, std::max(1, size.width), std::max(1, size.height), size.mode, type);
+            if (!loaded.Ok()) {
+                info.error = loaded.error;
+                info.failure = ImageFailure::kDecode;
+            }
             info.damage = loaded.damage;
+            if (size.picture && loaded.Ok()) *size.picture = std::move(loaded.raster);
         }
     }
     info.error = WithoutPath(info.error, path);

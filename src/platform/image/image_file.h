@@ -60,6 +60,18 @@ struct LoadedFrames {
     bool Ok() const { return !frames.empty(); }
 };
 
+/// Where a probe or a check of a picture file failed, so that a caller can tell a person why in
+/// words of its own; the error keeps the libraries' words.
+enum class ImageFailure {
+    kNone,
+    kFile,         ///< the file cannot be opened or read (missing, a folder, no permission)
+    kEmpty,        ///< the file is empty
+    kUnsupported,  ///< no format the kit reads (no signature, EMF, JPEG-2000)
+    kHeader,       ///< the header of its format cannot be read: not such a picture, or damaged there
+    kSize,         ///< the picture is too large or has no pixels
+    kDecode,       ///< the header reads, but nothing of the picture decodes
+};
+
 /// Format and size of a picture file, read from its header alone.
 struct ImageInfo {
     int type = kImageTypeUnknown;  ///< set as soon as the content's signature is recognised
@@ -69,6 +81,8 @@ struct ImageInfo {
     std::string error;
     /// CheckImageFile only: what a picture that decodes is damaged by, as LoadedImage::damage.
     std::string damage;
+    ImageFailure failure = ImageFailure::kNone;  ///< set with `error`
+    bool progressive = false;                    ///< a progressive JPEG (its decode holds every coefficient)
     bool Ok() const { return error.empty(); }
 };
 
@@ -107,6 +121,19 @@ ImageInfo ProbeImage(const std::string& path, int type = kImageTypeUnknown);
 /// A damaged JPEG that still decodes in part passes with its damage.
 ImageInfo CheckImageFile(const std::string& path, int type = kImageTypeUnknown);
 inline constexpr std::int64_t kMaxCheckedDecodeBytes = std::int64_t{64} << 20;
+
+/// The size a check decodes at, and where the decoded picture goes, so that a caller that
+/// needs the picture at that size (a thumbnail) does not decode it again.
+struct CheckDecode {
+    int width = 1;
+    int height = 1;
+    ResampleMode mode = ResampleMode::kBilinear;
+    /// Given: the picture as LoadImageAtSize gives it at width x height, when the check decoded it.
+    Raster* picture = nullptr;
+};
+
+/// CheckImageFile, decoding at the size `decode` names.
+ImageInfo CheckImageFile(const std::string& path, int type, const CheckDecode& decode);
 
 /// The format whose signature the bytes start with; 0 when none matches. TGA and WBMP have
 /// no signature and are never detected; WMF and EMF both give kImageTypeWmf.

@@ -85,8 +85,9 @@ void NoteMissingEnd(j_common_ptr cinfo, ErrorManager* err) {
 
 // Warnings that mean pixels are missing or garbled leave the picture as libjpeg recovers it
 // (grey where the data ended, garbled blocks up to the next restart marker), as viewers
-// show it, and are kept as the picture's damage; the harmless ones (extra bytes between
-// markers, unknown JFIF revision, ...) are ignored. A file that holds no picture at all
+// show it, and are kept as the picture's damage: every warning of corrupt data, stray bytes
+// before a marker among them (what random bytes over a picture's data or its last bytes give);
+// the harmless ones (unknown JFIF revision, ...) are ignored. A file that holds no picture at all
 // still fails through error_exit.
 void EmitMessage(j_common_ptr cinfo, int level) {
     if (level >= 0) return;
@@ -110,6 +111,7 @@ void EmitMessage(j_common_ptr cinfo, int level) {
             }
             NoteDamage(cinfo, err);
             return;
+        case JWRN_EXTRANEOUS_DATA:  // garbled data before a marker: the rows before it are garbled too
         case JWRN_HUFF_BAD_CODE:
         case JWRN_ARITH_BAD_CODE:
         case JWRN_MUST_RESYNC:
@@ -330,6 +332,7 @@ bool RunProbe(Prober& p, std::FILE* file, ImageInfo& info) {
     info.width = static_cast<int>(p.cinfo.image_width);
     info.height = static_cast<int>(p.cinfo.image_height);
     info.orientation = SavedOrientation(&p.cinfo);
+    info.progressive = p.cinfo.progressive_mode != 0;
     return true;
 }
 

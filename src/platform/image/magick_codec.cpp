@@ -224,6 +224,41 @@ BmpLayout ReadBmpLayout(std::string_view bytes) {
     return layout;
 }
 
+// GraphicsMagick refuses a top-down picture (a negative height) with bit fields as "Compression
+// not valid", though the format allows it and writers make it (a V5 header, 32 bits with an alpha
+// mask). Such a picture is handed over as the same picture bottom-up: its height made positive
+// and its rows in the other order. Empty for any other file, or one whose rows do not fit in it
+// (which GraphicsMagick then refuses with its own reason).
+constexpr std::size_t kBmpWidthAt = 18, kBmpHeightAt = 22, kBmpPixelsAt = 10;
+
+// Whether a BMP's header is that of a top-down picture with bit fields; its size then.
+bool IsTopDownBitfields(std::string_view bytes, std::int32_t& width, std::int32_t& height) {
+    if (bytes.size() < kBmpMasksAt || bytes.substr(0, 2) != "BM" || Le32At(bytes, kBmpInfoAt) < 40)
+        return false;
+    const std::uint32_t bits = Le16At(bytes, kBmpBitsAt);
+    width = static_cast<std::int32_t>(Le32At(bytes, kBmpWidthAt));
+    height = static_cast<std::int32_t>(Le32At(bytes, kBmpHeightAt));
+    return Le32At(bytes, kBmpCompressionAt) == kBiBitfields && (bits == 16 || bits == 32) && width > 0 &&
+           height < 0 && height != INT32_MIN;
+}
+
+std::string BottomUpBitfields(std::string_view bytes) {
+    std::int32_t width = 0, height = 0;
+    if (!IsTopDownBitfields(bytes, width, height)) return {};
+    const std::uint32_t bits = Le16At(bytes, kBmpBitsAt);
+    const std::uint64_t rowBytes = (static_cast<std::uint64_t>(width) * bits + 31) / 32 * 4;
+    const std::uint64_t rows = static_cast<std::uint64_t>(-static_cast<std::int64_t>(height));
+    const std::uint64_t start = Le32At(bytes, kBmpPixelsAt);
+    if (start < kBmpMasksAt || start > bytes.size() || rowBytes * rows > bytes.size() - start) return {};
+    std::string flipped(bytes);
+    const std::uint32_t up = static_cast<std::uint32_t>(rows);
+    for (int i = 0; i < 4; ++i) flipped[kBmpHeightAt + i] = static_cast<char>(up >> (8 * i));
+    for (std::uint64_t y = 0; y < rows; ++y)
+        std::memcpy(flipped.data() + start + y * rowBytes, bytes.data() + start + (rows - 1 - y) * rowBytes,
+                    rowBytes);
+    return flipped;
+}
+
 // An 8-bit channel from GraphicsMagick's 16-bit sample of a channel of `bits` bits (the
 // channel's value in its top bits), scaled to full range with rounding.
 std::uint8_t ChannelTo8(std::uint16_t sample, int bits) {
@@ -272,6 +307,8 @@ bool EncodeThroughMemoryFile(::ImageInfo* info, Image* image, std::string& bytes
 
 bool DecodeWithMagick(std::string_view bytes, int type, LoadedImage& out) {
     InitMagickOnce();
+    const std::string bottomUp = type == kImageTypeBmp ? BottomUpBitfields(bytes) : std::string();
+    if (!bottomUp.empty()) bytes = bottomUp;
     ImageInfoPtr info = ReadInfo(type);
     if (!info) {
         out.error = "not enough memory";
@@ -399,6 +436,22 @@ bool ProbeWithMagick(std::FILE* file, int type, ImageInfo& result) {
     if (!info) {
         result.error = "not enough memory";
         return false;
+    }
+    if (type == kImageTypeBmp) {
+        std::string head(kBmpMasksAt, '\0');
+        head.resize(std::fread(head.data(), 1, head.size(), file));
+        std::rewind(file);
+        std::int32_t width = 0, height = 0;
+        if (IsTopDownBitfields(head, width, height)) {  // which PingImage refuses, as its decode does
+            result.width = width;
+            result.height = -height;
+            if (!WithinLimits(static_cast<unsigned long>(width), static_cast<unsigned long>(-height))) {
+                result.error =
+                    SizeText(static_cast<unsigned long>(width), static_cast<unsigned long>(-height));
+                return false;
+            }
+            return true;
+        }
     }
     info->file = file;  // read from our stream; GraphicsMagick leaves it open
     Exception exception;

@@ -154,7 +154,7 @@ TEST_F(FolderImportTest, PicturesThatCannotBeReadAreRefusedAndNamedInOneBoxAfter
     EXPECT_EQ(Counts(), (std::vector<int>{3, 1}));
     ASSERT_EQ(ui.boxes.size(), 1u);
     const std::string& text = ui.boxes[0].text;
-    EXPECT_NE(text.find("\n\ncut.jpg is damaged: it shows as far as it decodes"), std::string::npos) << text;
+    EXPECT_NE(text.find("they decode:\n\ncut.jpg"), std::string::npos) << text;
     EXPECT_EQ(text.find("whole.jpg"), std::string::npos) << text;
     EXPECT_NE(text.find("\nempty.bmp: the file is empty"), std::string::npos) << text;
     EXPECT_EQ(text.find("drawing.emf"), std::string::npos) << "EMF pictures are not listed at all";

@@ -11,10 +11,14 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
+#include "app/slideshow/slideshow_import.h"
 #include "model/file_helpers.h"
 #include "model/name_tables.h"
+#include "model/picture_check.h"
 #include "model/picture_item.h"
 #include "model/project_manager.h"
 #include "model/slideshow.h"
@@ -78,7 +82,10 @@ public:
     int GetTreeSelection() const override { return treeSelection; }
     void MoveTreeSelection(bool up) override { treeMoves.push_back(up); }
     void TellTreeSlideshowChanged(int index) override { treeTold.push_back(index); }
-    void SetDurationText(const std::string& text) override { duration = text; }
+    void SetDurationText(const std::string& text) override {
+        duration = text;
+        durations.push_back(text);
+    }
     bool EditPicture(CSlideshow&, int index) override {
         if (!editorInstalled) return false;
         edited.push_back(index);
@@ -86,8 +93,8 @@ public:
     }
     std::vector<std::string> ChooseImportFolders() override { return folders; }
     void* GetChooserOwner() override { return this; }
-    void BeginWait() override {}
-    void EndWait() override {}
+    void BeginWait() override { ++waits; }
+    void EndWait() override { --waits; }
 
     bool loaderRunning = false, loaderStopping = false;
     int loaderStops = 0;
@@ -105,6 +112,8 @@ public:
     std::vector<bool> treeMoves;
     std::vector<int> treeTold;
     std::string duration;
+    std::vector<std::string> durations;  // every text shown there
+    int waits = 0;                       // the wait cursors shown
     bool editorInstalled = true;
     std::vector<int> edited;
     std::vector<std::string> folders;
@@ -130,6 +139,10 @@ protected:
         ui.boxes.clear();
         ui.posted.clear();
         return slideshow;
+    }
+    // Runs the posted tasks until the add's check has ended and its pictures are taken.
+    void FinishAdd() {
+        ASSERT_TRUE(ui.RunUntil([&] { return !page.IsAdding(); }));
     }
     int Posted(unsigned message) const {
         return static_cast<int>(std::count_if(ui.posted.begin(), ui.posted.end(),
@@ -196,15 +209,19 @@ TEST_F(SlideshowPageControllerTest, AddPictureWithKnownFilesPostsNothingAndWithN
                                             show->GetPicture(1)->GetOriginalPath()};
     ui.chosenFiles = known;
     page.AddPictures();
+    FinishAdd();
     ASSERT_EQ(ui.requests.size(), 1u);
     EXPECT_EQ(ui.requests[0].filter, BuildImageFileFilter(true));
     EXPECT_TRUE(ui.requests[0].multiSelect);
     EXPECT_EQ(ui.requests[0].owner, &view);
-    EXPECT_TRUE(ui.posted.empty());
+    // Only the main controls held during the check and given back.
+    EXPECT_EQ(ui.posted, (std::vector<test::RecordingUi::Posted>{{ui::WM_ENABLE_MAIN_CONTROLS, 0, 0},
+                                                                 {ui::WM_ENABLE_MAIN_CONTROLS, 1, 0}}));
     EXPECT_TRUE(view.treeTold.empty());
 
     ui.chosenFiles = {known[1], test::WritePicture(pictures, "new.bmp")};
     page.AddPictures();
+    FinishAdd();
     EXPECT_EQ(show->GetPictureCount(), 3);
     EXPECT_EQ(view.appendedFrom, 2);
     EXPECT_EQ(view.items, 3);
@@ -216,6 +233,7 @@ TEST_F(SlideshowPageControllerTest, AddPictureWithKnownFilesPostsNothingAndWithN
     view.mode = Ctl::kDetailMode;
     ui.chosenFiles = {test::WritePicture(pictures, "newer.bmp")};
     page.AddPictures();
+    FinishAdd();
     EXPECT_EQ(view.rows, 4);
 }
 
@@ -405,6 +423,7 @@ TEST_F(SlideshowPageControllerTest, ARefillOrAnAddedSlideshowStopsTheLoaderFirst
     stops = view.loaderStops;
     ui.chosenFiles = {test::WritePicture(pictures, "third.bmp")};
     page.AddSlideshow();
+    FinishAdd();
     EXPECT_GT(view.loaderStops, stops);
     EXPECT_EQ(pm.GetSlideshowCount(), 3);
     EXPECT_EQ(Posted(ui::WM_REFRESH_PICTURES), 1);
@@ -463,9 +482,11 @@ TEST_F(SlideshowPageControllerTest, AnImportShowsTheLastImportedSlideshowAndTell
     const std::string summer = folder("Summer", 2), winter = folder("Winter", 3), empty = folder("Empty", 0);
     view.folders = {summer};
     page.ImportFolders();
+    FinishAdd();
     view.folders = {empty, winter, summer};
     const int rebuilds = view.treeRebuilds;
     page.ImportFolders();
+    FinishAdd();
     ASSERT_EQ(pm.GetSlideshowCount(), 3);
     EXPECT_EQ(view.thumbnails, pm.GetSlideshow(2).get());
     EXPECT_EQ(view.items, 2);
@@ -476,5 +497,74 @@ TEST_F(SlideshowPageControllerTest, AnImportShowsTheLastImportedSlideshowAndTell
     // Nothing to import: nothing told.
     view.folders = {empty};
     page.ImportFolders();
+    FinishAdd();
     EXPECT_EQ(Posted(ui::WM_PROJECT_SIZE_CHANGED), 2);
+}
+
+// An add checks its pictures off the window's thread: meanwhile the page shows how far it is
+// with the wait cursor, holds the main controls and refuses what would change the project;
+// at the end it takes every picture at once. When no thread can be started, the pictures are
+// checked one by one on the window's thread, a posted task each, and the add still completes.
+TEST_F(SlideshowPageControllerTest, AnAddChecksOffTheWindowThreadAndShowsHowFarItIs) {
+    for (const bool threads : {true, false}) {
+        SCOPED_TRACE(threads ? "worker threads" : "no thread starts");
+        const ScopedCheckThreadStarter starter(threads ? CheckThreadStarter()
+                                                       : [](std::function<void()>) -> std::thread {
+            throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        });
+        const std::string name = threads ? "threads" : "alone";
+        const auto show = AddShow(name, 1);
+        view.selected = {0};
+        std::vector<std::string> files;
+        for (int i = 0; i < 6; ++i)
+            files.push_back(test::WritePicture(pictures, name + "-new" + std::to_string(i) + ".bmp"));
+        ui.chosenFiles = files;
+        page.AddPictures();
+        EXPECT_TRUE(page.IsAdding());
+        EXPECT_EQ(view.duration, "Checked 0 of 6 pictures");
+        EXPECT_EQ(view.waits, 1);
+        EXPECT_EQ(ui.posted.front(), (test::RecordingUi::Posted{ui::WM_ENABLE_MAIN_CONTROLS, 0, 0}));
+        EXPECT_EQ(show->GetPictureCount(), 1) << "nothing is taken before the check ends";
+        // What would change the project meanwhile is refused.
+        page.AddPictures();
+        page.DeletePictures();
+        page.AddSlideshow();
+        page.DeleteAllSlideshows();
+        EXPECT_EQ(ui.requests.size(), 1u);
+        EXPECT_EQ(show->GetPictureCount(), 1);
+        view.durations.clear();
+        FinishAdd();
+        if (!threads) {  // one picture a task, each shown
+            for (int i = 1; i <= 6; ++i)
+                EXPECT_NE(std::find(view.durations.begin(), view.durations.end(), AddProgressText(i, 6)),
+                          view.durations.end());
+        }
+        EXPECT_EQ(show->GetPictureCount(), 7);
+        EXPECT_EQ(view.items, 7);
+        EXPECT_EQ(view.waits, 0);
+        EXPECT_EQ(view.duration, TotalDurationText(pm.GetTotalSeconds()));
+        EXPECT_EQ(ui.posted.back(), (test::RecordingUi::Posted{ui::WM_ENABLE_MAIN_CONTROLS, 1, 0}));
+        EXPECT_TRUE(ui.boxes.empty());
+        // The check made the thumbnails at the list's size: the loader has none to make.
+        for (int i = 1; i < 7; ++i) {
+            EXPECT_TRUE(show->GetPicture(i)->HasThumbnail());
+            EXPECT_EQ(show->GetPicture(i)->GetThumbnailSizeIndex(), view.GetThumbnailSize());
+        }
+        ui.requests.clear();
+    }
+}
+
+// A page that goes while its add is checking takes nothing, and the late notices do nothing.
+TEST_F(SlideshowPageControllerTest, APageThatGoesDuringItsAddTakesNothing) {
+    const auto show = AddShow("gone", 1);
+    ui.chosenFiles = {test::WritePicture(pictures, "late.bmp")};
+    {
+        FakePage other;
+        SlideshowPageController gone(pm, other);
+        gone.AddPictures();
+        EXPECT_TRUE(gone.IsAdding());
+    }
+    ui.RunPending();
+    EXPECT_EQ(show->GetPictureCount(), 1);
+    EXPECT_TRUE(ui.boxes.empty());
 }
