@@ -86,11 +86,18 @@ TEST(PrefetchingPictureLoader, RequestsOutsideThePlanLoadAsTheyCome) {
     EXPECT_EQ(MaxDistanceTo(loader.Load("b", Half()), kGreen), 0);
     EXPECT_TRUE(loader.Load("missing", Half()).IsEmpty());
     EXPECT_EQ(loader.PrefetchedCount(), 0);
-    std::vector<std::string> paths;
-    for (const auto& d : inner.Decodes()) paths.push_back(d.path);
-    // "a" and "b" decoded ahead, "a" again, "c", then "b" and "missing" as asked.
-    std::sort(paths.begin(), paths.end());
-    EXPECT_EQ(paths, (std::vector<std::string>{"a", "a", "b", "b", "c", "missing"}));
+    // As asked, on the caller's thread: "a" again, "c", then "b" and "missing". Ahead: "a", and
+    // "b" only when a thread took it before "c" was asked for (a skipped picture no thread has
+    // taken yet is dropped).
+    std::vector<std::string> asked, ahead;
+    for (const auto& d : inner.Decodes())
+        (d.thread == std::this_thread::get_id() ? asked : ahead).push_back(d.path);
+    EXPECT_EQ(asked, (std::vector<std::string>{"a", "c", "b", "missing"}));
+    std::sort(ahead.begin(), ahead.end());
+    if (ahead.size() == 1)
+        EXPECT_EQ(ahead, (std::vector<std::string>{"a"}));
+    else
+        EXPECT_EQ(ahead, (std::vector<std::string>{"a", "b"}));
 }
 
 TEST(PrefetchingPictureLoader, TheFirstTwoPicturesDecodeSideBySide) {
