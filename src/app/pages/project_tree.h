@@ -81,6 +81,8 @@ public:
     ProjectTreeItem RecordOf(TreeNodeRef node) const { return GetRecord(node); }
 
 private:
+    /// Hides the tree's label edit that has just closed, from the next turn.
+    void HideClosedLabelEdit();
     class NodeData;
 
     // ProjectTreeView
