@@ -196,6 +196,7 @@ private:
     void TellTreeSlideshowChanged(int index) override;
     void SetDurationText(const std::string& text) override;
     bool EditPicture(CSlideshow& slideshow, int index) override;
+    bool RemakeEditedCopy(CPictureItem& picture) override;
     std::vector<std::string> ChooseImportFolders() override;
     void* GetChooserOwner() override;
     void BeginWait() override;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+class CPictureItem;
 class CProjectManager;
 class CSlideshow;
 
@@ -62,6 +63,9 @@ public:
     virtual void SetDurationText(const std::string& text) = 0;
     /// Opens the photo editor on a picture, modally; false when no editor is installed.
     virtual bool EditPicture(CSlideshow& slideshow, int index) = 0;
+    /// Makes the picture's edited copy afresh from its original and its edit list, as the
+    /// photo editor opens and saves it; false, with the picture unchanged, when it cannot.
+    virtual bool RemakeEditedCopy(CPictureItem& picture) = 0;
     /// The folders the user picked to import, empty on Cancel.
     virtual std::vector<std::string> ChooseImportFolders() = 0;
     /// The window that owns the choosers the page opens.
@@ -151,6 +155,8 @@ private:
     void TellPicturesChanged();
     /// The picture's thumbnail made again at the list's size, and shown when the list shows it.
     void RemakeThumbnail(const std::shared_ptr<CSlideshow>& slideshow, int index);
+    /// One picture turned a quarter: 0, or -1 with the picture unchanged.
+    int TurnPicture(CPictureItem& picture, bool left, const std::string& folder);
 
     CProjectManager& m_project;
     SlideshowPageView& m_view;

@@ -84,6 +84,10 @@ public:
         edited.push_back(index);
         return true;
     }
+    bool RemakeEditedCopy(CPictureItem& picture) override {
+        remade.push_back(&picture);
+        return remakeSucceeds;
+    }
     std::vector<std::string> ChooseImportFolders() override { return folders; }
     void* GetChooserOwner() override { return this; }
     void BeginWait() override {}
@@ -107,6 +111,8 @@ public:
     std::string duration;
     bool editorInstalled = true;
     std::vector<int> edited;
+    bool remakeSucceeds = true;
+    std::vector<CPictureItem*> remade;
     std::vector<std::string> folders;
 };
 
@@ -308,6 +314,33 @@ TEST_F(SlideshowPageControllerTest, TurnsMakeTheThumbnailAgainInEitherViewAndSay
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_NE(ui.boxes[0].text.find("turn2.bmp"), std::string::npos);
     EXPECT_TRUE(show->GetPicture(2)->GetEditRecords().empty());
+}
+
+// A picture with a text saved into it is made again with the turn among its edits, as the
+// editor saves it; when that fails, its edits stay as they were and it is named.
+TEST_F(SlideshowPageControllerTest, AnEditedPictureWithItemsIsMadeAgainWithItsTurn) {
+    const auto show = AddShow("items", 1);
+    CPictureItem& picture = *show->GetPicture(0);
+    CanvasItemFacts text;
+    text.kind = EditRecordKind::Text;
+    text.text = "hello";
+    picture.AddEditRecordFromCanvas(text);
+    const std::string working = picture.GetWorkingCopyPath();
+    view.selected = {0};
+    page.Rotate(false);
+    ASSERT_EQ(view.remade, std::vector<CPictureItem*>{&picture});
+    ASSERT_EQ(picture.GetEditRecords().size(), 2u);
+    EXPECT_EQ(picture.GetEditRecords()[1]->GetKind(), EditRecordKind::RotateRight90) << "after the text";
+    EXPECT_EQ(picture.GetWorkingCopyPath(), working) << "no turned copy of the pixels";
+    EXPECT_EQ(view.refreshed, std::vector<int>{0});
+    EXPECT_TRUE(ui.boxes.empty());
+
+    view.remakeSucceeds = false;
+    page.Rotate(true);
+    ASSERT_EQ(picture.GetEditRecords().size(), 2u);
+    EXPECT_EQ(picture.GetEditRecords()[1]->GetKind(), EditRecordKind::RotateRight90);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_NE(ui.boxes[0].text.find("items0.bmp"), std::string::npos);
 }
 
 TEST_F(SlideshowPageControllerTest, TheEditorOpensOnTheFirstSelectedAndItsPictureGetsANewThumbnail) {
