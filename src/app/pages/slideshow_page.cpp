@@ -338,6 +338,10 @@ void CSlideshowPage::RemoveTreeNode(int index) {
     m_tree->RemoveSlideshowNode(index);
 }
 
+void CSlideshowPage::SelectTreeSlideshow(int index) {
+    m_tree->SelectSlideshow(index);
+}
+
 int CSlideshowPage::GetTreeSelection() const {
     return m_tree->GetSelectedSlideshow();
 }

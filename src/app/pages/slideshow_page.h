@@ -192,6 +192,7 @@ private:
     void RebuildTree() override;
     void RemoveTreeNode(int index) override;
     int GetTreeSelection() const override;
+    void SelectTreeSlideshow(int index) override;
     void MoveTreeSelection(bool up) override;
     void TellTreeSlideshowChanged(int index) override;
     void SetDurationText(const std::string& text) override;

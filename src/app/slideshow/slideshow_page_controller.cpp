@@ -206,8 +206,16 @@ void SlideshowPageController::AddPictures() {
 
 void SlideshowPageController::RemoveEmptiedSlideshow() {
     const int index = m_project.GetCurrentSlideshowIndex();
-    m_view.RemoveTreeNode(index);
+    // The project first, which makes the slideshow before it current; then the tree, the list
+    // and, once shown, the storyboard all show that one. A node the tree selects by itself as
+    // the emptied one's goes is not the user's choice.
     m_project.DeleteSlideshow(index);
+    const int current = m_project.GetCurrentSlideshowIndex();
+    m_view.RemoveTreeNode(index);
+    if (current >= 0) {
+        m_project.SetCurrentSlideshow(current);
+        m_view.SelectTreeSlideshow(current);
+    }
     ShowCurrentOrEmpty();
 }
 

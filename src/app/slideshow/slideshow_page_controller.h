@@ -55,6 +55,8 @@ public:
     virtual void RemoveTreeNode(int index) = 0;
     /// The tree's selected slideshow (0 with no node or the root selected).
     virtual int GetTreeSelection() const = 0;
+    /// Selects a slideshow's node in the tree, as a click on it does.
+    virtual void SelectTreeSlideshow(int index) = 0;
     virtual void MoveTreeSelection(bool up) = 0;
     /// WM_SLIDESHOW_CHANGED with a slideshow index to the tree.
     virtual void TellTreeSlideshowChanged(int index) = 0;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -74,8 +75,12 @@ public:
     }
     void MoveDetailRow(int r, bool up) override { row = up ? r - 1 : r + 1; }
     void RebuildTree() override { ++treeRebuilds; }
-    void RemoveTreeNode(int index) override { removedNodes.push_back(index); }
+    void RemoveTreeNode(int index) override {
+        removedNodes.push_back(index);
+        if (whenNodeRemoved) whenNodeRemoved(index);
+    }
     int GetTreeSelection() const override { return treeSelection; }
+    void SelectTreeSlideshow(int index) override { treeSelection = index; }
     void MoveTreeSelection(bool up) override { treeMoves.push_back(up); }
     void TellTreeSlideshowChanged(int index) override { treeTold.push_back(index); }
     void SetDurationText(const std::string& text) override { duration = text; }
@@ -105,6 +110,8 @@ public:
     int row = -1;
     int treeRebuilds = 0;
     std::vector<int> removedNodes;
+    /// What the tree does by itself as a node goes.
+    std::function<void(int)> whenNodeRemoved;
     int treeSelection = 0;
     std::vector<bool> treeMoves;
     std::vector<int> treeTold;
@@ -223,6 +230,37 @@ TEST_F(SlideshowPageControllerTest, AddPictureWithKnownFilesPostsNothingAndWithN
     ui.chosenFiles = {test::WritePicture(pictures, "newer.bmp")};
     page.AddPictures();
     EXPECT_EQ(view.rows, 4);
+}
+
+// The middle one of three slideshows loses its last picture: it goes, the one before it is
+// current, and the tree's selection and the list show that one, also when the tree selects the
+// node that took the emptied one's place by itself (and tells the page) as the node goes.
+TEST_F(SlideshowPageControllerTest, AfterTheMiddleSlideshowEmptiesTheTreeAndTheListShowTheSameSlideshow) {
+    for (bool treeSelectsByItself : {false, true}) {
+        SCOPED_TRACE(treeSelectsByItself);
+        pm.DeleteAllSlideshows();
+        AddShow("a", 2);
+        AddShow("b", 1);
+        AddShow("c", 3);
+        ASSERT_EQ(pm.SetCurrentSlideshow(1), 0);
+        page.ShowCurrentSlideshow();
+        view.treeSelection = 1;
+        view.whenNodeRemoved = nullptr;
+        if (treeSelectsByItself)
+            view.whenNodeRemoved = [&](int index) {
+                view.treeSelection = index;
+                page.TreeSelectionChanged();
+            };
+        view.selected = {0};
+        page.DeletePictures();
+        ASSERT_EQ(pm.GetSlideshowCount(), 2);
+        EXPECT_EQ(pm.GetSlideshow(0)->GetName(), "a");
+        EXPECT_EQ(pm.GetSlideshow(1)->GetName(), "c");
+        EXPECT_EQ(pm.GetCurrentSlideshowIndex(), 0) << "the one before the emptied one";
+        EXPECT_EQ(view.treeSelection, pm.GetCurrentSlideshowIndex());
+        EXPECT_EQ(view.thumbnails, pm.GetCurrentSlideshow().get());
+        EXPECT_EQ(view.items, 2);
+    }
 }
 
 TEST_F(SlideshowPageControllerTest, DeletingEveryPictureRemovesTheSlideshowFromProjectAndTree) {
