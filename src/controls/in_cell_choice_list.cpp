@@ -2,11 +2,17 @@
 
 #include <algorithm>
 
+#include "controls/idle_destroy.h"
 #include "controls/wx_text.h"
 
 namespace {
 
 const std::vector<std::string> kNoChoices;
+
+bool HoldsFocus(wxWindow* window) {
+    wxWindow* focus = wxWindow::FindFocus();
+    return focus && (focus == window || window->IsDescendant(focus));
+}
 
 }  // namespace
 
@@ -22,6 +28,16 @@ InCellChoiceList::InCellChoiceList(wxWindow* parent, wxWindowID id, const wxPoin
     SetCellHighlightPenWidth(0);
     Bind(wxEVT_GRID_CELL_LEFT_CLICK, &InCellChoiceList::OnCellLeftClick, this);
     Bind(wxEVT_GRID_CELL_CHANGED, &InCellChoiceList::OnCellChanged, this);
+    Bind(wxEVT_GRID_EDITOR_HIDDEN, [this](wxGridEvent& event) {
+        event.Skip();
+        // A choice that still holds the focus as it closes is closing from inside one of its
+        // own events (Enter or Tab, which move the cursor and may scroll): it may not go
+        // before they return.
+        wxWindow* const open = GetOpenChoiceWindow();
+        if (!open || !HoldsFocus(open)) return;
+        if (m_closedThisTurn.empty()) controls::RunWhenIdle(this, [this] { m_closedThisTurn.clear(); });
+        m_closedThisTurn.insert({event.GetRow(), event.GetCol()});
+    });
 }
 
 void InCellChoiceList::SetColumns(const std::vector<std::string>& titles) {
@@ -109,8 +125,10 @@ void InCellChoiceList::DropClosedChoices() {
         if (row >= GetNumberRows() || column >= GetNumberCols()) continue;
         const bool cursor = row == GetGridCursorRow() && column == GetGridCursorCol();
         if (cursor && IsCellEditControlEnabled()) continue;
+        if (m_closedThisTurn.contains(cell)) continue;
         wxGridCellEditor* editor = GetCellEditor(row, column);
-        if (editor->IsCreated() && !editor->GetWindow()->IsShown()) editor->Destroy();
+        if (editor->IsCreated() && !editor->GetWindow()->IsShown() && !HoldsFocus(editor->GetWindow()))
+            editor->Destroy();
         editor->DecRef();
     }
 }

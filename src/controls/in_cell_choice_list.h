@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,9 +61,12 @@ private:
     /// wxGrid keeps a closed choice as a hidden child of its cells' window and moves every
     /// child as it scrolls, which GTK refuses for a hidden one: each closed choice goes (it is
     /// made again when next opened). The cursor's own stays while its choice is open or being
-    /// closed.
+    /// closed, and one that closed while it held the focus, from inside its own key (Enter
+    /// and Tab move the cursor and may scroll), stays until a later idle turn; none goes while
+    /// it holds the focus.
     void DropClosedChoices();
 
     std::map<std::pair<int, int>, std::vector<std::string>> m_choices;
+    std::set<std::pair<int, int>> m_closedThisTurn;
     PickHandler m_onPick;
 };

@@ -89,6 +89,12 @@ void CPageTabCtrl::ShowSelected() {
     const wxSize client = GetClientSize();
     SizePage(m_selected, client.x, client.y);
     page->Show();
+#ifdef __WXGTK__
+    // A page moved into the control while it was on the screen shows, the first time, only at
+    // the next idle time: until then its controls are not realized, and the focus given to
+    // its entry would send the keys to a control GTK cannot take them on. It shows now.
+    page->GTKShowFromOnIdle();
+#endif
     if (wxWindow* entry = m_focus[m_selected].get(); entry && IsInside(entry, page)) entry->SetFocus();
 }
 

@@ -194,6 +194,9 @@ int CProjectManager::FinishSlideshowFromFiles(const FilesForSlideshow& begun, Pi
 int CProjectManager::DeleteSlideshow(int index) {
     SetModified();
     if (index < 0 || index >= static_cast<int>(m_slideshows.size())) return 1;
+    // The project's music is the first slideshow's list: it goes to the one that becomes first,
+    // whose own list (never played) goes with the deleted one.
+    if (index == 0 && m_slideshows.size() > 1) m_slideshows[1]->SwapAudio(*m_slideshows[0]);
     {
         std::lock_guard lock(m_slideshowsMutex);
         m_slideshows.erase(m_slideshows.begin() + index);
@@ -219,6 +222,8 @@ int CProjectManager::MoveSlideshowUp(int index) {
     if (index < 0 || index >= static_cast<int>(m_slideshows.size())) return 1;
     if (index == 0) return 0;
     if (m_currentSlideshow.load() == index) m_currentSlideshow.store(index - 1);
+    // The project's music stays in first place.
+    if (index == 1) m_slideshows[0]->SwapAudio(*m_slideshows[1]);
     {
         std::lock_guard lock(m_slideshowsMutex);
         std::swap(m_slideshows[static_cast<std::size_t>(index)],
@@ -234,6 +239,8 @@ int CProjectManager::MoveSlideshowDown(int index) {
     if (index < 0 || index >= count) return 1;
     if (index == count - 1) return 0;
     if (m_currentSlideshow.load() == index) m_currentSlideshow.store(index + 1);
+    // The project's music stays in first place.
+    if (index == 0) m_slideshows[0]->SwapAudio(*m_slideshows[1]);
     {
         std::lock_guard lock(m_slideshowsMutex);
         std::swap(m_slideshows[static_cast<std::size_t>(index)],

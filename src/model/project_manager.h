@@ -219,14 +219,17 @@ public:
     /// slideshows exist (the last after a message); else 0.
     int AddSlideshow(const std::string& name);
     /// Takes a slideshow out of the list (a thread holding it keeps it); a current index at
-    /// or after it moves back by one unless it is 0, and is -1 once the list is empty. 1 for
-    /// an index outside the list, else 0.
+    /// or after it moves back by one unless it is 0, and is -1 once the list is empty. The
+    /// project's music, the first slideshow's, stays in first place: the first one deleted
+    /// leaves its tracks to the next, in place of that one's own. 1 for an index outside the
+    /// list, else 0.
     int DeleteSlideshow(int index);
     void DeleteAllSlideshows();
     /// Stores each slideshow's position into it.
     void RenumberSlideshows();
-    /// Exchange with the neighbour, the current index following the moved slideshow. 1 for
-    /// an index outside the list, else 0 (also when nothing can move).
+    /// Exchange with the neighbour, the current index following the moved slideshow; the
+    /// project's music stays in first place (the two exchange their music lists when one of
+    /// them is first). 1 for an index outside the list, else 0 (also when nothing can move).
     int MoveSlideshowUp(int index);
     int MoveSlideshowDown(int index);
     /// Gives the first slideshow named `oldName` the new name (CSlideshow::Rename, so its files

@@ -469,6 +469,21 @@ void CSlideshow::RemoveAllAudio() {
     m_project.SetModified();
 }
 
+void CSlideshow::SwapAudio(CSlideshow& other) {
+    if (&other == this) return;
+    std::swap(m_tracks, other.m_tracks);
+    std::swap(m_keptAudio, other.m_keptAudio);
+    // A slideshow that never had music has no piece folder yet: the pieces stay where they were.
+    if (m_pieceFolder.empty()) m_pieceFolder = other.m_pieceFolder, m_pieceExtension = other.m_pieceExtension;
+    if (other.m_pieceFolder.empty())
+        other.m_pieceFolder = m_pieceFolder, other.m_pieceExtension = m_pieceExtension;
+    for (CSlideshow* slideshow : {this, &other}) {
+        slideshow->RenamePieces();
+        slideshow->UpdateAudioStartTimes();
+    }
+    m_project.SetModified();
+}
+
 const CAudioTrack* CSlideshow::GetAudio(int index) const {
     if (index < 0 || index >= GetAudioCount()) return nullptr;
     return m_tracks[static_cast<std::size_t>(index)].get();

@@ -181,6 +181,9 @@ public:
     void MoveAudioUp(int index);
     void MoveAudioDown(int index);
     void RemoveAllAudio();
+    /// Exchanges the music lists of two slideshows (the tracks with the music elements a load
+    /// kept); each track's piece takes the name of its new slideshow.
+    void SwapAudio(CSlideshow& other);
     /// The track at an index; null outside the list.
     const CAudioTrack* GetAudio(int index) const;
     /// Copies of the tracks in play order, for a soundtrack job or the music preview (which

@@ -1,6 +1,7 @@
 // The slideshow page in the main window, over the program's project, behind scripted answers.
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -30,11 +31,13 @@
 #include "controls/wx_text.h"
 #include "editor/modify_picture_dlg.h"
 #include "editor/photo_editor.h"
+#include "editor/tool_pages.h"
 #include "model/edit_records.h"
 #include "model/file_helpers.h"
 #include "model/picture_check.h"
 #include "model/picture_fixtures.h"
 #include "model/project_manager.h"
+#include "platform/image/image_file.h"
 #include "platform/image/image_type.h"
 #include "platform/ui/messages.h"
 #include "slideshow/slideshow_fixtures.h"
@@ -722,6 +725,82 @@ TEST_F(SlideshowPage, NewAndAFailedOpenLeaveNoPictureListedAndNoSlideshowInTheTr
     EXPECT_EQ(page().GetDetailList()->GetItemCount(), 0);
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].caption, "Open Project");
+}
+
+// A landscape given a text in the editor and saved, then turned on the slideshow page: the
+// copy the thumbnail and the movie show is the one the editor makes of it, so that opening it
+// in the editor and saving it again with nothing changed (Add Pics with no decoration chosen
+// counts as a change) leaves its pixels as they were.
+TEST_F(SlideshowPage, AnEditedPictureTurnedHereOpensAndSavesInTheEditorAsItShows) {
+    StartPage();
+    fs::create_directories(temp / "land");
+    image::Raster land = test::SolidRaster(400, 200, 0xF0D060);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 40; ++x) {
+            std::uint8_t* p = land.Pixel(x, y);  // a blue band on the left: which way is up
+            p[0] = 0xFF, p[1] = 0, p[2] = 0;
+        }
+    AddShow({test::WritePicture(temp / "land/wide.bmp", land, image::kImageTypeBmp)});
+    const auto click = [](wxWindow* button) {
+        ASSERT_NE(button, nullptr);
+        wxCommandEvent event(wxEVT_BUTTON, button->GetId());
+        event.SetEventObject(button);
+        button->HandleWindowEvent(event);
+    };
+    // Each opening of the editor runs `steps`, then closes it.
+    std::function<void(editor::CModifyPictureDlg&)> steps;
+    SetPictureEditorHook([&](wxWindow* parent, CSlideshow& slideshow, int index) {
+        editor::CModifyPictureDlg dialog(parent, slideshow, index,
+                                         editor::CModifyPictureDlg::ProjectServices(theProjectManager));
+        dialog.CallAfter([&] {
+            steps(dialog);
+            click(dialog.DialogButton(editor::CModifyPictureDlg::kCancel));
+        });
+        dialog.ShowModal();
+    });
+    steps = [&](editor::CModifyPictureDlg& dialog) {
+        click(dialog.AddTextPage()->FindWindow(editor::CAddTextPage::kAdd));
+        click(dialog.DialogButton(editor::CModifyPictureDlg::kSave));
+    };
+    list().SelectItems(1, 1);  // the picture alone
+    Click(SlidePage::kEditPictureButtonId);
+    WaitForLoader();
+    CPictureItem& picture = *current().GetPicture(0);
+    ASSERT_TRUE(picture.AreEditsSaved());
+
+    list().SelectItems(1, 1);  // the picture alone
+    Click(SlidePage::kRotateRightButtonId);
+    WaitForLoader();
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{});
+    const std::string copy = picture.GetWorkingCopyPath();
+    const image::LoadedImage turned = image::LoadImage(copy);
+    ASSERT_TRUE(turned.Ok());
+    ASSERT_EQ(turned.raster.Width(), 200) << "turned a quarter";
+    ASSERT_EQ(turned.raster.Height(), 400);
+    EXPECT_EQ(turned.raster.Pixel(100, 10)[0], 0xFF) << "the band on top after a right turn";
+    const auto shown = picture.GetThumbnail();
+    ASSERT_TRUE(shown);
+    const std::uint8_t* top = shown->Pixel(shown->Width() / 2, 1);
+    EXPECT_TRUE(top[0] > 0xC0 && top[2] < 0x40) << "the thumbnail shows the turned copy, the band on top";
+
+    steps = [&](editor::CModifyPictureDlg& dialog) {
+        click(dialog.AddImagePage()->FindWindow(editor::CAddImagePage::kAddPics));
+        ASSERT_TRUE(dialog.GetPicture()->IsModifiedInEditor());
+        click(dialog.DialogButton(editor::CModifyPictureDlg::kSave));
+    };
+    list().SelectItems(1, 1);  // the picture alone
+    Click(SlidePage::kEditPictureButtonId);
+    WaitForLoader();
+    ASSERT_EQ(picture.GetWorkingCopyPath(), copy);
+    const image::LoadedImage again = image::LoadImage(copy);
+    ASSERT_TRUE(again.Ok());
+    ASSERT_EQ(again.raster.Width(), turned.raster.Width());
+    ASSERT_EQ(again.raster.Height(), turned.raster.Height());
+    int differing = 0;
+    for (int y = 0; y < again.raster.Height(); ++y)
+        for (int x = 0; x < again.raster.Width(); ++x)
+            differing += std::memcmp(again.raster.Pixel(x, y), turned.raster.Pixel(x, y), 3) != 0 ? 1 : 0;
+    EXPECT_EQ(differing, 0) << "the editor's save keeps the turned picture's pixels";
 }
 
 // The slideshow page with the real effects page beside it, whose storyboard shows the pictures.

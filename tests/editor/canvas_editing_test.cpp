@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "canvas_fakes.h"
+#include "editor/canvas/engine_text_painter.h"
 #include "editor/canvas/picture_canvas.h"
 #include "platform/image/image_file.h"
 #include "support/temp_folder.h"
@@ -67,6 +68,98 @@ TEST_F(CanvasEditingTest, NewTextsFillTheirGridAndTheThirtyFirstIsRefusedUntilRe
     Open();
     canvas.AddTextItem("again", CCanvasTextItem::DefaultFont());
     EXPECT_EQ(canvas.Items().size(), 1u);
+}
+
+// The first texts added on a picture shown at each size, the crop of a portrait to 16:9 and a
+// panorama among them, all lie on the picture, where they show and a save draws them; on the
+// whole work area they stand where the grid puts them.
+TEST_F(CanvasEditingTest, NewTextsLieOnThePictureWhateverItsShownSize) {
+    const struct {
+        int width, height;
+        std::vector<draw::EdgeRect> boxes;  // the first boxes, when they are given
+    } cases[] = {
+        {660, 480, {{18, 340, 118, 356}, {146, 340, 246, 356}, {274, 340, 374, 356}}},
+        // The grid's rows start at y = -50, -30, -10: they come down to the top edge.
+        {358, 270, {{46, 0, 146, 16}, {202, 0, 302, 16}, {46, 0, 146, 16}}},
+        {660, 110, {}},
+        {300, 480, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        Open();
+        if (c.width != 660 || c.height != 480) {
+            // A crop shows the picture at the crop's size in the work area.
+            canvas.SetCropFrame({0, 0, c.width, c.height});
+            ASSERT_TRUE(canvas.Crop());
+        }
+        ASSERT_EQ(canvas.GetCanvasSize(), (draw::ISize{c.width, c.height}));
+        for (int i = 0; i < 8; ++i)
+            canvas.AddTextItem("t" + std::to_string(i), CCanvasTextItem::DefaultFont());
+        ASSERT_EQ(canvas.Items().size(), 8u);
+        for (std::size_t i = 0; i < canvas.Items().size(); ++i) {
+            SCOPED_TRACE(i);
+            const CCanvasItem& item = *canvas.Items()[i];
+            const draw::EdgeRect box{item.x, item.y, item.x + item.cx, item.y + item.cy};
+            EXPECT_EQ(box.Width(), 100);
+            EXPECT_EQ(box.Height(), 16);
+            EXPECT_TRUE(box.left >= 0 && box.top >= 0 && box.right <= c.width && box.bottom <= c.height)
+                << box.left << "," << box.top << " " << box.right << "," << box.bottom;
+            if (i < c.boxes.size()) {
+                EXPECT_EQ(box, c.boxes[i]);
+            }
+        }
+    }
+}
+
+// A text that fits its box on one line, given a large font, gets a box that holds its line as
+// the new font lays it out, inside the picture; wider than the picture at that size, the
+// letters become the largest whose line fits it.
+TEST_F(CanvasEditingTest, ANewLargeFontFitsTheBoxToTheLineMeasuredInItAndKeepsItOnThePicture) {
+    EngineTextPainter engine;
+    CPictureCanvas real{host, engine};
+    std::string bytes;
+    ASSERT_TRUE(image::EncodeImage(TestGradient(660, 480), image::kImageTypePng, bytes));
+    const std::string path = folder.Write("p.png", bytes);
+    text::LogFont serif = CCanvasTextItem::DefaultFont();
+    serif.SetFaceName("Liberation Serif");
+    serif.weight = 700;
+    serif.italic = 1;
+    const struct {
+        int cropWidth;    // 0: the whole work area
+        int height;       // of the new font
+        bool sameHeight;  // the letters keep the size asked for
+    } cases[] = {{0, -60, true}, {0, 60, true}, {358, -90, false}, {0, -200, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.cropWidth << " " << c.height);
+        ASSERT_TRUE(real.OpenPicture(path));
+        if (c.cropWidth > 0) {
+            real.SetCropFrame({0, 0, c.cropWidth, 270});
+            ASSERT_TRUE(real.Crop());
+        }
+        real.AddTextItem("HELLO TEN", CCanvasTextItem::DefaultFont());
+        auto& item = dynamic_cast<CCanvasTextItem&>(*real.Items().back());
+        ASSERT_LE(item.TextWidth(), item.cx) << "one line before";
+        text::LogFont font = serif;
+        font.height = c.height;
+        real.SetSelectedFont(font);
+        const draw::ISize size = real.GetCanvasSize();
+        EXPECT_EQ(item.GetLogFont().height == c.height, c.sameHeight) << item.GetLogFont().height;
+        EXPECT_EQ(item.GetLogFont().height < 0, c.height < 0) << "the kind of height stays";
+        // The width of the line in the font it now has, as the last draw measured it.
+        EXPECT_EQ(item.TextWidth(), engine.MeasureLineWidth("HELLO TEN", item.GetLogFont()));
+        EXPECT_LE(item.TextWidth(), item.cx) << "the box holds the line";
+        EXPECT_GE(item.cy, std::abs(item.GetLogFont().height));
+        EXPECT_TRUE(item.x >= 0 && item.y >= 0 && item.x + item.cx <= size.width &&
+                    item.y + item.cy <= size.height)
+            << item.x << "," << item.y << " " << item.cx << "x" << item.cy;
+        if (!c.sameHeight) {
+            // The largest size: one pixel more would not fit the picture's width or height.
+            text::LogFont larger = item.GetLogFont();
+            larger.height += larger.height < 0 ? -1 : 1;
+            EXPECT_TRUE(engine.MeasureLineWidth("HELLO TEN", larger) + 10 > size.width ||
+                        std::abs(larger.height) + 4 > size.height);
+        }
+    }
 }
 
 TEST_F(CanvasEditingTest, DecorationsFillTheirGridKeyBlackAndDeletingFreesAPlace) {

@@ -588,4 +588,81 @@ TEST_F(ModifyPictureDlgTest, TheSparePagesAreBuiltHiddenAndTheirControlsReachThe
     EXPECT_EQ(dialog->GetPictureIndex(), 1) << "the spare pages' ids are not the dialog's";
 }
 
+// A portrait cropped to the screen's ratio shows small in the work area; a text added there
+// lies on the crop, and the saved picture holds its pixels.
+TEST_F(ModifyPictureDlgTest, ATextAddedOnACroppedPortraitIsInTheSavedPicture) {
+    const std::string portrait = test::WritePicture(
+        temp / "pics/portrait.png", test::SolidRaster(300, 400, test::kGreen), image::kImageTypePng);
+    ASSERT_EQ(show->AddPicture(portrait, defaults), 0);
+    Open(3);
+    wxUIActionSimulator person;
+    const auto clickOn = [&](wxWindow* window) {
+        ASSERT_NE(window, nullptr);
+        dialog->Raise();
+        gui::PumpUntilIdle();
+        person.MouseMove(window->GetScreenRect().GetPosition() + window->GetSize() / 2);
+        gui::PumpUntilIdle();
+        person.MouseClick();
+        gui::PumpUntilIdle();
+    };
+    CTransformPage* transform = dialog->TransformPage();
+    clickOn(transform->FindWindow(CTransformPage::kScreenRatio));
+    clickOn(transform->FindWindow(CTransformPage::kCircle));
+    ASSERT_TRUE(Canvas().IsCropVisible());
+    clickOn(transform->FindWindow(CTransformPage::kCrop));
+    const draw::ISize shown = Canvas().GetCanvasSize();
+    ASSERT_EQ(shown, (draw::ISize{360, 270})) << "the 4:3 crop of a 360 x 480 display";
+
+    dialog->Tabs()->SetActivePage(1);
+    gui::PumpUntilIdle();
+    clickOn(dialog->AddTextPage()->FindWindow(CAddTextPage::kAdd));
+    ASSERT_EQ(Canvas().Items().size(), 1u);
+    const CCanvasItem& text = *Canvas().Items()[0];
+    EXPECT_TRUE(text.x >= 0 && text.y >= 0 && text.x + text.cx <= shown.width &&
+                text.y + text.cy <= shown.height)
+        << text.x << "," << text.y;
+    clickOn(dialog->DialogButton(CModifyPictureDlg::kSave));
+    ASSERT_TRUE(Picture().AreEditsSaved());
+
+    const image::LoadedImage saved = image::LoadImage(Picture().GetWorkingCopyPath());
+    ASSERT_TRUE(saved.Ok());
+    EXPECT_NEAR(saved.raster.Width(), 300, 1) << "the crop, at full size";
+    EXPECT_NEAR(saved.raster.Height(), 225, 1);
+    int dark = 0;
+    for (int y = 0; y < saved.raster.Height(); ++y)
+        for (int x = 0; x < saved.raster.Width(); ++x) {
+            const std::uint8_t* p = saved.raster.Pixel(x, y);
+            if (p[1] < 100) ++dark;  // the black text on green
+        }
+    EXPECT_GT(dark, 50) << "the text's pixels are in the saved picture";
+}
+
+// The arrow keys on the tabs step through the pages; the first time the AddImage page comes,
+// its first control takes the focus only as the page is on the screen, and the keys that
+// follow reach it (GTK warns of a key sent to a control not yet made).
+TEST_F(ModifyPictureDlgTest, TheFocusOfAPageShownTheFirstTimeIsOnAControlOnTheScreen) {
+    gui::ToolkitWarnings warnings;
+    Open(1);
+    wxUIActionSimulator person;
+    dialog->Raise();
+    gui::PumpUntilIdle();
+    dialog->Tabs()->SetFocus();
+    gui::PumpUntilIdle();
+    ASSERT_EQ(wxWindow::FindFocus(), dialog->Tabs());
+    for (int step = 0; step < 2 && dialog->Tabs()->GetCurSel() != 2; ++step) {
+        wxWindow* focus = wxWindow::FindFocus();
+        if (focus != dialog->Tabs()) dialog->Tabs()->SetFocus();
+        person.Char(WXK_DOWN);
+        gui::PumpUntilIdle();
+    }
+    ASSERT_EQ(dialog->Tabs()->GetCurSel(), 2) << "the AddImage page";
+    wxWindow* focus = wxWindow::FindFocus();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_TRUE(dialog->AddImagePage()->IsDescendant(focus));
+    EXPECT_TRUE(focus->IsShownOnScreen());
+    person.Char(WXK_DOWN);
+    gui::PumpUntilIdle();
+    EXPECT_EQ(warnings.Messages(), std::vector<std::string>{});
+}
+
 }  // namespace editor

@@ -189,6 +189,84 @@ TEST_F(ProjectTest, MovesSwapWithTheNeighbourAndTheCurrentIndexFollowsTheMovedOn
     }
 }
 
+// The project's music is the first slideshow's list. Whatever is deleted or moved, the first
+// slideshow holds the tracks the first one held (a list the others had is never played), and
+// a project saved then opened again keeps them first.
+TEST_F(ProjectTest, TheProjectsMusicStaysFirstWhenSlideshowsAreDeletedOrMoved) {
+    enum Op { kDelete, kUp, kDown };
+    struct Case {
+        Op op;
+        int index;
+        std::vector<std::string> namesAfter;
+        std::vector<std::string> firstTracks;  // the first slideshow's, after
+    };
+    const Case cases[] = {
+        {kDelete, 0, {"S1", "S2"}, {"song.mp3", "tune.wav"}},
+        {kDelete, 1, {"S0", "S2"}, {"song.mp3", "tune.wav"}},
+        {kDelete, 2, {"S0", "S1"}, {"song.mp3", "tune.wav"}},
+        {kUp, 1, {"S1", "S0", "S2"}, {"song.mp3", "tune.wav"}},
+        {kUp, 2, {"S0", "S2", "S1"}, {"song.mp3", "tune.wav"}},
+        {kUp, 0, {"S0", "S1", "S2"}, {"song.mp3", "tune.wav"}},
+        {kDown, 0, {"S1", "S0", "S2"}, {"song.mp3", "tune.wav"}},
+        {kDown, 1, {"S0", "S2", "S1"}, {"song.mp3", "tune.wav"}},
+        {kDown, 2, {"S0", "S1", "S2"}, {"song.mp3", "tune.wav"}},
+    };
+    const std::string folder = pm.GetWorkingFolder();
+    const auto tracksOf = [](const CSlideshow& slideshow) {
+        std::vector<std::string> names;
+        for (const CAudioTrack& track : slideshow.GetAudioTracks()) names.push_back(track.GetFileName());
+        return names;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.op == kDelete ? "delete "
+                                            : c.op == kUp   ? "up "
+                                                            : "down ")
+                                        << c.index);
+        pm.DeleteAllSlideshows();
+        AddSlideshows({"S0", "S1", "S2"});
+        // Music files that are gone are kept by name as a project file names them.
+        pm.GetSlideshow(0)->AddLoadedAudio(pictures / "song.mp3", folder);
+        pm.GetSlideshow(0)->AddLoadedAudio(pictures / "tune.wav", folder);
+        pm.GetSlideshow(1)->AddLoadedAudio(pictures / "other.mp3", folder);
+        pm.GetSlideshow(2)->AddLoadedAudio(pictures / "third.mp3", folder);
+        if (c.op == kDelete)
+            ASSERT_EQ(pm.DeleteSlideshow(c.index), 0);
+        else
+            ASSERT_EQ(c.op == kUp ? pm.MoveSlideshowUp(c.index) : pm.MoveSlideshowDown(c.index), 0);
+        EXPECT_EQ(Names(), c.namesAfter);
+        EXPECT_EQ(tracksOf(*pm.GetSlideshow(0)), c.firstTracks);
+        // The tracks' pieces are named after the slideshow that holds them now.
+        for (const auto& slideshow : pm.GetSlideshows())
+            for (const CAudioTrack& track : slideshow->GetAudioTracks())
+                EXPECT_EQ(
+                    fs::path(track.GetPiecePath()).filename().string().rfind(slideshow->GetName() + "_", 0),
+                    0u)
+                    << track.GetPiecePath();
+        // The slideshow that moved from first place to second keeps the new first's list.
+        if (c.op != kDelete && Names()[1] == "S0") {
+            EXPECT_EQ(tracksOf(*pm.GetSlideshow(1)), std::vector<std::string>{"other.mp3"});
+        }
+    }
+
+    // Saved after the first one was deleted, and opened again.
+    pm.DeleteAllSlideshows();
+    AddSlideshows({"S0", "S1", "S2"});
+    for (int i = 0; i < 3; ++i) AddPicture(*pm.GetSlideshow(i), "p" + std::to_string(i) + ".bmp", 5);
+    pm.GetSlideshow(0)->AddLoadedAudio(pictures / "song.mp3", folder);
+    pm.GetSlideshow(1)->AddLoadedAudio(pictures / "other.mp3", folder);
+    ASSERT_EQ(pm.DeleteSlideshow(0), 0);
+    ASSERT_EQ(pm.MoveSlideshowDown(0), 0);
+    pm.GetPreferences().m_projectFile = dir / "music.prg";
+    ASSERT_TRUE(pm.SaveProjectQuietly());
+    CProjectManager next;
+    next.Init(dir.Path());
+    next.GetPreferences().m_projectFile = dir / "music.prg";
+    ASSERT_TRUE(next.LoadProject());
+    ASSERT_EQ(next.GetSlideshowCount(), 2);
+    EXPECT_EQ(next.GetSlideshow(0)->GetName(), "S2");
+    EXPECT_EQ(tracksOf(*next.GetSlideshow(0)), std::vector<std::string>{"song.mp3"});
+}
+
 TEST_F(ProjectTest, RenameNeedsTheOldNameAndAFreeUsableNewOne) {
     struct Case {
         const char *from, *to;

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstring>
 #include <span>
+#include <utility>
 
 #include <wx/app.h>
 #include <wx/dcclient.h>
 #include <wx/settings.h>
 
+#include "controls/idle_destroy.h"
 #include "controls/wx_raster.h"
 #include "controls/wx_text.h"
 #include "platform/ui/messages.h"
@@ -80,6 +82,12 @@ void CNumberEdit::OnCharHook(wxKeyEvent& event) {
 
 void CNumberEdit::OnKeyDown(wxKeyEvent& event) {
     const int key = event.GetKeyCode();
+    if (key == WXK_TAB && !event.ControlDown() && !event.AltDown()) {
+        // Tab goes on to the page's next control, as in any window: the edit loses the
+        // focus, which commits it.
+        Navigate(event.ShiftDown() ? wxNavigationKeyEvent::IsBackward : wxNavigationKeyEvent::IsForward);
+        return;
+    }
     // Besides the keys that change the number, those that move in it, as in any text box.
     const bool moves = IsMoveKey(key);
     const bool passes = key == WXK_BACK || key == WXK_DELETE || key == WXK_NUMPAD_DELETE ||
@@ -335,9 +343,9 @@ void CImageLine::CloseEdit() {
     CNumberEdit* edit = m_edit;
     m_edit = nullptr;
     if (!edit) return;
-    // The edit may be inside one of its own handlers: it goes once they have returned.
-    edit->Hide();
-    wxTheApp->ScheduleForDestruction(edit);
+    // The edit may be inside one of its own handlers, and the commit may pump events (a
+    // preview stops first): it goes from a later idle turn, once GTK has let go of it.
+    controls::DestroyWhenIdle(edit);
 }
 
 void CImageLine::StopPreview() {
@@ -506,17 +514,29 @@ void CImageLine::BeginDrag() {
 // --- Mouse ---
 
 void CImageLine::OnLeftDown(wxMouseEvent& event) {
-    // A click commits an open edit before it is handled.
+    // A click commits an open edit before it is handled. The commit may pump events (a
+    // preview stops first), the release of this press among them: then the press ends at
+    // once, without the capture.
+    m_pressing = true;
+    m_releasedInPress = false;
     m_controller->CommitEdit();
     SetFocus();
+    m_pressing = false;
     const wxPoint at = event.GetPosition();
-    if (m_controller->PressAt(at.x, at.y, event.ShiftDown(), event.ControlDown()) ==
-            StoryboardController::Press::kCapture &&
-        !HasCapture())
-        CaptureMouse();
+    const StoryboardController::Press press =
+        m_controller->PressAt(at.x, at.y, event.ShiftDown(), event.ControlDown());
+    if (std::exchange(m_releasedInPress, false)) {
+        m_controller->Release();
+        return;
+    }
+    if (press == StoryboardController::Press::kCapture && !HasCapture()) CaptureMouse();
 }
 
 void CImageLine::OnLeftUp(wxMouseEvent&) {
+    if (m_pressing) {
+        m_releasedInPress = true;
+        return;
+    }
     if (HasCapture()) ReleaseMouse();
     m_controller->Release();
 }

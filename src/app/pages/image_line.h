@@ -27,7 +27,8 @@ class CTransition;
 
 /// The strip's in-place edit of a cell's seconds: a centred text control that takes digits,
 /// Backspace and Delete only. Enter commits and Esc cancels, both kept from the windows
-/// above (the main window closes on Esc); losing the focus commits. It tells its strip once.
+/// above (the main window closes on Esc); losing the focus commits, and Tab moves it on to the
+/// page's next control. It tells its strip once.
 class CNumberEdit final : public wxTextCtrl {
 public:
     CNumberEdit(CImageLine* owner, const wxRect& rect, const std::string& text);
@@ -248,7 +249,9 @@ private:
     wxScrollBar* m_scrollBar = nullptr;
     CNumberEdit* m_edit = nullptr;
     std::string m_tooltip;
-    int m_wheelRotation = 0;  // what the wheel turned short of a notch
+    int m_wheelRotation = 0;         // what the wheel turned short of a notch
+    bool m_pressing = false;         // a press is being handled
+    bool m_releasedInPress = false;  // and its release came meanwhile
     wxTimer m_scrollTimer;
     MenuChooser m_menuChooser;
     // Last: it is built once the window's parts above exist.

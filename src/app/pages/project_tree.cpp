@@ -1,6 +1,8 @@
 #include "app/pages/project_tree.h"
 
+#include <wx/app.h>
 #include <wx/textctrl.h>
+#include <wx/weakref.h>
 
 #include "controls/resource_bitmaps.h"
 #include "controls/resource_ids.h"
@@ -52,6 +54,7 @@ CProjectTree::CProjectTree(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
         const bool cancelled = event.IsEditCancelled();
         if (!m_controller.OnEndLabelEdit(RefOf(event.GetItem()), FromWx(event.GetLabel()), cancelled))
             event.Veto();
+        HideClosedLabelEdit();
     });
     Bind(wxEVT_TREE_SEL_CHANGED, [this](wxTreeEvent& event) {
         event.Skip();
@@ -130,6 +133,18 @@ wxTextCtrl* CProjectTree::EditLabel(const wxTreeItemId& item, wxClassInfo* textC
     wxTextCtrl* edit = wxTreeCtrl::EditLabel(item, textCtrlClass);
     if (edit) edit->SetMaxLength(ProjectTreeController::kMaxLabelChars);
     return edit;
+}
+
+void CProjectTree::HideClosedLabelEdit() {
+    // The tree's own edit closes itself once this notice has returned, inside its own
+    // kill-focus or Enter, having let go of the focus (Enter gives it to the tree), and wx
+    // deletes it from a later idle turn; until then it would stay on the screen. It is hidden
+    // from the next turn, once its handler has returned.
+    wxTextCtrl* edit = GetEditControl();
+    if (!edit) return;
+    CallAfter([edit = wxWeakRef<wxTextCtrl>(edit)] {
+        if (edit && wxTheApp->IsScheduledForDestruction(edit.get())) edit->Hide();
+    });
 }
 
 void CProjectTree::OnInternalIdle() {

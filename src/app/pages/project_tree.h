@@ -52,6 +52,8 @@ public:
     }
     int RemoveSlideshowNode(int index) { return m_controller.RemoveSlideshowNode(index); }
     int GetSelectedSlideshow() const { return m_controller.GetSelectedSlideshow(); }
+    /// Selects a slideshow's node as WM_SELECT_SLIDESHOW does, at once.
+    void SelectSlideshow(int index) { m_controller.OnSelectSlideshow(index); }
     void EnableContextMenu(bool on) { m_controller.EnableContextMenu(on); }
     int MoveSelectedUp() { return m_controller.MoveSelectedUp(); }
     int MoveSelectedDown() { return m_controller.MoveSelectedDown(); }
@@ -81,6 +83,8 @@ public:
     ProjectTreeItem RecordOf(TreeNodeRef node) const { return GetRecord(node); }
 
 private:
+    /// Hides the tree's label edit that has just closed, from the next turn.
+    void HideClosedLabelEdit();
     class NodeData;
 
     // ProjectTreeView

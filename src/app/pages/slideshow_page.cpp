@@ -19,6 +19,7 @@
 #include "controls/resource_ids.h"
 #include "controls/skin_library.h"
 #include "controls/wx_text.h"
+#include "editor/canvas/edited_copy.h"
 #include "model/name_tables.h"
 #include "model/project_manager.h"
 #include "model/slideshow.h"
@@ -338,6 +339,10 @@ void CSlideshowPage::RemoveTreeNode(int index) {
     m_tree->RemoveSlideshowNode(index);
 }
 
+void CSlideshowPage::SelectTreeSlideshow(int index) {
+    m_tree->SelectSlideshow(index);
+}
+
 int CSlideshowPage::GetTreeSelection() const {
     return m_tree->GetSelectedSlideshow();
 }
@@ -362,6 +367,11 @@ bool CSlideshowPage::EditPicture(CSlideshow& slideshow, int index) {
     if (!editor) return false;
     editor(this, slideshow, index);
     return true;
+}
+
+bool CSlideshowPage::RemakeEditedCopy(CPictureItem& picture) {
+    wxBusyCursor wait;  // a camera picture's replay takes a noticeable moment
+    return editor::RemakeEditedCopy(picture, m_project.GetDefaults().GetTempFolder());
 }
 
 std::vector<std::string> CSlideshowPage::ChooseImportFolders() {

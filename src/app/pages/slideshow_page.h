@@ -194,10 +194,12 @@ private:
     void RebuildTree() override;
     void RemoveTreeNode(int index) override;
     int GetTreeSelection() const override;
+    void SelectTreeSlideshow(int index) override;
     void MoveTreeSelection(bool up) override;
     void TellTreeSlideshowChanged(int index) override;
     void SetDurationText(const std::string& text) override;
     bool EditPicture(CSlideshow& slideshow, int index) override;
+    bool RemakeEditedCopy(CPictureItem& picture) override;
     std::vector<std::string> ChooseImportFolders() override;
     void* GetChooserOwner() override;
     void BeginWait() override;

@@ -167,14 +167,29 @@ void CTransitionList::ClickAt(wxPoint client) {
 }
 
 void CTransitionList::OnLeftDown(wxMouseEvent& event) {
+    // Taking the focus commits an edit open elsewhere, which may pump events (a preview
+    // stops first): the release of this press may come in the meantime.
+    m_pressing = true;
+    m_releasedInPress = false;
     SetFocus();
-    if (!HasCapture()) CaptureMouse();
+    m_pressing = false;
     ClickAt(event.GetPosition());
-    m_dragArmed = m_selected >= 0;
     m_dragged = false;
+    if (std::exchange(m_releasedInPress, false)) {
+        m_dragArmed = false;
+        if (m_onClick) m_onClick();
+        return;
+    }
+    if (!HasCapture()) CaptureMouse();
+    m_dragArmed = m_selected >= 0;
 }
 
 void CTransitionList::OnLeftUp(wxMouseEvent&) {
+    if (m_pressing) {
+        // The press is still being handled: it ends as a click there.
+        m_releasedInPress = true;
+        return;
+    }
     if (HasCapture()) ReleaseMouse();
     m_dragArmed = false;
     // A press that became a drag is no click.

@@ -80,6 +80,8 @@ private:
     int m_mark = -1;
     bool m_dragArmed = false;
     bool m_dragged = false;
+    bool m_pressing = false;         // a press is being handled
+    bool m_releasedInPress = false;  // and its release came meanwhile
     Handler m_onClick;
     Handler m_onArrowKey;
 };

@@ -1,6 +1,7 @@
 #include "app/slideshow/slideshow_page_controller.h"
 
 #include "app/slideshow/slideshow_import.h"
+#include "model/edit_records.h"
 #include "model/file_helpers.h"
 #include "model/picture_item.h"
 #include "model/picture_refusals.h"
@@ -279,8 +280,16 @@ void SlideshowPageController::TakePictures(const std::shared_ptr<CSlideshow>& sl
 
 void SlideshowPageController::RemoveEmptiedSlideshow() {
     const int index = m_project.GetCurrentSlideshowIndex();
-    m_view.RemoveTreeNode(index);
+    // The project first, which makes the slideshow before it current; then the tree, the list
+    // and, once shown, the storyboard all show that one. A node the tree selects by itself as
+    // the emptied one's goes is not the user's choice.
     m_project.DeleteSlideshow(index);
+    const int current = m_project.GetCurrentSlideshowIndex();
+    m_view.RemoveTreeNode(index);
+    if (current >= 0) {
+        m_project.SetCurrentSlideshow(current);
+        m_view.SelectTreeSlideshow(current);
+    }
     ShowCurrentOrEmpty();
 }
 
@@ -364,9 +373,7 @@ void SlideshowPageController::Rotate(bool left) {
     for (int index : SelectedPictures()) {
         std::shared_ptr<CPictureItem> picture = slideshow->GetPicture(index);
         if (!picture) continue;
-        // The turn appends its own edit record when it succeeds.
-        const int result = left ? picture->RotateLeft(folder) : picture->RotateRight(folder);
-        if (result != 0) {
+        if (TurnPicture(*picture, left, folder) != 0) {
             failed.push_back(picture->GetFileName());
             continue;
         }
@@ -381,6 +388,30 @@ void SlideshowPageController::Rotate(bool left) {
     }
     if (turned > 0) m_project.SetModified();
     if (left && turned > 0 && !InThumbnailMode()) ui::MessageBox("Rotate successful!");
+}
+
+int SlideshowPageController::TurnPicture(CPictureItem& picture, bool left, const std::string& folder) {
+    const auto holdsItems = [&] {
+        for (const auto& record : picture.GetEditRecords())
+            if (record &&
+                (record->GetKind() == EditRecordKind::Text || record->GetKind() == EditRecordKind::Image))
+                return true;
+        return false;
+    }();
+    // The turn appends its own edit record when it succeeds.
+    if (!holdsItems) return left ? picture.RotateLeft(folder) : picture.RotateRight(folder);
+    // Texts and decorations saved into the picture: turning the edited copy's pixels would
+    // turn them with it, which the editor, replaying the turn after them, cannot show. The
+    // copy is made again with the turn among its edits, as the editor opens and saves it, so
+    // that the thumbnail, the movie and the editor show the same picture, the items upright at
+    // their turned places.
+    const std::vector<std::shared_ptr<CEditRecord>> before = picture.GetEditRecords();
+    picture.AddEditRecord(std::make_shared<CEditRecord>(),
+                          left ? EditRecordKind::RotateLeft90 : EditRecordKind::RotateRight90);
+    if (m_view.RemakeEditedCopy(picture)) return 0;
+    picture.ClearEditRecords();
+    for (const auto& record : before) picture.AddEditRecord(record, record->GetKind());
+    return -1;
 }
 
 void SlideshowPageController::EditPicture() {

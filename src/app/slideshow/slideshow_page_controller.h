@@ -7,6 +7,7 @@
 
 #include "model/picture_check.h"
 
+class CPictureItem;
 class CProjectManager;
 class CSlideshow;
 class PictureRefusals;
@@ -58,6 +59,8 @@ public:
     virtual void RemoveTreeNode(int index) = 0;
     /// The tree's selected slideshow (0 with no node or the root selected).
     virtual int GetTreeSelection() const = 0;
+    /// Selects a slideshow's node in the tree, as a click on it does.
+    virtual void SelectTreeSlideshow(int index) = 0;
     virtual void MoveTreeSelection(bool up) = 0;
     /// WM_SLIDESHOW_CHANGED with a slideshow index to the tree.
     virtual void TellTreeSlideshowChanged(int index) = 0;
@@ -66,6 +69,9 @@ public:
     virtual void SetDurationText(const std::string& text) = 0;
     /// Opens the photo editor on a picture, modally; false when no editor is installed.
     virtual bool EditPicture(CSlideshow& slideshow, int index) = 0;
+    /// Makes the picture's edited copy afresh from its original and its edit list, as the
+    /// photo editor opens and saves it; false, with the picture unchanged, when it cannot.
+    virtual bool RemakeEditedCopy(CPictureItem& picture) = 0;
     /// The folders the user picked to import, empty on Cancel.
     virtual std::vector<std::string> ChooseImportFolders() = 0;
     /// The window that owns the choosers the page opens.
@@ -179,6 +185,8 @@ private:
                       PictureRefusals& refused, int thumbnailSizeIndex);
     void TakeFolders(const std::vector<std::string>& folders, PictureRefusals& refused,
                      int thumbnailSizeIndex);
+    /// One picture turned a quarter: 0, or -1 with the picture unchanged.
+    int TurnPicture(CPictureItem& picture, bool left, const std::string& folder);
 
     CProjectManager& m_project;
     SlideshowPageView& m_view;

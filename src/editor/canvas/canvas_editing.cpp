@@ -45,10 +45,14 @@ void CPictureCanvas::AddTextItem(const std::string& value, const text::LogFont& 
     const draw::IPoint at = TextGridPosition(m_textCount, m_canvasSize.width, m_canvasSize.height);
     m_hasText = true;
     if (++m_textCount > kMaxItemsPerKind) return;
-    AddItem(
-        std::make_unique<CCanvasTextItem>(draw::EdgeRect{at.x, at.y, at.x + 100, at.y + 16}, value, font,
-                                          m_currentColour, m_defaultFont.weight, m_defaultFont.italic != 0),
-        CanvasItemKind::kText);
+    // The grid counts its rows up from the bottom as if the canvas were the whole work area:
+    // on a picture shown smaller (a crop, a panorama) its first rows lie above the picture,
+    // where nothing shows and a save draws nothing. Each box comes in from the edge it crosses.
+    const draw::EdgeRect box =
+        KeepBoxInside({at.x, at.y, at.x + 100, at.y + 16}, m_canvasSize.width, m_canvasSize.height);
+    AddItem(std::make_unique<CCanvasTextItem>(box, value, font, m_currentColour, m_defaultFont.weight,
+                                              m_defaultFont.italic != 0),
+            CanvasItemKind::kText);
     Render();
 }
 
@@ -101,12 +105,48 @@ void CPictureCanvas::SetSelectedColor(ColourRef colour) {
 
 void CPictureCanvas::SetSelectedFont(const text::LogFont& font) {
     m_defaultFont = font;
-    const int h = Abs(font.height);
+    const int width = m_canvasSize.width, height = m_canvasSize.height;
     for (CCanvasItem* selected : m_selection) {
         CCanvasTextItem* item = AsText(selected);
         if (!item) continue;
-        item->SetLogFont(font);
-        const int tw = item->TextWidth();
+        // Measured as drawn: in the font it had and in the new one (a font that cannot be
+        // made draws as the fallback).
+        const auto measure = [this, item](const text::LogFont& f) {
+            return m_painter.MeasureLineWidth(item->GetText(),
+                                              m_painter.CanMakeFont(f) ? f : CCanvasTextItem::FallbackFont());
+        };
+        const bool oneLine = measure(item->GetLogFont()) <= item->cx;
+        text::LogFont fitted = font;
+        if (oneLine) {
+            // A line that would be wider than the picture, or a box taller than it, takes the
+            // largest size at which it fits.
+            const int sign = font.height < 0 ? -1 : 1;
+            const auto fits = [&](int h) {
+                text::LogFont f = font;
+                f.height = sign * h;
+                return Abs(measure(f)) + 10 <= width && h + 4 <= height;
+            };
+            int h = Abs(font.height);
+            if (h > 0 && !fits(h)) {
+                int low = 1, high = h - 1;
+                h = 1;
+                while (low <= high) {
+                    const int mid = low + (high - low) / 2;
+                    if (fits(mid)) {
+                        h = mid;
+                        low = mid + 1;
+                    } else {
+                        high = mid - 1;
+                    }
+                }
+                fitted.height = sign * h;
+            }
+        }
+        item->SetLogFont(fitted);
+        // The box is fitted from the text as the new font lays it out (the width of its last
+        // draw was the old font's).
+        const int h = Abs(fitted.height);
+        const int tw = measure(fitted);
         int cx = std::max(1, item->cx), cy = std::max(1, item->cy);
         if (cy < h) {
             cx = MulDiv(cx, h + 4, cy);
@@ -114,14 +154,19 @@ void CPictureCanvas::SetSelectedFont(const text::LogFont& font) {
         } else if (cx < Abs(tw + 80)) {
             cx = Abs(tw) + 160;
         }
-        if (cy > Abs(font.height + 4)) {
+        if (cy > Abs(fitted.height + 4)) {
             cx = MulDiv(cx, h + 4, cy);
             cy = h + 4;
         } else if (cx > Abs(tw + 4)) {
             cx = Abs(tw) + 10;
         }
+        // No wider than the picture; a text that stood on one line still does.
+        cx = std::min(cx, std::max(1, width));
+        if (oneLine) cx = std::max(cx, Abs(tw) + 10);
         item->cx = std::max(1, cx);
-        item->cy = std::max(1, cy);
+        item->cy = std::max(1, std::min(cy, std::max(1, height)));
+        // On the picture, as a move keeps it.
+        item->MoveTo(item->x, item->y, m_moveArea.left, m_moveArea.top, m_moveArea.right, m_moveArea.bottom);
     }
     Render();
 }

@@ -103,6 +103,13 @@ draw::IPoint TextGridPosition(int n, int width, int height) {
     return {margin + column * (margin + 110), height + (row - rows) * 20 - 20};
 }
 
+draw::EdgeRect KeepBoxInside(const draw::EdgeRect& box, int width, int height) {
+    const int w = box.Width(), h = box.Height();
+    const int left = std::max(0, std::min(box.left, width - w));
+    const int top = std::max(0, std::min(box.top, height - h));
+    return {left, top, left + w, top + h};
+}
+
 draw::IPoint DecorationGridPosition(int n, int width) {
     const int cols = width / 60;
     const int perRow = cols - 1;

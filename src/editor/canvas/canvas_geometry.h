@@ -58,6 +58,11 @@ draw::EdgeRect ClampToPicture(draw::EdgeRect rect, int width, int height);
 /// one column at x 0, upwards from 20 pixels above the bottom edge, and then at the top.
 draw::IPoint TextGridPosition(int n, int width, int height);
 
+/// The box moved in from the canvas edges it crosses, the right and bottom ones first, so
+/// that a box no larger than the canvas lies wholly inside it; one larger keeps its left or
+/// top edge on the canvas's. The size does not change.
+draw::EdgeRect KeepBoxInside(const draw::EdgeRect& box, int width, int height);
+
 /// Where the n-th new decoration (counted from 0) goes: rows of (width / 60 - 1) squares of
 /// 60 pixels, margin and gap (width % 60 + 60) / (width / 60), from the top. A canvas too
 /// narrow for two columns puts them in one column at x 0.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -78,8 +79,12 @@ public:
     }
     void MoveDetailRow(int r, bool up) override { row = up ? r - 1 : r + 1; }
     void RebuildTree() override { ++treeRebuilds; }
-    void RemoveTreeNode(int index) override { removedNodes.push_back(index); }
+    void RemoveTreeNode(int index) override {
+        removedNodes.push_back(index);
+        if (whenNodeRemoved) whenNodeRemoved(index);
+    }
     int GetTreeSelection() const override { return treeSelection; }
+    void SelectTreeSlideshow(int index) override { treeSelection = index; }
     void MoveTreeSelection(bool up) override { treeMoves.push_back(up); }
     void TellTreeSlideshowChanged(int index) override { treeTold.push_back(index); }
     void SetDurationText(const std::string& text) override {
@@ -90,6 +95,10 @@ public:
         if (!editorInstalled) return false;
         edited.push_back(index);
         return true;
+    }
+    bool RemakeEditedCopy(CPictureItem& picture) override {
+        remade.push_back(&picture);
+        return remakeSucceeds;
     }
     std::vector<std::string> ChooseImportFolders() override { return folders; }
     void* GetChooserOwner() override { return this; }
@@ -108,6 +117,8 @@ public:
     int row = -1;
     int treeRebuilds = 0;
     std::vector<int> removedNodes;
+    /// What the tree does by itself as a node goes.
+    std::function<void(int)> whenNodeRemoved;
     int treeSelection = 0;
     std::vector<bool> treeMoves;
     std::vector<int> treeTold;
@@ -116,6 +127,8 @@ public:
     int waits = 0;                       // the wait cursors shown
     bool editorInstalled = true;
     std::vector<int> edited;
+    bool remakeSucceeds = true;
+    std::vector<CPictureItem*> remade;
     std::vector<std::string> folders;
 };
 
@@ -237,6 +250,37 @@ TEST_F(SlideshowPageControllerTest, AddPictureWithKnownFilesPostsNothingAndWithN
     EXPECT_EQ(view.rows, 4);
 }
 
+// The middle one of three slideshows loses its last picture: it goes, the one before it is
+// current, and the tree's selection and the list show that one, also when the tree selects the
+// node that took the emptied one's place by itself (and tells the page) as the node goes.
+TEST_F(SlideshowPageControllerTest, AfterTheMiddleSlideshowEmptiesTheTreeAndTheListShowTheSameSlideshow) {
+    for (bool treeSelectsByItself : {false, true}) {
+        SCOPED_TRACE(treeSelectsByItself);
+        pm.DeleteAllSlideshows();
+        AddShow("a", 2);
+        AddShow("b", 1);
+        AddShow("c", 3);
+        ASSERT_EQ(pm.SetCurrentSlideshow(1), 0);
+        page.ShowCurrentSlideshow();
+        view.treeSelection = 1;
+        view.whenNodeRemoved = nullptr;
+        if (treeSelectsByItself)
+            view.whenNodeRemoved = [&](int index) {
+                view.treeSelection = index;
+                page.TreeSelectionChanged();
+            };
+        view.selected = {0};
+        page.DeletePictures();
+        ASSERT_EQ(pm.GetSlideshowCount(), 2);
+        EXPECT_EQ(pm.GetSlideshow(0)->GetName(), "a");
+        EXPECT_EQ(pm.GetSlideshow(1)->GetName(), "c");
+        EXPECT_EQ(pm.GetCurrentSlideshowIndex(), 0) << "the one before the emptied one";
+        EXPECT_EQ(view.treeSelection, pm.GetCurrentSlideshowIndex());
+        EXPECT_EQ(view.thumbnails, pm.GetCurrentSlideshow().get());
+        EXPECT_EQ(view.items, 2);
+    }
+}
+
 TEST_F(SlideshowPageControllerTest, DeletingEveryPictureRemovesTheSlideshowFromProjectAndTree) {
     AddShow("one", 2);
     const auto two = AddShow("two", 3);
@@ -326,6 +370,33 @@ TEST_F(SlideshowPageControllerTest, TurnsMakeTheThumbnailAgainInEitherViewAndSay
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_NE(ui.boxes[0].text.find("turn2.bmp"), std::string::npos);
     EXPECT_TRUE(show->GetPicture(2)->GetEditRecords().empty());
+}
+
+// A picture with a text saved into it is made again with the turn among its edits, as the
+// editor saves it; when that fails, its edits stay as they were and it is named.
+TEST_F(SlideshowPageControllerTest, AnEditedPictureWithItemsIsMadeAgainWithItsTurn) {
+    const auto show = AddShow("items", 1);
+    CPictureItem& picture = *show->GetPicture(0);
+    CanvasItemFacts text;
+    text.kind = EditRecordKind::Text;
+    text.text = "hello";
+    picture.AddEditRecordFromCanvas(text);
+    const std::string working = picture.GetWorkingCopyPath();
+    view.selected = {0};
+    page.Rotate(false);
+    ASSERT_EQ(view.remade, std::vector<CPictureItem*>{&picture});
+    ASSERT_EQ(picture.GetEditRecords().size(), 2u);
+    EXPECT_EQ(picture.GetEditRecords()[1]->GetKind(), EditRecordKind::RotateRight90) << "after the text";
+    EXPECT_EQ(picture.GetWorkingCopyPath(), working) << "no turned copy of the pixels";
+    EXPECT_EQ(view.refreshed, std::vector<int>{0});
+    EXPECT_TRUE(ui.boxes.empty());
+
+    view.remakeSucceeds = false;
+    page.Rotate(true);
+    ASSERT_EQ(picture.GetEditRecords().size(), 2u);
+    EXPECT_EQ(picture.GetEditRecords()[1]->GetKind(), EditRecordKind::RotateRight90);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_NE(ui.boxes[0].text.find("items0.bmp"), std::string::npos);
 }
 
 TEST_F(SlideshowPageControllerTest, TheEditorOpensOnTheFirstSelectedAndItsPictureGetsANewThumbnail) {
