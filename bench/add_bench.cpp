@@ -173,6 +173,8 @@ public:
     int GetTreeSelection() const override { return 0; }
     void MoveTreeSelection(bool) override {}
     void TellTreeSlideshowChanged(int) override {}
+    void SelectTreeSlideshow(int) override {}
+    bool RemakeEditedCopy(CPictureItem&) override { return false; }
     void SetDurationText(const std::string&) override {}
     bool EditPicture(CSlideshow&, int) override { return false; }
     std::vector<std::string> ChooseImportFolders() override { return {}; }
