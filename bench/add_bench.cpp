@@ -281,26 +281,6 @@ bool DecodeOnce(const std::vector<std::string>& paths, Outcome& out) {
     return out.listed == static_cast<int>(paths.size());
 }
 
-bool InChild(const std::function<bool(Outcome&)>& body, Outcome& out) {
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        Outcome result{};
-        if (!body(result)) _exit(1);
-        ssize_t ignored = write(fds[1], &result, sizeof result);
-        (void)ignored;
-        _exit(0);
-    }
-    close(fds[1]);
-    const bool got = read(fds[0], &out, sizeof out) == static_cast<ssize_t>(sizeof out);
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return got && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 // The camera pictures, made once: four different photos (their grain differs, so their sizes
 // do too), each copied to a quarter of the names.
 std::vector<std::string> CameraPictures(const std::string& folder) {
@@ -379,11 +359,14 @@ int main() {
     Outcome once{}, before{}, after{};
     once.listedMs = after.listedMs = 1e300;
     bool onceOk = true, afterOk = true;
-    const bool beforeOk = InChild([&](Outcome& o) { return RunAdd(true, program.Path(), paths, o); }, before);
+    const bool beforeOk =
+        bench::InChild<Outcome>([&](Outcome& o) { return RunAdd(true, program.Path(), paths, o); }, before);
     for (int round = 0; round < 3; ++round) {
         Outcome a{}, b{};
-        onceOk = InChild([&](Outcome& o) { return DecodeOnce(paths, o); }, a) && onceOk;
-        afterOk = InChild([&](Outcome& o) { return RunAdd(false, program.Path(), paths, o); }, b) && afterOk;
+        onceOk = bench::InChild<Outcome>([&](Outcome& o) { return DecodeOnce(paths, o); }, a) && onceOk;
+        afterOk =
+            bench::InChild<Outcome>([&](Outcome& o) { return RunAdd(false, program.Path(), paths, o); }, b) &&
+            afterOk;
         if (a.listedMs < once.listedMs) once = a;
         if (b.listedMs < after.listedMs) after = b;
     }
@@ -415,8 +398,9 @@ int main() {
     Outcome bmpBefore{}, bmpAfter{};
     const bool bmpOk =
         !bmps.empty() &&
-        InChild([&](Outcome& o) { return RunAdd(true, program.Path(), bmps, o); }, bmpBefore) &&
-        InChild([&](Outcome& o) { return RunAdd(false, program.Path(), bmps, o); }, bmpAfter);
+        bench::InChild<Outcome>([&](Outcome& o) { return RunAdd(true, program.Path(), bmps, o); },
+                                bmpBefore) &&
+        bench::InChild<Outcome>([&](Outcome& o) { return RunAdd(false, program.Path(), bmps, o); }, bmpAfter);
     std::printf("\nAn add of %d 24-bit BMPs of 5400x3800 (%.1f MB each), decoded whole by their check:\n",
                 kBmps, bmps.empty() ? 0.0 : static_cast<double>(fs::file_size(bmps.front())) / 1e6);
     std::printf("  %-34s %14s %14s\n", "", "as it was", "now");

@@ -1,16 +1,44 @@
 #pragma once
 
-// What several benchmarks share: a made-up photo and the best (and median) of a few timed rounds.
+// What several benchmarks share: a made-up photo, the best (and median) of a few timed rounds,
+// and a case run in a child process of its own.
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/image/raster.h"
 
 namespace bench {
+
+/// Runs `body` in a child process and hands back what it filled in (a plain struct, copied
+/// back through a pipe), so that no case inherits another's heap; false when the child failed.
+template <class Result>
+bool InChild(const std::function<bool(Result&)>& body, Result& out) {
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        Result result{};
+        if (!body(result)) _exit(1);
+        ssize_t ignored = write(fds[1], &result, sizeof result);
+        (void)ignored;
+        _exit(0);
+    }
+    close(fds[1]);
+    const bool got = read(fds[0], &out, sizeof out) == static_cast<ssize_t>(sizeof out);
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return got && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 
 /// A 24-bit picture of smooth gradients with a fine pattern, compressible like a photo.
 inline image::Raster MakePhoto(int width, int height) {

@@ -67,29 +67,6 @@ struct Run {
     double peakMb = 0;    ///< resident memory the first run added to the child's
 };
 
-/// Runs `body` in a child process and hands back what it filled in; false when the child
-/// failed.
-template <class Result>
-bool InChild(const std::function<bool(Result&)>& body, Result& out) {
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        Result result{};
-        if (!body(result)) _exit(1);
-        ssize_t ignored = write(fds[1], &result, sizeof result);
-        (void)ignored;
-        _exit(0);
-    }
-    close(fds[1]);
-    const bool got = read(fds[0], &out, sizeof out) == static_cast<ssize_t>(sizeof out);
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return got && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 /// One run of `work` on fresh pages (its time and peak memory), then `rounds` timed runs in
 /// warm memory after an untimed one; each in a child process, so that no case inherits
 /// another's heap.
@@ -98,7 +75,7 @@ Run Measure(int rounds, const std::function<bool()>& work) {
     struct Fresh {
         double ms, peakMb;
     } fresh{};
-    const bool freshOk = InChild<Fresh>(
+    const bool freshOk = bench::InChild<Fresh>(
         [&](Fresh& r) {
             // Every large buffer is mapped afresh and returned when freed, so the peak counts
             // what the case allocates.
@@ -117,7 +94,7 @@ Run Measure(int rounds, const std::function<bool()>& work) {
         },
         fresh);
     bench::Timing warm{};
-    const bool warmOk = InChild<bench::Timing>(
+    const bool warmOk = bench::InChild<bench::Timing>(
         [&](bench::Timing& t) {
             // Nothing is mapped per buffer or given back: a freed buffer's pages serve the
             // next run.
