@@ -112,6 +112,17 @@ public:
         button->HandleWindowEvent(click);
     }
     void Press(CModifyPictureDlg::ControlId id) { Click(dialog->DialogButton(id)); }
+    /// A person's click at the middle of a control of the dialog.
+    void ClickOn(wxWindow* window) {
+        ASSERT_NE(window, nullptr);
+        dialog->Raise();
+        gui::PumpUntilIdle();
+        wxUIActionSimulator person;
+        person.MouseMove(window->GetScreenRect().GetPosition() + window->GetSize() / 2);
+        gui::PumpUntilIdle();
+        person.MouseClick();
+        gui::PumpUntilIdle();
+    }
     void PageButton(wxWindow* page, int id) { Click(page->FindWindow(id)); }
     void AddText() { PageButton(dialog->AddTextPage(), CAddTextPage::kAdd); }
     void Key(int code) {
@@ -441,21 +452,13 @@ TEST_F(ModifyPictureDlgTest, AnotherPictureStartsWithAnEmptyTextBoxAndTheColourK
     Open(1);
     dialog->Tabs()->SetActivePage(1);
     auto* edit = static_cast<wxTextCtrl*>(dialog->AddTextPage()->FindWindow(CAddTextPage::kEdit));
-    wxUIActionSimulator person;
-    const auto clickOn = [&](wxWindow* window) {
-        dialog->Raise();
-        gui::PumpUntilIdle();
-        person.MouseMove(window->GetScreenRect().GetPosition() + window->GetSize() / 2);
-        gui::PumpUntilIdle();
-        person.MouseClick();
-        gui::PumpUntilIdle();
-    };
     boxes.colours.push_back(0x0000FF);
-    clickOn(dialog->AddTextPage()->FindWindow(CAddTextPage::kAdd));
-    clickOn(dialog->AddTextPage()->FindWindow(CAddTextPage::kColour));
+    ClickOn(dialog->AddTextPage()->FindWindow(CAddTextPage::kAdd));
+    ClickOn(dialog->AddTextPage()->FindWindow(CAddTextPage::kColour));
     ASSERT_EQ(edit->GetValue(), CAddTextPage::kNewText);
-    clickOn(edit);
+    ClickOn(edit);
     edit->SelectAll();
+    wxUIActionSimulator person;
     person.Text("Hello");
     gui::PumpUntilIdle();
     ASSERT_EQ(edit->GetValue(), "Hello");
@@ -464,11 +467,11 @@ TEST_F(ModifyPictureDlgTest, AnotherPictureStartsWithAnEmptyTextBoxAndTheColourK
         SCOPED_TRACE(button);
         const int from = dialog->GetPictureIndex();
         boxes.answers = {ui::kResultNo};
-        clickOn(dialog->DialogButton(button));
+        ClickOn(dialog->DialogButton(button));
         ASSERT_NE(dialog->GetPictureIndex(), from);
         EXPECT_EQ(edit->GetValue(), "") << "the text of the picture left behind";
         EXPECT_EQ(dialog->AddTextPage()->ColourButton()->GetColor(), 0x0000FFu);
-        clickOn(dialog->AddTextPage()->FindWindow(CAddTextPage::kAdd));
+        ClickOn(dialog->AddTextPage()->FindWindow(CAddTextPage::kAdd));
         EXPECT_EQ(edit->GetValue(), CAddTextPage::kNewText) << "a new text shows in the box";
     }
 }
@@ -595,33 +598,23 @@ TEST_F(ModifyPictureDlgTest, ATextAddedOnACroppedPortraitIsInTheSavedPicture) {
         temp / "pics/portrait.png", test::SolidRaster(300, 400, test::kGreen), image::kImageTypePng);
     ASSERT_EQ(show->AddPicture(portrait, defaults), 0);
     Open(3);
-    wxUIActionSimulator person;
-    const auto clickOn = [&](wxWindow* window) {
-        ASSERT_NE(window, nullptr);
-        dialog->Raise();
-        gui::PumpUntilIdle();
-        person.MouseMove(window->GetScreenRect().GetPosition() + window->GetSize() / 2);
-        gui::PumpUntilIdle();
-        person.MouseClick();
-        gui::PumpUntilIdle();
-    };
     CTransformPage* transform = dialog->TransformPage();
-    clickOn(transform->FindWindow(CTransformPage::kScreenRatio));
-    clickOn(transform->FindWindow(CTransformPage::kCircle));
+    ClickOn(transform->FindWindow(CTransformPage::kScreenRatio));
+    ClickOn(transform->FindWindow(CTransformPage::kCircle));
     ASSERT_TRUE(Canvas().IsCropVisible());
-    clickOn(transform->FindWindow(CTransformPage::kCrop));
+    ClickOn(transform->FindWindow(CTransformPage::kCrop));
     const draw::ISize shown = Canvas().GetCanvasSize();
     ASSERT_EQ(shown, (draw::ISize{360, 270})) << "the 4:3 crop of a 360 x 480 display";
 
     dialog->Tabs()->SetActivePage(1);
     gui::PumpUntilIdle();
-    clickOn(dialog->AddTextPage()->FindWindow(CAddTextPage::kAdd));
+    ClickOn(dialog->AddTextPage()->FindWindow(CAddTextPage::kAdd));
     ASSERT_EQ(Canvas().Items().size(), 1u);
     const CCanvasItem& text = *Canvas().Items()[0];
     EXPECT_TRUE(text.x >= 0 && text.y >= 0 && text.x + text.cx <= shown.width &&
                 text.y + text.cy <= shown.height)
         << text.x << "," << text.y;
-    clickOn(dialog->DialogButton(CModifyPictureDlg::kSave));
+    ClickOn(dialog->DialogButton(CModifyPictureDlg::kSave));
     ASSERT_TRUE(Picture().AreEditsSaved());
 
     const image::LoadedImage saved = image::LoadImage(Picture().GetWorkingCopyPath());
