@@ -54,8 +54,10 @@ private:
         for (auto it = m_tasks.begin(); it != m_tasks.end();) {
             if (!it->owner) {
                 it = m_tasks.erase(it);
-            } else if (it->loop != active) {
-                ++it;  // a nested loop runs now: its turn comes when that loop has ended
+            } else if (it->loop != active && !(active && active == wxTheApp->GetMainLoop())) {
+                // A nested loop runs now: its turn comes when that loop has ended. The main
+                // loop runs every task whose loop (a box's, a dialog's) ended before idle time.
+                ++it;
             } else if (it->ready && !it->ready()) {
                 more = true;
                 ++it;
