@@ -159,6 +159,7 @@ PictureCheck::PictureCheck() : m_token(std::make_shared<Token>()) {
 
 PictureCheck::~PictureCheck() {
     Stop();
+    JoinStopped(true);
 }
 
 void PictureCheck::JoinWorkers() {
@@ -174,9 +175,22 @@ void PictureCheck::Stop() {
         m_run->stop.store(true);
     }
     m_run->budgetFreed.notify_all();
-    // The workers never wait for this thread (they only post), so a plain join ends.
-    JoinWorkers();
-    m_run.reset();
+    // The workers reach nothing of this object (only the run and the token), so they may end
+    // after it has gone on; the window does not wait for the pictures being checked.
+    m_stopped.emplace_back(std::move(m_run), std::exchange(m_threads, {}));
+}
+
+void PictureCheck::JoinStopped(bool wait) {
+    std::erase_if(m_stopped, [wait](auto& stopped) {
+        auto& [run, threads] = stopped;
+        if (!wait) {
+            std::lock_guard lock(run->mutex);
+            if (run->workers != 0) return false;
+        }
+        // Ended workers leave their threads at once.
+        for (std::thread& thread : threads) thread.join();
+        return true;
+    });
 }
 
 void PictureCheck::Work(const std::weak_ptr<Token>& token, const std::shared_ptr<Run>& run) {
@@ -277,6 +291,7 @@ std::size_t WorkerCount(std::size_t pictures) {
 bool PictureCheck::Start(std::vector<std::string> paths, int thumbnailSizeIndex, Progress progress,
                          Finished finished) {
     if (m_run) return false;
+    JoinStopped(false);
     auto run = std::make_shared<Run>();
     run->paths = std::move(paths);
     run->sizeIndex = thumbnailSizeIndex;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/image/image_file.h"
@@ -73,7 +74,7 @@ public:
     using Finished = std::function<void(std::vector<CheckedPicture> results)>;
 
     PictureCheck();
-    /// Stops a run and waits for its threads.
+    /// Stops a run and waits for every thread it started.
     ~PictureCheck();
     PictureCheck(const PictureCheck&) = delete;
     PictureCheck& operator=(const PictureCheck&) = delete;
@@ -81,8 +82,10 @@ public:
     /// Starts checking `paths` (a thumbnail of each at `thumbnailSizeIndex`, -1 for none);
     /// refused (false) while a run works. `finished` also comes for an empty list.
     bool Start(std::vector<std::string> paths, int thumbnailSizeIndex, Progress progress, Finished finished);
-    /// Ends a run: no picture is taken after the ones being checked, whose threads are waited
-    /// for; neither callback comes.
+    /// Ends a run: no picture is taken after the ones being checked, and neither callback comes.
+    /// Its threads end after those pictures without this thread waiting for them (a camera's
+    /// JPEG takes a tenth of a second, a large TIFF far longer); they are joined once ended, at
+    /// the next Start, or when this object goes.
     void Stop();
     /// A run was started and its results have not been handed over.
     bool IsRunning() const { return m_run != nullptr; }
@@ -105,8 +108,12 @@ private:
     static void CheckOneByOne(const std::weak_ptr<Token>& token, const std::shared_ptr<Run>& run);
     void Finish(const std::shared_ptr<Run>& run);
     void JoinWorkers();
+    /// Joins the threads of stopped runs that have ended (all of them with `wait`).
+    void JoinStopped(bool wait);
 
     std::shared_ptr<Token> m_token;
     std::shared_ptr<Run> m_run;
     std::vector<std::thread> m_threads;
+    /// Runs that were stopped, with their threads, until those have ended.
+    std::vector<std::pair<std::shared_ptr<Run>, std::vector<std::thread>>> m_stopped;
 };

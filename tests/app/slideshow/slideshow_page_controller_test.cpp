@@ -7,9 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <system_error>
@@ -623,6 +627,53 @@ TEST_F(SlideshowPageControllerTest, AnAddChecksOffTheWindowThreadAndShowsHowFarI
         }
         ui.requests.clear();
     }
+}
+
+// A project replaced while a picture is being checked ends the add at once: the window does not
+// wait for that check, which ends on its own and hands nothing over.
+TEST_F(SlideshowPageControllerTest, AReplacedProjectEndsAnAddWithoutWaitingForItsCheck) {
+    // Each check thread waits to be let go; a bound lets it go by itself, so that a stop that
+    // waited for it fails rather than hangs. The gate lives as long as the threads.
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool released = false;
+        bool Released() {
+            std::lock_guard lock(mutex);
+            return released;
+        }
+        void Release() {
+            {
+                std::lock_guard lock(mutex);
+                released = true;
+            }
+            changed.notify_all();
+        }
+    };
+    const auto gate = std::make_shared<Gate>();
+    const ScopedCheckThreadStarter held([gate](std::function<void()> work) {
+        return std::thread([gate, work = std::move(work)] {
+            {
+                std::unique_lock lock(gate->mutex);
+                gate->changed.wait_for(lock, std::chrono::seconds(20), [&] { return gate->released; });
+                gate->released = true;
+            }
+            work();
+        });
+    });
+    const auto show = AddShow("held", 1);
+    view.selected = {0};
+    ui.chosenFiles = {test::WritePicture(pictures, "held-new.bmp")};
+    page.AddPictures();
+    ASSERT_TRUE(page.IsAdding());
+    page.ProjectReplaced();
+    const bool waited = gate->Released();
+    gate->Release();
+    EXPECT_FALSE(waited) << "the stop waited for the picture being checked";
+    EXPECT_FALSE(page.IsAdding());
+    EXPECT_EQ(ui.posted.back(), (test::RecordingUi::Posted{ui::WM_ENABLE_MAIN_CONTROLS, 1, 0}));
+    ui.RunPending();
+    EXPECT_EQ(show->GetPictureCount(), 1);
 }
 
 // A page that goes while its add is checking takes nothing, and the late notices do nothing.
