@@ -166,10 +166,7 @@ int CProjectManager::FinishSlideshowFromFiles(const FilesForSlideshow& begun, Pi
         if (path.find('/') != std::string::npos) m_preferences.m_lastPictureFolder = FolderOf(path);
         image::Raster thumbnail;
         if (!refused.Admit(path, &thumbnail)) continue;
-        const int added = thumbnail.IsEmpty() ? slideshow.AddPicture(path, m_defaults)
-                                              : slideshow.AddPictureWithThumbnail(path, m_defaults, thumbnail,
-                                                                                  thumbnailSizeIndex);
-        if (added != 0) continue;
+        if (slideshow.AddPictureWithThumbnail(path, m_defaults, thumbnail, thumbnailSizeIndex) != 0) continue;
         UpdateProjectSize();
         if (IsOverSizeLimit()) {
             slideshow.RemovePicture(slideshow.GetPictureCount() - 1);

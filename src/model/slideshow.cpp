@@ -106,21 +106,7 @@ int CSlideshow::AddRecord(std::shared_ptr<CPictureItem> item, const CProjectSett
         m_pictures.push_back(std::move(item));
     }
     if (!m_loading) UpdateTimes();
-    if (m_pictures.size() == 1) {
-        // A picture added with its thumbnail at the cover's size (made by the add's check from
-        // the file, as the cover would be) gives the cover without decoding the picture again.
-        const std::shared_ptr<CPictureItem>& first = m_pictures.front();
-        const std::shared_ptr<const image::Raster> thumbnail = first->GetThumbnail();
-        if (thumbnail && first->GetThumbnailSizeIndex() == kCoverThumbnailSizeIndex) {
-            m_coverIndex = 0;
-            m_project.SetModified();
-            if (!image::SaveImage(*thumbnail, m_coverPicturePath, image::kImageTypeBmp))
-                WriteLog("Can not write the cover picture " + m_coverPicturePath);
-            ui::PostMessage(ui::WM_REFRESH_CURRENT_TREE, 0, 0);
-        } else {
-            SetCover(0);
-        }
-    }
+    if (m_pictures.size() == 1) SetCover(0);
     return 0;
 }
 
@@ -155,6 +141,7 @@ int CSlideshow::AddPicture(const std::string& path, const CProjectSetting& defau
 
 int CSlideshow::AddPictureWithThumbnail(const std::string& path, const CProjectSetting& defaults,
                                         const image::Raster& thumbnail, int sizeIndex) {
+    if (thumbnail.IsEmpty()) return AddPicture(path, defaults);
     m_project.SetModified();
     if (path.empty() || HasWorkingCopy(path) || !IsImageFile(path)) return 1;
     return AddRecord(CPictureItem::OpenWithThumbnail(path, thumbnail, sizeIndex), defaults);
@@ -357,7 +344,7 @@ void CSlideshow::SetCover(int index) {
     m_coverIndex = index;
     m_project.SetModified();
     if (index > static_cast<int>(m_pictures.size()) - 1) return;
-    WriteCoverImage();
+    WriteCoverFromThumbnail();
     ui::PostMessage(ui::WM_REFRESH_CURRENT_TREE, 0, 0);
 }
 
@@ -377,17 +364,18 @@ bool CSlideshow::WriteCoverImage() {
 
 bool CSlideshow::RefreshCoverAfterEdit(int index) {
     if (index != m_coverIndex || index < 0 || index >= GetPictureCount()) return false;
-    const std::shared_ptr<CPictureItem> cover = GetCoverPicture();
-    const std::shared_ptr<const image::Raster> thumbnail = cover ? cover->GetThumbnail() : nullptr;
-    bool written = false;
-    if (thumbnail && cover->GetThumbnailSizeIndex() == kCoverThumbnailSizeIndex) {
-        written = image::SaveImage(*thumbnail, m_coverPicturePath, image::kImageTypeBmp);
-        if (!written) WriteLog("Can not write the cover picture " + m_coverPicturePath);
-    } else {
-        written = WriteCoverImage();
-    }
+    const bool written = WriteCoverFromThumbnail();
     ui::PostMessage(ui::WM_REFRESH_CURRENT_TREE, 0, 0);
     return written;
+}
+
+bool CSlideshow::WriteCoverFromThumbnail() {
+    const std::shared_ptr<CPictureItem> cover = GetCoverPicture();
+    const std::shared_ptr<const image::Raster> thumbnail = cover ? cover->GetThumbnail() : nullptr;
+    if (!thumbnail || cover->GetThumbnailSizeIndex() != kCoverThumbnailSizeIndex) return WriteCoverImage();
+    if (image::SaveImage(*thumbnail, m_coverPicturePath, image::kImageTypeBmp)) return true;
+    WriteLog("Can not write the cover picture " + m_coverPicturePath);
+    return false;
 }
 
 void CSlideshow::AddAudioFromDialog() {

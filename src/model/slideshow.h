@@ -72,7 +72,8 @@ public:
     void EndLoading();
     /// Gives a picture of the slideshow another working copy, the repeat test following it.
     void SetWorkingCopy(CPictureItem& picture, std::string path);
-    /// AddPicture for a record that takes an existing thumbnail made for a size index.
+    /// AddPicture for a record that takes an existing thumbnail made for a size index; with an
+    /// empty thumbnail (none was made), AddPicture itself.
     int AddPictureWithThumbnail(const std::string& path, const CProjectSetting& defaults,
                                 const image::Raster& thumbnail, int sizeIndex);
     /// Appends a picture file as it is: no duplicate or picture test, no defaults, no recount.
@@ -238,6 +239,10 @@ public:
     void SetTempFolder(const std::string& folder);
 
 private:
+    /// WriteCoverImage from the cover picture's thumbnail when it has one at the cover's size
+    /// (the same pixels, made from its file by the add's check or after an edit), without
+    /// decoding the picture again.
+    bool WriteCoverFromThumbnail();
     int AddRecord(std::shared_ptr<CPictureItem> item, const CProjectSetting& defaults);
     const CAudioTrack* AppendAudio(const std::string& path, const std::string& workingFolder);
     bool HasWorkingCopy(const std::string& path) const;

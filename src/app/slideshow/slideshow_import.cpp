@@ -113,11 +113,9 @@ int ImportFolder(CProjectManager& project, const std::string& folder, const std:
     for (const std::string& file : files) {
         image::Raster thumbnail;
         if (refused && !refused->Admit(file, &thumbnail)) continue;
-        const int added = thumbnail.IsEmpty()
-                              ? slideshow->AddPicture(file, project.GetDefaults())
-                              : slideshow->AddPictureWithThumbnail(file, project.GetDefaults(), thumbnail,
-                                                                   thumbnailSizeIndex);
-        if (added != 0) continue;
+        if (slideshow->AddPictureWithThumbnail(file, project.GetDefaults(), thumbnail, thumbnailSizeIndex) !=
+            0)
+            continue;
         project.UpdateProjectSizeQuietly();
         if (project.IsOverSizeLimit()) {
             slideshow->RemovePicture(slideshow->GetPictureCount() - 1);

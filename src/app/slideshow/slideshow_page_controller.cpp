@@ -260,10 +260,7 @@ void SlideshowPageController::TakePictures(const std::shared_ptr<CSlideshow>& sl
         if (const std::string folder = FolderOfPath(path); !folder.empty())
             preferences.m_lastPictureFolder = folder;
         image::Raster thumbnail;
-        if (!refused.Admit(path, &thumbnail)) continue;
-        if (thumbnail.IsEmpty())
-            slideshow->AddPicture(path, m_project.GetDefaults());
-        else
+        if (refused.Admit(path, &thumbnail))
             slideshow->AddPictureWithThumbnail(path, m_project.GetDefaults(), thumbnail, thumbnailSizeIndex);
     }
     refused.ShowBox();

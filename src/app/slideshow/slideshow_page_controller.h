@@ -183,8 +183,6 @@ private:
     void EndWait();
     void TakePictures(const std::shared_ptr<CSlideshow>& slideshow, const std::vector<std::string>& paths,
                       PictureRefusals& refused, int thumbnailSizeIndex);
-    void TakeFolders(const std::vector<std::string>& folders, PictureRefusals& refused,
-                     int thumbnailSizeIndex);
     /// One picture turned a quarter: 0, or -1 with the picture unchanged.
     int TurnPicture(CPictureItem& picture, bool left, const std::string& folder);
 
