@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <span>
-#include <utility>
 
 #include <wx/app.h>
 #include <wx/dcclient.h>
@@ -517,15 +516,14 @@ void CImageLine::OnLeftDown(wxMouseEvent& event) {
     // A click commits an open edit before it is handled. The commit may pump events (a
     // preview stops first), the release of this press among them: then the press ends at
     // once, without the capture.
-    m_pressing = true;
-    m_releasedInPress = false;
-    m_controller->CommitEdit();
-    SetFocus();
-    m_pressing = false;
+    m_press.Run([this] {
+        m_controller->CommitEdit();
+        SetFocus();
+    });
     const wxPoint at = event.GetPosition();
     const StoryboardController::Press press =
         m_controller->PressAt(at.x, at.y, event.ShiftDown(), event.ControlDown());
-    if (std::exchange(m_releasedInPress, false)) {
+    if (m_press.TakeRelease()) {
         m_controller->Release();
         return;
     }
@@ -533,10 +531,7 @@ void CImageLine::OnLeftDown(wxMouseEvent& event) {
 }
 
 void CImageLine::OnLeftUp(wxMouseEvent&) {
-    if (m_pressing) {
-        m_releasedInPress = true;
-        return;
-    }
+    if (m_press.HoldRelease()) return;
     if (HasCapture()) ReleaseMouse();
     m_controller->Release();
 }

@@ -18,6 +18,7 @@
 #include "app/storyboard/image_line_layout.h"
 #include "app/storyboard/storyboard_controller.h"
 #include "app/storyboard/transition_thumbnails.h"
+#include "controls/press_during_commit.h"
 #include "platform/image/raster.h"
 
 class CImageLine;
@@ -249,9 +250,8 @@ private:
     wxScrollBar* m_scrollBar = nullptr;
     CNumberEdit* m_edit = nullptr;
     std::string m_tooltip;
-    int m_wheelRotation = 0;         // what the wheel turned short of a notch
-    bool m_pressing = false;         // a press is being handled
-    bool m_releasedInPress = false;  // and its release came meanwhile
+    int m_wheelRotation = 0;  // what the wheel turned short of a notch
+    controls::PressDuringCommit m_press;
     wxTimer m_scrollTimer;
     MenuChooser m_menuChooser;
     // Last: it is built once the window's parts above exist.

@@ -169,13 +169,10 @@ void CTransitionList::ClickAt(wxPoint client) {
 void CTransitionList::OnLeftDown(wxMouseEvent& event) {
     // Taking the focus commits an edit open elsewhere, which may pump events (a preview
     // stops first): the release of this press may come in the meantime.
-    m_pressing = true;
-    m_releasedInPress = false;
-    SetFocus();
-    m_pressing = false;
+    m_press.Run([this] { SetFocus(); });
     ClickAt(event.GetPosition());
     m_dragged = false;
-    if (std::exchange(m_releasedInPress, false)) {
+    if (m_press.TakeRelease()) {
         m_dragArmed = false;
         if (m_onClick) m_onClick();
         return;
@@ -185,11 +182,8 @@ void CTransitionList::OnLeftDown(wxMouseEvent& event) {
 }
 
 void CTransitionList::OnLeftUp(wxMouseEvent&) {
-    if (m_pressing) {
-        // The press is still being handled: it ends as a click there.
-        m_releasedInPress = true;
-        return;
-    }
+    // A release while the press is still being handled: it ends as a click there.
+    if (m_press.HoldRelease()) return;
     if (HasCapture()) ReleaseMouse();
     m_dragArmed = false;
     // A press that became a drag is no click.

@@ -9,6 +9,7 @@
 #include <wx/scrolwin.h>
 
 #include "app/slideshow/thumbnail_grid.h"
+#include "controls/press_during_commit.h"
 #include "model/transition_presets.h"
 
 /// The effects page's transition preset list (control 1308): an icon grid of the nineteen
@@ -80,8 +81,7 @@ private:
     int m_mark = -1;
     bool m_dragArmed = false;
     bool m_dragged = false;
-    bool m_pressing = false;         // a press is being handled
-    bool m_releasedInPress = false;  // and its release came meanwhile
+    controls::PressDuringCommit m_press;
     Handler m_onClick;
     Handler m_onArrowKey;
 };
